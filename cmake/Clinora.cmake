@@ -1,0 +1,48 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+function(clinora_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(CLINORA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# clinora_library(<name> [SHARED|MODULE|STATIC] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# A library of ours; headers are included from the repository root ("platform/text/Text.h").
+function(clinora_library name)
+  cmake_parse_arguments(ARG "SHARED;MODULE;STATIC" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  set(kind SHARED)
+  if(ARG_MODULE)
+    set(kind MODULE)
+  elseif(ARG_STATIC)
+    set(kind STATIC)
+  endif()
+  add_library(${name} ${kind} ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  clinora_warnings(${name})
+  if(ARG_MODULE)
+    # Plug-ins are loaded by their bare file name, without the lib prefix.
+    set_target_properties(${name} PROPERTIES PREFIX "")
+  endif()
+endfunction()
+
+# clinora_test(<name> SOURCES ... LIBS ... [QT])
+# One GoogleTest executable, registered test by test with CTest. QT gives it a QApplication
+# (offscreen platform) before the tests run.
+function(clinora_test name)
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  if(ARG_QT)
+    add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/QtTestMain.cpp)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Qt6::Widgets)
+  else()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  endif()
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE CLINORA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  clinora_warnings(${name})
+  set(env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()
