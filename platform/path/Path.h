@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,17 +13,21 @@ namespace clinora::path {
 
 // Where each drive letter of a stored path lives on this machine. Letters are upper case.
 // Without an entry, a drive maps to the default root (the user's home folder unless set).
-class DriveTable {
+class DriveTable
+{
 public:
     static DriveTable& instance();
     void set(char letter, std::filesystem::path root);
-    void clear();
+    void clear(); // drops every entry and the default root set by setDefaultRoot
     void setDefaultRoot(std::filesystem::path root);
     std::filesystem::path rootOf(char letter) const;
-    // The letter whose root holds `native`, if any (longest root wins).
+    // The letter whose root holds `native`, if any (longest root wins). "C:" without an entry of its
+    // own stands for the default root, so paths under the home folder come back as "C:\...".
     std::optional<char> letterOf(const std::filesystem::path& native) const;
 
 private:
+    // Roots are read from any thread that resolves a path; changes are rare (set-up, tests).
+    mutable std::mutex mutex_;
     std::map<char, std::filesystem::path> roots_;
     std::optional<std::filesystem::path> defaultRoot_;
 };
