@@ -14,16 +14,42 @@
 
 namespace clinora::ui {
 
-enum class Icon { None, Information, Warning, Error, Question };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
-enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+enum class Icon
+{
+    None,
+    Information,
+    Warning,
+    Error,
+    Question
+};
+enum class Buttons
+{
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel,
+    RetryCancel,
+    AbortRetryIgnore
+};
+enum class Answer
+{
+    Ok,
+    Cancel,
+    Yes,
+    No,
+    Retry,
+    Abort,
+    Ignore
+};
 
 // A window that owns a box or dialog. Inside one process only; null means the active window.
-struct Owner {
+struct Owner
+{
     void* widget = nullptr; // a QWidget* in the Qt implementation
 };
 
-struct Box {
+struct Box
+{
     std::string text;
     std::string caption;
     Icon icon = Icon::None;
@@ -38,15 +64,17 @@ struct Box {
 // ---- Records of the common dialogs (plain values, no toolkit types) ----
 
 // One entry of a file dialog's type list, e.g. {"Immagini bitmap", {"*.bmp"}}.
-struct FileFilter {
+struct FileFilter
+{
     std::string description;
     std::vector<std::string> patterns;
 };
 
-struct FileRequest {
+struct FileRequest
+{
     std::string caption;
-    std::filesystem::path folder;   // initial folder; empty: the dialog's own choice
-    std::string fileName;           // proposed name (save) or preselected name (open)
+    std::filesystem::path folder;    // initial folder; empty: the dialog's own choice
+    std::string fileName;            // proposed name (save) or preselected name (open)
     std::vector<FileFilter> filters; // empty: every file
     int filterIndex = 0;             // the filter shown first (0-based)
     std::string defaultSuffix;       // added to a typed name without extension ("rtf"), save only
@@ -54,12 +82,14 @@ struct FileRequest {
     Owner owner;
 };
 
-struct FileChoice {
+struct FileChoice
+{
     std::filesystem::path path;
     int filterIndex = 0; // the filter in force when the user confirmed
 };
 
-struct FolderRequest {
+struct FolderRequest
+{
     std::string caption;
     std::filesystem::path folder; // initial folder
     Owner owner;
@@ -67,7 +97,8 @@ struct FolderRequest {
 
 // A colour as red, green and blue. The stored form of the old settings and tables is the Windows
 // COLORREF number (0x00BBGGRR), hence the two conversions.
-struct Colour {
+struct Colour
+{
     std::uint8_t red = 0;
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
@@ -86,7 +117,8 @@ struct Colour {
 
 inline constexpr std::size_t kCustomColours = 16;
 
-struct ColourRequest {
+struct ColourRequest
+{
     Colour initial;
     // In and out: the dialog starts with these and writes back what the user defined, on OK and on
     // Cancel alike (the old dialog edited the caller's table in place).
@@ -96,7 +128,8 @@ struct ColourRequest {
 
 // A font as the dialogs and the settings keep it. Weight on the 100..900 scale (400 normal, 700 bold);
 // charset is the Windows character-set number, carried through unchanged.
-struct FontRecord {
+struct FontRecord
+{
     std::string face;
     double points = 10;
     int weight = 400;
@@ -108,18 +141,29 @@ struct FontRecord {
     friend bool operator==(const FontRecord&, const FontRecord&) = default;
 };
 
-struct FontRequest {
+struct FontRequest
+{
     std::string caption;
     FontRecord initial;
     bool effects = false; // offer colour, underline and strike-out
     Owner owner;
 };
 
-enum class Orientation { Portrait, Landscape };
-enum class PageRange { All, Pages, Selection };
+enum class Orientation
+{
+    Portrait,
+    Landscape
+};
+enum class PageRange
+{
+    All,
+    Pages,
+    Selection
+};
 
 // Margins in millimetres.
-struct Margins {
+struct Margins
+{
     double left = 0;
     double top = 0;
     double right = 0;
@@ -128,7 +172,8 @@ struct Margins {
 };
 
 // A paper by name ("A4", "Letter", ...) and size in millimetres (portrait).
-struct Paper {
+struct Paper
+{
     std::string name = "A4";
     double widthMm = 210;
     double heightMm = 297;
@@ -136,7 +181,8 @@ struct Paper {
 };
 
 // What a print dialog or page set-up settles. An empty printer name is the system's default printer.
-struct PrintSettings {
+struct PrintSettings
+{
     std::string printer;
     int copies = 1;
     bool collate = true;
@@ -149,7 +195,8 @@ struct PrintSettings {
     friend bool operator==(const PrintSettings&, const PrintSettings&) = default;
 };
 
-struct PrintRequest {
+struct PrintRequest
+{
     PrintSettings settings; // what the dialog starts from
     int minPage = 1;        // pages the document has; maxPage 0 when it cannot say
     int maxPage = 0;
@@ -158,7 +205,8 @@ struct PrintRequest {
     Owner owner;
 };
 
-struct InputRequest {
+struct InputRequest
+{
     std::string caption;
     std::string label;
     std::string text; // initial text
@@ -167,17 +215,24 @@ struct InputRequest {
 };
 
 // The three fields of the main window's status line: the message and two short texts beside it.
-enum class StatusField { Message, Text1, Text2 };
+enum class StatusField
+{
+    Message,
+    Text1,
+    Text2
+};
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct ClipboardItem {
+struct ClipboardItem
+{
     std::string mimeType; // a private format is "application/x-clinora-..."
     Bytes data;
 };
 
 // Everything put on the clipboard at once; what is absent is not offered.
-struct ClipboardContent {
+struct ClipboardContent
+{
     std::optional<std::string> text;
     std::vector<ClipboardItem> items;
     std::optional<Bytes> imagePng; // an image, as the bytes of a PNG file
@@ -186,7 +241,8 @@ struct ClipboardContent {
 // The interface. messageBox is the one call every implementation must give; the rest refuses by
 // default (dialogs give std::nullopt, the clipboard is empty, status texts go nowhere), which is what a
 // headless run needs.
-class Ui {
+class Ui
+{
 public:
     virtual ~Ui() = default;
     virtual Answer messageBox(const Box& box) = 0;
@@ -235,7 +291,8 @@ Answer refusal(Buttons buttons);
 std::vector<Answer> buttonsOf(Buttons buttons);
 
 // Shows the wait cursor for as long as it lives.
-class WaitCursor {
+class WaitCursor
+{
 public:
     WaitCursor();
     ~WaitCursor();

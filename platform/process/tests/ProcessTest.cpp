@@ -1,0 +1,330 @@
+// Starting programs: exit codes, working folder, literal arguments, reported failures, bounded waits,
+// and no zombies left behind.
+#include "platform/process/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+using namespace clinora::process;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct TempFolder
+{
+    fs::path path;
+    TempFolder()
+    {
+        std::random_device rd;
+        path = fs::temp_directory_path() / ("clinora-process-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(path);
+    }
+    ~TempFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+std::string readFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeScript(const fs::path& p, const std::string& body)
+{
+    std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(p, fs::perms::owner_all);
+}
+
+Command sh(const std::string& script, std::vector<std::string> args = {})
+{
+    Command c;
+    c.arguments = {"/bin/sh", "-c", script, "sh"};
+    c.arguments.insert(c.arguments.end(), args.begin(), args.end());
+    return c;
+}
+
+// Whether `pid` still exists in any state (a zombie included). Waits for it to go away for a while,
+// since a released child is reaped by a background thread.
+bool stillThere(pid_t pid)
+{
+    const fs::path proc = "/proc/" + std::to_string(pid);
+    for (int i = 0; i < 1000 && fs::exists(proc); ++i)
+        std::this_thread::sleep_for(10ms);
+    return fs::exists(proc);
+}
+
+std::string errorOf(const Command& c)
+{
+    try {
+        Process::start(c);
+    } catch (const ProcessError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(Process, ExitCodeAndSignalAreReported)
+{
+    auto p = Process::start(sh("exit 3"));
+    EXPECT_GT(p.pid(), 0);
+    EXPECT_EQ(p.wait(10s), (ExitStatus{3, 0}));
+    EXPECT_FALSE(p.running());
+    EXPECT_EQ(p.exitStatus(), (ExitStatus{3, 0}));
+
+    auto killed = Process::start(sh("kill -TERM $$; exec sleep 5"));
+    EXPECT_EQ(killed.wait(10s), (ExitStatus{-1, SIGTERM}));
+}
+
+TEST(Process, WorkingFolderIsHonoured)
+{
+    TempFolder dir;
+    Command c = sh("pwd > out.txt");
+    c.folder = dir.path;
+    ASSERT_EQ(Process::start(c).wait(10s), (ExitStatus{0, 0}));
+    EXPECT_EQ(readFile(dir.path / "out.txt"), fs::canonical(dir.path).string() + "\n");
+}
+
+TEST(Process, ArgumentsArriveLiterally)
+{
+    TempFolder dir;
+    const std::vector<std::string> args = {
+        "due parole",
+        "\"virgolette\"",
+        "a;b",
+        "$(touch " + (dir.path / "pwned").string() + ")",
+        "`id`",
+        "it's",
+        "",
+        "*",
+        "€ è",
+        "back\\slash",
+        "a|b && c > d",
+    };
+    Command c = sh("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0\"", args);
+    c.arguments[3] = (dir.path / "args.txt").string(); // $0: where to write
+    ASSERT_EQ(Process::start(c).wait(10s), (ExitStatus{0, 0}));
+    std::string expected;
+    for (const auto& a : args)
+        expected += a + "\n";
+    EXPECT_EQ(readFile(dir.path / "args.txt"), expected);
+    EXPECT_FALSE(fs::exists(dir.path / "pwned")) << "an argument was interpreted";
+}
+
+TEST(Process, ProgramIsFoundByPathByNameAndWithBlanksInItsPath)
+{
+    TempFolder dir;
+    fs::create_directories(dir.path / "con spazi");
+    const fs::path prog = dir.path / "con spazi" / "mio programma";
+    writeScript(prog, "exit 7");
+    Command byPath;
+    byPath.arguments = {prog.string()};
+    EXPECT_EQ(Process::start(byPath).wait(10s), (ExitStatus{7, 0}));
+
+    Command byName;
+    byName.arguments = {"true"};
+    EXPECT_EQ(Process::start(byName).wait(10s), (ExitStatus{0, 0}));
+}
+
+TEST(Process, FailuresAreReportedWithTheReason)
+{
+    TempFolder dir;
+    const fs::path plain = dir.path / "dati.txt";
+    std::ofstream(plain) << "non un programma";
+    const fs::path garbage = dir.path / "rotto";
+    std::ofstream(garbage) << "\x7f"
+                              "ELF garbage that no kernel can run";
+    fs::permissions(garbage, fs::perms::owner_all);
+
+    struct Case
+    {
+        const char* name;
+        Command command;
+        const char* fragment;
+    };
+    Command missingName, missingPath, notExecutable, folder, badExec, badFolder, empty, nul;
+    missingName.arguments = {"programma-che-non-esiste-proprio"};
+    missingPath.arguments = {(dir.path / "manca").string()};
+    notExecutable.arguments = {plain.string()};
+    folder.arguments = {dir.path.string()};
+    badExec.arguments = {garbage.string()}; // only exec itself can tell
+    badFolder = sh("exit 0");
+    badFolder.folder = dir.path / "non-esiste";
+    nul.arguments = {"/bin/echo", std::string("a\0b", 3)};
+    const Case cases[] = {
+        {"missing by name", missingName, "programma non trovato"},
+        {"missing by path", missingPath, "programma non trovato"},
+        {"not executable", notExecutable, "non eseguibile"},
+        {"a folder", folder, "cartella"},
+        {"exec fails", badExec, "non è un programma eseguibile"},
+        {"working folder", badFolder, "non-esiste"},
+        {"no program", empty, "nessun programma"},
+        {"NUL in argument", nul, "carattere nullo"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = errorOf(c.command);
+        EXPECT_NE(error.find(c.fragment), std::string::npos) << c.name << ": \"" << error << "\"";
+        if (!c.command.arguments.empty()) {
+            EXPECT_NE(error.find(c.command.arguments[0]), std::string::npos)
+                << c.name << ": names the program";
+        }
+    }
+}
+
+TEST(Process, DescriptorsAreNotInherited)
+{
+    TempFolder dir;
+    const int fd = ::open((dir.path / "aperto").c_str(), O_CREAT | O_WRONLY, 0600); // no O_CLOEXEC
+    ASSERT_GE(fd, 3);
+    Command c = sh("if [ -e /proc/self/fd/" + std::to_string(fd) + " ]; then exit 1; fi; exit 0");
+    EXPECT_EQ(Process::start(c).wait(10s), (ExitStatus{0, 0}));
+    ::close(fd);
+}
+
+TEST(Process, WaitForExitIsBounded)
+{
+    auto p = Process::start(sh("exec sleep 30"));
+    EXPECT_FALSE(p.wait(50ms)) << "still running at the limit";
+    EXPECT_TRUE(p.running());
+    EXPECT_TRUE(p.terminate());
+    EXPECT_EQ(p.wait(10s), (ExitStatus{-1, SIGTERM}));
+    EXPECT_FALSE(p.terminate()) << "nothing left to stop";
+}
+
+TEST(Process, ReadinessWaitEndsReadyTimedOutOrExited)
+{
+    TempFolder dir;
+    const fs::path marker = dir.path / "pronto";
+    Command c = sh("touch \"$1\"; exec sleep 30", {marker.string()});
+    auto ready = Process::start(c);
+    EXPECT_EQ(ready.waitUntilReady([&] { return fs::exists(marker); }, 20s, 5ms), Readiness::Ready);
+    ready.terminate(true);
+
+    auto never = Process::start(sh("exec sleep 30"));
+    int asked = 0;
+    EXPECT_EQ(never.waitUntilReady(
+                  [&] {
+                      ++asked;
+                      return false;
+                  },
+                  100ms, 10ms),
+              Readiness::TimedOut);
+    EXPECT_GE(asked, 1);
+    never.terminate(true);
+
+    auto gone = Process::start(sh("exit 0"));
+    EXPECT_EQ(gone.waitUntilReady([] { return false; }, 20s), Readiness::Exited);
+}
+
+TEST(Process, LaunchLetsTheProgramRunOnAndLeavesNoZombie)
+{
+    TempFolder dir;
+    const fs::path marker = dir.path / "pronto";
+    Command c = sh("touch \"$1\"; sleep 0.2", {marker.string()});
+    const Launched l = launch(
+        c, [&] { return fs::exists(marker); }, 20s);
+    EXPECT_EQ(l.readiness, Readiness::Ready);
+    EXPECT_FALSE(stillThere(l.pid)) << "the ended program was not reaped";
+
+    // Released while running, and ended later.
+    pid_t pid;
+    {
+        auto p = Process::start(sh("exec sleep 0.2"));
+        pid = p.pid();
+    }
+    EXPECT_FALSE(stillThere(pid));
+
+    // Ended before the handle went away.
+    {
+        auto p = Process::start(sh("exit 0"));
+        pid = p.pid();
+        while (fs::exists("/proc/" + std::to_string(pid) + "/stat") &&
+               readFile("/proc/" + std::to_string(pid) + "/stat").find(") Z") == std::string::npos)
+            std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_FALSE(stillThere(pid));
+
+    EXPECT_THROW(launch(Command{{"programma-che-non-esiste-proprio"}, {}, Show::Minimised}), ProcessError);
+}
+
+TEST(Process, ShowHintIsKept)
+{
+    Command c = sh("exit 0");
+    c.show = Show::Minimised;
+    auto p = Process::start(c);
+    EXPECT_EQ(p.show(), Show::Minimised);
+    p.wait(10s);
+}
+
+TEST(Process, CommandLinesSplitByTheWindowsRules)
+{
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"", {}},
+        {"   ", {}},
+        {"prog.exe", {"prog.exe"}},
+        {"  a   b\tc ", {"a", "b", "c"}},
+        {"\"C:\\Programmi\\Mio Prog\\x.exe\" -a", {"C:\\Programmi\\Mio Prog\\x.exe", "-a"}},
+        {"C:\\dir\\prog.exe C:\\dati\\", {"C:\\dir\\prog.exe", "C:\\dati\\"}},
+        {"a\\\"b", {"a\"b"}},
+        {"a\\\\\"b c\"", {"a\\b c"}},
+        {"\"a \"\"b\"\" c\"", {"a \"b\" c"}},
+        {"x\"y z\"w", {"xy zw"}},
+        {"\"\"", {""}},
+        {"\"non chiusa", {"non chiusa"}},
+        {"$(rm -rf /) ; `id` | >f", {"$(rm", "-rf", "/)", ";", "`id`", "|", ">f"}},
+    };
+    for (const auto& [line, expected] : cases)
+        EXPECT_EQ(splitCommandLine(line), expected) << line;
+}
+
+TEST(Process, OpenWithDesktopPassesTheFileAsOneArgument)
+{
+    TempFolder dir;
+    const fs::path log = dir.path / "log.txt";
+    writeScript(dir.path / "xdg-open", "printf '%s\\n' \"$#\" \"$1\" > '" + log.string() + "'");
+    const char* old = std::getenv("PATH");
+    const std::string saved = old ? old : "";
+    ::setenv("PATH", (dir.path.string() + ":" + saved).c_str(), 1);
+    const fs::path file = dir.path / "lettera di prova; $(id).rtf";
+    auto p = openWithDesktop(file);
+    EXPECT_EQ(p.wait(10s), (ExitStatus{0, 0}));
+    ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(readFile(log), "1\n" + file.string() + "\n");
+
+    ::setenv("PATH", dir.path.string().c_str(), 1);
+    fs::remove(dir.path / "xdg-open");
+    EXPECT_THROW(openWithDesktop(file), ProcessError);
+    ::setenv("PATH", saved.c_str(), 1);
+}
+
+TEST(Process, CloseWindowClassGoesThroughTheRegisteredHook)
+{
+    EXPECT_FALSE(closeWindowClass("TStBadgeFrm")) << "no hook: nothing can be asked";
+    std::vector<std::string> asked;
+    const auto previous = setCloseWindowHook([&](std::string_view cls) {
+        asked.emplace_back(cls);
+        return cls == "TStBadgeFrm";
+    });
+    EXPECT_FALSE(previous);
+    EXPECT_TRUE(closeWindowClass("TStBadgeFrm"));
+    EXPECT_FALSE(closeWindowClass("ALTRA_CLASSE"));
+    EXPECT_FALSE(closeWindowClass(""));
+    EXPECT_EQ(asked, (std::vector<std::string>{"TStBadgeFrm", "ALTRA_CLASSE"}));
+    setCloseWindowHook({});
+    EXPECT_FALSE(closeWindowClass("TStBadgeFrm"));
+}
