@@ -1,0 +1,59 @@
+// Runs a printout to a printer (QPrinter, through CUPS) or to a PDF file: sets it up for the device's
+// canvas at the device's resolution, then for each page it has opens a page and has it drawn.
+#pragma once
+
+#include "platform/gdi/Printout.h"
+
+#include <QPageSize>
+#include <filesystem>
+#include <string>
+
+class QPagedPaintDevice;
+
+namespace clinora::gdi {
+
+struct PrintRange
+{
+    int from = 0; // 0: from the printout's first page
+    int to = 0;   // 0: to its last page (as long as it has pages)
+};
+
+struct PrintResult
+{
+    bool ok = false;
+    int pages = 0;     // pages printed
+    std::string error; // Italian, when not ok
+};
+
+struct PdfOptions
+{
+    int resolution = 600; // dots per inch the pages are drawn at
+    QPageSize pageSize = QPageSize(QPageSize::A4);
+    bool landscape = false;
+    std::string creator = "Clinora";
+};
+
+class PrintJob
+{
+public:
+    // A job refuses to go past this many pages, so that a printout whose hasPage never ends cannot fill
+    // the disk or the printer queue.
+    static constexpr int kPageLimit = 10000;
+
+    // Prints through a device the caller has set up (a QPrinter after its print dialog, a QPdfWriter).
+    // The printout's setPrintParams, getDialogInfo, beginPrinting, beginDocument, hasPage/printPage for
+    // each page, endDocument and endPrinting are called in that order. A printout with no page to print
+    // opens no document. Exceptions from the printout end the job and are reported in the result.
+    static PrintResult print(Printout& printout, QPagedPaintDevice& device, PrintRange range = {});
+
+    // Prints to a PDF file (created or replaced); a folder that does not exist or cannot be written is
+    // reported, not created.
+    static PrintResult printToPdf(Printout& printout, const std::filesystem::path& file,
+                                  const PdfOptions& options = {}, PrintRange range = {});
+
+private:
+    static PrintResult run(Printout& printout, QPagedPaintDevice& device, PrintRange range,
+                           const std::string& openError, bool* opened);
+};
+
+} // namespace clinora::gdi
