@@ -1,0 +1,118 @@
+// Stored command lines: the split by the old launcher's rules, and the command built from an entry.
+#include "dbkit/CommandLine.h"
+
+#include "platform/path/Path.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace fs = std::filesystem;
+using clinora::dbkit::commandLineToArgv;
+using clinora::dbkit::programCommand;
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CommandLine, SplitsByTheLauncherRules)
+{
+    const std::pair<std::string, Args> cases[] = {
+        {"", {}},
+        {"prog.exe", {"prog.exe"}},
+        {"\"C:\\Programmi\\Sms Relay\\smsrelay.exe\" /min",
+         {"C:\\Programmi\\Sms Relay\\smsrelay.exe", "/min"}},
+        // The program is literal: a backslash before its closing quote does not escape it.
+        {"\"C:\\Prog\\\" /x", {"C:\\Prog\\", "/x"}},
+        {"\"a b\"c d", {"a b", "c", "d"}},
+        {"\"C:\\Senza fine", {"C:\\Senza fine"}},
+        {" p x", {"", "p", "x"}},
+        {"p\ta   b \t", {"p", "a", "b"}},
+        {"p C:\\dati\\ a\\\\b", {"p", "C:\\dati\\", "a\\\\b"}},
+        // Backslashes before a quote: 2n give n and a grouping quote, 2n+1 give n and a literal quote.
+        {"p a\\\"b", {"p", "a\"b"}},
+        {"p a\\\\\"b c\"", {"p", "a\\b c"}},
+        {"p a\\\\\\\"b", {"p", "a\\\"b"}},
+        {"p x\"y z\"w", {"p", "xy zw"}},
+        {"p \"aperta fino in fondo", {"p", "aperta fino in fondo"}},
+        // Runs of quotes: every third is literal; "" inside quotes gives a quote and closes them.
+        {"p \"\"", {"p", ""}},
+        {"p \"\" x", {"p", "", "x"}},
+        {"p \"a\"\"b\"", {"p", "a\"b"}},
+        {"p \"a \"\"b\"\" c\"", {"p", "a \"b", "c"}},
+        {"p \"\"\"\"", {"p", "\""}},
+        {"p \"\"\"a b\"", {"p", "\"a", "b"}},
+        // Nothing is interpreted.
+        {"p $(rm -rf /); `id` | >f %PATH%", {"p", "$(rm", "-rf", "/);", "`id`", "|", ">f", "%PATH%"}},
+    };
+    for (const auto& [line, expected] : cases)
+        EXPECT_EQ(commandLineToArgv(line), expected) << line;
+}
+
+class ProgramCommand : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::random_device rd;
+        root_ = fs::temp_directory_path() / ("clinora-cmdline-" + std::to_string(rd()));
+        fs::create_directories(root_ / "c" / "programmi" / "SMS Relay");
+        std::ofstream(root_ / "c" / "programmi" / "SMS Relay" / "smsrelay.exe") << "";
+        clinora::path::DriveTable::instance().set('C', root_ / "c");
+    }
+    void TearDown() override
+    {
+        clinora::path::DriveTable::instance().clear();
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    fs::path root_;
+};
+
+TEST_F(ProgramCommand, ProgramAndFolderComeFromTheStoredPath)
+{
+    struct Case
+    {
+        std::string line;
+        fs::path program; // relative to the drive root, or as given when absolute/bare
+        fs::path folder;
+        Args rest;
+    };
+    const fs::path c = root_ / "c";
+    const Case cases[] = {
+        // Names are found whatever their case on disk.
+        {"\"C:\\Programmi\\Sms Relay\\smsrelay.exe\" /min",
+         c / "programmi" / "SMS Relay" / "smsrelay.exe",
+         c / "programmi" / "SMS Relay",
+         {"/min"}},
+        {"  \"C:\\PROGRAMMI\\sms relay\\SMSRELAY.EXE\"  ",
+         c / "programmi" / "SMS Relay" / "smsrelay.exe",
+         c / "programmi" / "SMS Relay",
+         {}},
+        // A program in the root works in the root.
+        {"C:\\avvio.sh -q", c / "avvio.sh", c, {"-q"}},
+        {"\\usr\\bin\\env a", "/usr/bin/env", "/usr/bin", {"a"}},
+        {"\\prog", "/prog", "/", {}},
+        // A bare name is left to PATH and works in the fallback folder.
+        {"relay --x \"a b\"", "relay", c / "studio", {"--x", "a b"}},
+    };
+    for (const auto& k : cases) {
+        const auto command = programCommand(k.line, "C:\\studio");
+        ASSERT_TRUE(command) << k.line;
+        ASSERT_FALSE(command->arguments.empty());
+        EXPECT_EQ(fs::path(command->arguments.front()), k.program) << k.line;
+        EXPECT_EQ(Args(command->arguments.begin() + 1, command->arguments.end()), k.rest) << k.line;
+        EXPECT_EQ(command->folder, k.folder) << k.line;
+        EXPECT_EQ(command->show, clinora::process::Show::Minimised);
+    }
+}
+
+TEST_F(ProgramCommand, LineWithoutProgramGivesNothing)
+{
+    for (const std::string line : {"", "   ", "\"\" /min", "\t\"\""})
+        EXPECT_FALSE(programCommand(line, "C:\\studio")) << line;
+}
+
+} // namespace
