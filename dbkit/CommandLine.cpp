@@ -8,93 +8,9 @@
 
 namespace clinora::dbkit {
 
-namespace {
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-} // namespace
-
-std::vector<std::string> commandLineToArgv(std::string_view line)
-{
-    std::vector<std::string> args;
-    if (line.empty()) return args;
-
-    const std::size_t n = line.size();
-    std::size_t i = 0;
-
-    // The program: literal text up to the closing quote or the first blank.
-    std::string program;
-    if (line[0] == '"') {
-        ++i;
-        while (i < n && line[i] != '"')
-            program += line[i++];
-        if (i < n) ++i; // the closing quote
-    } else {
-        while (i < n && !isBlank(line[i]))
-            program += line[i++];
-    }
-    args.push_back(std::move(program));
-    while (i < n && isBlank(line[i]))
-        ++i;
-
-    std::string arg;
-    bool inArg = false;      // something (if only a pair of quotes) belongs to the current argument
-    std::size_t slashes = 0; // backslashes just copied into `arg`
-    int quotes = 0;          // 0 outside quotes, 1 inside; 2 briefly while a run of quotes is counted
-    while (i < n) {
-        const char c = line[i];
-        if (isBlank(c) && quotes == 0) {
-            if (inArg) args.push_back(std::move(arg));
-            arg.clear();
-            inArg = false;
-            slashes = 0;
-            while (i < n && isBlank(line[i]))
-                ++i;
-            continue;
-        }
-        inArg = true;
-        if (c == '\\') {
-            arg += c;
-            ++slashes;
-            ++i;
-            continue;
-        }
-        if (c != '"') {
-            arg += c;
-            slashes = 0;
-            ++i;
-            continue;
-        }
-        // A quote: first what the backslashes before it mean.
-        if (slashes % 2 == 0) {
-            arg.resize(arg.size() - slashes / 2);
-            ++quotes;
-        } else {
-            arg.resize(arg.size() - slashes / 2 - 1);
-            arg += '"';
-        }
-        slashes = 0;
-        ++i;
-        // Then the quotes that follow it: every third of the run is a literal quote.
-        while (i < n && line[i] == '"') {
-            if (++quotes == 3) {
-                arg += '"';
-                quotes = 0;
-            }
-            ++i;
-        }
-        if (quotes == 2) quotes = 0;
-    }
-    if (inArg) args.push_back(std::move(arg));
-    return args;
-}
-
 std::optional<process::Command> programCommand(std::string_view line, std::string_view fallbackFolder)
 {
-    std::vector<std::string> args = commandLineToArgv(text::trim(line));
+    std::vector<std::string> args = process::splitCommandLine(text::trim(line));
     if (args.empty() || args.front().empty()) return std::nullopt;
 
     const std::string program = args.front();

@@ -13,18 +13,7 @@
 
 namespace clinora::dbkit {
 
-// Splits `line` as the Windows shell's CommandLineToArgvW does:
-// - the first argument, the program, is taken literally: up to the next blank, or, when it starts with
-//   a quote, up to the next quote (backslashes mean nothing there, so "C:\Prog\" ends at its quote);
-// - in the other arguments blanks (space, tab) separate outside quotes, quotes group and are dropped;
-//   2n backslashes before a quote give n backslashes and the quote groups, 2n+1 give n backslashes and
-//   a literal quote; backslashes elsewhere are literal;
-// - in a run of quotes every third one is literal, so "" inside quotes gives a quote and ends the
-//   quoted part, and "" standing alone gives an empty argument.
-// An empty line gives no arguments; a line that starts with a blank gives an empty program.
-std::vector<std::string> commandLineToArgv(std::string_view line);
-
-// The command that starts the stored command line `line`: its arguments as commandLineToArgv gives
+// The command that starts the stored command line `line`: its arguments as process::splitCommandLine gives
 // them (blanks around the line ignored), the program converted from its stored path to the native one,
 // the working folder the program's own folder (the program text cut at its last backslash; a program in
 // a drive's root works in that root), or `fallbackFolder` (stored text) for a program given by bare

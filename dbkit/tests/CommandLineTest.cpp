@@ -10,46 +10,11 @@
 #include <random>
 
 namespace fs = std::filesystem;
-using clinora::dbkit::commandLineToArgv;
 using clinora::dbkit::programCommand;
 
 namespace {
 
 using Args = std::vector<std::string>;
-
-TEST(CommandLine, SplitsByTheLauncherRules)
-{
-    const std::pair<std::string, Args> cases[] = {
-        {"", {}},
-        {"prog.exe", {"prog.exe"}},
-        {"\"C:\\Programmi\\Sms Relay\\smsrelay.exe\" /min",
-         {"C:\\Programmi\\Sms Relay\\smsrelay.exe", "/min"}},
-        // The program is literal: a backslash before its closing quote does not escape it.
-        {"\"C:\\Prog\\\" /x", {"C:\\Prog\\", "/x"}},
-        {"\"a b\"c d", {"a b", "c", "d"}},
-        {"\"C:\\Senza fine", {"C:\\Senza fine"}},
-        {" p x", {"", "p", "x"}},
-        {"p\ta   b \t", {"p", "a", "b"}},
-        {"p C:\\dati\\ a\\\\b", {"p", "C:\\dati\\", "a\\\\b"}},
-        // Backslashes before a quote: 2n give n and a grouping quote, 2n+1 give n and a literal quote.
-        {"p a\\\"b", {"p", "a\"b"}},
-        {"p a\\\\\"b c\"", {"p", "a\\b c"}},
-        {"p a\\\\\\\"b", {"p", "a\\\"b"}},
-        {"p x\"y z\"w", {"p", "xy zw"}},
-        {"p \"aperta fino in fondo", {"p", "aperta fino in fondo"}},
-        // Runs of quotes: every third is literal; "" inside quotes gives a quote and closes them.
-        {"p \"\"", {"p", ""}},
-        {"p \"\" x", {"p", "", "x"}},
-        {"p \"a\"\"b\"", {"p", "a\"b"}},
-        {"p \"a \"\"b\"\" c\"", {"p", "a \"b", "c"}},
-        {"p \"\"\"\"", {"p", "\""}},
-        {"p \"\"\"a b\"", {"p", "\"a", "b"}},
-        // Nothing is interpreted.
-        {"p $(rm -rf /); `id` | >f %PATH%", {"p", "$(rm", "-rf", "/);", "`id`", "|", ">f", "%PATH%"}},
-    };
-    for (const auto& [line, expected] : cases)
-        EXPECT_EQ(commandLineToArgv(line), expected) << line;
-}
 
 class ProgramCommand : public ::testing::Test
 {

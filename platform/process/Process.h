@@ -110,9 +110,18 @@ struct Launched
 Launched launch(const Command& command, const std::function<bool()>& ready = {},
                 std::chrono::milliseconds limit = std::chrono::seconds(10));
 
-// Splits a command line of the old settings ("[Run]" entries and the like) into arguments by the
-// Windows rules: blanks separate, double quotes group, backslashes are literal except before a quote
-// ("\"" is a quote, "\\\"" a backslash and a quote). Nothing is expanded or interpreted.
+// Splits a command line of the old settings ("[Run]" entries and the like) into arguments. The
+// entries were written for the old launcher, so its rules hold to the letter, quirks included.
+// They are those of the Windows shell's CommandLineToArgvW:
+// - the first argument, the program, is taken literally: up to the next blank, or, when it starts with
+//   a quote, up to the next quote (backslashes mean nothing there, so "C:\Prog\" ends at its quote);
+// - in the other arguments blanks (space, tab) separate outside quotes, quotes group and are dropped;
+//   2n backslashes before a quote give n backslashes and the quote groups, 2n+1 give n backslashes and
+//   a literal quote; backslashes elsewhere are literal;
+// - in a run of quotes every third one is literal, so "" inside quotes gives a quote and ends the
+//   quoted part, and "" standing alone gives an empty argument.
+// An empty line gives no arguments; a line that starts with a blank gives an empty program.
+// Nothing is expanded or interpreted.
 std::vector<std::string> splitCommandLine(std::string_view line);
 
 // Opens `file` with the desktop's program for its type (xdg-open, the file as its one argument).

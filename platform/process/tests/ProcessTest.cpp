@@ -271,22 +271,37 @@ TEST(Process, ShowHintIsKept)
     p.wait(10s);
 }
 
-TEST(Process, CommandLinesSplitByTheWindowsRules)
+TEST(Process, CommandLinesSplitByTheLauncherRules)
 {
     const std::pair<std::string, std::vector<std::string>> cases[] = {
         {"", {}},
-        {"   ", {}},
         {"prog.exe", {"prog.exe"}},
-        {"  a   b\tc ", {"a", "b", "c"}},
+        {"   ", {""}},
         {"\"C:\\Programmi\\Mio Prog\\x.exe\" -a", {"C:\\Programmi\\Mio Prog\\x.exe", "-a"}},
-        {"C:\\dir\\prog.exe C:\\dati\\", {"C:\\dir\\prog.exe", "C:\\dati\\"}},
-        {"a\\\"b", {"a\"b"}},
-        {"a\\\\\"b c\"", {"a\\b c"}},
-        {"\"a \"\"b\"\" c\"", {"a \"b\" c"}},
-        {"x\"y z\"w", {"xy zw"}},
-        {"\"\"", {""}},
-        {"\"non chiusa", {"non chiusa"}},
-        {"$(rm -rf /) ; `id` | >f", {"$(rm", "-rf", "/)", ";", "`id`", "|", ">f"}},
+        {"\"C:\\Programmi\\Sms Relay\\smsrelay.exe\" /min",
+         {"C:\\Programmi\\Sms Relay\\smsrelay.exe", "/min"}},
+        // The program is literal: a backslash before its closing quote does not escape it.
+        {"\"C:\\Prog\\\" /x", {"C:\\Prog\\", "/x"}},
+        {"\"a b\"c d", {"a b", "c", "d"}},
+        {"\"C:\\Senza fine", {"C:\\Senza fine"}},
+        {" p x", {"", "p", "x"}},
+        {"p\ta   b \t", {"p", "a", "b"}},
+        {"p C:\\dati\\ a\\\\b", {"p", "C:\\dati\\", "a\\\\b"}},
+        // Backslashes before a quote: 2n give n and a grouping quote, 2n+1 give n and a literal quote.
+        {"p a\\\"b", {"p", "a\"b"}},
+        {"p a\\\\\"b c\"", {"p", "a\\b c"}},
+        {"p a\\\\\\\"b", {"p", "a\\\"b"}},
+        {"p x\"y z\"w", {"p", "xy zw"}},
+        {"p \"aperta fino in fondo", {"p", "aperta fino in fondo"}},
+        // Runs of quotes: every third is literal; "" inside quotes gives a quote and closes them.
+        {"p \"\"", {"p", ""}},
+        {"p \"\" x", {"p", "", "x"}},
+        {"p \"a\"\"b\"", {"p", "a\"b"}},
+        {"p \"a \"\"b\"\" c\"", {"p", "a \"b", "c"}},
+        {"p \"\"\"\"", {"p", "\""}},
+        {"p \"\"\"a b\"", {"p", "\"a", "b"}},
+        // Nothing is interpreted.
+        {"p $(rm -rf /); `id` | >f %PATH%", {"p", "$(rm", "-rf", "/);", "`id`", "|", ">f", "%PATH%"}},
     };
     for (const auto& [line, expected] : cases)
         EXPECT_EQ(splitCommandLine(line), expected) << line;
