@@ -40,7 +40,12 @@ function(clinora_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_compile_definitions(${name} PRIVATE CLINORA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  # Fixture files: tests/data of a library folder, or data beside the tests.
+  set(data ${CMAKE_CURRENT_SOURCE_DIR}/data)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
+    set(data ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
+  endif()
+  target_compile_definitions(${name} PRIVATE CLINORA_TEST_DATA="${data}")
   clinora_warnings(${name})
   set(env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
