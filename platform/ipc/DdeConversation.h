@@ -1,0 +1,86 @@
+// The client side of a DDE-style conversation with a service and topic (see DdeServer.h). Every
+// synchronous transaction waits at most its time limit; asynchronous executes answer at once with a
+// transaction id and report their completion through onComplete. Advise notices and the end of the
+// conversation are reported through callbacks, which run on the event loop's thread (also while a
+// synchronous transaction waits). Do not destroy the conversation inside one of its callbacks.
+#pragma once
+
+#include "platform/ipc/DdeServer.h"
+#include "platform/ipc/Window.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace clinora::ipc {
+
+enum class DdeStatus
+{
+    Ok,
+    Refused,
+    TimedOut,
+    Disconnected
+};
+
+struct DdeReply
+{
+    DdeStatus status = DdeStatus::Disconnected;
+    std::string data;
+    bool ok() const { return status == DdeStatus::Ok; }
+};
+
+struct DdeNotice
+{
+    std::string item;
+    std::string format;
+    bool hasData = false; // false for a loop started without data
+    std::string data;
+};
+
+class DdeConversation
+{
+public:
+    // Connects to the first server of `service` that accepts `topic`; nothing when none does in time.
+    static std::unique_ptr<DdeConversation> connect(std::string_view service, std::string_view topic,
+                                                    std::chrono::milliseconds timeout = kDefaultTimeout);
+    ~DdeConversation(); // disconnects
+    DdeConversation(const DdeConversation&) = delete;
+    DdeConversation& operator=(const DdeConversation&) = delete;
+
+    const std::string& service() const;
+    const std::string& topic() const;
+    bool connected() const;
+
+    DdeStatus execute(std::string_view command, std::chrono::milliseconds timeout = kDefaultTimeout);
+    DdeReply request(std::string_view item, std::string_view format = kTextFormat,
+                     std::chrono::milliseconds timeout = kDefaultTimeout);
+    DdeStatus poke(std::string_view item, std::string_view data, std::string_view format = kTextFormat,
+                   std::chrono::milliseconds timeout = kDefaultTimeout);
+    // withData false: a loop whose notices say only that the item changed.
+    DdeStatus startAdvise(std::string_view item, std::string_view format = kTextFormat, bool withData = true,
+                          std::chrono::milliseconds timeout = kDefaultTimeout);
+    DdeStatus stopAdvise(std::string_view item, std::string_view format = kTextFormat,
+                         std::chrono::milliseconds timeout = kDefaultTimeout);
+
+    // Sends the command without waiting. Answers its transaction id (never 0), or 0 when it could
+    // not be sent. Its completion comes through onComplete: Ok, Refused, or Disconnected when the
+    // conversation ended first.
+    std::uint32_t executeAsync(std::string_view command);
+    bool pending(std::uint32_t transaction) const;
+
+    void onAdvise(std::function<void(const DdeNotice&)> handler);
+    void onComplete(std::function<void(std::uint32_t transaction, DdeStatus status)> handler);
+    void onDisconnect(std::function<void()> handler);
+
+    void disconnect();
+
+private:
+    DdeConversation();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace clinora::ipc
