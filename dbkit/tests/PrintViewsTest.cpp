@@ -1,0 +1,218 @@
+// The windows of the letterheads, treatment types and preview, opened offscreen.
+#include "dbkit/MarginiDialog.h"
+#include "dbkit/tests/PrintFixture.h"
+#include "dbkit/views/CenterDialog.h"
+#include "dbkit/views/FontSample.h"
+#include "dbkit/views/IntestazioneDialView.h"
+#include "dbkit/views/PreviewWindow.h"
+#include "dbkit/views/TipoCodDialogView.h"
+#include "platform/gdi/RecordingCanvas.h"
+#include "platform/profile/IniFile.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace clinora::dbkit::prova {
+namespace {
+
+class Campione : public gdi::Printout {
+public:
+    explicit Campione(int pagine) : gdi::Printout("Campione"), pagine_(pagine) {}
+    bool hasPage(int page) override { return page >= 1 && page <= pagine_; }
+    void printPage(int page, gdi::Rect& rect, unsigned) override
+    {
+        canvas()->textOut({rect.width() / 3, rect.height() / 3}, "Pagina " + std::to_string(page));
+    }
+
+private:
+    int pagine_;
+};
+
+class PrintViewsTest : public ImpiantoStampa {
+protected:
+    PrintViewsTest()
+    {
+        stampante.setOutputFormat(QPrinter::PdfFormat);
+        stampante.setOutputFileName(QString::fromStdString((tmp.path() / "x.pdf").string()));
+        stampante.setPageOrientation(QPageLayout::Portrait);
+    }
+    QPrinter stampante{QPrinter::HighResolution};
+    gdi::Size m1{50, 50}, m2{50, 50};
+};
+
+TEST_F(PrintViewsTest, ThePreviewsToolBarPagesAndZooms)
+{
+    Campione p(3);
+    PreviewWindow w(nullptr, stampante, p, m1, m2, "Anteprima di stampa", luoghi.fileUtente);
+    w.resize(1000, 800);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "Anteprima di stampa");
+
+    std::vector<std::pair<QString, QString>> bottoni;
+    for (QAction* a : w.barra()->actions())
+        if (!a->objectName().isEmpty())
+            bottoni.push_back({a->objectName(), a->toolTip()});
+    const std::vector<std::pair<QString, QString>> attesi = {
+        {"24500", "Indietro"}, {"24501", "Avanti"}, {"24502", "1 pagina"}, {"24503", "2 pagine"},
+        {"24506", "Zoom"},     {"24504", "Margini stampa"}, {"24507", "Chiudi"}};
+    EXPECT_EQ(bottoni, attesi);
+    EXPECT_EQ(w.testoPagina()->text(), "Page 1");
+    EXPECT_FALSE(w.azione(Preview::CmPrevious)->isEnabled());
+    EXPECT_TRUE(w.azione(Preview::CmOneUp)->isChecked());
+
+    w.comando(Preview::CmNext);
+    EXPECT_EQ(w.testoPagina()->text(), "Page 2");
+    EXPECT_EQ(w.prima()->pagina(), 2);
+    w.comando(Preview::CmTwoUp);
+    ASSERT_TRUE(w.seconda());
+    EXPECT_EQ(w.seconda()->pagina(), 3);
+    EXPECT_EQ(w.testoPagina()->text(), "Page 2 - 3");
+    EXPECT_FALSE(w.azione(Preview::CmNext)->isEnabled());
+    EXPECT_TRUE(w.azione(Preview::CmTwoUp)->isChecked());
+    EXPECT_EQ(w.seconda()->x(), w.prima()->geometry().right() + 1 + 5);
+    EXPECT_EQ(w.seconda()->size(), w.prima()->size());
+
+    const int altezza = w.prima()->height();
+    w.comando(Preview::CmZoom);
+    EXPECT_GT(w.prima()->height(), altezza);
+    EXPECT_GT(w.client()->widget()->height(), w.client()->viewport()->height());
+    w.comando(Preview::CmZoom);
+    EXPECT_EQ(w.prima()->height(), altezza);
+
+    w.comando(Preview::CmOneUp);
+    EXPECT_FALSE(w.seconda());
+    EXPECT_EQ(w.testoPagina()->text(), "Page 2");
+
+    // The page paints the printout without an error.
+    const QImage immagine = w.prima()->grab().toImage();
+    EXPECT_FALSE(immagine.isNull());
+    EXPECT_EQ(w.prima()->errore(), "");
+
+    w.comando(Preview::CmClose);
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(PrintViewsTest, AOnePagePrintoutInTwoPageModeAndLandscapePaper)
+{
+    Campione p(1);
+    {
+        PreviewWindow w(nullptr, stampante, p, m1, m2, "Anteprima", luoghi.fileUtente);
+        w.comando(Preview::CmTwoUp);
+        ASSERT_TRUE(w.seconda());
+        EXPECT_EQ(w.seconda()->pagina(), 0);
+        EXPECT_EQ(w.testoPagina()->text(), "Page 1");
+    }
+    stampante.setPageOrientation(QPageLayout::Landscape);
+    PreviewWindow w(nullptr, stampante, p, m1, m2, "Anteprima", luoghi.fileUtente);
+    EXPECT_FALSE(w.azione(Preview::CmTwoUp)->isEnabled());
+}
+
+TEST_F(PrintViewsTest, TheMarginsButtonChangesTheCallersMarginsAndTheSetting)
+{
+    Campione p(1);
+    PreviewWindow w(nullptr, stampante, p, m1, m2, "Anteprima", luoghi.fileUtente);
+    auto precedente = InstallaEsecutoreMarginiDialog([](TMarginiDialog& d) {
+        d.destro = "75";
+        d.basso = "90";
+        return d.CanClose();
+    });
+    w.comando(Preview::CmMargin);
+    InstallaEsecutoreMarginiDialog(std::move(precedente));
+    EXPECT_EQ(m2, (gdi::Size{75, 90}));
+    EXPECT_EQ(profile::IniFile(luoghi.fileUtente).readString("Stampante", "Margini"), "(50,50)(75,90)");
+}
+
+TEST_F(PrintViewsTest, TheLetterheadDialogShowsAndSavesItsFields)
+{
+    scriviFile(luoghi.cartella / "intest.txt", "0 1 0\nStudio Neri\nVia Po 1\n");
+    TIntestazione i(luoghi);
+    TIntestazioneDial logica(i);
+    IntestazioneDialView v(logica);
+    EXPECT_EQ(v.windowTitle(), "Gestione Intestazioni fiscali");
+    EXPECT_EQ(v.riga(0)->text(), "Studio Neri");
+    EXPECT_EQ(v.riga(1)->text(), "Via Po 1");
+    EXPECT_EQ(v.riga(0)->maxLength(), 79);
+    EXPECT_EQ(v.riga(9)->objectName(), "110");
+    EXPECT_TRUE(v.allineamento(TIntestazioneDial::IdCentrato)->isChecked());
+    EXPECT_EQ(v.elenco()->count(), 1);
+    EXPECT_EQ(v.predefinita()->text(), "intest");
+    EXPECT_FALSE(v.pulsante(TIntestazioneDial::IdStampa)->isEnabled());
+    EXPECT_FALSE(v.pulsante(TIntestazioneDial::IdAnteprima)->isEnabled());
+
+    v.riga(2)->setText("Torino");
+    v.allineamento(TIntestazioneDial::IdDestro)->setChecked(true);
+    v.accept();
+    EXPECT_EQ(v.result(), QDialog::Accepted);
+    EXPECT_EQ(leggiFile(luoghi.cartella / "intest.txt"), "0 0 1\nStudio Neri\nVia Po 1\nTorino\n\n\n\n\n\n\n\n");
+
+    // A new letterhead through the button shows in the list.
+    IntestazioneDialView v2(logica);
+    ui.queueInput("studio");
+    v2.pulsante(TIntestazioneDial::IdNuova)->click();
+    EXPECT_EQ(v2.elenco()->count(), 2);
+    EXPECT_EQ(v2.elenco()->currentText(), "studio");
+    EXPECT_EQ(v2.riga(0)->text(), "");
+}
+
+TEST_F(PrintViewsTest, TheTypesDialogShowsEachTypeAndItsSample)
+{
+    const fs::path file = tmp.path() / "prestazioni.ini";
+    scriviFile(file, "[Tipologie]\nCO=Conservativa\nOR=Ortodonzia\n[Font Tipologie]\n"
+                     "OR=-20,0,0,0,700,0,0,0,0,0,0,0,34,DejaVu Sans\n");
+    TFontClinica f(file, 96);
+    TTipoCodDialog logica(f);
+    TipoCodDialogView v(logica);
+    EXPECT_EQ(v.windowTitle(), "Impostazioni tipologie prestazioni");
+    ASSERT_EQ(v.elenco()->count(), 2);
+    EXPECT_EQ(v.elenco()->item(1)->text(), "OR - Ortodonzia");
+    EXPECT_EQ(v.elenco()->currentRow(), 0);
+    ASSERT_TRUE(v.campione()->campione());
+    EXPECT_EQ(v.campione()->campione()->faceName, "MS Sans Serif");
+    v.elenco()->setCurrentRow(1);
+    ASSERT_TRUE(v.campione()->campione());
+    EXPECT_EQ(v.campione()->campione()->faceName, "DejaVu Sans");
+    EXPECT_EQ(v.pulsante(TTipoCodDialog::IdCarattere)->text(), "&Carattere >>");
+}
+
+TEST_F(PrintViewsTest, TheSampleIsCentredOnOneLine)
+{
+    gdi::RecordingCanvas c;
+    const gdi::LogFont font = gdi::LogFont::fromPoints("Arial", 10, 96); // 13 pixels: 6 a character
+    FontSample::Disegna(c, {0, 0, 200, 100}, font);
+    const auto t = c.recordsOf(gdi::RecordKind::Text);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].text, "AaBbCb");
+    EXPECT_EQ(t[0].rect.left, (200 - 36) / 2);
+    EXPECT_EQ(t[0].rect.top, (100 - 15) / 2);
+    c.clearRecords();
+    FontSample::Disegna(c, {0, 0, 200, 100}, std::nullopt);
+    EXPECT_TRUE(c.records().empty());
+}
+
+TEST_F(PrintViewsTest, CenterDialogCentresInTheWorkArea)
+{
+    QDialog d;
+    d.resize(300, 200);
+    CenterDialog(&d);
+    const QRect area = (d.screen() ? d.screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const QSize s = d.frameGeometry().size();
+    EXPECT_EQ(d.frameGeometry().topLeft(),
+              QPoint(area.left() + (area.width() - s.width()) / 2, area.top() + (area.height() - s.height()) / 2));
+    EXPECT_EQ(d.size(), QSize(300, 200));
+}
+
+} // namespace
+} // namespace clinora::dbkit::prova
