@@ -1,0 +1,1232 @@
+// Cursors: keyset walks in index order, key seeks, ranges, bookmarks and the record writes.
+//
+// A cursor keeps a window of rows fetched in one query (a batch that grows while the walk goes on in
+// one direction) and its position inside it. When the window is used up, the next batch is asked for
+// with the keyset predicate "after the last row seen", so that no query ever reads the whole table and
+// no row is skipped or repeated when others write meanwhile. Writes of the session invalidate every
+// window on that table (the table's change counter), and the position is then kept by key.
+#include "platform/engine/Internal.h"
+#include "platform/locks/LockService.h"
+
+#include <algorithm>
+
+namespace clinora::engine {
+
+namespace {
+constexpr int kMaxBatch = 512;
+
+bool isNull(const Value& v)
+{
+    return std::holds_alternative<std::monostate>(v);
+}
+
+std::string nullMask(const std::vector<Value>& vals)
+{
+    std::string m;
+    for (const auto& v : vals)
+        m += isNull(v) ? '0' : '1';
+    return m;
+}
+} // namespace
+
+// ---------------------------------------------------------------- predicates
+
+std::string keyColExpr(const KeyCol& k, const Layout& layout)
+{
+    if (k.field == 0) return "rowid";
+    std::string e = quoteIdent(layout.fields[size_t(k.field - 1)].name);
+    if (k.nocase) e += std::string(" COLLATE ") + kNoCaseCollation;
+    return e;
+}
+
+void comparePredicate(SqlBuild& b, const std::vector<KeyCol>& cols, const std::vector<Value>& vals, Cmp cmp,
+                      const Layout& layout, bool firstNotNull)
+{
+    size_t m = vals.size();
+    if (m == 0) {
+        b.add("1");
+        return;
+    }
+    bool allAsc = true, allDesc = true, anyNull = false;
+    for (size_t i = 0; i < m; ++i) {
+        allAsc = allAsc && !cols[i].desc;
+        allDesc = allDesc && cols[i].desc;
+        anyNull = anyNull || isNull(vals[i]);
+    }
+    if ((allAsc || allDesc) && !anyNull) {
+        // The row-value form: SQLite walks the index for it. It leaves out rows with a blank in a key
+        // column (the comparison is then unknown), which is right when the comparison asks for greater
+        // values: a blank sorts first. When it asks for smaller values those rows are added back.
+        static const char* ops[] = {">", ">=", "<", "<="};
+        static const char* flipped[] = {"<", "<=", ">", ">="};
+        const char* op = (allAsc ? ops : flipped)[int(cmp)];
+        bool valueLess = (cmp == Cmp::Before || cmp == Cmp::AtOrBefore) == allAsc;
+        std::vector<int> p;
+        for (size_t i = 0; i < m; ++i)
+            p.push_back(b.param(vals[i]));
+        if (!b.emit) return;
+        auto ref = [&](size_t i) { return "?" + std::to_string(p[i]); };
+        std::string rowValue;
+        if (m == 1)
+            rowValue = keyColExpr(cols[0], layout) + " " + op + " " + ref(0);
+        else {
+            rowValue = "(";
+            for (size_t i = 0; i < m; ++i)
+                rowValue += (i ? ", " : "") + keyColExpr(cols[i], layout);
+            rowValue += std::string(") ") + op + " (";
+            for (size_t i = 0; i < m; ++i)
+                rowValue += (i ? ", " : "") + ref(i);
+            rowValue += ")";
+        }
+        bool blanksPossible = false; // in a key column after the first (the row id never is blank)
+        for (size_t i = 1; i < m; ++i)
+            blanksPossible = blanksPossible || cols[i].field != 0;
+        if (!valueLess || (firstNotNull && !blanksPossible)) {
+            b.add(rowValue);
+            return;
+        }
+        b.add("(");
+        if (firstNotNull) b.add(keyColExpr(cols[0], layout) + (allAsc ? " <= " : " >= ") + ref(0) + " AND ");
+        b.add("(" + rowValue);
+        for (size_t i = 1; i < m; ++i) {
+            if (cols[i].field == 0) continue;
+            b.add(" OR (");
+            for (size_t j = 0; j < i; ++j)
+                b.add(keyColExpr(cols[j], layout) + " = " + ref(j) + " AND ");
+            b.add(keyColExpr(cols[i], layout) + " IS NULL)");
+        }
+        if (!firstNotNull && cols[0].field != 0) b.add(" OR " + keyColExpr(cols[0], layout) + " IS NULL");
+        b.add("))");
+        return;
+    }
+    // Blank-aware lexicographic form (a blank sorts before every value).
+    std::vector<int> p(m, 0);
+    for (size_t i = 0; i < m; ++i)
+        if (!isNull(vals[i])) p[i] = b.param(vals[i]);
+    auto ref = [&](size_t i) { return "?" + std::to_string(p[i]); };
+    auto eq = [&](size_t i) {
+        std::string c = keyColExpr(cols[i], layout);
+        return isNull(vals[i]) ? c + " IS NULL" : c + " = " + ref(i);
+    };
+    auto greater = [&](size_t i) {
+        std::string c = keyColExpr(cols[i], layout);
+        return isNull(vals[i]) ? c + " IS NOT NULL" : c + " > " + ref(i);
+    };
+    auto less = [&](size_t i) {
+        std::string c = keyColExpr(cols[i], layout);
+        return isNull(vals[i]) ? std::string("0") : "(" + c + " IS NULL OR " + c + " < " + ref(i) + ")";
+    };
+    bool later = cmp == Cmp::After || cmp == Cmp::AtOrAfter;
+    bool inclusive = cmp == Cmp::AtOrAfter || cmp == Cmp::AtOrBefore;
+    if (!b.emit) return;
+    b.add("(");
+    for (size_t i = 0; i < m; ++i) {
+        if (i) b.add(" OR ");
+        b.add("(");
+        for (size_t j = 0; j < i; ++j)
+            b.add(eq(j) + " AND ");
+        bool up = later != cols[i].desc;
+        b.add(up ? greater(i) : less(i));
+        b.add(")");
+    }
+    if (inclusive) {
+        b.add(" OR (");
+        for (size_t j = 0; j < m; ++j)
+            b.add((j ? " AND " : "") + eq(j));
+        b.add(")");
+    }
+    b.add(")");
+}
+
+// ---------------------------------------------------------------- Impl
+
+bool Cursor::Impl::keepsBlanksOut(const std::vector<Value>& vals, Cmp cmp) const
+{
+    bool later = cmp == Cmp::After || cmp == Cmp::AtOrAfter;
+    return !vals.empty() && !isNull(vals[0]) && later != keyCols[0].desc;
+}
+
+Cursor::Impl::~Impl()
+{
+    if (!tf) return;
+    if (tf->session && tf->session->lockService) tf->session->lockService->releaseAll(id);
+    if (tf->isQuery) {
+        if (tf->conn && tf->session) {
+            tf->dropStatements();
+            execSql(tf->conn->db, "DROP TABLE IF EXISTS " + tf->qualified);
+        }
+        return;
+    }
+    --tf->cursors;
+    if (exclusive) --tf->exclusiveCursors;
+    if (tf->fd >= 0) {
+        if (tf->cursors == 0 && !tf->inTransaction) {
+            giveLockFd(tf->fd);
+            tf->fd = -1;
+            tf->lockMode = 0;
+        } else if (tf->exclusiveCursors == 0 && tf->lockMode == 2) {
+            tryOpenLock(tf->fd, false); // back to shared use
+            tf->lockMode = 1;
+        }
+    }
+}
+
+Result Cursor::Impl::check(std::string_view context) const
+{
+    if (!tf || !tf->session) return fail(rc::InvalidHandle, context, "cursore chiuso o sessione terminata");
+    if (!tf->conn) {
+        if (Result r = tf->session->attach(*tf, nullptr)) return r;
+    }
+    return rc::Ok;
+}
+
+std::string Cursor::Impl::selectList() const
+{
+    const Layout& l = *tf->layout;
+    std::string s = "rowid";
+    for (const auto& f : l.fields) {
+        std::string c = quoteIdent(f.name);
+        if (f.type == FieldType::Graphic)
+            s += ", length(" + c + ")";
+        else if (f.type == FieldType::Memo)
+            s += ", CASE WHEN length(" + c + ") <= " + std::to_string(kInlineMemo) + " THEN " + c +
+                 " END, length(" + c + ")";
+        else
+            s += ", " + c;
+    }
+    return s;
+}
+
+namespace {
+// Puts a column into a cell, reusing the cell's text buffer where it has one.
+void assignColumn(Record::Cell& c, sqlite3_stmt* s, int col, FieldType type)
+{
+    c.blobLoaded = true;
+    c.blobSize = 0;
+    c.dirty = false;
+    int t = sqlite3_column_type(s, col);
+    if (t == SQLITE_NULL) {
+        c.v = std::monostate{};
+        return;
+    }
+    switch (type) {
+    case FieldType::Alpha:
+    case FieldType::Memo: {
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+        size_t n = size_t(sqlite3_column_bytes(s, col));
+        if (auto* str = std::get_if<std::string>(&c.v))
+            str->assign(p ? p : "", n);
+        else
+            c.v = std::string(p ? p : "", n);
+        return;
+    }
+    case FieldType::Number:
+    case FieldType::Money:
+        c.v = sqlite3_column_double(s, col);
+        return;
+    case FieldType::Graphic:
+        c.v = columnValue(s, col, type);
+        return;
+    default:
+        c.v = std::int64_t(sqlite3_column_int64(s, col));
+        return;
+    }
+}
+} // namespace
+
+void Cursor::Impl::readRowInto(sqlite3_stmt* s, Row& r) const
+{
+    const Layout& l = *tf->layout;
+    r.rowid = sqlite3_column_int64(s, 0);
+    r.cells.resize(l.fields.size());
+    int col = 1;
+    for (size_t i = 0; i < l.fields.size(); ++i) {
+        const FieldDesc& f = l.fields[i];
+        Record::Cell& c = r.cells[i];
+        if (f.type == FieldType::Graphic) {
+            c = Record::Cell{};
+            if (sqlite3_column_type(s, col) != SQLITE_NULL) {
+                c.blobLoaded = false;
+                c.blobSize = sqlite3_column_int64(s, col);
+            }
+            ++col;
+        } else if (f.type == FieldType::Memo) {
+            bool present = sqlite3_column_type(s, col + 1) != SQLITE_NULL;
+            if (present && sqlite3_column_type(s, col) == SQLITE_NULL) {
+                c = Record::Cell{};
+                c.blobLoaded = false;
+                c.blobSize = sqlite3_column_int64(s, col + 1);
+            } else
+                assignColumn(c, s, col, FieldType::Memo);
+            col += 2;
+        } else {
+            assignColumn(c, s, col, f.type);
+            ++col;
+        }
+    }
+}
+
+Row Cursor::Impl::readRow(sqlite3_stmt* s) const
+{
+    Row r;
+    readRowInto(s, r);
+    return r;
+}
+
+std::vector<Value> Cursor::Impl::rowKey(const Row& r) const
+{
+    std::vector<Value> k;
+    k.reserve(keyCols.size());
+    for (const auto& kc : keyCols)
+        k.push_back(kc.field == 0 ? Value{r.rowid} : r.cells[size_t(kc.field - 1)].v);
+    return k;
+}
+
+void Cursor::Impl::windowToPosition()
+{
+    if (!windowValid) return;
+    if (onRow && idx >= 0 && idx < int(rows.size())) {
+        kind = PK::OnRow;
+        key = rowKey(rows[size_t(idx)]);
+    } else if (idx <= 0 && (startKnown || rows.empty())) {
+        if (rows.empty() && !startKnown) {
+            // an empty window after a seek: keep the seek position as it was
+        } else
+            kind = PK::BeforeFirst;
+    } else if (idx >= int(rows.size()) && endKnown) {
+        kind = PK::AfterLast;
+    } else if (idx < int(rows.size())) {
+        kind = PK::Before;
+        key = rowKey(rows[size_t(idx)]);
+    } else {
+        kind = PK::After;
+        key = rowKey(rows.back());
+    }
+}
+
+void Cursor::Impl::refresh()
+{
+    if (pending) {
+        pending = false;
+        Row r;
+        if (fetchRowid(pendingRowid, &r) == rc::Ok)
+            setWindowSingle(std::move(r));
+        else {
+            windowValid = false;
+            kind = PK::BeforeFirst; // the row went at once (another session): start again
+        }
+        return;
+    }
+    if (!windowValid || snapshot == tf->changeCounter) return;
+    bool wasOnRow = onRow && idx >= 0 && idx < int(rows.size());
+    std::int64_t rowid = wasOnRow ? rows[size_t(idx)].rowid : 0;
+    windowToPosition();
+    windowValid = false;
+    rows.clear();
+    if (wasOnRow) {
+        Row r;
+        if (fetchRowid(rowid, &r) == rc::Ok)
+            setWindowSingle(std::move(r));
+        else
+            kind = PK::After; // the row is gone: stand where it was
+    }
+}
+
+void Cursor::Impl::setWindowSingle(Row row)
+{
+    pending = false;
+    rows.clear();
+    rows.push_back(std::move(row));
+    idx = 0;
+    onRow = true;
+    startKnown = endKnown = false;
+    windowValid = true;
+    snapshot = tf->changeCounter;
+    kind = PK::OnRow;
+}
+
+Result Cursor::Impl::fetchRowid(std::int64_t rowid, Row* out)
+{
+    sqlite3_stmt* s =
+        tf->stmt("byrowid", "SELECT " + selectList() + " FROM " + tf->qualified + " WHERE rowid = ?1");
+    if (!s) return lastError().code;
+    sqlite3_bind_int64(s, 1, rowid);
+    int err = sqlite3_step(s);
+    Result r = rc::Ok;
+    if (err == SQLITE_ROW)
+        *out = readRow(s);
+    else if (err == SQLITE_DONE)
+        r = rc::RecordNotFound;
+    else
+        r = sqlFail(err, tf->db(), tf->storedPath);
+    sqlite3_reset(s);
+    return r;
+}
+
+Result Cursor::Impl::fetch(bool forward, std::vector<Row>* out, int limit)
+{
+    const Layout& layout = *tf->layout;
+    // Where from.
+    Cmp cmp = Cmp::After;
+    bool hasPos = true;
+    switch (kind) {
+    case PK::BeforeFirst:
+        if (!forward) return out->clear(), rc::Ok;
+        hasPos = false;
+        break;
+    case PK::AfterLast:
+        if (forward) return out->clear(), rc::Ok;
+        hasPos = false;
+        break;
+    case PK::OnRow:
+        cmp = forward ? Cmp::After : Cmp::Before;
+        break;
+    case PK::Before:
+        cmp = forward ? Cmp::AtOrAfter : Cmp::Before;
+        break;
+    case PK::After:
+        cmp = forward ? Cmp::After : Cmp::AtOrBefore;
+        break;
+    }
+    // The statement is cached by the shape of its predicate; the text is written only once.
+    std::string cacheKey = std::string(forward ? "F" : "B") + std::to_string(indexId) + ":" +
+                           (hasPos ? std::to_string(int(cmp)) + nullMask(key) : std::string("-"));
+    if (low) cacheKey += "L" + std::string(low->incl ? "i" : "x") + nullMask(low->vals);
+    if (high) cacheKey += "H" + std::string(high->incl ? "i" : "x") + nullMask(high->vals);
+    bool cached = tf->stmts.count(cacheKey) > 0;
+    SqlBuild b;
+    b.emit = !cached;
+    if (b.emit) b.add("SELECT " + selectList() + " FROM " + tf->qualified + " WHERE ");
+    bool guard = (hasPos && keepsBlanksOut(key, cmp)) || (low && keepsBlanksOut(low->vals, Cmp::AtOrAfter)) ||
+                 (high && keepsBlanksOut(high->vals, Cmp::AtOrBefore));
+    if (hasPos)
+        comparePredicate(b, keyCols, key, cmp, layout, guard);
+    else
+        b.add("1");
+    if (low) {
+        b.add(" AND ");
+        comparePredicate(b, keyCols, low->vals, low->incl ? Cmp::AtOrAfter : Cmp::After, layout, guard);
+    }
+    if (high) {
+        b.add(" AND ");
+        comparePredicate(b, keyCols, high->vals, high->incl ? Cmp::AtOrBefore : Cmp::Before, layout, guard);
+    }
+    int limitParam = int(b.binds.size()) + 1;
+    if (b.emit) {
+        b.add(" ORDER BY ");
+        for (size_t i = 0; i < keyCols.size(); ++i) {
+            if (i) b.add(", ");
+            b.add(keyColExpr(keyCols[i], layout));
+            b.add((keyCols[i].desc == forward) ? " DESC" : " ASC");
+        }
+        b.add(" LIMIT ?" + std::to_string(limitParam));
+    }
+    sqlite3_stmt* s = tf->stmt(cacheKey, b.text);
+    if (!s) return lastError().code;
+    for (size_t i = 0; i < b.binds.size(); ++i)
+        bindValue(s, int(i + 1), b.binds[i]);
+    sqlite3_bind_int(s, limitParam, limit);
+    int err;
+    size_t n = 0;
+    while ((err = sqlite3_step(s)) == SQLITE_ROW) {
+        if (n == out->size()) out->emplace_back();
+        readRowInto(s, (*out)[n++]);
+    }
+    out->resize(n);
+    Result r = err == SQLITE_DONE ? rc::Ok : sqlFail(err, tf->db(), tf->storedPath);
+    sqlite3_reset(s);
+    if (!forward) std::reverse(out->begin(), out->end());
+    return r;
+}
+
+Result Cursor::Impl::move(bool forward, Record* out, LockType lock)
+{
+    if (Result r = check(forward ? "Next" : "Prior")) return r;
+    refresh();
+    if (windowValid) {
+        int cand = forward ? (onRow ? idx + 1 : idx) : idx - 1;
+        if (cand >= 0 && cand < int(rows.size())) {
+            idx = cand;
+            onRow = true;
+            kind = PK::OnRow;
+            return deliver(out, lock);
+        }
+        if (forward && endKnown) {
+            idx = int(rows.size());
+            onRow = false;
+            kind = PK::AfterLast;
+            return rc::EndOfTable;
+        }
+        if (!forward && startKnown) {
+            idx = 0;
+            onRow = false;
+            kind = PK::BeforeFirst;
+            return rc::BeginOfTable;
+        }
+        windowToPosition();
+        windowValid = false;
+    }
+    if ((forward && kind == PK::AfterLast) || (!forward && kind == PK::BeforeFirst))
+        return forward ? rc::EndOfTable : rc::BeginOfTable;
+    int dir = forward ? 1 : -1;
+    batch = dir == lastDir ? std::min(batch * 2, kMaxBatch) : 8;
+    lastDir = dir;
+    PK from = kind;
+    if (Result r = fetch(forward, &spare, batch)) return r;
+    bool complete = int(spare.size()) < batch;
+    std::swap(rows, spare);
+    windowValid = true;
+    snapshot = tf->changeCounter;
+    if (forward) {
+        startKnown = from == PK::BeforeFirst;
+        endKnown = complete;
+        if (rows.empty()) {
+            idx = 0;
+            onRow = false;
+            kind = PK::AfterLast;
+            return rc::EndOfTable;
+        }
+        idx = 0;
+    } else {
+        endKnown = from == PK::AfterLast;
+        startKnown = complete;
+        if (rows.empty()) {
+            idx = 0;
+            onRow = false;
+            kind = PK::BeforeFirst;
+            return rc::BeginOfTable;
+        }
+        idx = int(rows.size()) - 1;
+    }
+    onRow = true;
+    kind = PK::OnRow;
+    return deliver(out, lock);
+}
+
+Result Cursor::Impl::currentRow(const Row** out)
+{
+    refresh();
+    if (!windowValid || !onRow || idx < 0 || idx >= int(rows.size()))
+        return fail(rc::NoCurrentRecord, tf->storedPath);
+    *out = &rows[size_t(idx)];
+    return rc::Ok;
+}
+
+std::string Cursor::Impl::lockKey(const Row& r) const
+{
+    const Layout& l = *tf->layout;
+    const IndexDesc* p = l.primary();
+    if (!p) return "#" + std::to_string(r.rowid);
+    std::string k;
+    for (int f : p->fields) {
+        const Value& v = r.cells[size_t(f - 1)].v;
+        if (!k.empty()) k += '\x1f';
+        if (auto* i = std::get_if<std::int64_t>(&v))
+            k += "i" + std::to_string(*i);
+        else if (auto* d = std::get_if<double>(&v)) {
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "d%.17g", *d);
+            k += buf;
+        } else if (auto* s = std::get_if<std::string>(&v))
+            k += "s" + *s;
+        else
+            k += "n";
+    }
+    return k;
+}
+
+Result Cursor::Impl::lockedByOther(const Row& r, std::string_view context)
+{
+    auto* ls = tf->session->lockService.get();
+    if (!ls || tf->isQuery) return rc::Ok;
+    std::string key = lockKey(r);
+    for (const auto& li : ls->list(tf->path))
+        if (li.key == key && li.holder.session != ls->session())
+            return fail(rc::LockedByOther, context, li.holder.user, li.holder.host, tf->storedPath);
+    return rc::Ok;
+}
+
+Result Cursor::Impl::deliver(Record* out, LockType lock)
+{
+    const Row* row = nullptr;
+    if (Result r = currentRow(&row)) return r;
+    if (out) {
+        if (!out->layout() || (out->layout() != tf->layout && !out->layout()->sameShape(*tf->layout)))
+            *out = Record(tf->layout);
+        out->cells() = row->cells;
+        // Memos too big to travel with the walk, but small enough for a record, are read now.
+        const Layout& l = *tf->layout;
+        for (size_t i = 0; i < l.fields.size(); ++i) {
+            Record::Cell& c = out->cells()[i];
+            if (l.fields[i].type == FieldType::Memo && !c.blobLoaded && c.blobSize <= kLoadMemo) {
+                sqlite3_stmt* s = tf->stmt("memo" + std::to_string(i + 1),
+                                           "SELECT " + quoteIdent(l.fields[i].name) + " FROM " +
+                                               tf->qualified + " WHERE rowid = ?1");
+                if (!s) return lastError().code;
+                sqlite3_bind_int64(s, 1, row->rowid);
+                if (sqlite3_step(s) == SQLITE_ROW) {
+                    c.v = columnValue(s, 0, FieldType::Memo);
+                    c.blobLoaded = true;
+                }
+                sqlite3_reset(s);
+            }
+        }
+    }
+    if (lock == LockType::Write) {
+        if (readOnly) return fail(rc::TableReadOnly, tf->storedPath);
+        auto* ls = tf->session->lockService.get();
+        if (!ls) return fail(rc::LockServiceError, tf->storedPath);
+        clinora::locks::Holder holder;
+        switch (ls->acquire(tf->path, lockKey(*row), id, &holder)) {
+        case clinora::locks::LockService::Result::Acquired:
+            return rc::Ok;
+        case clinora::locks::LockService::Result::AlreadyMine:
+            return rc::AlreadyLocked;
+        case clinora::locks::LockService::Result::HeldByOther:
+            return fail(rc::LockedByOther, holder.user, holder.host, tf->storedPath, holder.session);
+        default:
+            return fail(rc::LockServiceError, tf->storedPath, ls->lastError());
+        }
+    }
+    return rc::Ok;
+}
+
+Result Cursor::Impl::setIndex(int newId)
+{
+    const Layout& l = *tf->layout;
+    std::vector<KeyCol> cols;
+    if (newId >= 0) {
+        const IndexDesc* ix = l.indexById(newId);
+        if (!ix) return fail(rc::NoSuchIndex, tf->storedPath, std::to_string(newId));
+        for (int f : ix->fields)
+            cols.push_back(KeyCol{f, ix->descending,
+                                  ix->caseInsensitive && l.fields[size_t(f - 1)].type == FieldType::Alpha});
+    }
+    cols.push_back(KeyCol{0, false, false});
+    indexId = newId;
+    keyCols = std::move(cols);
+    low.reset();
+    high.reset();
+    return rc::Ok;
+}
+
+Result Cursor::Impl::write(const Record& rec, bool isInsert, bool freeLock)
+{
+    const char* ctx = isInsert ? "Insert" : "Modify";
+    if (Result r = check(ctx)) return r;
+    if (readOnly) return fail(rc::TableReadOnly, ctx, tf->storedPath);
+    const Layout& l = *tf->layout;
+    if (!rec.layout() || (rec.layout() != tf->layout && !rec.layout()->sameShape(l)))
+        return fail(rc::InvalidHandle, ctx, "record di un'altra tabella");
+    const auto& cells = rec.cells();
+    SessionImpl& s = *tf->session;
+    sqlite3* db = tf->db();
+
+    Row old;
+    if (!isInsert) {
+        const Row* cur = nullptr;
+        if (Result r = currentRow(&cur)) return r;
+        old = *cur;
+        if (Result r = lockedByOther(old, ctx)) return r;
+    }
+
+    // Which Memo/Graphic fields are written: on insert the loaded ones, on modify the changed ones.
+    std::string mask;
+    for (size_t i = 0; i < l.fields.size(); ++i)
+        if (isBlob(l.fields[i].type))
+            mask += (cells[i].blobLoaded && (isInsert || cells[i].dirty)) ? '1' : '0';
+
+    // The statement and its columns are made once per kind and set of BLOB fields written.
+    std::string key = std::string(isInsert ? "ins" : "upd") + mask;
+    auto plan = tf->writeCols.find(key);
+    if (plan == tf->writeCols.end()) {
+        std::vector<int> list; // field numbers written
+        size_t bi = 0;
+        for (size_t i = 0; i < l.fields.size(); ++i) {
+            const FieldDesc& f = l.fields[i];
+            if (isBlob(f.type)) {
+                if (mask[bi++] == '1') list.push_back(int(i + 1));
+            } else if (f.type == FieldType::Autoinc && !isInsert)
+                continue; // assigned once, never rewritten
+            else
+                list.push_back(int(i + 1));
+        }
+        plan = tf->writeCols.emplace(key, std::move(list)).first;
+    }
+    const std::vector<int>& cols = plan->second;
+    std::string sql;
+    if (!tf->stmts.count(key)) {
+        if (isInsert) {
+            sql = "INSERT INTO " + tf->qualified + "(";
+            std::string vals;
+            for (size_t i = 0; i < cols.size(); ++i) {
+                sql += (i ? ", " : "") + quoteIdent(l.fields[size_t(cols[i] - 1)].name);
+                vals += (i ? ", ?" : "?") + std::to_string(i + 1);
+            }
+            sql += ") VALUES(" + vals + ")";
+        } else {
+            sql = "UPDATE " + tf->qualified + " SET ";
+            for (size_t i = 0; i < cols.size(); ++i)
+                sql += (i ? ", " : "") + quoteIdent(l.fields[size_t(cols[i] - 1)].name) + " = ?" +
+                       std::to_string(i + 1);
+            sql += " WHERE rowid = ?" + std::to_string(cols.size() + 1);
+        }
+    }
+    sqlite3_stmt* st = tf->stmt(key, sql);
+    if (!st) return lastError().code;
+
+    // Autoinc: within a transaction the counter is kept in memory and written at commit; alone, the
+    // insert and the counter's step go together in a savepoint.
+    bool ownSavepoint = false;
+    std::int64_t autoValue = 0;
+    if (isInsert && l.autoincField) {
+        if (!tf->inTransaction) {
+            int err = execSql(db, "SAVEPOINT clxins");
+            if (err != SQLITE_OK) return sqlFail(err, db, tf->storedPath);
+            ownSavepoint = true;
+        }
+        if (!tf->autoNext || !tf->inTransaction) {
+            sqlite3_stmt* g =
+                tf->stmt("autoget", "SELECT value FROM " + tf->alias + ".clx_meta WHERE key='autoinc'");
+            if (!g) {
+                if (ownSavepoint) execSql(db, "ROLLBACK TO clxins; RELEASE clxins");
+                return lastError().code;
+            }
+            std::int64_t v = 1;
+            if (sqlite3_step(g) == SQLITE_ROW) v = sqlite3_column_int64(g, 0);
+            sqlite3_reset(g);
+            tf->autoNext = std::max<std::int64_t>(v, 1);
+        }
+        autoValue = *tf->autoNext;
+    }
+
+    for (size_t i = 0; i < cols.size(); ++i) {
+        int f = cols[i];
+        const Record::Cell& c = cells[size_t(f - 1)];
+        if (f == l.autoincField) {
+            sqlite3_bind_int64(st, int(i + 1), autoValue);
+        } else if (c.blobLoaded) {
+            bindValue(st, int(i + 1), c.v, false); // `rec` outlives the step: no copy
+        } else
+            sqlite3_bind_null(st, int(i + 1));
+    }
+    if (!isInsert) sqlite3_bind_int64(st, int(cols.size() + 1), old.rowid);
+    int err = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (err != SQLITE_DONE) {
+        if (ownSavepoint) execSql(db, "ROLLBACK TO clxins; RELEASE clxins");
+        if (tf->inTransaction == false) tf->autoNext.reset();
+        Result r = sqlFail(err, db, tf->storedPath);
+        if (r == rc::KeyViolation) fail(rc::KeyViolation, tf->storedPath, lastError().contexts[1]);
+        return r;
+    }
+    if (!isInsert && sqlite3_changes(db) == 0)
+        return fail(rc::RecordNotFound, ctx, tf->storedPath,
+                    "il record è stato cancellato da un altro utente");
+    if (isInsert && l.autoincField) {
+        tf->autoNext = autoValue + 1;
+        if (ownSavepoint) {
+            sqlite3_stmt* u =
+                tf->stmt("autoset", "UPDATE " + tf->alias + ".clx_meta SET value=?1 WHERE key='autoinc'");
+            int e2 = u ? (sqlite3_bind_int64(u, 1, autoValue + 1), sqlite3_step(u)) : SQLITE_ERROR;
+            if (u) sqlite3_reset(u);
+            tf->autoNext.reset();
+            if (e2 != SQLITE_DONE) {
+                execSql(db, "ROLLBACK TO clxins; RELEASE clxins");
+                return sqlFail(e2, db, tf->storedPath);
+            }
+            err = execSql(db, "RELEASE clxins");
+            if (err != SQLITE_OK) {
+                execSql(db, "ROLLBACK TO clxins; RELEASE clxins");
+                return sqlFail(err, db, tf->storedPath);
+            }
+        } else
+            tf->autoDirty = true;
+    }
+
+    // The row becomes current; it is read back only when the cursor needs it.
+    std::int64_t rowid = isInsert ? sqlite3_last_insert_rowid(db) : old.rowid;
+    ++tf->changeCounter;
+    if (!isInsert && freeLock && s.lockService) s.lockService->release(tf->path, lockKey(old), id);
+    windowValid = false;
+    rows.clear();
+    kind = PK::OnRow;
+    pending = true;
+    pendingRowid = rowid;
+    return rc::Ok;
+}
+
+// ---------------------------------------------------------------- Cursor
+
+Cursor::Cursor(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Cursor::~Cursor() = default;
+
+Result Cursor::clone(std::unique_ptr<Cursor>* out)
+{
+    Impl& a = *impl_;
+    if (Result r = a.check("Clone")) return r;
+    if (a.tf->isQuery)
+        return fail(rc::NotSupported, "Clone", "il risultato di una query non si può duplicare");
+    auto c = std::make_unique<Impl>();
+    c->tf = a.tf;
+    c->id = a.tf->session->nextCursorId++;
+    c->readOnly = a.readOnly;
+    c->exclusive = false;
+    ++a.tf->cursors;
+    c->indexId = a.indexId;
+    c->keyCols = a.keyCols;
+    c->low = a.low;
+    c->high = a.high;
+    a.refresh();
+    c->kind = a.kind;
+    c->key = a.key;
+    if (a.windowValid) {
+        c->windowValid = true;
+        c->rows = a.rows;
+        c->idx = a.idx;
+        c->onRow = a.onRow;
+        c->startKnown = a.startKnown;
+        c->endKnown = a.endKnown;
+        c->snapshot = a.snapshot;
+    }
+    *out = std::make_unique<Cursor>(std::move(c));
+    return rc::Ok;
+}
+
+CursorProps Cursor::properties() const
+{
+    CursorProps p;
+    const Impl& a = *impl_;
+    if (!a.tf || !a.tf->layout) return p;
+    const Layout& l = *a.tf->layout;
+    p.fieldCount = int(l.fields.size());
+    p.indexCount = int(l.indexes.size());
+    p.keyFieldCount = int(a.keyCols.size()) - 1;
+    p.activeIndexId = a.indexId;
+    if (const IndexDesc* ix = l.indexById(a.indexId)) p.activeIndexName = ix->name;
+    p.recordSize = l.recordSize();
+    p.readOnly = a.readOnly;
+    p.exclusive = a.exclusive;
+    p.isQueryResult = a.tf->isQuery;
+    return p;
+}
+
+std::string Cursor::fileName() const
+{
+    return impl_->tf ? impl_->tf->path : std::string();
+}
+
+const std::vector<FieldDesc>& Cursor::fields() const
+{
+    return impl_->tf->layout->fields;
+}
+const std::vector<IndexDesc>& Cursor::indexes() const
+{
+    return impl_->tf->layout->indexes;
+}
+Record Cursor::makeRecord() const
+{
+    return Record(impl_->tf->layout);
+}
+
+Result Cursor::switchIndex(std::string_view name, bool keepRecord)
+{
+    if (Result r = impl_->check("Switch index")) return r;
+    if (name.empty()) return switchIndex(impl_->tf->layout->primary() ? 0 : -1, keepRecord);
+    const IndexDesc* ix = impl_->tf->layout->indexByName(name);
+    if (!ix) return fail(rc::NoSuchIndex, impl_->tf->storedPath, name);
+    return switchIndex(ix->id, keepRecord);
+}
+
+Result Cursor::switchIndex(int id, bool keepRecord)
+{
+    Impl& a = *impl_;
+    if (Result r = a.check("Switch index")) return r;
+    const Row* cur = nullptr;
+    std::int64_t rowid = 0;
+    bool keep = keepRecord && a.currentRow(&cur) == rc::Ok;
+    if (keep) rowid = cur->rowid;
+    clearLastError();
+    if (Result r = a.setIndex(id)) return r;
+    a.pending = false;
+    a.windowValid = false;
+    a.rows.clear();
+    a.kind = Impl::PK::BeforeFirst;
+    if (keep) {
+        Row row;
+        if (a.fetchRowid(rowid, &row) == rc::Ok) a.setWindowSingle(std::move(row));
+    }
+    return rc::Ok;
+}
+
+Result Cursor::setRange(const Record* low, int lowFields, bool lowIncluded, const Record* high,
+                        int highFields, bool highIncluded)
+{
+    Impl& a = *impl_;
+    if (Result r = a.check("Set range")) return r;
+    int n = int(a.keyCols.size()) - 1;
+    if (n == 0 && ((low && lowFields) || (high && highFields)))
+        return fail(rc::NoSuchIndex, a.tf->storedPath, "nessun indice attivo per l'intervallo");
+    auto take = [&](const Record* rec, int count, std::optional<Impl::Bound>* out) -> Result {
+        out->reset();
+        if (!rec || count == 0) return rc::Ok;
+        if (count < 0 || count > n)
+            return fail(rc::InvalidParameter, a.tf->storedPath, "numero di campi della chiave non valido");
+        if (!rec->layout() || !rec->layout()->sameShape(*a.tf->layout))
+            return fail(rc::InvalidHandle, a.tf->storedPath, "record di un'altra tabella");
+        Impl::Bound b;
+        for (int i = 0; i < count; ++i)
+            b.vals.push_back(rec->cells()[size_t(a.keyCols[size_t(i)].field - 1)].v);
+        *out = std::move(b);
+        return rc::Ok;
+    };
+    std::optional<Impl::Bound> lo, hi;
+    if (Result r = take(low, lowFields, &lo)) return r;
+    if (Result r = take(high, highFields, &hi)) return r;
+    if (lo) lo->incl = lowIncluded;
+    if (hi) hi->incl = highIncluded;
+    a.low = std::move(lo);
+    a.high = std::move(hi);
+    a.pending = false;
+    a.windowValid = false;
+    a.rows.clear();
+    a.kind = Impl::PK::BeforeFirst;
+    return rc::Ok;
+}
+
+Result Cursor::resetRange()
+{
+    Impl& a = *impl_;
+    if (Result r = a.check("Reset range")) return r;
+    a.low.reset();
+    a.high.reset();
+    a.pending = false;
+    a.windowValid = false;
+    a.rows.clear();
+    a.kind = Impl::PK::BeforeFirst;
+    return rc::Ok;
+}
+
+Result Cursor::setToBegin()
+{
+    Impl& a = *impl_;
+    if (Result r = a.check("Set to begin")) return r;
+    a.refresh();
+    if (a.windowValid && a.startKnown) {
+        a.idx = 0;
+        a.onRow = false;
+    } else {
+        a.windowValid = false;
+        a.rows.clear();
+    }
+    a.kind = Impl::PK::BeforeFirst;
+    a.lastDir = 0;
+    return rc::Ok;
+}
+
+Result Cursor::setToEnd()
+{
+    Impl& a = *impl_;
+    if (Result r = a.check("Set to end")) return r;
+    a.refresh();
+    if (a.windowValid && a.endKnown) {
+        a.idx = int(a.rows.size());
+        a.onRow = false;
+    } else {
+        a.windowValid = false;
+        a.rows.clear();
+    }
+    a.kind = Impl::PK::AfterLast;
+    a.lastDir = 0;
+    return rc::Ok;
+}
+
+Result Cursor::first(Record* out, LockType lock)
+{
+    if (Result r = setToBegin()) return r;
+    return next(out, lock);
+}
+
+Result Cursor::last(Record* out, LockType lock)
+{
+    if (Result r = setToEnd()) return r;
+    return prior(out, lock);
+}
+
+Result Cursor::next(Record* out, LockType lock)
+{
+    return impl_->move(true, out, lock);
+}
+Result Cursor::prior(Record* out, LockType lock)
+{
+    return impl_->move(false, out, lock);
+}
+
+Result Cursor::getRecord(Record* out, LockType lock)
+{
+    if (Result r = impl_->check("Get record")) return r;
+    return impl_->deliver(out, lock);
+}
+
+Result Cursor::setToKey(KeySearch mode, int fields, const Record& keyRec)
+{
+    Impl& a = *impl_;
+    if (Result r = a.check("Set to key")) return r;
+    int n = int(a.keyCols.size()) - 1;
+    if (n == 0) return fail(rc::NoSuchIndex, a.tf->storedPath, "nessun indice attivo");
+    if (fields == 0) fields = n;
+    if (fields < 0 || fields > n)
+        return fail(rc::InvalidParameter, a.tf->storedPath, "numero di campi della chiave non valido");
+    if (!keyRec.layout() || !keyRec.layout()->sameShape(*a.tf->layout))
+        return fail(rc::InvalidHandle, a.tf->storedPath, "record di un'altra tabella");
+    std::vector<Value> prefix;
+    for (int i = 0; i < fields; ++i)
+        prefix.push_back(keyRec.cells()[size_t(a.keyCols[size_t(i)].field - 1)].v);
+    a.pending = false;
+    a.windowValid = false;
+    a.rows.clear();
+    a.kind = Impl::PK::Before;
+    a.key = prefix;
+    a.lastDir = 1;
+    a.batch = 4;
+    std::vector<Row> got;
+    if (mode == KeySearch::GreaterEqual) {
+        if (Result r = a.fetch(true, &got, a.batch)) return r;
+    } else {
+        // Only the rows of this key: the window then holds the matches, and the walk goes on after them.
+        const Layout& layout = *a.tf->layout;
+        std::string cacheKey = "E" + std::to_string(a.indexId) + ":" + nullMask(prefix);
+        if (a.low) cacheKey += "L" + std::string(a.low->incl ? "i" : "x") + nullMask(a.low->vals);
+        if (a.high) cacheKey += "H" + std::string(a.high->incl ? "i" : "x") + nullMask(a.high->vals);
+        bool cached = a.tf->stmts.count(cacheKey) > 0;
+        SqlBuild b;
+        b.emit = !cached;
+        if (b.emit) b.add("SELECT " + a.selectList() + " FROM " + a.tf->qualified + " WHERE ");
+        for (int i = 0; i < fields; ++i) {
+            if (isNull(prefix[size_t(i)])) {
+                if (b.emit) b.add((i ? " AND " : "") + keyColExpr(a.keyCols[size_t(i)], layout) + " IS NULL");
+            } else {
+                int p = b.param(prefix[size_t(i)]);
+                if (b.emit)
+                    b.add((i ? " AND " : "") + keyColExpr(a.keyCols[size_t(i)], layout) + " = ?" +
+                          std::to_string(p));
+            }
+        }
+        bool guard = !isNull(prefix[0]) || (a.low && a.keepsBlanksOut(a.low->vals, Cmp::AtOrAfter)) ||
+                     (a.high && a.keepsBlanksOut(a.high->vals, Cmp::AtOrBefore));
+        if (a.low) {
+            b.add(" AND ");
+            comparePredicate(b, a.keyCols, a.low->vals, a.low->incl ? Cmp::AtOrAfter : Cmp::After, layout,
+                             guard);
+        }
+        if (a.high) {
+            b.add(" AND ");
+            comparePredicate(b, a.keyCols, a.high->vals, a.high->incl ? Cmp::AtOrBefore : Cmp::Before, layout,
+                             guard);
+        }
+        int limitParam = int(b.binds.size()) + 1;
+        if (b.emit) {
+            b.add(" ORDER BY ");
+            for (size_t i = 0; i < a.keyCols.size(); ++i) {
+                b.add((i ? ", " : "") + keyColExpr(a.keyCols[i], layout));
+                b.add(a.keyCols[i].desc ? " DESC" : " ASC");
+            }
+            b.add(" LIMIT ?" + std::to_string(limitParam));
+        }
+        sqlite3_stmt* s = a.tf->stmt(cacheKey, b.text);
+        if (!s) return lastError().code;
+        for (size_t i = 0; i < b.binds.size(); ++i)
+            bindValue(s, int(i + 1), b.binds[i]);
+        sqlite3_bind_int(s, limitParam, a.batch);
+        int err;
+        while ((err = sqlite3_step(s)) == SQLITE_ROW)
+            got.push_back(a.readRow(s));
+        sqlite3_reset(s);
+        if (err != SQLITE_DONE) return sqlFail(err, a.tf->db(), a.tf->storedPath);
+        if (got.empty()) return fail(rc::RecordNotFound, a.tf->storedPath);
+    }
+    bool complete = int(got.size()) < a.batch;
+    a.rows = std::move(got);
+    a.windowValid = true;
+    a.snapshot = a.tf->changeCounter;
+    a.idx = 0;
+    a.onRow = false;
+    a.startKnown = false;
+    a.endKnown = mode == KeySearch::GreaterEqual && complete;
+    return rc::Ok;
+}
+
+Result Cursor::recordCount(std::int64_t* out)
+{
+    Impl& a = *impl_;
+    *out = 0;
+    if (Result r = a.check("Record count")) return r;
+    const Layout& layout = *a.tf->layout;
+    std::string cacheKey = "C" + std::to_string(a.indexId);
+    if (a.low) cacheKey += "L" + std::string(a.low->incl ? "i" : "x") + nullMask(a.low->vals);
+    if (a.high) cacheKey += "H" + std::string(a.high->incl ? "i" : "x") + nullMask(a.high->vals);
+    bool cached = a.tf->stmts.count(cacheKey) > 0;
+    SqlBuild b;
+    b.emit = !cached;
+    b.add("SELECT count(*) FROM " + a.tf->qualified + " WHERE 1");
+    bool guard = (a.low && a.keepsBlanksOut(a.low->vals, Cmp::AtOrAfter)) ||
+                 (a.high && a.keepsBlanksOut(a.high->vals, Cmp::AtOrBefore));
+    if (a.low) {
+        b.add(" AND ");
+        comparePredicate(b, a.keyCols, a.low->vals, a.low->incl ? Cmp::AtOrAfter : Cmp::After, layout, guard);
+    }
+    if (a.high) {
+        b.add(" AND ");
+        comparePredicate(b, a.keyCols, a.high->vals, a.high->incl ? Cmp::AtOrBefore : Cmp::Before, layout,
+                         guard);
+    }
+    sqlite3_stmt* s = a.tf->stmt(cacheKey, b.text);
+    if (!s) return lastError().code;
+    for (size_t i = 0; i < b.binds.size(); ++i)
+        bindValue(s, int(i + 1), b.binds[i]);
+    int err = sqlite3_step(s);
+    Result r = rc::Ok;
+    if (err == SQLITE_ROW)
+        *out = sqlite3_column_int64(s, 0);
+    else
+        r = sqlFail(err, a.tf->db(), a.tf->storedPath);
+    sqlite3_reset(s);
+    return r;
+}
+
+Result Cursor::getBookmark(Bookmark* out) const
+{
+    Impl& a = *impl_;
+    *out = Bookmark{};
+    if (Result r = a.check("Get bookmark")) return r;
+    const Row* cur = nullptr;
+    if (Result r = a.currentRow(&cur)) return r;
+    out->rowid = cur->rowid;
+    out->valid = true;
+    return rc::Ok;
+}
+
+Result Cursor::setToBookmark(const Bookmark& bm)
+{
+    Impl& a = *impl_;
+    if (Result r = a.check("Set to bookmark")) return r;
+    if (!bm.valid) return fail(rc::InvalidParameter, a.tf->storedPath, "segnalibro non valido");
+    Row row;
+    if (Result r = a.fetchRowid(bm.rowid, &row))
+        return r == rc::RecordNotFound
+                   ? fail(rc::RecordNotFound, a.tf->storedPath, "il record del segnalibro non esiste più")
+                   : r;
+    a.setWindowSingle(std::move(row));
+    a.lastDir = 0;
+    return rc::Ok;
+}
+
+Result Cursor::readBlock(int count, std::vector<Record>* out)
+{
+    out->clear();
+    if (count < 0) return fail(rc::InvalidParameter, "Read block");
+    for (int i = 0; i < count; ++i) {
+        Record rec = makeRecord();
+        Result r = next(&rec);
+        if (r == rc::EndOfTable) return r;
+        if (r) return r;
+        out->push_back(std::move(rec));
+    }
+    return rc::Ok;
+}
+
+Result Cursor::save()
+{
+    if (Result r = impl_->check("Save")) return r;
+    return rc::Ok; // every write outside a transaction is committed by the time it returns
+}
+
+Result Cursor::reread()
+{
+    Impl& a = *impl_;
+    if (Result r = a.check("Reread")) return r;
+    if (!a.windowValid) return rc::Ok;
+    a.snapshot = a.tf->changeCounter + 1; // forces refresh()
+    a.refresh();
+    return rc::Ok;
+}
+
+Result Cursor::init(Record* rec) const
+{
+    if (rec->layout() == impl_->tf->layout)
+        rec->clear();
+    else
+        *rec = makeRecord();
+    return rc::Ok;
+}
+
+Result Cursor::insert(const Record& rec)
+{
+    return impl_->write(rec, true, false);
+}
+Result Cursor::append(const Record& rec)
+{
+    return impl_->write(rec, true, false);
+}
+Result Cursor::modify(const Record& rec, bool freeLock)
+{
+    return impl_->write(rec, false, freeLock);
+}
+
+Result Cursor::remove()
+{
+    Impl& a = *impl_;
+    if (Result r = a.check("Delete")) return r;
+    if (a.readOnly) return fail(rc::TableReadOnly, "Delete", a.tf->storedPath);
+    const Row* cur = nullptr;
+    if (Result r = a.currentRow(&cur)) return r;
+    Row old = *cur;
+    if (Result r = a.lockedByOther(old, "Delete")) return r;
+    sqlite3_stmt* s = a.tf->stmt("del", "DELETE FROM " + a.tf->qualified + " WHERE rowid = ?1");
+    if (!s) return lastError().code;
+    sqlite3_bind_int64(s, 1, old.rowid);
+    int err = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (err != SQLITE_DONE) return sqlFail(err, a.tf->db(), a.tf->storedPath);
+    ++a.tf->changeCounter;
+    if (a.tf->session->lockService) a.tf->session->lockService->release(a.tf->path, a.lockKey(old), a.id);
+    a.windowValid = false;
+    a.rows.clear();
+    a.kind = Impl::PK::After;
+    a.key = a.rowKey(old);
+    return rc::Ok;
+}
+
+Result Cursor::releaseLock()
+{
+    Impl& a = *impl_;
+    if (Result r = a.check("Release lock")) return r;
+    const Row* cur = nullptr;
+    if (Result r = a.currentRow(&cur)) return r;
+    if (!a.tf->session->lockService ||
+        !a.tf->session->lockService->release(a.tf->path, a.lockKey(*cur), a.id))
+        return fail(rc::NotLocked, a.tf->storedPath);
+    return rc::Ok;
+}
+
+Result Cursor::releaseAllLocks()
+{
+    Impl& a = *impl_;
+    if (Result r = a.check("Release locks")) return r;
+    if (a.tf->session->lockService) a.tf->session->lockService->releaseAll(a.id);
+    return rc::Ok;
+}
+
+Result Cursor::listLocks(std::vector<RecordLockInfo>* out)
+{
+    Impl& a = *impl_;
+    out->clear();
+    if (Result r = a.check("List locks")) return r;
+    if (!a.tf->session->lockService) return rc::Ok;
+    for (const auto& li : a.tf->session->lockService->list(a.tf->path))
+        out->push_back(RecordLockInfo{li.holder.user, li.holder.host, li.key, 1});
+    return rc::Ok;
+}
+
+} // namespace clinora::engine

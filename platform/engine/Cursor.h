@@ -1,0 +1,122 @@
+// A cursor on a table (or on a query's result): a position in the order of the active index, a range
+// that limits it, and the row operations. Positions sit on a row or between rows ("cracks"), as the old
+// engine's did: setToBegin() puts the cursor before the first row, next() makes the following row
+// current; setToKey() puts it just before the first row of the key, so the following next() reads it.
+//
+// Rows are walked with keyset queries in index order, a batch at a time; nothing loads the table.
+// Changes made through any cursor of the session are seen at once by the others; changes of other
+// sessions are seen at the next batch and after reread().
+#pragma once
+
+#include "platform/engine/Blob.h"
+#include "platform/engine/Record.h"
+#include "platform/engine/Result.h"
+#include "platform/engine/Types.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace clinora::engine {
+
+enum class KeySearch
+{
+    Exact,       // the first row whose first n key fields equal the key; RecordNotFound when none
+    GreaterEqual // the first row whose first n key fields are >= the key (maybe the end)
+};
+
+class Cursor
+{
+public:
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    // A second cursor on the same table with the same index, range and position, moving on its own.
+    Result clone(std::unique_ptr<Cursor>* out);
+    CursorProps properties() const;
+    // The native absolute path of the table file (empty for a query result).
+    std::string fileName() const;
+    const std::vector<FieldDesc>& fields() const;
+    const std::vector<IndexDesc>& indexes() const;
+    // A record buffer of this cursor's layout, all fields blank.
+    Record makeRecord() const;
+
+    // Switches the active index by name or number (0 primary, a field number ...; -1 natural order).
+    // With `keepRecord` the current row stays current; otherwise the cursor goes before the first row.
+    // The range is reset.
+    Result switchIndex(std::string_view name, bool keepRecord = false);
+    Result switchIndex(int id, bool keepRecord = false);
+
+    // Limits the cursor to the rows whose first `lowFields` key fields are >= (or >, with
+    // lowIncluded false) those of `low`, and whose first `highFields` key fields are <= (or <) those
+    // of `high`. A null record or 0 fields leaves that end open. The cursor goes before the first row.
+    Result setRange(const Record* low, int lowFields, bool lowIncluded, const Record* high, int highFields,
+                    bool highIncluded);
+    Result resetRange();
+
+    Result setToBegin(); // before the first row (of the range)
+    Result setToEnd();   // after the last row
+    // setToBegin + next / setToEnd + prior.
+    Result first(Record* out = nullptr, LockType lock = LockType::None);
+    Result last(Record* out = nullptr, LockType lock = LockType::None);
+    // Moves to the following / preceding row and makes it current; `out`, when given, receives it.
+    // EndOfTable / BeginOfTable past the ends (the cursor then stands after the last / before the
+    // first row). With LockType::Write the row is also locked (see getRecord).
+    Result next(Record* out = nullptr, LockType lock = LockType::None);
+    Result prior(Record* out = nullptr, LockType lock = LockType::None);
+    // Reads the current row. NoCurrentRecord between rows. With LockType::Write it also takes the
+    // row's record lock: Ok when taken, AlreadyLocked when this session holds it already (the read is
+    // done), LockedByOther when another holds it (the holder's user and host in the last error's
+    // contexts; the read is done all the same).
+    Result getRecord(Record* out, LockType lock = LockType::None);
+    // Key seek on the first `fields` fields of the active index, taken from `key` (a record whose key
+    // fields are set). The cursor stands before the found row. `fields` 0 means all key fields.
+    Result setToKey(KeySearch mode, int fields, const Record& key);
+    // The rows of the table within the range.
+    Result recordCount(std::int64_t* out);
+
+    Result getBookmark(Bookmark* out) const; // NoCurrentRecord between rows
+    // Makes the bookmarked row current again; RecordNotFound when it was deleted.
+    Result setToBookmark(const Bookmark& bookmark);
+
+    // Reads up to `count` rows following the current position into `out` (replaced), moving the
+    // cursor onto the last one read. EndOfTable when fewer than `count` were read (maybe none).
+    Result readBlock(int count, std::vector<Record>* out);
+
+    // Makes the changes of this session durable now (outside a transaction every write already is).
+    Result save();
+    // Reads the current row and the batch again from the file (changes of other sessions).
+    Result reread();
+
+    // Record writes. `init` fills a buffer with the fields' defaults. `insert` and `append` add a row
+    // (Autoinc fields assigned) and make it current; KeyViolation when a unique index has its key.
+    // `modify` rewrites the current row (its lock, when held, is freed with `freeLock`); `remove`
+    // deletes it and leaves the cursor between its neighbours. A row locked by another session is
+    // refused with LockedByOther.
+    Result init(Record* rec) const;
+    Result insert(const Record& rec);
+    Result append(const Record& rec);
+    Result modify(const Record& rec, bool freeLock = true);
+    Result remove();
+
+    // A handle on a Memo/Graphic field of the current row.
+    Result openBlob(int field, BlobMode mode, std::unique_ptr<Blob>* out);
+
+    // Record locks (they hold across processes and machines sharing the lock folder).
+    Result releaseLock(); // the current row's lock held by this cursor
+    Result releaseAllLocks();
+    // The record locks of this table held by all users.
+    Result listLocks(std::vector<RecordLockInfo>* out);
+
+    struct Impl;
+    explicit Cursor(std::unique_ptr<Impl> impl);
+    Impl& impl() { return *impl_; }
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace clinora::engine

@@ -1,0 +1,54 @@
+// The database engine of the suite: tables of typed fields with indexes, cursors, record locks shared
+// by the workstations, queries and transactions. This header gathers the engine's public calls; the
+// process-wide part lives here: the nested open/close of the engine, its system configuration and its
+// persistent configuration entries (path, name, value), such as "\DRIVERS\PARADOX\INIT" "NET DIR".
+//
+// The calls name no backend type: tables are SQLite files today, and another backend can come later
+// behind the same calls.
+#pragma once
+
+#include "platform/engine/Blob.h"
+#include "platform/engine/Cursor.h"
+#include "platform/engine/Record.h"
+#include "platform/engine/Result.h"
+#include "platform/engine/Session.h"
+#include "platform/engine/Statement.h"
+#include "platform/engine/Types.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace clinora::engine {
+
+class Engine
+{
+public:
+    // Opens the engine; opens nest, each open needs its close. InvalidParameter for a version
+    // other than 300.
+    static Result open(int version = 300);
+    static void close();
+    static bool isOpen();
+
+    static SystemConfig systemConfig();
+
+    // Persistent configuration entries, kept in a file (default
+    // $XDG_CONFIG_HOME/Morvane Software/engine.cfg; the setting CLINORA_ENGINE_CONFIG names another).
+    // `path` is a configuration path such as "\DRIVERS\PARADOX\INIT"; paths and names compare
+    // case-insensitively. getConfig: RecordNotFound when absent.
+    struct ConfigEntry
+    {
+        std::string name, value;
+    };
+    static Result getConfig(std::string_view path, std::string_view name, std::string* value);
+    static Result setConfig(std::string_view path, std::string_view name, std::string_view value);
+    static Result listConfig(std::string_view path, std::vector<ConfigEntry>* out);
+    static std::filesystem::path configFile();
+    static void setConfigFile(const std::filesystem::path& file); // tests and set-up
+
+    // Gives the engine time to do background work (nothing is pending in this engine).
+    static void idle() {}
+};
+
+} // namespace clinora::engine

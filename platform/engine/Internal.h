@@ -1,0 +1,308 @@
+// What the engine's sources share and the public headers do not show: the backend connections, the
+// open table files of a session, the layout of a table and the statement helpers over SQLite.
+#pragma once
+
+#include "platform/engine/Engine.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace clinora::locks {
+class LockService;
+}
+
+namespace clinora::engine {
+
+inline constexpr std::int32_t kApplicationId = 0x434C4E52; // marks a table file of ours
+inline constexpr const char* kFormatName = "clinora-table";
+inline constexpr int kFormatVersion = 1;
+inline constexpr const char* kNoCaseCollation = "CLXNOCASE";
+// Memo values up to this size travel with the rows of a walk; larger ones are read on getRecord.
+inline constexpr std::int64_t kInlineMemo = 64 * 1024;
+inline constexpr std::int64_t kLoadMemo = 1024 * 1024;
+
+// The fields and indexes of a table, as its catalogue declares them.
+class Layout
+{
+public:
+    std::vector<FieldDesc> fields;
+    std::vector<IndexDesc> indexes;
+    int autoincField = 0; // 0: none
+    const FieldDesc* field(int number) const
+    {
+        return number >= 1 && number <= int(fields.size()) ? &fields[size_t(number - 1)] : nullptr;
+    }
+    int fieldNumber(std::string_view name) const;
+    const IndexDesc* indexById(int id) const;
+    const IndexDesc* indexByName(std::string_view name) const;
+    const IndexDesc* primary() const;
+    bool sameShape(const Layout& other) const;
+    int recordSize() const;
+};
+
+// Identifier quoting for SQL built from our own descriptors (never from data).
+std::string quoteIdent(std::string_view name);
+std::string quoteLiteral(std::string_view text);
+
+// Maps a SQLite failure to an engine code and records it (context: the table, then SQLite's text).
+Result sqlFail(int err, sqlite3* db, std::string_view context);
+Result sqlFailCode(int err);
+
+// An owned prepared statement.
+struct StmtDeleter
+{
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+// Binds one value (stored form) to a parameter.
+// `copy` false: the value outlives the statement's next step (no copy is made).
+int bindValue(sqlite3_stmt* s, int index, const Value& v, bool copy = true);
+// Reads a column in the stored form of a field type.
+Value columnValue(sqlite3_stmt* s, int col, FieldType type);
+
+// Runs SQL that takes no parameters and returns no rows.
+int execSql(sqlite3* db, const std::string& sql);
+
+// Registers the engine's collation on a connection.
+void registerCollation(sqlite3* db);
+
+// Catalogue of a table file: creation inside an open connection (schema `schema`), reading, checks.
+Result writeCatalogue(sqlite3* db, const std::string& schema, const Layout& layout, std::string_view context);
+Result readCatalogue(sqlite3* db, const std::string& schema, Layout* out, std::string_view context);
+std::string indexSql(const std::string& schema, const IndexDesc& ix, const Layout& layout);
+Result validateDesc(std::vector<FieldDesc>& fields, std::vector<IndexDesc>& indexes,
+                    std::string_view context);
+std::string sqlType(FieldType t);
+
+class Connection;
+class SessionImpl;
+
+// One table file open in a session (or a query result in a connection's temp schema).
+struct TableFile
+{
+    SessionImpl* session = nullptr; // null once the session has ended
+    std::string path;               // canonical native path; empty for a query result
+    std::string storedPath;
+    std::shared_ptr<const Layout> layout;
+    Connection* conn = nullptr; // where it is attached (null: not attached)
+    std::string alias;          // schema name on `conn`
+    std::string qualified;      // "tN"."data"
+    bool isQuery = false;
+    std::uint64_t homeGeneration = 0; // changes whenever the file moves to another connection
+    std::uint64_t changeCounter = 0;  // bumped by every write of this session
+    int cursors = 0;
+    int exclusiveCursors = 0;
+    int fd = -1;      // open-lock descriptor (OFD lock), while cursors are open
+    int lockMode = 0; // 0 none, 1 shared, 2 exclusive
+    bool inTransaction = false;
+    std::optional<std::int64_t> autoNext; // cached next Autoinc value inside a transaction
+    bool autoDirty = false;
+    std::unordered_map<std::string, StmtPtr> stmts;
+    std::unordered_map<std::string, std::vector<int>> writeCols; // fields each write statement binds
+
+    // The cached statement of `sql` on the table's connection, prepared on first use; null on failure
+    // (the failure recorded).
+    sqlite3_stmt* stmt(const std::string& key, const std::string& sql);
+    void dropStatements() { stmts.clear(); }
+    sqlite3* db() const;
+    ~TableFile();
+};
+
+class Connection
+{
+public:
+    sqlite3* db = nullptr;
+    std::filesystem::path mainFile;
+    std::vector<bool> slots; // attach slots in use
+    bool inTransaction = false;
+    std::set<TableFile*> attached;
+    std::uint64_t queryCounter = 0;
+    ~Connection();
+    int freeSlots() const;
+};
+
+class SessionImpl
+{
+public:
+    SessionOptions options;
+    std::string user, host, sessionId;
+    std::filesystem::path lockFolder, privateFolder;
+    DateFormat dateFormat;
+    bool dbOpen = false;
+    int maxAttach = 10;
+    std::vector<std::unique_ptr<Connection>> conns;
+    std::map<std::string, std::shared_ptr<TableFile>> tables; // by canonical path
+    std::vector<std::weak_ptr<TableFile>> queryResults;       // temporary tables of query cursors
+    Connection* txConn = nullptr;
+    std::vector<std::shared_ptr<TableFile>> txTables;
+    std::unique_ptr<locks::LockService> lockService;
+    std::uint64_t nextCursorId = 1;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true); // statements outliving the session see false
+    int connCounter = 0;
+
+    ~SessionImpl();
+    Result newConnection(Connection** out);
+    // The table of `path`, its catalogue read and attached somewhere. Errors: TableNotFound,
+    // HeaderCorrupt, DataCorrupt ...
+    Result table(std::string_view path, std::shared_ptr<TableFile>* out);
+    Result attach(TableFile& tf, Connection* target);
+    Result detach(TableFile& tf);
+    // Puts all of `set` on one connection (for a transaction or a query).
+    Result gather(const std::vector<std::shared_ptr<TableFile>>& set, Connection** out);
+    // Forgets a table file before a file operation on it: TableInUse while cursors have it.
+    Result release(const std::string& canonical, std::string_view context);
+    Result canonical(std::string_view path, std::string* out, std::string_view context);
+    Result needDb(std::string_view context) const;
+    void writeAutoCounters();
+};
+
+// Descriptors for the open locks of table files. Closing any descriptor of a file drops every POSIX
+// lock the process holds on it - SQLite's included - so these are never closed while the file may be
+// in use: a released descriptor waits in a process-wide pool for the next open of the same file, and
+// the pooled descriptors of a file are closed only once the file has been deleted or replaced while
+// this process held it exclusively.
+int takeLockFd(const std::string& path, bool writable); // -1 with errno set on failure
+void giveLockFd(int fd);                                // unlocks it and keeps it for later
+void closeLockFdsOf(int fd);                            // closes the pooled descriptors of fd's file, then fd
+
+// Locks on a table file's open-lock byte (open-file-description locks, shared by all machines).
+bool tryOpenLock(int fd, bool exclusive);
+void dropOpenLock(int fd);
+bool otherHoldsOpenLock(int fd, bool exclusive);
+
+// A connection of its own on one table file, for file operations (create, restructure, copy).
+struct FileDb
+{
+    sqlite3* db = nullptr;
+    ~FileDb()
+    {
+        if (db) sqlite3_close_v2(db);
+    }
+};
+Result openFileDb(const std::filesystem::path& file, bool create, FileDb* out, std::string_view context);
+
+std::string uriOf(const std::filesystem::path& file, bool create);
+
+// A row as a cursor holds it: its row id and one cell per field (Memo/Graphic: maybe only the size).
+struct Row
+{
+    std::int64_t rowid = 0;
+    std::vector<Record::Cell> cells;
+};
+
+// A column of the walk order: a field (0 = the row id) with its direction and collation.
+struct KeyCol
+{
+    int field = 0;
+    bool desc = false;
+    bool nocase = false;
+};
+
+enum class Cmp
+{
+    After,
+    AtOrAfter,
+    Before,
+    AtOrBefore
+};
+
+struct Cursor::Impl
+{
+    std::shared_ptr<TableFile> tf;
+    std::uint64_t id = 0;
+    bool readOnly = false;
+    bool exclusive = false;
+    int indexId = -1;            // -1: natural order (row id)
+    std::vector<KeyCol> keyCols; // the index fields, then the row id
+    struct Bound
+    {
+        std::vector<Value> vals;
+        bool incl = true;
+    };
+    std::optional<Bound> low, high;
+
+    // The position when no window holds it.
+    enum class PK
+    {
+        BeforeFirst,
+        AfterLast,
+        OnRow,
+        Before,
+        After
+    };
+    PK kind = PK::BeforeFirst;
+    std::vector<Value> key; // index values (+ row id when it names a row)
+
+    // Rows around the position, in walk order. onRow: the current row is rows[idx]; otherwise the
+    // cursor stands in the gap before rows[idx] (idx may equal rows.size()).
+    bool windowValid = false;
+    std::vector<Row> rows;
+    std::vector<Row> spare; // the previous window's rows, reused by the next fetch
+    int idx = 0;
+    bool onRow = false;
+    bool startKnown = false, endKnown = false;
+    std::uint64_t snapshot = 0;
+    int batch = 8;
+    int lastDir = 0;
+    // A row just written is current but read back only when something asks for it.
+    bool pending = false;
+    std::int64_t pendingRowid = 0;
+
+    std::shared_ptr<TableFile> tableFile() const { return tf; }
+    ~Impl();
+
+    Result check(std::string_view context) const;
+    // True when this condition alone keeps rows with a blank first key field out.
+    bool keepsBlanksOut(const std::vector<Value>& vals, Cmp cmp) const;
+    void refresh();          // drops a window made stale by writes of the session
+    void windowToPosition(); // turns the window's position into `kind`/`key`
+    std::vector<Value> rowKey(const Row& r) const;
+    std::string selectList() const;
+    Row readRow(sqlite3_stmt* s) const;
+    void readRowInto(sqlite3_stmt* s, Row& r) const; // reuses the row's buffers
+    Result fetch(bool forward, std::vector<Row>* out, int limit);
+    Result fetchRowid(std::int64_t rowid, Row* out); // RecordNotFound when gone
+    Result move(bool forward, Record* out, LockType lock);
+    Result deliver(Record* out, LockType lock);
+    Result currentRow(const Row** out);
+    Result setIndex(int id);
+    void setWindowSingle(Row row);
+    std::string lockKey(const Row& r) const;
+    Result lockedByOther(const Row& r, std::string_view context);
+    Result write(const Record& rec, bool isInsert, bool freeLock);
+};
+
+// SQL of the walk predicates: "(k1,k2,rowid) > (?,?,?)" and its blank-aware form.
+struct SqlBuild
+{
+    bool emit = true;
+    std::string text;
+    std::vector<Value> binds;
+    void add(std::string_view s)
+    {
+        if (emit) text += s;
+    }
+    int param(const Value& v)
+    {
+        binds.push_back(v);
+        return int(binds.size());
+    }
+};
+std::string keyColExpr(const KeyCol& k, const Layout& layout);
+// Appends the comparison of the walk columns `cols` (first vals.size() of them) with `vals`.
+// `firstNotNull`: another condition of the same query already keeps blanks of the first column out.
+void comparePredicate(SqlBuild& b, const std::vector<KeyCol>& cols, const std::vector<Value>& vals, Cmp cmp,
+                      const Layout& layout, bool firstNotNull = false);
+
+} // namespace clinora::engine

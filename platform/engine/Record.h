@@ -1,0 +1,83 @@
+// A record buffer: the values of one row of a cursor's table, with typed get and put by field number
+// (from 1) and a blank flag per field. A blank field is distinct from zero and from empty text.
+//
+// Puts check the field's type and cut Alpha text to the field's width in characters; Memo and Graphic
+// fields can be put whole here (small values) or written in pieces through a Blob. A Record belongs to
+// the layout of the cursor that made it (Cursor::makeRecord) and can be used with that cursor and its
+// clones.
+#pragma once
+
+#include "platform/engine/Result.h"
+#include "platform/engine/Types.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace clinora::engine {
+
+class Layout; // the fields of a table (internal)
+
+class Record
+{
+public:
+    Record() = default;
+
+    int fieldCount() const;
+    // The descriptor of a field, or nullptr for a number out of range.
+    const FieldDesc* field(int number) const;
+    // The number of the field named `name` (case-insensitive), 0 when none.
+    int fieldNumber(std::string_view name) const;
+
+    bool isBlank(int number) const;
+
+    // Typed reads. `blank` (when given) receives the blank flag; a blank field reads as 0, false or
+    // empty text. Errors: NoSuchField, RequiredField for a type that does not convert (text from a
+    // Graphic field, a number from an Alpha field that holds no number).
+    Result getString(int number, std::string* out, bool* blank = nullptr) const;
+    Result getInt(int number, std::int32_t* out, bool* blank = nullptr) const;
+    Result getInt64(int number, std::int64_t* out, bool* blank = nullptr) const;
+    Result getDouble(int number, double* out, bool* blank = nullptr) const;
+    Result getBool(int number, bool* out, bool* blank = nullptr) const;
+    Result getDate(int number, std::int32_t* day, bool* blank = nullptr) const; // day number
+    Result getBytes(int number, std::string* out, bool* blank = nullptr) const; // Memo/Graphic/Alpha
+
+    // Typed writes. Alpha keeps at most `width` characters; Short must fit 16 bits (else
+    // RequiredField); a Date must be a day of years 1 to 9999 (else InvalidParameter). Putting text
+    // into a numeric field reads the text as a number ("1234,5" and "1234.5" both work).
+    Result putString(int number, std::string_view value);
+    Result putInt(int number, std::int64_t value);
+    Result putDouble(int number, double value);
+    Result putBool(int number, bool value);
+    Result putDate(int number, std::int32_t day);
+    Result putBytes(int number, std::string_view value);
+    Result putBlank(int number);
+    // Any value: blank, integer, real, text or bytes, converted as the typed puts do.
+    Result put(int number, const Value& value);
+    Value value(int number) const;
+
+    // Every field blank, then the fields' declared default values (what a new record starts with).
+    void clear();
+
+    // --- for the engine ---
+    struct Cell
+    {
+        Value v;
+        bool blobLoaded = true;    // false: a Memo/Graphic value left in the table (not read, unchanged)
+        std::int64_t blobSize = 0; // size of a value left in the table
+        bool dirty = false;        // put since the record was read (Memo/Graphic are written only then)
+    };
+    Record(std::shared_ptr<const Layout> layout);
+    const std::shared_ptr<const Layout>& layout() const { return layout_; }
+    std::vector<Cell>& cells() { return cells_; }
+    const std::vector<Cell>& cells() const { return cells_; }
+
+private:
+    const Cell* cell(int number) const;
+    std::shared_ptr<const Layout> layout_;
+    std::vector<Cell> cells_;
+};
+
+} // namespace clinora::engine

@@ -1,0 +1,311 @@
+// Cursor walks, seeks, ranges, bookmarks, clones and the row writes seen through them.
+#include "Fixture.h"
+
+namespace clinora::engine::test {
+namespace {
+
+using V = std::vector<std::string>;
+
+class CursorTest : public EngineFixture
+{
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        path = table("ROSSI.db");
+        makePatients(path, {{"Rossi", "Mario", 3},
+                            {"Bianchi", "anna", 1},
+                            {"Rossi", "Luca", 7},
+                            {"Verdi", "Èlia", 2},
+                            {"Bianchi", "Carlo", 5},
+                            {"Neri", "ugo", 4}});
+        ASSERT_EQ(session->openTable(path, &cur), rc::Ok);
+    }
+    std::string path;
+    std::unique_ptr<Cursor> cur;
+};
+
+TEST_F(CursorTest, WalksInPrimaryAndSecondaryOrderAndBackwards)
+{
+    EXPECT_EQ(walk(*cur), (V{"Bianchi/Carlo/5", "Bianchi/anna/1", "Neri/ugo/4", "Rossi/Luca/7",
+                             "Rossi/Mario/3", "Verdi/Èlia/2"}));
+    // At the end: 8706, and it stays there.
+    EXPECT_EQ(cur->next(), rc::EndOfTable);
+    EXPECT_EQ(cur->getRecord(nullptr), rc::NoCurrentRecord);
+
+    ASSERT_EQ(cur->switchIndex("Codice"), rc::Ok);
+    EXPECT_EQ(walk(*cur), (V{"Bianchi/anna/1", "Verdi/Èlia/2", "Rossi/Mario/3", "Neri/ugo/4",
+                             "Bianchi/Carlo/5", "Rossi/Luca/7"}));
+    EXPECT_EQ(cur->properties().activeIndexId, 3);
+
+    // Case-insensitive index: "anna" and "ugo" sort among capitals; "Èlia" after the ASCII letters.
+    ASSERT_EQ(cur->switchIndex("Nome"), rc::Ok);
+    EXPECT_EQ(walk(*cur), (V{"Bianchi/anna/1", "Bianchi/Carlo/5", "Rossi/Luca/7", "Rossi/Mario/3",
+                             "Neri/ugo/4", "Verdi/Èlia/2"}));
+
+    // Backwards from the end in natural order (insertion order).
+    ASSERT_EQ(cur->switchIndex(-1), rc::Ok);
+    ASSERT_EQ(cur->setToEnd(), rc::Ok);
+    Record r = cur->makeRecord();
+    std::vector<std::string> back;
+    while (cur->prior(&r) == rc::Ok)
+        back.push_back(str(r, 1));
+    EXPECT_EQ(back, (V{"Neri", "Bianchi", "Verdi", "Rossi", "Bianchi", "Rossi"}));
+    EXPECT_EQ(cur->prior(), rc::BeginOfTable);
+}
+
+TEST_F(CursorTest, WalkCrossesManyBatchesWithoutLossOrRepeat)
+{
+    Record r = cur->makeRecord();
+    Transaction tx(*session, {cur.get()});
+    for (int i = 0; i < 3000; ++i) {
+        r.clear();
+        r.putString(1, "Z" + std::to_string(100000 + (i * 7919) % 3000));
+        r.putString(2, "N");
+        r.putInt(3, i % 300);
+        ASSERT_EQ(cur->append(r), rc::Ok);
+    }
+    ASSERT_EQ(tx.commit(), rc::Ok);
+    ASSERT_EQ(cur->switchIndex("Codice"), rc::Ok);
+    int count = 0, lastCode = -1;
+    bool ordered = true;
+    while (cur->next(&r) == rc::Ok) {
+        std::int32_t code = 0;
+        r.getInt(3, &code);
+        ordered = ordered && code >= lastCode;
+        lastCode = code;
+        ++count;
+    }
+    EXPECT_TRUE(ordered);
+    EXPECT_EQ(count, 3006);
+    // And back again to the start.
+    int back = 0;
+    while (cur->prior(&r) == rc::Ok)
+        ++back;
+    EXPECT_EQ(back, 3006);
+}
+
+TEST_F(CursorTest, KeySeeks)
+{
+    Record key = cur->makeRecord();
+    // Greater-or-equal on the first field, then next reads the first match.
+    key.putString(1, "P");
+    ASSERT_EQ(cur->setToKey(KeySearch::GreaterEqual, 1, key), rc::Ok);
+    EXPECT_EQ(walk(*cur, 2), (V{"Rossi/Luca/7", "Rossi/Mario/3"}));
+    // Exact on two fields.
+    key.putString(1, "Rossi");
+    key.putString(2, "Mario");
+    ASSERT_EQ(cur->setToKey(KeySearch::Exact, 2, key), rc::Ok);
+    EXPECT_EQ(walk(*cur, 1), (V{"Rossi/Mario/3"}));
+    // Exact miss: 8710; the cursor stands where the key would be.
+    key.putString(2, "Marzia");
+    EXPECT_EQ(cur->setToKey(KeySearch::Exact, 2, key), rc::RecordNotFound);
+    EXPECT_EQ(walk(*cur, 1), (V{"Verdi/Èlia/2"}));
+    // Greater-or-equal past the last key: the following next is the end.
+    key.putString(1, "Zeta");
+    ASSERT_EQ(cur->setToKey(KeySearch::GreaterEqual, 1, key), rc::Ok);
+    EXPECT_EQ(cur->next(), rc::EndOfTable);
+    // Exact seek then prior reads the row before the key.
+    key.putString(1, "Neri");
+    ASSERT_EQ(cur->setToKey(KeySearch::Exact, 1, key), rc::Ok);
+    Record r = cur->makeRecord();
+    ASSERT_EQ(cur->prior(&r), rc::Ok);
+    EXPECT_EQ(str(r, 2), "anna");
+    // Case-insensitive index: the seek folds case and accents' case.
+    ASSERT_EQ(cur->switchIndex("Nome"), rc::Ok);
+    key.clear();
+    key.putString(2, "èLIA");
+    ASSERT_EQ(cur->setToKey(KeySearch::Exact, 1, key), rc::Ok);
+    EXPECT_EQ(walk(*cur, 1), (V{"Verdi/Èlia/2"}));
+}
+
+TEST_F(CursorTest, RangeLimitsWalkAndCount)
+{
+    ASSERT_EQ(cur->switchIndex("Codice"), rc::Ok);
+    Record lo = cur->makeRecord(), hi = cur->makeRecord();
+    lo.putInt(3, 2);
+    hi.putInt(3, 5);
+    struct Case
+    {
+        bool loIn, hiIn;
+        V rows;
+    } cases[] = {
+        {true, true, {"Verdi/Èlia/2", "Rossi/Mario/3", "Neri/ugo/4", "Bianchi/Carlo/5"}},
+        {false, true, {"Rossi/Mario/3", "Neri/ugo/4", "Bianchi/Carlo/5"}},
+        {true, false, {"Verdi/Èlia/2", "Rossi/Mario/3", "Neri/ugo/4"}},
+        {false, false, {"Rossi/Mario/3", "Neri/ugo/4"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(cur->setRange(&lo, 1, c.loIn, &hi, 1, c.hiIn), rc::Ok);
+        EXPECT_EQ(walk(*cur), c.rows) << c.loIn << c.hiIn;
+        std::int64_t n = 0;
+        ASSERT_EQ(cur->recordCount(&n), rc::Ok);
+        EXPECT_EQ(n, std::int64_t(c.rows.size()));
+        // Backwards the range holds too.
+        ASSERT_EQ(cur->setToEnd(), rc::Ok);
+        Record r = cur->makeRecord();
+        ASSERT_EQ(cur->prior(&r), rc::Ok);
+        EXPECT_EQ(str(r, 1) + "/" + str(r, 2) + "/" + str(r, 3), c.rows.back());
+    }
+    // A prefix range on the primary index: every Rossi.
+    ASSERT_EQ(cur->switchIndex(0), rc::Ok);
+    lo.putString(1, "Rossi");
+    ASSERT_EQ(cur->setRange(&lo, 1, true, &lo, 1, true), rc::Ok);
+    EXPECT_EQ(walk(*cur), (V{"Rossi/Luca/7", "Rossi/Mario/3"}));
+    ASSERT_EQ(cur->resetRange(), rc::Ok);
+    std::int64_t all = 0;
+    ASSERT_EQ(cur->recordCount(&all), rc::Ok);
+    EXPECT_EQ(all, 6);
+}
+
+TEST_F(CursorTest, BookmarkRestoresRowAfterOtherMoves)
+{
+    Record r = cur->makeRecord();
+    ASSERT_EQ(cur->first(), rc::Ok);
+    ASSERT_EQ(cur->next(), rc::Ok);
+    ASSERT_EQ(cur->next(&r), rc::Ok);
+    ASSERT_EQ(str(r, 1), "Neri");
+    Bookmark bm;
+    ASSERT_EQ(cur->getBookmark(&bm), rc::Ok);
+    ASSERT_EQ(cur->switchIndex("Codice"), rc::Ok);
+    ASSERT_EQ(cur->last(), rc::Ok);
+    ASSERT_EQ(cur->setToBookmark(bm), rc::Ok);
+    ASSERT_EQ(cur->getRecord(&r), rc::Ok);
+    EXPECT_EQ(str(r, 1), "Neri");
+    // The walk goes on from there in the active index's order (Codice 4 -> 5).
+    EXPECT_EQ(walk(*cur, 1), (V{"Bianchi/Carlo/5"}));
+    // A deleted row's bookmark is refused.
+    ASSERT_EQ(cur->setToBookmark(bm), rc::Ok);
+    ASSERT_EQ(cur->remove(), rc::Ok);
+    EXPECT_EQ(cur->setToBookmark(bm), rc::RecordNotFound);
+    EXPECT_EQ(cur->getBookmark(&bm), rc::NoCurrentRecord);
+}
+
+TEST_F(CursorTest, CloneMovesIndependentlyAndSeesWrites)
+{
+    ASSERT_EQ(cur->first(), rc::Ok);
+    std::unique_ptr<Cursor> two;
+    ASSERT_EQ(cur->clone(&two), rc::Ok);
+    Record r = cur->makeRecord();
+    ASSERT_EQ(two->getRecord(&r), rc::Ok);
+    EXPECT_EQ(str(r, 2), "Carlo");
+    ASSERT_EQ(two->next(), rc::Ok);
+    ASSERT_EQ(two->next(&r), rc::Ok);
+    EXPECT_EQ(str(r, 1), "Neri");
+    ASSERT_EQ(cur->getRecord(&r), rc::Ok);
+    EXPECT_EQ(str(r, 2), "Carlo");
+
+    // A change through the clone is seen by the first cursor on its next read.
+    ASSERT_EQ(two->getRecord(&r), rc::Ok);
+    r.putString(2, "Ugolino");
+    ASSERT_EQ(two->modify(r), rc::Ok);
+    EXPECT_EQ(walk(*cur),
+              (V{"Bianchi/anna/1", "Neri/Ugolino/4", "Rossi/Luca/7", "Rossi/Mario/3", "Verdi/Èlia/2"}));
+}
+
+TEST_F(CursorTest, WritesMoveThePosition)
+{
+    Record r = cur->makeRecord();
+    // Modify that changes the key: the row stays current at its new place.
+    Record key = cur->makeRecord();
+    key.putString(1, "Neri");
+    ASSERT_EQ(cur->setToKey(KeySearch::Exact, 1, key), rc::Ok);
+    ASSERT_EQ(cur->next(&r), rc::Ok);
+    r.putString(1, "Abate");
+    ASSERT_EQ(cur->modify(r), rc::Ok);
+    EXPECT_EQ(cur->prior(), rc::BeginOfTable);
+    EXPECT_EQ(walk(*cur, 2), (V{"Abate/ugo/4", "Bianchi/Carlo/5"}));
+    // Delete leaves the cursor between the neighbours.
+    ASSERT_EQ(cur->remove(), rc::Ok);
+    EXPECT_EQ(walk(*cur, 1), (V{"Bianchi/anna/1"}));
+    // Insert with a duplicate primary key: 9729, nothing added.
+    r.clear();
+    r.putString(1, "Rossi");
+    r.putString(2, "Luca");
+    r.putInt(3, 7);
+    EXPECT_EQ(cur->insert(r), rc::KeyViolation);
+    std::int64_t n = 0;
+    cur->recordCount(&n);
+    EXPECT_EQ(n, 5);
+    // Autoinc numbers follow the insertions and are never reused.
+    r.putInt(3, 8);
+    ASSERT_EQ(cur->insert(r), rc::Ok);
+    std::int32_t a = 0;
+    ASSERT_EQ(cur->getRecord(&r), rc::Ok);
+    r.getInt(9, &a);
+    EXPECT_EQ(a, 7);
+    ASSERT_EQ(cur->remove(), rc::Ok);
+    r.putInt(3, 9);
+    ASSERT_EQ(cur->insert(r), rc::Ok);
+    ASSERT_EQ(cur->getRecord(&r), rc::Ok);
+    r.getInt(9, &a);
+    EXPECT_EQ(a, 8);
+}
+
+TEST_F(CursorTest, BlankKeysWalkFirstAndSeek)
+{
+    ASSERT_EQ(cur->switchIndex("Codice"), rc::Ok);
+    Record r = cur->makeRecord();
+    for (int i = 0; i < 3; ++i) {
+        r.clear();
+        r.putString(1, "Blank" + std::to_string(i));
+        r.putString(2, "x");
+        ASSERT_EQ(cur->append(r), rc::Ok); // Codice left blank
+    }
+    ASSERT_EQ(cur->setToBegin(), rc::Ok);
+    V got = walk(*cur);
+    ASSERT_EQ(got.size(), 9u);
+    EXPECT_EQ(got[0], "Blank0/x/");
+    EXPECT_EQ(got[2], "Blank2/x/");
+    EXPECT_EQ(got[3], "Bianchi/anna/1");
+    // Walking back over the blank keys (the keyset has blanks in it).
+    int back = 0;
+    while (cur->prior(&r) == rc::Ok)
+        ++back;
+    EXPECT_EQ(back, 9);
+    // Seek on a blank key.
+    r.clear();
+    ASSERT_EQ(cur->setToKey(KeySearch::Exact, 1, r), rc::Ok);
+    EXPECT_EQ(walk(*cur, 4), (V{"Blank0/x/", "Blank1/x/", "Blank2/x/", "Bianchi/anna/1"}));
+}
+
+TEST_F(CursorTest, ReadBlockAndSwitchIndexKeepingTheRow)
+{
+    std::vector<Record> block;
+    EXPECT_EQ(cur->readBlock(4, &block), rc::Ok);
+    ASSERT_EQ(block.size(), 4u);
+    EXPECT_EQ(str(block[3], 1), "Rossi");
+    EXPECT_EQ(cur->readBlock(4, &block), rc::EndOfTable);
+    EXPECT_EQ(block.size(), 2u);
+
+    Record key = cur->makeRecord();
+    key.putString(1, "Neri");
+    ASSERT_EQ(cur->setToKey(KeySearch::Exact, 1, key), rc::Ok);
+    ASSERT_EQ(cur->next(), rc::Ok);
+    ASSERT_EQ(cur->switchIndex("Codice", true), rc::Ok);
+    Record r = cur->makeRecord();
+    ASSERT_EQ(cur->getRecord(&r), rc::Ok);
+    EXPECT_EQ(str(r, 1), "Neri");
+    EXPECT_EQ(walk(*cur, 1), (V{"Bianchi/Carlo/5"}));
+    EXPECT_EQ(cur->switchIndex("Nessuno"), rc::NoSuchIndex);
+}
+
+TEST_F(CursorTest, DescendingIndexWalksDownward)
+{
+    IndexDesc d;
+    d.name = "CodDesc";
+    d.fields = {3};
+    d.descending = true;
+    cur.reset();
+    ASSERT_EQ(session->addIndex(path, d), rc::Ok);
+    ASSERT_EQ(session->openTable(path, &cur, "CodDesc"), rc::Ok);
+    EXPECT_GE(cur->properties().activeIndexId, 256);
+    EXPECT_EQ(walk(*cur, 3), (V{"Rossi/Luca/7", "Bianchi/Carlo/5", "Neri/ugo/4"}));
+    Record key = cur->makeRecord();
+    key.putInt(3, 6);
+    ASSERT_EQ(cur->setToKey(KeySearch::GreaterEqual, 1, key), rc::Ok);
+    EXPECT_EQ(walk(*cur, 1), (V{"Bianchi/Carlo/5"}));
+}
+
+} // namespace
+} // namespace clinora::engine::test
