@@ -1,0 +1,49 @@
+// Opening the tables of an archive and the price lists. Tables written by earlier versions of the suite
+// have fewer fields than the current layouts and some lack indexes: openCursor recognises the layout by
+// its field count, upgrades an old one (keeping the data, with the fixes each kind needs), adds missing
+// indexes, and refuses a file that is not of the kind asked for.
+//
+// A conversion works on a copy of the table in the session's private folder and puts it in place of
+// the table only when every step has succeeded, so a failure leaves the old table as it was. It needs
+// the table itself closed; the archive's other tables may stay open meanwhile.
+#pragma once
+
+#include "dbkit/Tabelle.h"
+#include "platform/engine/Cursor.h"
+#include "platform/engine/Session.h"
+
+#include <memory>
+#include <span>
+#include <string>
+
+namespace clinora::dbkit {
+
+// Opens the table of kind `tipo` at `percorso` (read/write, shared, on its primary index) into
+// `*cursore`, upgrading an old layout first (which may ask the user, see TDialConv). False when the
+// table cannot be opened, is not of that kind, or the user declines the conversion; `*cursore` is then
+// empty. Failures are reported to the user (boxes, ChkRslt).
+bool openCursor(const std::string& percorso, engine::Session* db, std::unique_ptr<engine::Cursor>* cursore,
+                TblType tipo);
+
+// Packs the table at `percorso` (gives back the space of deleted rows). True when there is no such
+// file or the pack succeeded; a failure is reported with the path as context.
+bool restructure(const std::string& percorso, engine::Session* db);
+
+// The converters, one per kind: bring the table at `percorso` to the current layout with the kind's
+// data fixes. True when converted (or already current). Folders, clinical entries and accounting
+// movements get "E" in their currency field when the process's currency answer is euro; for the price
+// list, `valutaEuro` asks for it.
+bool ConvertiAnagrafica(const std::string& percorso, engine::Session* db);
+bool ConvertiCartelle(const std::string& percorso, engine::Session* db);
+bool ConvertiContabilita(const std::string& percorso, engine::Session* db);
+bool ConvertiClinica(const std::string& percorso, engine::Session* db);
+bool ConvertiCodici(const std::string& percorso, engine::Session* db, bool valutaEuro);
+
+// Writes "E" into field `campo` of every row of the table at `percorso` (opened exclusively). False
+// when it cannot be opened or a row cannot be written (reported with the path as context).
+bool ScriviValutaEuro(const std::string& percorso, engine::Session* db, int campo);
+
+// The field counts of the old layouts that openCursor converts, by kind.
+std::span<const int> VecchiTracciati(TblType tipo);
+
+} // namespace clinora::dbkit
