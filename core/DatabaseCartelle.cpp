@@ -1,0 +1,308 @@
+// The accessor of the clinical folders table (see DatabaseCartelle.h).
+#include "core/DatabaseCartelle.h"
+
+#include "core/AnStruct.h"
+#include "core/Globali.h"
+#include "dbkit/ChkRslt.h"
+#include "dbkit/FileIni.h"
+#include "dbkit/Money.h"
+#include "platform/engine/Blob.h"
+#include "platform/engine/Engine.h"
+#include "platform/path/Path.h"
+#include "platform/profile/IniFile.h"
+#include "rtfedit/Rtf.h"
+
+#include <QTextDocument>
+
+#include <limits>
+
+namespace clinora::core {
+
+using dbkit::ChkRslt;
+namespace rc = engine::rc;
+namespace cc = campoCartella;
+
+void DatabaseCartelle::SetDB(Cursore* cursore, engine::Record* buffer)
+{
+    cursore_ = cursore;
+    buffer_ = buffer;
+}
+
+bool DatabaseCartelle::Cerca(short codice)
+{
+    codice_ = codice;
+    cartella_ = -1;
+    if (!legato()) return false;
+    engine::Record& b = *buffer_;
+    b.putInt(cc::Codice, codice);
+    return ChkRslt((*cursore_)->setRange(&b, 1, true, &b, 1, true), "Range cartel") == rc::Ok;
+}
+
+bool DatabaseCartelle::IsCliente(TCartellaRec* rec, bool leggi)
+{
+    if (rec) rec->Pulisci();
+    if (!legato() || (*cursore_)->next(buffer_) != rc::Ok) return false;
+    if (leggi && rec) {
+        LeggiRecord(rec);
+        cartella_ = rec->NumeroCartella;
+    }
+    return true;
+}
+
+void DatabaseCartelle::LeggiRecord(TCartellaRec* rec) const
+{
+    if (!rec || !buffer_) return;
+    const engine::Record& b = *buffer_;
+    rec->NumeroCartella = GetShortField(b, cc::Numero);
+    rec->Tipo = GetTextField(b, cc::Tipo);
+    rec->Disattiva = GetShortField(b, cc::Disattiva);
+    GetDateField(b, cc::DataApertura, rec->DataApertura);
+    GetDateField(b, cc::DataChiusura, rec->DataChiusura);
+    rec->Prezziario = GetTextField(b, cc::Prezziario);
+    rec->Grafico = GetTextField(b, cc::Grafico);
+    rec->Valuta = GetTextField(b, cc::Valuta);
+}
+
+bool DatabaseCartelle::PosizionaCartella(short cartella)
+{
+    if (!legato()) return false;
+    engine::Record& b = *buffer_;
+    b.putInt(cc::Codice, codice_);
+    b.putInt(cc::Numero, cartella);
+    if (ChkRslt((*cursore_)->setToKey(engine::KeySearch::Exact, 2, b), "Set Cartella")) return false;
+    return (*cursore_)->next(&b) == rc::Ok;
+}
+
+bool DatabaseCartelle::Leggi(TCartellaRec* rec)
+{
+    if (!rec || !PosizionaCartella(rec->NumeroCartella)) return false;
+    LeggiRecord(rec);
+    return true;
+}
+
+bool DatabaseCartelle::Salva(TCartellaRec* rec)
+{
+    if (!rec || !legato()) return false;
+    engine::Record& b = *buffer_;
+    b.putString(cc::Tipo, rec->Tipo);
+    b.putInt(cc::Disattiva, rec->Disattiva);
+    PutDateField(b, cc::DataApertura, rec->DataApertura);
+    PutDateField(b, cc::DataChiusura, rec->DataChiusura);
+    b.putString(cc::Prezziario, rec->Prezziario);
+    b.putString(cc::Grafico, rec->Grafico);
+    b.putString(cc::Valuta, dbkit::isEuro(rec->Valuta) ? "E" : "");
+    return ChkRslt((*cursore_)->modify(b, true), "Modify") == rc::Ok;
+}
+
+bool DatabaseCartelle::Nuova(TCartellaRec* rec)
+{
+    if (!rec || !legato()) return false;
+    if (cartella_ >= std::numeric_limits<short>::max()) return false;
+    engine::Engine::idle();
+    engine::Cursor& c = **cursore_;
+    engine::Record& b = *buffer_;
+    b.putInt(cc::Codice, codice_);
+    b.putInt(cc::Numero, cartella_);
+    const bool esiste =
+        cartella_ >= 0 && c.setToKey(engine::KeySearch::Exact, 2, b) == rc::Ok && c.next(&b) == rc::Ok;
+    if (!esiste) c.init(&b);
+    const short nuova = static_cast<short>(cartella_ + 1);
+    rec->NumeroCartella = nuova;
+    if (ChkRslt(b.putInt(cc::Codice, codice_), "Put Codice")) return false;
+    if (ChkRslt(b.putInt(cc::Numero, nuova), "Put Cartella")) return false;
+    b.putString(cc::Tipo, rec->Tipo);
+    b.putBlank(cc::DataApertura);
+    b.putBlank(cc::DataChiusura);
+    PutDateField(b, cc::DataApertura, rec->DataApertura);
+    for (int campo : {cc::Preventivo, cc::PrevConv, cc::Acconti, cc::CureFatte, cc::ScontoImporto})
+        b.putDouble(campo, 0);
+    b.putInt(cc::Sconto, _PrezziStruct ? _PrezziStruct->Sconto : 0);
+    b.putInt(cc::Disattiva, 0);
+    b.putString(cc::Prezziario, _AnStruct ? _AnStruct->Prezziario : std::string{});
+    b.putString(cc::Grafico, _AnStruct ? _AnStruct->Grafico : std::string{});
+    b.putString(cc::Valuta, ValutaEuro() ? "E" : "");
+    b.putBlank(cc::NoteCliniche); // the notes of the folder it started from are not copied
+    if (ChkRslt(c.append(b), "Append")) return false;
+    cartella_ = nuova;
+    return true;
+}
+
+bool DatabaseCartelle::Carica(TPrincipaleRec* principale, QTextDocument* note, TPrezziStruct* prezzi,
+                              short cartella)
+{
+    if (!PosizionaCartella(cartella)) return false;
+    const engine::Record& b = *buffer_;
+    if (principale) principale->Tipo = GetTextField(b, cc::Tipo);
+    if (prezzi) {
+        prezzi->Valuta = dbkit::isEuro(GetTextField(b, cc::Valuta)) ? "E" : "";
+        prezzi->Preventivo = GetFloatField(b, cc::Preventivo, prezzi->Valuta);
+        prezzi->PrevConv = GetFloatField(b, cc::PrevConv, prezzi->Valuta);
+        prezzi->Acconti = GetFloatField(b, cc::Acconti, prezzi->Valuta);
+        prezzi->CureFatte = GetFloatField(b, cc::CureFatte, prezzi->Valuta);
+        prezzi->ScontoImporto = GetFloatField(b, cc::ScontoImporto, prezzi->Valuta);
+        prezzi->Sconto = GetShortField(b, cc::Sconto);
+        prezzi->Clin_Scad = GetShortField(b, cc::ClinScad);
+    }
+    if (principale) {
+        principale->Anam1 = GetShortField(b, cc::Anam1);
+        principale->Anam2 = GetShortField(b, cc::Anam1 + 1);
+        principale->Anam3 = GetShortField(b, cc::Anam1 + 2);
+        principale->Anam4 = GetShortField(b, cc::Anam1 + 3);
+        principale->NoteAnamnesi = GetTextField(b, cc::NoteAnamnesi);
+        principale->Mancanti = GetTextField(b, cc::Mancanti);
+        principale->Disattiva = GetShortField(b, cc::Disattiva);
+    }
+    if (note) {
+        std::string bytes;
+        if (!CaricaMemo(bytes, cc::NoteCliniche, cursore_)) {
+            rtf::resetDocument(*note);
+            return true; // the folder itself was loaded; the failure has been reported
+        }
+        if (bytes.empty())
+            rtf::resetDocument(*note);
+        else
+            rtf::load(bytes, *note);
+    }
+    return true;
+}
+
+bool DatabaseCartelle::SalvaPrezzi(TPrezziStruct& prezzi, short cartella)
+{
+    if (!PosizionaCartella(cartella)) return false;
+    engine::Record& b = *buffer_;
+    b.putDouble(cc::Preventivo, prezzi.Preventivo);
+    b.putDouble(cc::PrevConv, prezzi.PrevConv);
+    b.putDouble(cc::Acconti, prezzi.Acconti);
+    b.putDouble(cc::CureFatte, prezzi.CureFatte);
+    b.putInt(cc::Sconto, prezzi.Sconto);
+    b.putDouble(cc::ScontoImporto, prezzi.ScontoImporto);
+    b.putInt(cc::ClinScad, prezzi.Clin_Scad);
+    b.putString(cc::Valuta, dbkit::isEuro(prezzi.Valuta) ? "E" : "");
+    prezzi.Cambiato = false;
+    return ChkRslt((*cursore_)->modify(b, true), "Modify prezzi") == rc::Ok;
+}
+
+bool DatabaseCartelle::SalvaNoteCliniche(const QTextDocument& note, short cartella)
+{
+    return ScriviNoteCliniche(rtf::write(note), cartella);
+}
+
+bool DatabaseCartelle::LeggiNoteCliniche(std::string& note, short cartella)
+{
+    note.clear();
+    if (!PosizionaCartella(cartella)) return false;
+    std::unique_ptr<engine::Blob> blob;
+    if (ChkRslt((*cursore_)->openBlob(cc::NoteCliniche, engine::BlobMode::ReadOnly, &blob), "OpenBlob"))
+        return false;
+    std::int64_t size = 0;
+    if (ChkRslt(blob->size(&size), "GetBlobSize")) return false;
+    if (size > 0 && ChkRslt(blob->read(0, size, &note), "GetBlob")) return false;
+    while (!note.empty() && note.back() == '\0')
+        note.pop_back();
+    return true;
+}
+
+bool DatabaseCartelle::ScriviNoteCliniche(std::string_view note, short cartella)
+{
+    if (!PosizionaCartella(cartella)) return false;
+    return SaveBlob(note, cc::NoteCliniche, **cursore_) == rc::Ok;
+}
+
+bool DatabaseCartelle::SalvaAnamnesi(const TPrincipaleRec* principale, short cartella)
+{
+    if (!principale || !PosizionaCartella(cartella)) return false;
+    engine::Record& b = *buffer_;
+    b.putInt(cc::Anam1, principale->Anam1);
+    b.putInt(cc::Anam1 + 1, principale->Anam2);
+    b.putInt(cc::Anam1 + 2, principale->Anam3);
+    b.putInt(cc::Anam1 + 3, principale->Anam4);
+    b.putString(cc::NoteAnamnesi, principale->NoteAnamnesi);
+    b.putString(cc::Mancanti, principale->Mancanti);
+    return ChkRslt((*cursore_)->modify(b, true), "Modify") == rc::Ok;
+}
+
+bool DatabaseCartelle::SetGrafico(const std::string& nome)
+{
+    if (!legato()) return false;
+    buffer_->putString(cc::Grafico, nome);
+    return (*cursore_)->modify(*buffer_, true) == rc::Ok;
+}
+
+void DatabaseCartelle::GetGrafico(std::string& nome) const
+{
+    nome = buffer_ ? GetTextField(*buffer_, cc::Grafico) : std::string{};
+    if (!nome.empty()) return;
+    if (dbkit::CFileIni* ini = dbkit::cFileIni()) {
+        profile::IniFile grafici(path::toNative(ini->GetFileIni(dbkit::e_sec_type::Grafici)));
+        nome = grafici.readString("DeskTop", "Grafico clinica", kGraficoPredefinito);
+    }
+    if (nome.empty()) nome = kGraficoPredefinito;
+}
+
+void DatabaseCartelle::GetPrezziairo(std::string& nome) const
+{
+    nome = buffer_ ? GetTextField(*buffer_, cc::Prezziario) : std::string{};
+}
+
+bool DatabaseCartelle::DuplicaCartella(short cartella, short nuova)
+{
+    if (!legato() || cartella == nuova) return false;
+    Cursore clone;
+    if ((*cursore_)->clone(&clone) != rc::Ok) return false;
+    if (!PosizionaCartella(cartella)) return false;
+    engine::Record copia = *buffer_;
+    copia.putInt(cc::Numero, nuova);
+    engine::Record destinazione = clone->makeRecord();
+    if (ChkRslt(clone->setToKey(engine::KeySearch::Exact, 2, copia), "Set Cartella")) return false;
+    if (clone->next(&destinazione) != rc::Ok) return false;
+    if (ChkRslt(clone->modify(copia, true), "duplica cartella")) return false;
+    return CopiaBlob(**cursore_, *clone, cc::NoteCliniche);
+}
+
+bool DatabaseCartelle::cancellaRange(int campi)
+{
+    engine::Cursor& c = **cursore_;
+    if (c.setRange(buffer_, campi, true, buffer_, campi, true) != rc::Ok) return true; // nothing to delete
+    while (c.next(buffer_) == rc::Ok)
+        if (ChkRslt(c.remove(), "Delete")) return false;
+    return true;
+}
+
+bool DatabaseCartelle::Cancella(short codice)
+{
+    if (!legato()) return false;
+    engine::Engine::idle();
+    buffer_->putInt(cc::Codice, codice);
+    return cancellaRange(1);
+}
+
+bool DatabaseCartelle::CancellaCartella(short codice, short cartella)
+{
+    if (!legato()) return false;
+    engine::Engine::idle();
+    buffer_->putInt(cc::Codice, codice);
+    buffer_->putInt(cc::Numero, cartella);
+    return cancellaRange(2);
+}
+
+bool CopiaBlob(engine::Cursor& origine, engine::Cursor& destinazione, int campo)
+{
+    std::unique_ptr<engine::Blob> blob;
+    if (ChkRslt(origine.openBlob(campo, engine::BlobMode::ReadOnly, &blob), "OpenBlob")) return false;
+    std::int64_t size = 0;
+    if (ChkRslt(blob->size(&size), "GetBlobSize")) return false;
+    if (size == 0) return true;
+    std::string bytes;
+    if (ChkRslt(blob->read(0, size, &bytes), "GetBlob")) return false;
+    blob->free();
+    std::unique_ptr<engine::Blob> dest;
+    if (ChkRslt(destinazione.openBlob(campo, engine::BlobMode::ReadWrite, &dest), "PutBlob")) return false;
+    engine::Result r = dest->resize(0);
+    if (!r) r = dest->write(0, bytes);
+    if (ChkRslt(r, "PutBlob")) return false;
+    dest->free();
+    destinazione.releaseLock();
+    return true;
+}
+
+} // namespace clinora::core

@@ -1,0 +1,277 @@
+// The accessor of the ledger of movements (see DatabaseContab.h).
+#include "core/DatabaseContab.h"
+
+#include "core/AnStruct.h"
+#include "core/DatabaseCartelle.h"
+#include "dbkit/ChkRslt.h"
+#include "dbkit/Money.h"
+#include "platform/engine/Engine.h"
+
+#include <cmath>
+
+namespace clinora::core {
+
+using dbkit::ChkRslt;
+namespace rc = engine::rc;
+namespace ct = campoContab;
+
+namespace {
+
+std::int16_t leggiBool(const engine::Record& b, int campo)
+{
+    bool v = false, blank = true;
+    return (b.getBool(campo, &v, &blank) == rc::Ok && !blank && v) ? 1 : 0;
+}
+
+// The payer's members in field order (24 to 31).
+std::string TContabRecAn::*const kCampiAn[] = {
+    &TContabRecAn::Cognome, &TContabRecAn::Nome,      &TContabRecAn::Indirizzo, &TContabRecAn::Citta,
+    &TContabRecAn::CAP,     &TContabRecAn::Provincia, &TContabRecAn::CF,        &TContabRecAn::Parentela};
+
+} // namespace
+
+void TContabRec::Pulisci()
+{
+    const std::int16_t quote = QuoteOperatori;
+    *this = TContabRec{};
+    QuoteOperatori = quote;
+}
+
+void DatabaseContab::SetDB(Cursore* cursore, engine::Record* buffer, short codice, short cartella)
+{
+    cursore_ = cursore;
+    buffer_ = buffer;
+    codice_ = codice;
+    cartella_ = cartella;
+}
+
+bool DatabaseContab::Cerca()
+{
+    engine::Engine::idle();
+    if (!legato()) return false;
+    engine::Cursor& c = **cursore_;
+    engine::Record& b = *buffer_;
+    c.init(&b);
+    b.putInt(ct::Codice, codice_);
+    b.putInt(ct::Cartella, cartella_);
+    return ChkRslt(c.setRange(&b, 2, true, &b, 2, true), "Range contab") == rc::Ok;
+}
+
+bool DatabaseContab::IsCliente(TContabRec* rec, TContabRecAn* an)
+{
+    if (rec) rec->Pulisci();
+    if (!legato() || (*cursore_)->next(buffer_) != rc::Ok) return false;
+    Leggi(rec, nullptr, an);
+    return true;
+}
+
+void DatabaseContab::Leggi(TContabRec* rec, std::string* descrizione, TContabRecAn* an)
+{
+    if (!rec || !legato()) return;
+    const engine::Record& b = *buffer_;
+    rec->Auto = GetAutoIncField(b, ct::Auto);
+    rec->Tipo = GetShortField(b, ct::Tipo);
+    rec->Numero = GetTextField(b, ct::Numero);
+    GetDateField(b, ct::Data, rec->Data);
+    rec->Valuta = GetTextField(b, ct::Valuta);
+    rec->Importo = GetFloatFieldText(b, ct::Importo, rec->Valuta);
+    rec->ImportoTasse = GetFloatFieldText(b, ct::ImportoTasse, rec->Valuta);
+    rec->CassaBanca = GetShortField(b, ct::CassaBanca);
+    rec->Dottore = GetTextField(b, ct::Dottore);
+    GetDateField(b, ct::DataScad, rec->DataScad);
+    rec->Conto = GetTextField(b, ct::Conto);
+    rec->DescrMov = GetTextField(b, ct::DescrMov);
+    rec->ImportoIva = GetFloatField(b, ct::ImportoIva, rec->Valuta);
+    rec->ImportoRA = GetFloatField(b, ct::ImportoRA, rec->Valuta);
+    rec->Pagato = leggiBool(b, ct::Pagato);
+    rec->InScadenza = leggiBool(b, ct::InScadenza);
+    rec->ConIva = leggiBool(b, ct::ConIva);
+    rec->ConRA = leggiBool(b, ct::ConRA);
+    rec->Suffisso = std::string(primiCaratteri(GetTextField(b, ct::Suffisso), 2));
+    rec->Intestazione = GetTextField(b, ct::Intestazione);
+    rec->BancaDiGiro = GetShortField(b, ct::BancaDiGiro);
+    if (an)
+        for (int i = 0; i < 8; ++i)
+            an->*kCampiAn[i] = GetTextField(b, ct::Cognome + i);
+    rec->FattConv = GetTextField(b, ct::FattConv);
+    if (descrizione) {
+        CaricaMemo(*descrizione, ct::Descrizione, cursore_);
+        rec->Descrizione = std::string(primiCaratteri(*descrizione, kTestaDescrizione));
+    } else {
+        rec->Descrizione = TestaMemo(**cursore_, ct::Descrizione, kTestaDescrizione);
+    }
+}
+
+bool DatabaseContab::Posiziona(std::uint32_t numero, TContabRec* rec, std::string* descrizione,
+                               TContabRecAn* an)
+{
+    if (rec) rec->Pulisci();
+    if (!legato()) return false;
+    engine::Engine::idle();
+    engine::Cursor& c = **cursore_;
+    engine::Record& b = *buffer_;
+    b.putInt(ct::Codice, codice_);
+    b.putInt(ct::Cartella, cartella_);
+    b.putInt(ct::Auto, numero);
+    if (ChkRslt(c.setToKey(engine::KeySearch::Exact, 3, b), "Set COntab")) return false;
+    if (c.next(&b) != rc::Ok) return false;
+    if (rec) Leggi(rec, descrizione, an);
+    return true;
+}
+
+bool DatabaseContab::Salva(TContabRec* rec, bool nuovo, const std::string* descrizione,
+                           const TContabRecAn* an)
+{
+    if (!rec || !legato()) return false;
+    engine::Cursor& c = **cursore_;
+    engine::Record& b = *buffer_;
+    if (nuovo) {
+        c.init(&b);
+        b.putInt(ct::Codice, codice_);
+        b.putInt(ct::Cartella, cartella_);
+        b.putBlank(ct::Auto);
+    }
+    b.putInt(ct::Tipo, rec->Tipo);
+    b.putString(ct::Numero, rec->Numero);
+    PutDateField(b, ct::Data, rec->Data);
+    PutFloatField(b, ct::Importo, rec->Importo);
+    b.putInt(ct::CassaBanca, rec->CassaBanca);
+    b.putString(ct::Dottore, rec->Dottore);
+    PutFloatField(b, ct::ImportoTasse, rec->ImportoTasse);
+    PutDateField(b, ct::DataScad, rec->DataScad);
+    b.putString(ct::Conto, rec->Conto);
+    b.putString(ct::DescrMov, rec->DescrMov);
+    b.putDouble(ct::ImportoIva, rec->ImportoIva);
+    b.putDouble(ct::ImportoRA, rec->ImportoRA);
+    b.putBool(ct::Pagato, rec->Pagato != 0);
+    b.putBool(ct::InScadenza, rec->InScadenza != 0);
+    b.putBool(ct::ConIva, rec->ConIva != 0);
+    b.putBool(ct::ConRA, rec->ConRA != 0);
+    b.putString(ct::Suffisso, rec->Suffisso);
+    b.putString(ct::Intestazione, rec->Intestazione);
+    b.putString(ct::Valuta, dbkit::isEuro(rec->Valuta) ? "E" : "");
+    b.putString(ct::FattConv, rec->FattConv);
+    if (rec->BancaDiGiro == -1)
+        b.putBlank(ct::BancaDiGiro);
+    else
+        b.putInt(ct::BancaDiGiro, rec->BancaDiGiro);
+    if (an)
+        for (int i = 0; i < 8; ++i)
+            b.putString(ct::Cognome + i, an->*kCampiAn[i]);
+    if (nuovo) {
+        if (ChkRslt(c.append(b), "Append")) return false;
+        if (c.getRecord(&b) == rc::Ok) rec->Auto = GetAutoIncField(b, ct::Auto);
+    } else if (ChkRslt(c.modify(b, true), "Modify")) {
+        return false;
+    }
+    return SaveBlob(descrizione ? *descrizione : rec->Descrizione, ct::Descrizione, c) == rc::Ok;
+}
+
+bool DatabaseContab::CancellaProgressivo(std::uint32_t numero, TContabRec* rec)
+{
+    return Posiziona(numero, rec) && (*cursore_)->remove() == rc::Ok;
+}
+
+bool DatabaseContab::CancellaPeriodo(const dbkit::TData& dal, const dbkit::TData& al)
+{
+    if (!Cerca()) return false;
+    engine::Cursor& c = **cursore_;
+    while (c.next(buffer_) == rc::Ok) {
+        std::int32_t giorno = 0;
+        bool blank = true;
+        if (buffer_->getDate(ct::Data, &giorno, &blank) || blank) continue;
+        const dbkit::TData d = dbkit::TData::fromEngineDate(giorno);
+        if (dal <= d && d <= al && ChkRslt(c.remove(), "Delete")) return false;
+    }
+    return true;
+}
+
+bool DatabaseContab::CancellaTipoMov(tipo_doc tipo)
+{
+    if (!legato()) return false;
+    engine::Cursor& c = **cursore_;
+    c.setToBegin();
+    while (c.next(buffer_) == rc::Ok) {
+        std::int32_t v = 0;
+        bool blank = true;
+        if (buffer_->getInt(ct::Tipo, &v, &blank) == rc::Ok && !blank && v == tipo &&
+            ChkRslt(c.remove(), "Delete"))
+            return false;
+    }
+    return true;
+}
+
+bool DatabaseContab::cancellaTutto()
+{
+    engine::Cursor& c = **cursore_;
+    while (c.next(buffer_) == rc::Ok)
+        if (ChkRslt(c.remove(), "Delete")) return false;
+    return true;
+}
+
+bool DatabaseContab::Cancella(short codice)
+{
+    engine::Engine::idle();
+    codice_ = codice;
+    cartella_ = -1;
+    if (!legato()) return false;
+    buffer_->putInt(ct::Codice, codice);
+    if ((*cursore_)->setRange(buffer_, 1, true, buffer_, 1, true) != rc::Ok) return true;
+    return cancellaTutto();
+}
+
+bool DatabaseContab::CancellaCartella(short codice, short cartella)
+{
+    codice_ = codice;
+    cartella_ = cartella;
+    return Cerca() && cancellaTutto();
+}
+
+bool DatabaseContab::DuplicaCartella(short, short nuova)
+{
+    if (!legato() || nuova == cartella_) return false;
+    Cursore clone;
+    if ((*cursore_)->clone(&clone) != rc::Ok) return false;
+    if (!Cerca()) return false;
+    clone->resetRange();
+    engine::Cursor& c = **cursore_;
+    while (c.next(buffer_) == rc::Ok) {
+        engine::Record copia = *buffer_;
+        copia.putInt(ct::Cartella, nuova);
+        copia.putBlank(ct::Auto);
+        if (ChkRslt(clone->insert(copia), "Append Contab")) return false;
+        // The clone stands on the copy and this cursor on its source: the description follows.
+        if (!CopiaBlob(c, *clone, ct::Descrizione)) return false;
+    }
+    c.save();
+    return true;
+}
+
+bool DatabaseContab::Conv2Euro()
+{
+    if (!Cerca()) return false;
+    engine::Cursor& c = **cursore_;
+    engine::Record& b = *buffer_;
+    bool tutto = true;
+    while (c.next(&b) == rc::Ok) {
+        if (dbkit::isEuro(GetTextField(b, ct::Valuta))) continue;
+        auto converti = [&](int campo) {
+            // The stored lire amount is whole; its text form is what the old rows held.
+            double lire = GetFloatField(b, campo, "");
+            if (lire != 0) dbkit::ConvertiPrezzo(lire, "E", "");
+            PutFloatField(b, campo, dbkit::ltoaE(lire, "E"));
+        };
+        converti(ct::Importo);
+        converti(ct::ImportoTasse);
+        for (int campo : {ct::ImportoIva, ct::ImportoRA}) {
+            double v = GetFloatField(b, campo, "");
+            dbkit::ConvertiPrezzo(v, "E", "");
+            b.putDouble(campo, v);
+        }
+        b.putString(ct::Valuta, "E");
+        if (c.modify(b, true) != rc::Ok) tutto = false;
+    }
+    return tutto;
+}
+
+} // namespace clinora::core

@@ -1,0 +1,126 @@
+// The ledger of a clinical folder: payments received, invoices, due dates of a payment plan,
+// operators' fees and the other movements written by the accounting modules, one row per movement of
+// the archive's accounting table keyed by patient code, folder number and the engine's number.
+// `DatabaseContab` works on the archive's accounting cursor and buffer (it owns neither): it limits the
+// cursor to one folder, reads movements with their description memo, positions on one, appends and
+// rewrites them, deletes them by number, period, kind, folder or patient, copies a folder's movements
+// into another folder and converts a folder's lire movements to euro.
+#pragma once
+
+#include "core/FileDB.h"
+#include "dbkit/Data.h"
+
+#include <cstdint>
+#include <string>
+
+namespace clinora::core {
+
+// One movement without its patient code, folder number and payer data. Amounts in text are in the
+// movement's currency with a decimal comma ("1234,50" euro, "150000" lire).
+struct TContabRec
+{
+    std::string Data;             // 6, as text
+    std::string Numero;           // 5, document number
+    std::string Descrizione;      // 8, the memo's first 40 characters (or the text to save)
+    std::string Importo;          // 7
+    std::string ImportoTasse;     // 11
+    std::int16_t Tipo = 0;        // 4, see DatabaseContab::tipo_doc
+    std::uint32_t Auto = 0;       // 3, the engine's number
+    std::int16_t CassaBanca = 0;  // 9, till or bank
+    std::int16_t BancaDiGiro = 0; // 23, -1: none when saving
+    std::string Dottore;          // 10
+    std::string DataScad;         // 12, as text
+    std::string Conto;            // 13
+    std::string DescrMov;         // 14
+    std::string Suffisso;         // 21, at most 2 characters here
+    double ImportoIva = 0;        // 15
+    double ImportoRA = 0;         // 16
+    std::int16_t Pagato = 0;      // 17
+    std::int16_t InScadenza = 0;  // 18
+    std::int16_t ConIva = 0;      // 19
+    std::int16_t ConRA = 0;       // 20
+    // Not stored: set by the payment dialog's box "Quote d'incasso per operatore"; Leggi and Salva
+    // leave it alone.
+    std::int16_t QuoteOperatori = 0;
+    std::string Intestazione; // 22, letterhead of the document
+    std::string Valuta;       // 33, "E" euro, empty lire
+    std::string FattConv;     // 34
+
+    // Clears every stored member (QuoteOperatori stays).
+    void Pulisci();
+    friend bool operator==(const TContabRec&, const TContabRec&) = default;
+};
+
+// The payer's registry data held in a movement (fields 24 to 31).
+struct TContabRecAn
+{
+    std::string Cognome, Nome, Indirizzo, Citta, CAP, Provincia, CF, Parentela;
+    friend bool operator==(const TContabRecAn&, const TContabRecAn&) = default;
+};
+
+namespace campoContab {
+inline constexpr int Codice = 1, Cartella = 2, Auto = 3, Tipo = 4, Numero = 5, Data = 6, Importo = 7,
+                     Descrizione = 8, CassaBanca = 9, Dottore = 10, ImportoTasse = 11, DataScad = 12,
+                     Conto = 13, DescrMov = 14, ImportoIva = 15, ImportoRA = 16, Pagato = 17, InScadenza = 18,
+                     ConIva = 19, ConRA = 20, Suffisso = 21, Intestazione = 22, BancaDiGiro = 23,
+                     Cognome = 24, Parentela = 31, ScanDoc = 32, Valuta = 33, FattConv = 34;
+}
+
+// The characters of the description a record carries.
+inline constexpr std::size_t kTestaDescrizione = 40;
+
+class DatabaseContab
+{
+public:
+    // The kind of a movement (field 4). Other modules write further kinds; they are carried through.
+    enum tipo_doc : std::int16_t
+    {
+        Pagamento = 0, // payment received
+        Fattura = 1,   // invoice
+        Scadenza = 2,  // due date of a payment plan
+    };
+
+    DatabaseContab() = default;
+
+    void SetDB(Cursore* cursore, engine::Record* buffer, short codice, short cartella);
+    short Codice() const { return codice_; }
+    short Cartella() const { return cartella_; }
+
+    // Limits the cursor to the movements of the accessor's patient and folder.
+    bool Cerca();
+    // Reads the next movement of the range; the payer's data only when `an` is given.
+    bool IsCliente(TContabRec* rec, TContabRecAn* an = nullptr);
+    // Positions on movement `numero` of the accessor's folder; reads it when `rec` is given, the whole
+    // description into `descrizione` when that is given.
+    bool Posiziona(std::uint32_t numero, TContabRec* rec, std::string* descrizione = nullptr,
+                   TContabRecAn* an = nullptr);
+    // Reads the movement in the buffer (the cursor stands on it).
+    void Leggi(TContabRec* rec, std::string* descrizione = nullptr, TContabRecAn* an = nullptr);
+    // Appends (`nuovo`, the new number comes back in rec->Auto) or rewrites the movement in the
+    // buffer; the description memo is `descrizione` when given, else rec->Descrizione.
+    bool Salva(TContabRec* rec, bool nuovo, const std::string* descrizione = nullptr,
+               const TContabRecAn* an = nullptr);
+    bool CancellaProgressivo(std::uint32_t numero, TContabRec* rec = nullptr);
+    // Deletes the folder's movements dated from `dal` to `al` (both included); blank dates stay.
+    bool CancellaPeriodo(const dbkit::TData& dal, const dbkit::TData& al);
+    // Deletes the movements of kind `tipo` in the range set by Cerca.
+    bool CancellaTipoMov(tipo_doc tipo);
+    // Delete a patient's or a folder's movements; false when one could not be deleted.
+    bool Cancella(short codice);
+    bool CancellaCartella(short codice, short cartella);
+    // Copies the accessor's folder's movements, with their descriptions, into folder `nuova`.
+    bool DuplicaCartella(short cartella, short nuova);
+    // Converts the folder's lire movements to euro at the process's rate; euro ones stay.
+    bool Conv2Euro();
+
+private:
+    bool legato() const { return cursore_ && *cursore_ && buffer_; }
+    bool cancellaTutto();
+
+    short codice_ = -1;
+    short cartella_ = -1;
+    Cursore* cursore_ = nullptr;
+    engine::Record* buffer_ = nullptr;
+};
+
+} // namespace clinora::core

@@ -1,0 +1,160 @@
+// Shared by the archive tests: a settings object on a temporary folder (core's SettingsFixture), the
+// engine open with a session on that folder, a TFileDB over the session, a user interface that
+// answers every box Ok and keeps them, and helpers that write rows straight into an archive's tables.
+#pragma once
+
+#include "core/FileDB.h"
+#include "core/tests/SettingsFixture.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Ui.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace clinora::core::test {
+
+// Answers every box Ok (or the queued answers) and keeps them.
+class UiBox final : public ui::Ui
+{
+public:
+    UiBox() : previous_(ui::install(this)) {}
+    ~UiBox() override { ui::install(previous_); }
+    UiBox(const UiBox&) = delete;
+    UiBox& operator=(const UiBox&) = delete;
+
+    ui::Answer messageBox(const ui::Box& box) override
+    {
+        boxes.push_back(box);
+        return ui::Answer::Ok;
+    }
+    std::optional<ui::FileChoice> openFile(const ui::FileRequest& r) override { return scelta(r); }
+    std::optional<ui::FileChoice> saveFile(const ui::FileRequest& r) override { return scelta(r); }
+
+    bool haTesto(const std::string& frammento) const
+    {
+        for (const auto& b : boxes)
+            if (b.text.find(frammento) != std::string::npos) return true;
+        return false;
+    }
+
+    std::vector<ui::Box> boxes;
+    std::deque<std::filesystem::path> file; // answers of the file dialogs; empty: cancelled
+    std::vector<ui::FileRequest> richieste;
+
+private:
+    std::optional<ui::FileChoice> scelta(const ui::FileRequest& r)
+    {
+        richieste.push_back(r);
+        if (file.empty()) return std::nullopt;
+        ui::FileChoice c{file.front(), 0};
+        file.pop_front();
+        return c;
+    }
+    ui::Ui* previous_;
+};
+
+class ArchivioFixture : public SettingsFixture
+{
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        writeSettings("[Rete]\nAttiva=0\n");
+        startSettings();
+        for (const char* sotto : {"lock", "privata", "dati"})
+            std::filesystem::create_directories(root_ / sotto);
+        ASSERT_EQ(engine::Engine::open(), 0);
+        engine::SessionOptions o;
+        o.lockFolder = root_ / "lock";
+        o.privateFolder = root_ / "privata";
+        o.user = "prova";
+        engine::Result r = 0;
+        session_ = engine::Session::start(o, &r);
+        ASSERT_TRUE(session_) << r;
+        ASSERT_EQ(session_->openDatabase(), 0);
+        db_ = session_.get();
+        fileDB_ = std::make_unique<TFileDB>(&db_);
+    }
+    void TearDown() override
+    {
+        fileDB_.reset();
+        db_ = nullptr;
+        session_.reset();
+        engine::Engine::close();
+        SettingsFixture::TearDown();
+    }
+
+    // The registry path of an archive named `nome` in <studio>/dati.
+    std::string archivio(const std::string& nome) const
+    {
+        return (studio() / "dati" / (nome + ".db")).string();
+    }
+
+    // Creates an archive (with its folders) and opens it; answers its number.
+    short creaEApri(const std::string& nome)
+    {
+        std::filesystem::create_directories(studio() / "dati");
+        EXPECT_TRUE(CreaFileDB(archivio(nome), db_));
+        EXPECT_TRUE(fileDB_->AggiungiFileDB(archivio(nome)));
+        return static_cast<short>(fileDB_->Archivi.size() - 1);
+    }
+    TCursori& a(short n) { return *fileDB_->Archivi.at(static_cast<std::size_t>(n)); }
+
+    // A row appended through a cursor: (field, value) pairs on a fresh record.
+    static void riga(engine::Cursor& c, const std::vector<std::pair<int, engine::Value>>& campi)
+    {
+        engine::Record r = c.makeRecord();
+        c.init(&r);
+        for (const auto& [f, v] : campi)
+            ASSERT_EQ(r.put(f, v), 0) << "campo " << f;
+        ASSERT_EQ(c.append(r), 0) << engine::lastError().text;
+    }
+    static void paziente(engine::Cursor& an, const std::string& cognome, std::int64_t codice)
+    {
+        riga(an, {{1, cognome}, {2, std::string("Anna")}, {3, codice}});
+    }
+    static void cartella(engine::Cursor& c, std::int64_t codice, std::int64_t numero)
+    {
+        riga(c, {{1, codice}, {2, numero}, {3, std::string("Conservativa")}});
+    }
+    static void clinica(engine::Cursor& c, std::int64_t codice, std::int64_t numero, const std::string& dente)
+    {
+        riga(
+            c,
+            {{1, codice}, {2, numero}, {3, dente}, {4, std::string("OTT")}, {7, std::string("Otturazione")}});
+    }
+    static void movimento(engine::Cursor& c, std::int64_t codice, std::int64_t numero, std::int64_t tipo = 0)
+    {
+        riga(c, {{1, codice}, {2, numero}, {4, tipo}, {7, 100.0}});
+    }
+
+    // How many rows of the table of `c` have code `codice` (field `campo`), through a fresh clone.
+    static int conta(engine::Cursor& c, std::int64_t codice, int campo = 1, std::int64_t numero = -1)
+    {
+        Cursore k;
+        if (c.clone(&k)) return -1;
+        k->resetRange();
+        k->setToBegin();
+        engine::Record r = k->makeRecord();
+        int n = 0;
+        while (k->next(&r) == 0) {
+            std::int64_t v = 0, w = 0;
+            r.getInt64(campo, &v);
+            r.getInt64(2, &w);
+            if (v == codice && (numero < 0 || w == numero)) ++n;
+        }
+        return n;
+    }
+
+    std::unique_ptr<engine::Session> session_;
+    engine::Session* db_ = nullptr;
+    std::unique_ptr<TFileDB> fileDB_;
+    UiBox ui_;
+};
+
+} // namespace clinora::core::test
