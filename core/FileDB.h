@@ -16,6 +16,8 @@
 // (amounts in the row's currency, dates as text, autoincrement numbers, memo texts).
 #pragma once
 
+#include "dbkit/CampiDB.h"
+
 #include "dbkit/Tabelle.h"
 #include "platform/engine/Cursor.h"
 #include "platform/engine/Record.h"
@@ -178,30 +180,18 @@ std::string PercorsoTabella(const std::string& percorsoAn, dbkit::TblType tipo);
 // The euro rule of new rows: [Valuta] "Euro" of the accounts settings (kind 1) is not 0.
 bool ValutaEuro();
 
-// ---- Field helpers shared by the archive's accessors ----
+// ---- Field helpers (the toolkit's, named here for the archive's accessors) ----
+using dbkit::GetAutoIncField;
+using dbkit::GetDateField;
+using dbkit::GetFloatField;
+using dbkit::GetFloatFieldText;
+using dbkit::GetInt32Field;
+using dbkit::GetShortField;
+using dbkit::GetTextField;
+using dbkit::PutDateField;
+using dbkit::PutFloatField;
+using dbkit::SaveBlob;
 
-// The amount in field `campo`, rounded to cents when `valuta` is euro, to whole lire otherwise;
-// 0 when blank or unreadable.
-double GetFloatField(const engine::Record& rec, int campo, std::string_view valuta);
-// The same as text: "1234,50" in euro, "150000" in lire; "0,00" or "0" when blank.
-std::string GetFloatFieldText(const engine::Record& rec, int campo, std::string_view valuta);
-// Puts the number of a text whose first comma is the decimal point ("1234,5"); an empty or
-// non-numeric text puts 0.
-engine::Result PutFloatField(engine::Record& rec, int campo, std::string_view testo);
-// 32-bit and autoincrement numbers; 0 when blank.
-std::int32_t GetInt32Field(const engine::Record& rec, int campo);
-std::uint32_t GetAutoIncField(const engine::Record& rec, int campo);
-// A short; 0 when blank.
-std::int16_t GetShortField(const engine::Record& rec, int campo);
-// An Alpha field; empty when blank.
-std::string GetTextField(const engine::Record& rec, int campo);
-// A date field as text in the session's order; a blank field leaves `testo` as it was (false).
-bool GetDateField(const engine::Record& rec, int campo, std::string& testo);
-// Puts a date text when it makes a date (true); otherwise the field keeps what it held (false).
-bool PutDateField(engine::Record& rec, int campo, std::string_view testo);
-// Writes `testo` as the memo `campo` of the current row (the whole value is replaced). Reported
-// through ChkRslt with "PutBlob"; answers the engine's result.
-engine::Result SaveBlob(std::string_view testo, int campo, engine::Cursor& cursore);
 // The first `caratteri` characters of the memo of the current row ("" when empty or unreadable).
 std::string TestaMemo(engine::Cursor& cursore, int campo, std::size_t caratteri);
 
