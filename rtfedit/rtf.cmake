@@ -5,3 +5,5 @@ list(APPEND RTFEDIT_PRIVATE_LIBS platform_text)
 list(APPEND RTFEDIT_TEST_SOURCES tests/RtfReaderTest.cpp tests/RtfWriterTest.cpp tests/RtfRobustnessTest.cpp
   tests/PictureTest.cpp tests/TestSupport.cpp)
 list(APPEND RTFEDIT_TEST_LIBS platform_text)
+# The tests need a QApplication: pictures and fonts of a text document want a GUI application.
+set(RTFEDIT_TEST_QT ON)
