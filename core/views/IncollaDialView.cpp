@@ -1,0 +1,56 @@
+// Layout of the paste dialog. Loading the library installs it as the window of the dialog.
+#include "core/views/IncollaDialView.h"
+
+#include "core/CodiciRec.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace clinora::core {
+
+IncollaDialView::IncollaDialView(TIncollaDial& logica, QWidget* parent)
+    : QDialog(parent), logica_(logica), sigla_(new QLineEdit(QString::fromStdString(logica.Sigla), this))
+{
+    setObjectName(QString::number(TIncollaDial::Risorsa));
+    setWindowTitle(QString::fromUtf8(TIncollaDial::kCaption));
+    logica_.setOwner({this});
+    sigla_->setObjectName(QString::number(TIncollaDial::IdSigla));
+    sigla_->setMaxLength(static_cast<int>(TCodiciRec::kMaxTerapia));
+    auto* layout = new QFormLayout(this);
+    layout->addRow(QString::fromUtf8(TIncollaDial::kEtichetta), sigla_);
+    auto* pulsanti = new QDialogButtonBox(this);
+    pulsanti->addButton("&OK", QDialogButtonBox::AcceptRole)->setDefault(true);
+    pulsanti->addButton("&Annulla", QDialogButtonBox::RejectRole);
+    connect(pulsanti, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(pulsanti, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addRow(pulsanti);
+}
+
+void IncollaDialView::accept()
+{
+    logica_.Sigla = sigla_->text().toStdString();
+    if (logica_.CanClose()) QDialog::accept();
+}
+
+bool IncollaDialView::esegui(TIncollaDial& logica)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    auto* owner = static_cast<QWidget*>(logica.owner().widget);
+    IncollaDialView dialogo(logica, owner ? owner : QApplication::activeWindow());
+    return dialogo.exec() == QDialog::Accepted;
+}
+
+namespace {
+
+[[maybe_unused]] const bool kInstallata = [] {
+    auto precedente = InstallaEsecutoreIncollaDial(&IncollaDialView::esegui);
+    if (precedente) InstallaEsecutoreIncollaDial(std::move(precedente));
+    return true;
+}();
+
+} // namespace
+
+} // namespace clinora::core
