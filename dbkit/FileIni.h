@@ -72,6 +72,9 @@ public:
     // What Load found, for the settings dialogs and for tests.
     bool isShared(e_sec_type kind) const; // the kind's sharing flag (false for kinds without one)
     bool networked() const { return networked_; }
+    // Turns the workstation local for the rest of the process (a lock folder that cannot be reached);
+    // the next Load reads the flag again.
+    void setNetworked(bool on) { networked_ = on; }
     const std::string& commonFolder() const { return commonFolder_; } // empty: none configured
     const std::string& commonFile() const { return commonFile_; }
     const std::string& currentFolder() const { return currentFolder_; }
