@@ -401,20 +401,28 @@ void TFileDB::Apri(ui::Owner owner)
     ui::FileRequest req = DatiFile;
     req.owner = owner;
     req.fileName.clear();
+    req.multiple = true; // several archives at once, in this dialog only
     if (dbkit::CFileIni* ini = dbkit::cFileIni())
         req.folder = path::toNative(ini->ChangeCartella(dbkit::e_sec_type::ApriFile, "dati", false, false));
     std::optional<ui::FileChoice> scelta = ui::current().openFile(req);
     if (!scelta) return;
-    const fs::path nativo = scelta->path;
-    const std::string p = path::toStored(nativo);
-    for (const auto& a : Archivi) {
-        if (text::equalsNoCase(path::toNative(a->Percorso).string(), nativo.string()) ||
-            text::equalsNoCase(a->Percorso, p)) {
-            ui::messageBox("File già aperto", p, ui::Icon::None, ui::Buttons::Ok, owner);
-            return;
+    std::vector<fs::path> scelti = scelta->paths;
+    if (scelti.empty()) scelti.push_back(scelta->path);
+    for (const fs::path& nativo : scelti) {
+        const std::string p = path::toStored(nativo);
+        bool aperto = false;
+        for (const auto& a : Archivi) {
+            if (text::equalsNoCase(path::toNative(a->Percorso).string(), nativo.string()) ||
+                text::equalsNoCase(a->Percorso, p)) {
+                aperto = true;
+                break;
+            }
         }
+        if (aperto)
+            ui::messageBox("File già aperto", p, ui::Icon::None, ui::Buttons::Ok, owner);
+        else
+            AggiungiFileDB(p, owner);
     }
-    AggiungiFileDB(p, owner);
 }
 
 void TFileDB::Nuovo(ui::Owner owner)

@@ -44,14 +44,20 @@ public:
 
     std::vector<ui::Box> boxes;
     std::deque<std::filesystem::path> file; // answers of the file dialogs; empty: cancelled
+    std::deque<std::vector<std::filesystem::path>> scelteMultiple; // answered before `file`
     std::vector<ui::FileRequest> richieste;
 
 private:
     std::optional<ui::FileChoice> scelta(const ui::FileRequest& r)
     {
         richieste.push_back(r);
+        if (!scelteMultiple.empty()) {
+            ui::FileChoice c{scelteMultiple.front().front(), scelteMultiple.front(), 0};
+            scelteMultiple.pop_front();
+            return c;
+        }
         if (file.empty()) return std::nullopt;
-        ui::FileChoice c{file.front(), 0};
+        ui::FileChoice c{file.front(), {file.front()}, 0};
         file.pop_front();
         return c;
     }

@@ -111,6 +111,20 @@ TEST_F(FileDBTest, OpenDialogRefusesAnArchiveAlreadyOpenInAnyLetterCase)
     EXPECT_EQ(fileDB_->Archivi.size(), 2u);
     fileDB_->Apri(); // cancelled
     EXPECT_EQ(fileDB_->Archivi.size(), 2u);
+    EXPECT_TRUE(ui_.richieste.back().multiple);
+}
+
+TEST_F(FileDBTest, OpenDialogOpensEveryChosenArchive)
+{
+    creaEApri("ROSSI");
+    ASSERT_TRUE(CreaFileDB(archivio("VERDI"), db_));
+    ASSERT_TRUE(CreaFileDB(archivio("NERI"), db_));
+    ui_.scelteMultiple.push_back(
+        {studio() / "dati" / "VERDI.db", studio() / "dati" / "ROSSI.db", studio() / "dati" / "NERI.db"});
+    fileDB_->Apri();
+    ASSERT_EQ(fileDB_->Archivi.size(), 3u); // the one already open is refused, the others open
+    EXPECT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes.at(0).text, "File già aperto");
 }
 
 TEST_F(FileDBTest, NewCommandCreatesTheFoldersAndTheArchive)

@@ -79,12 +79,14 @@ struct FileRequest
     int filterIndex = 0;             // the filter shown first (0-based)
     std::string defaultSuffix;       // added to a typed name without extension ("rtf"), save only
     bool confirmOverwrite = true;    // save only: ask before replacing an existing file
+    bool multiple = false;           // open only: several files may be chosen at once
     Owner owner;
 };
 
 struct FileChoice
 {
-    std::filesystem::path path;
+    std::filesystem::path path;               // the (first) file chosen
+    std::vector<std::filesystem::path> paths; // every file chosen, `path` first
     int filterIndex = 0; // the filter in force when the user confirmed
 };
 

@@ -367,7 +367,8 @@ std::optional<FileChoice> QtUi::fileDialog(const FileRequest& request, bool save
         QFileDialog dlg(ownerWidget(request.owner), q(request.caption), qpath(request.folder));
         dlg.setObjectName(save ? "clinoraSaveFile" : "clinoraOpenFile");
         dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dlg.setFileMode(save ? QFileDialog::AnyFile
+                             : (request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
         const QStringList filters = nameFilters(request.filters);
         if (!filters.isEmpty()) {
             dlg.setNameFilters(filters);
@@ -379,7 +380,9 @@ std::optional<FileChoice> QtUi::fileDialog(const FileRequest& request, bool save
         if (save && !request.confirmOverwrite) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
         FileChoice choice;
-        choice.path = std::filesystem::path(s(dlg.selectedFiles().front()));
+        for (const QString& f : dlg.selectedFiles())
+            choice.paths.emplace_back(s(f));
+        choice.path = choice.paths.front();
         choice.filterIndex =
             filters.isEmpty() ? 0 : std::max<int>(0, filters.indexOf(dlg.selectedNameFilter()));
         result = std::move(choice);

@@ -136,15 +136,20 @@ ScriptedUi& ScriptedUi::queue(Dialog kind, DialogAnswer a)
 
 ScriptedUi& ScriptedUi::queueOpenFile(std::filesystem::path path, int filterIndex)
 {
+    return queueOpenFiles({std::move(path)}, filterIndex);
+}
+
+ScriptedUi& ScriptedUi::queueOpenFiles(std::vector<std::filesystem::path> paths, int filterIndex)
+{
     DialogAnswer a;
-    a.file = FileChoice{std::move(path), filterIndex};
+    if (!paths.empty()) a.file = FileChoice{paths.front(), std::move(paths), filterIndex};
     return queue(Dialog::OpenFile, std::move(a));
 }
 
 ScriptedUi& ScriptedUi::queueSaveFile(std::filesystem::path path, int filterIndex)
 {
     DialogAnswer a;
-    a.file = FileChoice{std::move(path), filterIndex};
+    a.file = FileChoice{path, {path}, filterIndex};
     return queue(Dialog::SaveFile, std::move(a));
 }
 
@@ -216,6 +221,8 @@ std::optional<FileChoice> ScriptedUi::openFile(const FileRequest& request)
     std::lock_guard lock(mutex_);
     openRequests_.push_back(request);
     auto a = take(Dialog::OpenFile, request.caption);
+    if (a && a->file && a->file->paths.size() > 1 && !request.multiple)
+        ADD_FAILURE() << "Several files answered to an open dialog that takes one: " << request.caption;
     return a ? a->file : std::nullopt;
 }
 

@@ -59,6 +59,8 @@ public:
 
     // ---- Dialogs: one queued answer per call, in order per kind ----
     ScriptedUi& queueOpenFile(std::filesystem::path path, int filterIndex = 0);
+    // The answer of an open dialog that allows several files: `paths` chosen together.
+    ScriptedUi& queueOpenFiles(std::vector<std::filesystem::path> paths, int filterIndex = 0);
     ScriptedUi& queueSaveFile(std::filesystem::path path, int filterIndex = 0);
     ScriptedUi& queueFolder(std::filesystem::path path);
     // `custom`, when given, is what the user left in the custom colours.
