@@ -1,0 +1,74 @@
+/* The entries of the accounting documents library clacct32 that the core library calls, as plain C
+ * so that the library can be built and loaded on its own. The caller loads the library by file name for
+ * one call, looks the entry up by name, calls it and releases the library afterwards.
+ *
+ * Texts are UTF-8 and zero-terminated. Each text member holds the characters its ledger field keeps
+ * (the number in CLACCT_TESTO), sized for UTF-8, so a name with accents is never cut short of its
+ * stored width. A callee writes at most size - 1 bytes and always terminates; the caller still reads no
+ * further than the member's size. */
+#ifndef CLINORA_CORE_ACCTENTRIES_H
+#define CLINORA_CORE_ACCTENTRIES_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Bytes of a text member that keeps `caratteri` characters, terminator included. */
+#define CLACCT_TESTO(caratteri) ((caratteri)*4 + 1)
+
+/* One movement of the ledger, in and out of the payment dialog (the core's TContabRec). Amounts in text
+ * are in the movement's currency with a decimal comma ("1234,50" euro, "150000" lire). */
+typedef struct ClAcctMovimento
+{
+    char Data[CLACCT_TESTO(11)];        /* dd/mm/yyyy */
+    char Numero[CLACCT_TESTO(15)];      /* document number */
+    char Descrizione[CLACCT_TESTO(40)]; /* the description's first 40 characters */
+    char Importo[CLACCT_TESTO(14)];
+    char ImportoTasse[CLACCT_TESTO(14)];
+    int16_t Tipo; /* 0 payment, 1 invoice, 2 due date, 10 operator's fee, ... */
+    uint32_t Auto;
+    int16_t CassaBanca;  /* till or bank number */
+    int16_t BancaDiGiro; /* -1: none */
+    char Dottore[CLACCT_TESTO(2)];
+    char DataScad[CLACCT_TESTO(11)];
+    char Conto[CLACCT_TESTO(4)];
+    char DescrMov[CLACCT_TESTO(15)];
+    char Suffisso[CLACCT_TESTO(2)];
+    double ImportoIva;
+    double ImportoRA;
+    int16_t Pagato;
+    int16_t InScadenza;
+    int16_t ConIva;
+    int16_t ConRA;
+    int16_t QuoteOperatori; /* the box "Quote d'incasso per operatore" */
+    char Intestazione[CLACCT_TESTO(20)];
+    char Valuta[CLACCT_TESTO(1)]; /* "E" euro, "" lire */
+    char FattConv[CLACCT_TESTO(1)];
+} ClAcctMovimento;
+
+/* The operators of the main program, each entry beginning with the operator's two-character code
+ * ("00 - Medico 1"). */
+typedef struct ClAcctOperatori
+{
+    const char* const* voci;
+    int32_t numero;
+} ClAcctOperatori;
+
+/* Pagamento: runs the payment dialog modally on `movimento`.
+ *   parent      the owner window (a QWidget* inside the process; null: the active window)
+ *   movimento   in and out; on OK it holds the edited movement. Nothing is saved.
+ *   operatori   may be null (no operators offered)
+ *   nuovo       1 for a new movement, 0 for an existing one
+ *   disattiva   the folder's deactivated flag: not 0 allows only cancelling
+ * Returns 1 when the dialog was closed with OK, 0 otherwise. */
+#define CLACCT_PAGAMENTO "Pagamento"
+typedef int32_t ClAcctPagamento(void* parent, ClAcctMovimento* movimento, const ClAcctOperatori* operatori,
+                                uint8_t nuovo, int16_t disattiva);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,267 @@
+// Payment entry through the accounting library, posting of payment plans and the statement's lines.
+#include "core/Pagamenti.h"
+
+#include "core/Globali.h"
+#include "dbkit/Money.h"
+#include "platform/module/Module.h"
+#include "platform/text/Text.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace clinora::core {
+
+namespace {
+
+// Copies `testo` into a C member of `N` bytes, cut at a character so that the member stays UTF-8.
+template <std::size_t N> void copiaIn(char (&destinazione)[N], std::string_view testo)
+{
+    std::size_t n = std::min(testo.size(), N - 1);
+    while (n > 0 && n < testo.size() && (static_cast<unsigned char>(testo[n]) & 0xC0) == 0x80)
+        --n;
+    std::memcpy(destinazione, testo.data(), n);
+    std::memset(destinazione + n, 0, N - n);
+}
+
+// Reads a C member back, never past its end even when the callee left it unterminated.
+template <std::size_t N> std::string leggiDa(const char (&sorgente)[N])
+{
+    const void* fine = std::memchr(sorgente, 0, N);
+    const std::size_t n = fine ? static_cast<std::size_t>(static_cast<const char*>(fine) - sorgente) : N;
+    const std::string_view byte(sorgente, n);
+    return text::isValidUtf8(byte) ? std::string(byte) : text::fromWindows1252(byte);
+}
+
+// The currency of the statement's totals and summary.
+std::string valutaTotali(const TPrezziStruct* prezzi)
+{
+    if (_PrezziStruct) return _PrezziStruct->Valuta;
+    return prezzi ? prezzi->Valuta : std::string();
+}
+
+std::string importo(double valore, std::string_view valuta)
+{
+    return std::string(dbkit::currencyMark(valuta, dbkit::MarkStyle::Total)) +
+           dbkit::Punteggia(valore, valuta);
+}
+
+// True when a movement's date text (in the session's order) is a day before `oggi`; a blank or
+// unreadable date is not.
+bool primaDi(const std::string& data, const dbkit::TData& oggi)
+{
+    dbkit::EngineDate giorno = 0;
+    if (data.empty() || dbkit::FormatPutDate(giorno, data) != 0) return false;
+    return dbkit::TData::fromEngineDate(giorno) < oggi;
+}
+
+} // namespace
+
+ClAcctMovimento MovimentoPerLibreria(const TContabRec& r)
+{
+    ClAcctMovimento m{};
+    copiaIn(m.Data, r.Data);
+    copiaIn(m.Numero, r.Numero);
+    copiaIn(m.Descrizione, r.Descrizione);
+    copiaIn(m.Importo, r.Importo);
+    copiaIn(m.ImportoTasse, r.ImportoTasse);
+    m.Tipo = r.Tipo;
+    m.Auto = r.Auto;
+    m.CassaBanca = r.CassaBanca;
+    m.BancaDiGiro = r.BancaDiGiro;
+    copiaIn(m.Dottore, r.Dottore);
+    copiaIn(m.DataScad, r.DataScad);
+    copiaIn(m.Conto, r.Conto);
+    copiaIn(m.DescrMov, r.DescrMov);
+    copiaIn(m.Suffisso, r.Suffisso);
+    m.ImportoIva = r.ImportoIva;
+    m.ImportoRA = r.ImportoRA;
+    m.Pagato = r.Pagato;
+    m.InScadenza = r.InScadenza;
+    m.ConIva = r.ConIva;
+    m.ConRA = r.ConRA;
+    m.QuoteOperatori = r.QuoteOperatori;
+    copiaIn(m.Intestazione, r.Intestazione);
+    copiaIn(m.Valuta, r.Valuta);
+    copiaIn(m.FattConv, r.FattConv);
+    return m;
+}
+
+void MovimentoDaLibreria(const ClAcctMovimento& m, TContabRec& r)
+{
+    r.Data = leggiDa(m.Data);
+    r.Numero = leggiDa(m.Numero);
+    r.Descrizione = leggiDa(m.Descrizione);
+    r.Importo = leggiDa(m.Importo);
+    r.ImportoTasse = leggiDa(m.ImportoTasse);
+    r.Tipo = m.Tipo;
+    r.Auto = m.Auto;
+    r.CassaBanca = m.CassaBanca;
+    r.BancaDiGiro = m.BancaDiGiro;
+    r.Dottore = leggiDa(m.Dottore);
+    r.DataScad = leggiDa(m.DataScad);
+    r.Conto = leggiDa(m.Conto);
+    r.DescrMov = leggiDa(m.DescrMov);
+    r.Suffisso = leggiDa(m.Suffisso);
+    r.ImportoIva = m.ImportoIva;
+    r.ImportoRA = m.ImportoRA;
+    r.Pagato = m.Pagato;
+    r.InScadenza = m.InScadenza;
+    r.ConIva = m.ConIva;
+    r.ConRA = m.ConRA;
+    r.QuoteOperatori = m.QuoteOperatori;
+    r.Intestazione = leggiDa(m.Intestazione);
+    r.Valuta = leggiDa(m.Valuta);
+    r.FattConv = leggiDa(m.FattConv);
+}
+
+bool RegistraPagamento(DatabaseContab& db, ui::Owner parent, const std::vector<std::string>* operatori,
+                       short disattiva, TContabRec* rec)
+{
+    return RegistraPagamento(db, module::programFolder(), parent, operatori, disattiva, rec);
+}
+
+bool RegistraPagamento(DatabaseContab& db, const std::filesystem::path& cartella, ui::Owner parent,
+                       const std::vector<std::string>* operatori, short disattiva, TContabRec* rec)
+{
+    if (!rec) return false;
+    // Released when this scope ends, whatever the outcome.
+    const module::Module libreria = module::Module::load(cartella, kLibreriaContabilita);
+    if (!libreria.has(CLACCT_PAGAMENTO)) return false;
+    ClAcctPagamento* pagamento = libreria.entry<ClAcctPagamento>(CLACCT_PAGAMENTO);
+
+    rec->Data = dbkit::TData::today().text();
+    std::vector<const char*> voci;
+    if (operatori)
+        for (const std::string& o : *operatori)
+            voci.push_back(o.c_str());
+    const ClAcctOperatori elenco{voci.data(), static_cast<std::int32_t>(voci.size())};
+    ClAcctMovimento movimento = MovimentoPerLibreria(*rec);
+    const std::int32_t esito =
+        pagamento(parent.widget, &movimento, operatori ? &elenco : nullptr, 1, disattiva);
+    if (esito == 0) return false;
+    MovimentoDaLibreria(movimento, *rec);
+    return db.Salva(rec, true);
+}
+
+bool ContabilizzaRatei(DatabaseContab& db, std::string_view dataAcconto, std::string_view dataPrimaRata,
+                       const TPrezziStruct& prezzi)
+{
+    // Dates that are no dates would post movements without one: nothing is posted.
+    const auto eData = [](std::string_view testo) {
+        return !text::trim(testo).empty() && dbkit::TData::fromText(testo).isValid();
+    };
+    if ((prezzi.Acconto != 0 && !eData(dataAcconto)) || (prezzi.NumRate != 0 && !eData(dataPrimaRata)))
+        return false;
+    TContabRec rec;
+    rec.Tipo = DatabaseContab::Scadenza;
+    rec.Valuta = prezzi.Valuta;
+    if (prezzi.Acconto != 0) {
+        rec.Data = dataAcconto;
+        rec.Descrizione = "Acconto";
+        rec.Importo = dbkit::ltoaE(prezzi.Acconto, prezzi.Valuta);
+        if (!db.Salva(&rec, true)) return false;
+    }
+    if (prezzi.NumRate != 0) {
+        rec.Data = dataPrimaRata;
+        for (int i = 1; i <= prezzi.NumRate; ++i) {
+            rec.Descrizione = "Rata n. " + std::to_string(i);
+            rec.Importo = dbkit::ltoaE(prezzi.ImportoRata, prezzi.Valuta);
+            if (!db.Salva(&rec, true)) return false;
+            AvanzaMesi(rec.Data, prezzi.MesiRata);
+        }
+    }
+    return true;
+}
+
+bool AvanzaMesi(std::string& data, int mesi)
+{
+    if (text::trim(data).empty()) return false;
+    const dbkit::TData giorno = dbkit::TData::fromText(data);
+    if (!giorno.isValid()) return false;
+    const unsigned d = giorno.day(), m = giorno.month(), a = giorno.year();
+    // Months counted from January of year 0, so that a move backward divides the same way.
+    const long long indice = static_cast<long long>(a) * 12 + (m - 1) + mesi;
+    if (indice < 12 || indice >= 10000LL * 12) return false;
+    const unsigned nuovoAnno = static_cast<unsigned>(indice / 12);
+    const unsigned nuovoMese = static_cast<unsigned>(indice % 12) + 1;
+    const unsigned lunghezza = dbkit::TData::daysInMonth(nuovoMese, nuovoAnno);
+    unsigned nuovoGiorno = 1;
+    if (d != 1) nuovoGiorno = d >= dbkit::TData::daysInMonth(m, a) ? lunghezza : std::min(d, lunghezza);
+    data = dbkit::TData::fromDayMonthYear(nuovoGiorno, nuovoMese, nuovoAnno).text();
+    return true;
+}
+
+void CreaReport(DatabaseContab& db, std::vector<std::string>& righe, const TPrezziStruct* prezzi)
+{
+    CreaReport(db, righe, prezzi, dbkit::TData::today());
+}
+
+void CreaReport(DatabaseContab& db, std::vector<std::string>& righe, const TPrezziStruct* prezzi,
+                const dbkit::TData& oggi)
+{
+    const std::string valuta = valutaTotali(prezzi);
+    struct Blocco
+    {
+        std::int16_t tipo;
+        std::string_view titolo;
+    };
+    for (const Blocco& blocco : {Blocco{DatabaseContab::Pagamento, kTitoloPagamenti},
+                                 Blocco{DatabaseContab::Fattura, kTitoloFatture},
+                                 Blocco{DatabaseContab::Scadenza, kTitoloScadenze}}) {
+        if (!db.Cerca()) continue;
+        bool primo = true;
+        double somma = 0;
+        TContabRec m;
+        while (db.IsCliente(&m)) {
+            if (m.Tipo != blocco.tipo) continue;
+            if (blocco.tipo == DatabaseContab::Scadenza && primaDi(m.Data, oggi)) continue;
+            if (primo) {
+                righe.emplace_back();
+                righe.emplace_back(blocco.titolo);
+                righe.emplace_back(kRigaSeparatore);
+                primo = false;
+            }
+            const double totale =
+                dbkit::atolE(m.Importo) + dbkit::atolE(m.ImportoTasse) + m.ImportoIva + m.ImportoRA;
+            std::string riga = m.Data;
+            if (blocco.tipo == DatabaseContab::Fattura) {
+                if (!m.DescrMov.empty()) riga += ' ' + m.DescrMov;
+                riga += " N. " + m.Numero;
+                if (!m.Suffisso.empty()) riga += '/' + m.Suffisso;
+            } else if (blocco.tipo == DatabaseContab::Scadenza) {
+                riga += ' ' + m.Descrizione;
+            }
+            riga += '\t' + importo(totale, m.Valuta);
+            righe.push_back(std::move(riga));
+            dbkit::SommaPrezzo(somma, valuta, totale, m.Valuta);
+        }
+        if (somma != 0) {
+            righe.emplace_back(kRigaSeparatore);
+            if (blocco.tipo != DatabaseContab::Scadenza) righe.push_back("Totale\t" + importo(somma, valuta));
+            righe.emplace_back();
+        }
+    }
+    if (!prezzi) return;
+
+    // The summary's amounts in the totals' currency.
+    const auto inValuta = [&](double valore) {
+        return dbkit::ConvertiPrezzo(valore, valuta, prezzi->Valuta);
+    };
+    const double preventivo = inValuta(prezzi->PrezzoFinale());
+    const double maturato = std::max(0.0, inValuta(prezzi->CureMaturate()));
+    const double acconti = inValuta(prezzi->Acconti);
+    double parziale = maturato - acconti;
+    // A matured value that does not follow the due dates never shows the patient in credit.
+    if (prezzi->Clin_Scad == 0 && parziale < 0) parziale = 0;
+    righe.emplace_back();
+    righe.emplace_back();
+    righe.push_back("RIEPILOGO AL " + oggi.text());
+    righe.emplace_back(kRigaSeparatore);
+    righe.push_back("Preventivo\t" + importo(preventivo, valuta));
+    righe.push_back("Maturato\t" + importo(maturato, valuta));
+    righe.push_back("Saldo Parziale\t" + importo(parziale, valuta));
+    righe.push_back("Saldo Totale\t" + importo(preventivo - acconti, valuta));
+    righe.emplace_back(kRigaSeparatore);
+}
+
+} // namespace clinora::core
