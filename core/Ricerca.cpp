@@ -1,0 +1,302 @@
+// The patient searches over the open archives (see Ricerca.h).
+#include "core/Ricerca.h"
+
+#include "dbkit/ChkRslt.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Session.h"
+#include "platform/text/Text.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace clinora::core {
+
+using engine::Result;
+namespace rc = engine::rc;
+using dbkit::ChkRslt;
+
+namespace {
+
+constexpr int kCognome = 1, kNome = 2, kCodice = 3, kCF = 11, kBadge = 47, kTelCell = 33, kSMS = 45;
+
+std::size_t caratteri(std::string_view s)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// The two texts agree, without regard to case, over the length of the shorter one: an empty text
+// agrees with everything.
+bool inizioUguale(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(caratteri(a), caratteri(b));
+    return text::equalsNoCase(primiCaratteri(a, n), primiCaratteri(b, n));
+}
+
+// An empty criterion is a blank key field, as the old engine stored empty text.
+void putChiave(engine::Record& r, int campo, std::string_view testo)
+{
+    if (testo.empty())
+        r.putBlank(campo);
+    else
+        r.putString(campo, testo);
+}
+
+// Rows other workstations wrote become visible: when the registry is open elsewhere, the archive's
+// four cursors read the tables again.
+void aggiorna(TCursori& a)
+{
+    engine::Session* db = a.Sessione();
+    if (!db || !a.CursoreAn) return;
+    bool condivisa = false;
+    if (db->isTableShared(a.Percorso, &condivisa) != rc::Ok || !condivisa) return;
+    for (Cursore* c : {&a.CursoreAn, &a.CursoreContab, &a.CursoreClinica, &a.CursoreCartelle})
+        if (*c) (*c)->reread();
+}
+
+// A table name between double quotes cannot itself hold one.
+bool nomeTabellaValido(const std::string& percorso)
+{
+    return !percorso.empty() && percorso.find('"') == std::string::npos;
+}
+
+} // namespace
+
+std::string RigaRicerca(std::string_view cognome, std::string_view nome, std::string_view cf, short archivio)
+{
+    std::string riga(cognome);
+    riga += '\t';
+    riga += nome;
+    riga += '\t';
+    riga += cf;
+    riga += "\t-" + std::to_string(archivio + 1) + "-";
+    return riga;
+}
+
+void CaricaAnagrafica(const engine::Record& riga, TAnStruct& an)
+{
+    for (const CampoRecord<TAnStruct>& c : campiAnagrafica()) {
+        std::string& membro = an.*c.membro;
+        switch (c.tipo) {
+        case TipoCampo::Testo:
+            membro = GetTextField(riga, c.numero);
+            break;
+        case TipoCampo::Data:
+            membro.clear();
+            GetDateField(riga, c.numero, membro);
+            break;
+        case TipoCampo::Numero:
+            membro = riga.isBlank(c.numero) ? std::string{} : std::to_string(GetShortField(riga, c.numero));
+            break;
+        }
+    }
+    an.SMS = GetShortField(riga, kSMS);
+}
+
+TRicerca::TRicerca(TFileDB& fileDB) : fileDB_(fileDB) {}
+
+TRicerca::~TRicerca()
+{
+    CloseSQLRic();
+}
+
+void TRicerca::CloseSQLRic()
+{
+    BufRic.reset();
+    CurRic.reset();
+    StmtRic.reset();
+}
+
+bool TRicerca::rigaIndice(short n, TCursori& a, TRicercaStruct& r, bool controlla)
+{
+    const engine::Record& b = a.BufferAn;
+    const std::string cognome = GetTextField(b, kCognome);
+    const std::string nome = GetTextField(b, kNome);
+    if (controlla && !(inizioUguale(cognome, r.Cognome) && inizioUguale(nome, r.Nome))) return false;
+    r.Riga = RigaRicerca(cognome, nome, GetTextField(b, kCF), n);
+    r.Codice = GetShortField(b, kCodice);
+    return true;
+}
+
+bool TRicerca::rigaSQL(short n, TRicercaStruct& r)
+{
+    if (!CurRic || !BufRic || CurRic->next(BufRic.get()) != rc::Ok) return false;
+    r.Riga = RigaRicerca(GetTextField(*BufRic, 1), GetTextField(*BufRic, 2), GetTextField(*BufRic, 3), n);
+    r.Codice = GetShortField(*BufRic, 4);
+    return true;
+}
+
+bool TRicerca::StartRicerca(short n, TRicercaStruct& r, int sql)
+{
+    std::shared_ptr<TCursori> a = fileDB_.Archivio(n);
+    if (sql) CloseSQLRic();
+    if (!a || !a->Aperto()) return false;
+    engine::Engine::idle();
+    aggiorna(*a);
+
+    if (!sql) {
+        engine::Cursor& c = *a->CursoreAn;
+        engine::Record& b = a->BufferAn;
+        putChiave(b, kCognome, r.Cognome);
+        putChiave(b, kNome, r.Nome);
+        // An exact surname and name is a hit without further test.
+        if (c.setToKey(engine::KeySearch::Exact, 2, b) == rc::Ok) {
+            if (c.next(&b) != rc::Ok) return false;
+            return rigaIndice(n, *a, r, false);
+        }
+        // A blank name sorts before every name: the position is that of the surname alone.
+        const Result res = c.setToKey(engine::KeySearch::GreaterEqual, r.Nome.empty() ? 1 : 2, b);
+        if (res != rc::Ok && res != rc::RecordNotFound) return false;
+        if (c.next(&b) != rc::Ok) return false;
+        return rigaIndice(n, *a, r, true);
+    }
+
+    engine::Session* db = a->Sessione();
+    if (!db || !nomeTabellaValido(a->Percorso)) return false;
+    std::string q = "SELECT Cognome, Nome, CF, \"Codice Cliente\" FROM \"" + a->Percorso + "\" o";
+    std::vector<std::string> valori;
+    const std::pair<const char*, const std::string*> criteri[] = {
+        {"o.Cognome", &r.Cognome}, {"o.Nome", &r.Nome}, {"o.CF", &r.CF}};
+    for (const auto& [colonna, valore] : criteri) {
+        if (valore->empty()) continue;
+        q += valori.empty() ? " WHERE " : " AND ";
+        q += std::string(colonna) + " LIKE ? ESCAPE '\\'";
+        valori.push_back("%" + engine::escapeLike(*valore) + "%");
+    }
+    q += " ORDER BY o.Cognome, o.Nome";
+    if (ChkRslt(db->prepare(q, &StmtRic), "QPrepare")) {
+        CloseSQLRic();
+        return false;
+    }
+    for (std::size_t i = 0; i < valori.size(); ++i)
+        StmtRic->bindText(static_cast<int>(i + 1), valori[i]);
+    if (ChkRslt(StmtRic->execute(&CurRic), "QExec") || !CurRic) {
+        CloseSQLRic();
+        return false;
+    }
+    std::int64_t righe = 0;
+    if (ChkRslt(CurRic->recordCount(&righe), "Props") || righe == 0) return false;
+    BufRic = std::make_unique<engine::Record>(CurRic->makeRecord());
+    return rigaSQL(n, r);
+}
+
+bool TRicerca::ContinuaRicerca(short n, TRicercaStruct& r, int sql)
+{
+    if (sql) return rigaSQL(n, r);
+    std::shared_ptr<TCursori> a = fileDB_.Archivio(n);
+    if (!a || !a->Aperto()) return false;
+    if (a->CursoreAn->next(&a->BufferAn) != rc::Ok) return false;
+    return rigaIndice(n, *a, r, true);
+}
+
+bool TRicerca::RicercaBadge(short& n, TRicercaStruct& r, std::string_view badge)
+{
+    if (badge.empty()) return false; // no card: nothing to look for
+    engine::Engine::idle();
+    for (std::size_t i = 0; i < fileDB_.Archivi.size(); ++i) {
+        const std::shared_ptr<TCursori>& a = fileDB_.Archivi[i];
+        engine::Session* db = a->Sessione();
+        if (!a->Aperto() || !db || !nomeTabellaValido(a->Percorso)) continue;
+        const std::string q = "SELECT Cognome, Nome, CF, \"Codice Cliente\", Badge FROM \"" + a->Percorso +
+                              "\" o WHERE o.Badge = ?";
+        std::unique_ptr<engine::Cursor> risposta;
+        if (ChkRslt(db->executeDirect(q, {engine::Value{std::string(badge)}}, &risposta), "SQL ExecDirect") ||
+            !risposta)
+            continue;
+        engine::Record riga = risposta->makeRecord();
+        if (risposta->next(&riga) != rc::Ok) continue;
+        r.Cognome = GetTextField(riga, 1);
+        r.Nome = GetTextField(riga, 2);
+        r.Codice = GetShortField(riga, 4);
+        n = static_cast<short>(i);
+        r.Riga = RigaRicerca(r.Cognome, r.Nome, GetTextField(riga, 3), n);
+        return true;
+    }
+    return false;
+}
+
+bool TRicerca::Exist(short n, std::string_view cognome, std::string_view nome, short* codice,
+                     std::string_view badge)
+{
+    std::shared_ptr<TCursori> a = fileDB_.Archivio(n);
+    if (!a || !a->Aperto()) return false;
+    engine::Engine::idle();
+    engine::Cursor& c = *a->CursoreAn;
+    engine::Record& b = a->BufferAn;
+    c.reread();
+    putChiave(b, kCognome, cognome);
+    putChiave(b, kNome, nome);
+    if (c.setToKey(engine::KeySearch::Exact, 2, b) != rc::Ok) return false;
+    bool trovato = false;
+    while (c.next(&b) == rc::Ok) {
+        if (codice) *codice = GetShortField(b, kCodice);
+        if (badge.empty() || GetTextField(b, kBadge) == badge) {
+            trovato = true;
+            break;
+        }
+    }
+    aggiorna(*a);
+    return trovato;
+}
+
+TCursori* TRicerca::clone(short n) const
+{
+    if (!fileDB_.Cloni || n < 0 || static_cast<std::size_t>(n) >= fileDB_.Cloni->size()) return nullptr;
+    TCursori* k = (*fileDB_.Cloni)[static_cast<std::size_t>(n)].get();
+    std::shared_ptr<TCursori> a = fileDB_.Archivio(n);
+    // A clone set made before an archive was closed no longer lines up with the archive numbers.
+    if (!k || !k->CursoreAn || !a || !a->Aperto() || k->Percorso != a->Percorso) return nullptr;
+    return k;
+}
+
+bool TRicerca::ExistConClona(short n, std::string_view cognome, std::string_view nome, std::string_view badge,
+                             TAnStruct* an)
+{
+    TCursori* k = clone(n);
+    if (!k) return false;
+    engine::Cursor& c = *k->CursoreAn;
+    engine::Record& b = k->BufferAn;
+    putChiave(b, kCognome, cognome);
+    putChiave(b, kNome, nome);
+    if (c.setToKey(engine::KeySearch::Exact, 2, b) != rc::Ok) return false;
+    while (c.next(&b) == rc::Ok) {
+        if (badge.empty()) {
+            if (an) CaricaAnagrafica(b, *an);
+            return true;
+        }
+        const std::string cognomeRiga = GetTextField(b, kCognome);
+        const std::string badgeRiga = GetTextField(b, kBadge);
+        if (an) {
+            an->Cognome = cognomeRiga;
+            an->Badge = badgeRiga;
+        }
+        if (badgeRiga == badge) {
+            if (an) CaricaAnagrafica(b, *an);
+            return true;
+        }
+        if (!text::equalsNoCase(cognomeRiga, cognome)) return false;
+    }
+    return false;
+}
+
+bool TRicerca::IteraCloneClienti(short n, TAnStruct* an)
+{
+    TCursori* k = clone(n);
+    if (!k) return false;
+    engine::Record& b = k->BufferAn;
+    while (k->CursoreAn->next(&b) == rc::Ok) {
+        if (GetShortField(b, kCodice) <= 0) continue;
+        if (an) {
+            an->Cognome = GetTextField(b, kCognome);
+            an->Nome = GetTextField(b, kNome);
+            an->TelCell = GetTextField(b, kTelCell);
+            an->SMS = GetShortField(b, kSMS);
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace clinora::core

@@ -1,0 +1,45 @@
+// The registry sheet (see AnagraficaView.h).
+#include "core/views/AnagraficaView.h"
+
+#include "core/views/AnDialogView.h"
+#include "core/views/DatiFiscDialView.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace clinora::core {
+
+AnagraficaView::AnagraficaView(TAnDialog& paziente, TDatiFiscDial& pagante, std::function<bool()> salva,
+                               QWidget* parent)
+    : QDialog(parent), pagine_(new QTabWidget(this)), salva_(std::move(salva))
+{
+    setWindowTitle(kCaption);
+    paziente_ = new AnDialogView(paziente, pagine_);
+    pagante_ = new DatiFiscDialView(pagante, pagine_);
+    pagine_->addTab(paziente_, TAnDialog::kCaption);
+    pagine_->addTab(pagante_, TDatiFiscDial::kCaption);
+    auto* bottoni = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    bottoni->button(QDialogButtonBox::Ok)->setObjectName("1");
+    bottoni->button(QDialogButtonBox::Cancel)->setObjectName("2");
+    connect(bottoni, &QDialogButtonBox::accepted, this, &AnagraficaView::accept);
+    connect(bottoni, &QDialogButtonBox::rejected, this, &AnagraficaView::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pagine_);
+    layout->addWidget(bottoni);
+}
+
+void AnagraficaView::accept()
+{
+    if (paziente_->logica().Apply() != TAnDialog::kApplyOk) {
+        pagine_->setCurrentWidget(paziente_);
+        paziente_->mostra();
+        return;
+    }
+    pagante_->logica().Apply();
+    if (salva_ && !salva_()) return;
+    QDialog::accept();
+}
+
+} // namespace clinora::core
