@@ -104,26 +104,12 @@ void avviso(std::string testo)
     ui::current().messageBox(box);
 }
 
-// Clears the settings object's networked flag where it offers a way to; ReteAttiva() holds the answer
-// for everyone in any case.
-template <typename Ini> void sospendiRete(Ini* ini)
+// Local working for the rest of the process: the settings object stops being networked, and
+// ReteAttiva() keeps answering so even if the settings are read again meanwhile.
+void sospendiRete(CFileIni* ini)
 {
-    if constexpr (requires { ini->setNetworked(false); }) {
-        if (ini) ini->setNetworked(false);
-    }
+    if (ini) ini->setNetworked(false);
     stato().reteSospesa = true;
-}
-
-// Asks the session to refuse table writes; false when the engine cannot do that.
-template <typename Opzioni> bool chiediSolaLettura(Opzioni& o)
-{
-    if constexpr (requires { o.readOnly = true; }) {
-        o.readOnly = true;
-        return true;
-    } else {
-        (void)o;
-        return false;
-    }
 }
 
 // Announces this process as a holder of ct_lock.db rows in the lock folder's lock service.
@@ -258,7 +244,7 @@ bool ApriMotoreDB(bool hardLock)
     if (c.solaLettura) {
         // The other workstations would not see this one's locks: it may read the shared tables, not
         // change them.
-        if (!chiediSolaLettura(opzioni)) return false;
+        opzioni.readOnly = true;
         if (avvisaSolaLettura)
             avviso("Finché la cartella per il lock dei record non è di nuovo disponibile, gli archivi si "
                    "possono consultare ma non modificare.");

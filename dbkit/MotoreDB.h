@@ -44,8 +44,9 @@ inline constexpr std::size_t kLarghezzaUtenteLock = 14;
 // the settings object (IniziaFileIni). With `hardLock` true and [Rete] "HardLock" nonzero it also sets
 // szFileLock and creates "ct_lock.db" when missing (the result of that creation is the result), or
 // purges its stale rows. False when the engine, the session or the database could not be opened (the
-// failure has been reported), or when the lock folder is missing in network mode and the engine cannot
-// refuse writes. What opened before a failure stays open until DestroyMotoreDB.
+// failure has been reported). A lock folder missing in network mode is no failure: after its box the
+// workstation works locally and the session is read-only (MotoreSolaLettura). What opened before a
+// failure stays open until DestroyMotoreDB.
 bool ApriMotoreDB(bool hardLock);
 
 // Closes the database, the session and the engine, whatever of them is open; the handle becomes null.

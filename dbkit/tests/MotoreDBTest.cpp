@@ -58,15 +58,6 @@ ui::BoxExpectation attenzione(const std::string& text, bool part = false)
     return e;
 }
 
-template <typename O> constexpr bool kSolaLetturaDisponibile = requires(O o)
-{
-    o.readOnly = true;
-};
-template <typename I> constexpr bool kReteImpostabile = requires(I* i)
-{
-    i->setNetworked(false);
-};
-
 // Answers every box with OK and keeps them: for forked workstations (no test framework there) and for
 // reports whose number of boxes depends on the engine's detail.
 class UiRegistra final : public ui::Ui
@@ -369,44 +360,94 @@ TEST_F(MotoreDBTest, WithoutSettingsObjectOpeningFailsWithAReport)
 TEST_F(MotoreDBTest, MissingLockFolderInNetworkModeTurnsLocalAndRefusesWrites)
 {
     const std::string manca = "C:\\rete\\manca";
+    const std::string codici = "C:\\studio\\STANDARD.db";
+    const std::string nuova = "C:\\studio\\ALTRO.db";
+    const std::string messaggio =
+        "Finché la cartella per il lock dei record non è di nuovo disponibile, gli archivi si possono "
+        "consultare ma non modificare.";
+    // A shared table with one row, written while the network was there.
+    fs::create_directories(native("C:\\rete"));
+    {
+        ui::ScriptedUi ui;
+        impostazioni(true, "C:\\rete");
+        ASSERT_TRUE(dbkit::ApriMotoreDB(false));
+        engine::Session* db = *dbkit::GetphDb();
+        ASSERT_EQ(db->createTable(dbkit::DescrittoreTabella(codici, dbkit::tracciato(dbkit::TblType::Codici)),
+                                  false),
+                  engine::rc::Ok);
+        std::unique_ptr<engine::Cursor> c;
+        ASSERT_EQ(db->openTable(codici, &c), engine::rc::Ok);
+        engine::Record r = c->makeRecord();
+        r.putString(1, "A01");
+        r.putInt(2, 1);
+        r.putString(3, "Visita");
+        ASSERT_EQ(c->append(r), engine::rc::Ok);
+    }
+    const auto dimensione = fs::file_size(native(codici));
+
     ui::ScriptedUi ui;
     ui.expect(attenzione(boxCartellaMancante(manca)));
-    if constexpr (kSolaLetturaDisponibile<engine::SessionOptions>)
-        ui.expect(attenzione("non modificare", true));
+    ui.expect(attenzione(messaggio));
     impostazioni(true, manca, 1);
     netDirMotore("C:\\rete");
-    const bool aperto = dbkit::ApriMotoreDB(true);
+    ASSERT_TRUE(dbkit::ApriMotoreDB(true));
 
     // The folder asked for still became the engine's NET DIR, before its absence was found.
     EXPECT_EQ(leggiNetDir(), manca);
     EXPECT_FALSE(dbkit::ReteAttiva());
-    if constexpr (kReteImpostabile<dbkit::CFileIni>) {
-        EXPECT_FALSE(dbkit::cFileIni()->networked());
-    }
+    EXPECT_FALSE(dbkit::cFileIni()->networked());
     EXPECT_TRUE(dbkit::MotoreSolaLettura());
     // Nothing to hard-lock while nothing can be changed.
     EXPECT_TRUE(dbkit::szFileLock().empty());
     EXPECT_FALSE(fs::exists(native("C:\\ct_lock.db")));
 
-    if constexpr (kSolaLetturaDisponibile<engine::SessionOptions>) {
-        ASSERT_TRUE(aperto);
-        engine::Session* db = *dbkit::GetphDb();
-        ASSERT_NE(db, nullptr);
-        EXPECT_TRUE(fs::equivalent(db->lockFolder(), native("C:\\")));
-        const auto desc =
-            dbkit::DescrittoreTabella("C:\\studio\\STANDARD.db", dbkit::tracciato(dbkit::TblType::Codici));
-        EXPECT_EQ(db->createTable(desc, false), engine::rc::TableReadOnly);
-        EXPECT_FALSE(fs::exists(native("C:\\studio\\STANDARD.db")));
-    } else {
-        // An engine that cannot refuse writes is not opened at all.
-        EXPECT_FALSE(aperto);
-        EXPECT_EQ(*dbkit::GetphDb(), nullptr);
+    engine::Session* db = *dbkit::GetphDb();
+    ASSERT_NE(db, nullptr);
+    EXPECT_TRUE(db->isReadOnly());
+    EXPECT_TRUE(fs::equivalent(db->lockFolder(), native("C:\\")));
+    // The shared table reads as usual; every change of it, or of any table, is refused.
+    std::unique_ptr<engine::Cursor> c;
+    ASSERT_EQ(db->openTable(codici, &c), engine::rc::Ok);
+    engine::Record r = c->makeRecord();
+    ASSERT_EQ(c->next(&r), engine::rc::Ok);
+    std::string descrizione;
+    ASSERT_EQ(r.getString(3, &descrizione), engine::rc::Ok);
+    EXPECT_EQ(descrizione, "Visita");
+    engine::Record altro = r;
+    altro.putInt(2, 2);
+    r.putString(3, "Controllo");
+    struct Caso
+    {
+        const char* nome;
+        std::function<engine::Result()> chiamata;
+    };
+    const std::vector<Caso> rifiutati = {
+        {"append", [&] { return c->append(altro); }},
+        {"modify", [&] { return c->modify(r); }},
+        {"remove", [&] { return c->remove(); }},
+        {"write lock", [&] { return c->getRecord(&r, engine::LockType::Write); }},
+        {"SQL update",
+         [&] { return db->executeDirect("UPDATE \"" + codici + "\" SET Descrizione = 'X'", {}); }},
+        {"delete the table", [&] { return db->deleteTable(codici); }},
+        {"create a table",
+         [&] {
+             return db->createTable(
+                 dbkit::DescrittoreTabella(nuova, dbkit::tracciato(dbkit::TblType::Codici)), false);
+         }},
+    };
+    for (const Caso& caso : rifiutati) {
+        SCOPED_TRACE(caso.nome);
+        EXPECT_EQ(caso.chiamata(), engine::rc::TableReadOnly);
     }
+    c.reset();
+    EXPECT_EQ(fs::file_size(native(codici)), dimensione);
+    EXPECT_FALSE(fs::exists(native(nuova)));
 
     // Later opens in this process stay local and read-only, without the boxes again.
     dbkit::DestroyMotoreDB();
-    EXPECT_EQ(dbkit::ApriMotoreDB(true), aperto);
+    ASSERT_TRUE(dbkit::ApriMotoreDB(true));
     EXPECT_TRUE(dbkit::MotoreSolaLettura());
+    EXPECT_TRUE((*dbkit::GetphDb())->isReadOnly());
     EXPECT_FALSE(dbkit::ReteAttiva());
     EXPECT_EQ(ui.pendingAnswers(), 0u);
 
@@ -417,7 +458,12 @@ TEST_F(MotoreDBTest, MissingLockFolderInNetworkModeTurnsLocalAndRefusesWrites)
     ASSERT_TRUE(dbkit::ApriMotoreDB(true));
     EXPECT_TRUE(dbkit::ReteAttiva());
     EXPECT_FALSE(dbkit::MotoreSolaLettura());
+    EXPECT_FALSE((*dbkit::GetphDb())->isReadOnly());
     EXPECT_EQ(dbkit::szFileLock(), manca + "\\ct_lock.db");
+    ASSERT_EQ((*dbkit::GetphDb())->openTable(codici, &c), engine::rc::Ok);
+    ASSERT_EQ(c->next(&r), engine::rc::Ok);
+    r.putString(3, "Controllo");
+    EXPECT_EQ(c->modify(r), engine::rc::Ok);
 }
 
 TEST_F(MotoreDBTest, LockTableOnlyWithFlagAndSetting)

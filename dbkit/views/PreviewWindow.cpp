@@ -129,16 +129,50 @@ QAction* PreviewWindow::azione(int id) const
     return it == azioni_.end() ? nullptr : it->second;
 }
 
+TMyPreviewPage* PreviewWindow::prima() const
+{
+    return dynamic_cast<TMyPreviewPage*>(prima_);
+}
+
+TMyPreviewPage* PreviewWindow::seconda() const
+{
+    return dynamic_cast<TMyPreviewPage*>(seconda_);
+}
+
+QWidget* PreviewWindow::GetNewPreviewPage(QWidget* parent, gdi::Printout&, const gdi::DeviceCaps&, int pageNum)
+{
+    // This window's pages draw the preview's printout on its page, with the margins it edits.
+    return new TMyPreviewPage(preview_, pageNum, parent);
+}
+
 void PreviewWindow::SetupWindow()
 {
     preview_.SetupWindow();
-    prima_ = new TMyPreviewPage(preview_, preview_.paginazione().primaPagina(), pagine_);
-    prima_->setObjectName("pagina1");
     aggiorna();
+}
+
+void PreviewWindow::mostra(QWidget*& pagina, int& mostrato, std::optional<int> numero, const char* nome)
+{
+    if (pagina && (!numero || *numero != mostrato)) {
+        delete pagina;
+        pagina = nullptr;
+    }
+    if (!numero || pagina)
+        return;
+    pagina = GetNewPreviewPage(pagine_, preview_.printout(), preview_.pagina(), *numero);
+    if (!pagina)
+        return;
+    if (pagina->parentWidget() != pagine_)
+        pagina->setParent(pagine_);
+    pagina->setObjectName(nome);
+    mostrato = *numero;
+    pagina->show();
 }
 
 void PreviewWindow::disponi()
 {
+    if (!prima_)
+        return;
     const QSize vista = client_->viewport()->size();
     const Preview::Disposizione d = preview_.disponi({vista.width(), vista.height()});
     auto colloca = [](QWidget* w, const gdi::Rect& r) { w->setGeometry(r.left, r.top, r.width(), r.height()); };
@@ -154,17 +188,11 @@ void PreviewWindow::disponi()
 void PreviewWindow::aggiorna()
 {
     const Paginazione& p = preview_.paginazione();
-    if (p.duePagine() && !seconda_) {
-        seconda_ = new TMyPreviewPage(preview_, p.secondaPagina(), pagine_);
-        seconda_->setObjectName("pagina2");
-        seconda_->show();
-    } else if (!p.duePagine() && seconda_) {
-        delete seconda_;
-        seconda_ = nullptr;
+    if (pagineAttive_) {
+        mostra(prima_, numeroPrima_, p.primaPagina(), "pagina1");
+        mostra(seconda_, numeroSeconda_, p.duePagine() ? std::optional<int>(p.secondaPagina()) : std::nullopt,
+               "pagina2");
     }
-    prima_->setPagina(p.primaPagina());
-    if (seconda_)
-        seconda_->setPagina(p.secondaPagina());
     azioni_[Preview::CmPrevious]->setEnabled(preview_.PPR_PreviousEnable());
     azioni_[Preview::CmNext]->setEnabled(preview_.PPR_NextEnable());
     azioni_[Preview::CmTwoUp]->setEnabled(preview_.PPR_TwoUpEnable());
@@ -175,6 +203,7 @@ void PreviewWindow::aggiorna()
 
 void PreviewWindow::comando(int id)
 {
+    pagineAttive_ = true;
     switch (id) {
     case Preview::CmPrevious: preview_.PPR_Previous(); break;
     case Preview::CmNext: preview_.PPR_Next(); break;
@@ -187,7 +216,8 @@ void PreviewWindow::comando(int id)
         break;
     case Preview::CmMargin:
         if (preview_.PPR_Margin({this})) {
-            prima_->update();
+            if (prima_)
+                prima_->update();
             if (seconda_)
                 seconda_->update();
         }
@@ -207,7 +237,11 @@ void PreviewWindow::resizeEvent(QResizeEvent* event)
 void PreviewWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    disponi();
+    if (!pagineAttive_) {
+        pagineAttive_ = true;
+        aggiorna();
+    } else
+        disponi();
 }
 
 void PreviewWindow::esegui(const RichiestaAnteprima& r)

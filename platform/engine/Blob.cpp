@@ -20,21 +20,26 @@ struct Blob::Impl
     FieldType type = FieldType::Memo;
     BlobMode mode = BlobMode::ReadOnly;
     std::uint64_t cursorId = 0;
-    bool written = false;
+    bool asBytes = false; // the value is known to be stored as a BLOB
 
-    // A memo written in pieces is stored as bytes; it goes back to text so that queries match it.
-    ~Impl()
+    // Before the first write: a memo stored as text by an older writer (or by SQL) becomes the same
+    // bytes as a BLOB, so that pieces written into it keep it bytes and its size counts every byte.
+    Result storeAsBytes()
     {
-        if (!written || type != FieldType::Memo || !tf || !tf->session || !tf->conn) return;
-        std::string sql = "UPDATE " + tf->qualified + " SET " + quoteIdent(column) + " = CAST(" +
-                          quoteIdent(column) + " AS TEXT) WHERE rowid = ?1 AND typeof(" + quoteIdent(column) +
-                          ") = 'blob' AND length(" + quoteIdent(column) + ") <= " + std::to_string(kLoadMemo);
-        if (sqlite3_stmt* s = tf->stmt("memotext" + column, sql)) {
-            sqlite3_bind_int64(s, 1, rowid);
-            sqlite3_step(s);
-            sqlite3_reset(s);
-            ++tf->changeCounter;
-        }
+        if (asBytes || type != FieldType::Memo) return rc::Ok;
+        std::string c = quoteIdent(column);
+        sqlite3_stmt* s =
+            tf->stmt("blobbytes" + column, "UPDATE " + tf->qualified + " SET " + c + " = CAST(" + c +
+                                               " AS BLOB) WHERE rowid = ?1 AND typeof(" + c +
+                                               ") IN ('text', 'integer', 'real')");
+        if (!s) return lastError().code;
+        sqlite3_bind_int64(s, 1, rowid);
+        int err = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (err != SQLITE_DONE) return sqlFail(err, tf->db(), tf->storedPath);
+        if (sqlite3_changes(tf->db()) > 0) ++tf->changeCounter;
+        asBytes = true;
+        return rc::Ok;
     }
 
     Result check(std::string_view context)
@@ -49,8 +54,8 @@ struct Blob::Impl
     // Size, or -1 when the value is blank; RecordNotFound when the row is gone.
     Result currentSize(std::int64_t* out)
     {
-        sqlite3_stmt* s = tf->stmt("blobsize" + column, "SELECT length(" + quoteIdent(column) + ") FROM " +
-                                                            tf->qualified + " WHERE rowid = ?1");
+        sqlite3_stmt* s = tf->stmt("blobsize" + column, "SELECT " + byteLengthSql(quoteIdent(column)) +
+                                                            " FROM " + tf->qualified + " WHERE rowid = ?1");
         if (!s) return lastError().code;
         sqlite3_bind_int64(s, 1, rowid);
         int err = sqlite3_step(s);
@@ -211,6 +216,7 @@ Result Blob::write(std::int64_t offset, std::string_view data)
         return fail(rc::TableReadOnly, b.tf->storedPath, "BLOB aperto in sola lettura");
     if (offset < 0 || offset + std::int64_t(data.size()) > 1000000000)
         return fail(rc::InvalidParameter, b.tf->storedPath, "posizione non valida");
+    if (Result r = b.storeAsBytes()) return r;
     std::int64_t s = 0;
     if (Result r = b.currentSize(&s)) return r;
     std::int64_t end = offset + std::int64_t(data.size());
@@ -221,7 +227,6 @@ Result Blob::write(std::int64_t offset, std::string_view data)
     if (Result r = b.open(b.tf->alias.c_str(), "data", b.column.c_str(), b.rowid, true, &h)) return r;
     int err = sqlite3_blob_write(h, data.data(), int(data.size()), int(offset));
     sqlite3_blob_close(h);
-    b.written = true;
     ++b.tf->changeCounter;
     return err == SQLITE_OK ? rc::Ok : sqlFail(err, b.tf->db(), b.tf->storedPath);
 }
@@ -233,7 +238,7 @@ Result Blob::resize(std::int64_t size)
     if (Result r = b.check("Truncate blob")) return r;
     if (b.mode != BlobMode::ReadWrite)
         return fail(rc::TableReadOnly, b.tf->storedPath, "BLOB aperto in sola lettura");
-    b.written = true;
+    if (Result r = b.storeAsBytes()) return r;
     return b.resize(size);
 }
 

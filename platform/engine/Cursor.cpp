@@ -188,10 +188,11 @@ std::string Cursor::Impl::selectList() const
         std::string c = quoteIdent(f.name);
         if (f.type == FieldType::Graphic)
             s += ", length(" + c + ")";
-        else if (f.type == FieldType::Memo)
-            s += ", CASE WHEN length(" + c + ") <= " + std::to_string(kInlineMemo) + " THEN " + c +
-                 " END, length(" + c + ")";
-        else
+        else if (f.type == FieldType::Memo) {
+            std::string bytes = byteLengthSql(c);
+            s += ", CASE WHEN " + bytes + " <= " + std::to_string(kInlineMemo) + " THEN " + c + " END, " +
+                 bytes;
+        } else
             s += ", " + c;
     }
     return s;
@@ -212,8 +213,10 @@ void assignColumn(Record::Cell& c, sqlite3_stmt* s, int col, FieldType type)
     switch (type) {
     case FieldType::Alpha:
     case FieldType::Memo: {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-        size_t n = size_t(sqlite3_column_bytes(s, col));
+        // A memo is bytes (zeros included): read it as such, whatever way it was stored.
+        const char* p = type == FieldType::Memo ? static_cast<const char*>(sqlite3_column_blob(s, col))
+                                                : reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+        size_t n = p ? size_t(sqlite3_column_bytes(s, col)) : 0;
         if (auto* str = std::get_if<std::string>(&c.v))
             str->assign(p ? p : "", n);
         else
@@ -706,7 +709,13 @@ Result Cursor::Impl::write(const Record& rec, bool isInsert, bool freeLock)
         if (f == l.autoincField) {
             sqlite3_bind_int64(st, int(i + 1), autoValue);
         } else if (c.blobLoaded) {
-            bindValue(st, int(i + 1), c.v, false); // `rec` outlives the step: no copy
+            const std::string* memo =
+                l.fields[size_t(f - 1)].type == FieldType::Memo ? std::get_if<std::string>(&c.v) : nullptr;
+            if (memo) // stored as bytes, so that every byte stays and is counted
+                sqlite3_bind_blob64(st, int(i + 1), memo->data(), sqlite3_uint64(memo->size()),
+                                    SQLITE_STATIC);
+            else
+                bindValue(st, int(i + 1), c.v, false); // `rec` outlives the step: no copy
         } else
             sqlite3_bind_null(st, int(i + 1));
     }

@@ -71,10 +71,15 @@ int bindValue(sqlite3_stmt* s, int index, const Value& v, bool copy = true);
 // Reads a column in the stored form of a field type.
 Value columnValue(sqlite3_stmt* s, int col, FieldType type);
 
+// The size in bytes of a Memo or Graphic column `quoted` (an identifier already quoted), blank as NULL.
+// Memo values written before they were kept as bytes may still be text; those are measured in bytes
+// too. A BLOB is measured without reading it.
+std::string byteLengthSql(const std::string& quoted);
+
 // Runs SQL that takes no parameters and returns no rows.
 int execSql(sqlite3* db, const std::string& sql);
 
-// Registers the engine's collation on a connection.
+// Registers the engine's collation and its LIKE (which matches memos stored as bytes) on a connection.
 void registerCollation(sqlite3* db);
 
 // Catalogue of a table file: creation inside an open connection (schema `schema`), reading, checks.
@@ -164,6 +169,8 @@ public:
     Result release(const std::string& canonical, std::string_view context);
     Result canonical(std::string_view path, std::string* out, std::string_view context);
     Result needDb(std::string_view context) const;
+    // TableReadOnly (recorded) when the session was started read-only; Ok otherwise.
+    Result needWritable(std::string_view context) const;
     void writeAutoCounters();
 };
 

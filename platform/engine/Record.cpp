@@ -233,7 +233,10 @@ Result Record::put(int number, const Value& value)
             auto [e, ec] = std::to_chars(buf, buf + sizeof buf, std::get<double>(value));
             s.assign(buf, e);
         }
-        if (!clinora::text::isValidUtf8(s)) s = clinora::text::fromWindows1252(s);
+        // Text of the old system is Windows-1252; bytes put into a memo (RTF, notes that end with a
+        // zero byte) are kept exactly as given.
+        bool exactBytes = f->type == FieldType::Memo && std::holds_alternative<Bytes>(value);
+        if (!exactBytes && !clinora::text::isValidUtf8(s)) s = clinora::text::fromWindows1252(s);
         if (f->type == FieldType::Alpha && s.size() > size_t(f->width)) // never more characters than bytes
             s = cutChars(s, f->width);
         stored = std::move(s);

@@ -2,7 +2,9 @@
 // (from 1) and a blank flag per field. A blank field is distinct from zero and from empty text.
 //
 // Puts check the field's type and cut Alpha text to the field's width in characters; Memo and Graphic
-// fields can be put whole here (small values) or written in pieces through a Blob. A Record belongs to
+// fields can be put whole here (small values) or written in pieces through a Blob. A Memo keeps every
+// byte (zero bytes too): getString gives its text as stored, putBytes stores bytes as given, and
+// putString, like every text put, reads text that is not UTF-8 as Windows-1252. A Record belongs to
 // the layout of the cursor that made it (Cursor::makeRecord) and can be used with that cursor and its
 // clones.
 #pragma once

@@ -100,10 +100,15 @@ Value columnValue(sqlite3_stmt* s, int col, FieldType type)
     int t = sqlite3_column_type(s, col);
     if (t == SQLITE_NULL) return Value{};
     switch (type) {
-    case FieldType::Alpha:
-    case FieldType::Memo: {
+    case FieldType::Alpha: {
         const unsigned char* p = sqlite3_column_text(s, col);
         return Value{std::string(reinterpret_cast<const char*>(p), size_t(sqlite3_column_bytes(s, col)))};
+    }
+    case FieldType::Memo: {
+        // Every byte, zeros included; a memo still stored as text gives its bytes the same way.
+        const void* p = sqlite3_column_blob(s, col);
+        size_t n = size_t(sqlite3_column_bytes(s, col));
+        return Value{p ? std::string(static_cast<const char*>(p), n) : std::string()};
     }
     case FieldType::Graphic: {
         const void* p = sqlite3_column_blob(s, col);
@@ -115,6 +120,12 @@ Value columnValue(sqlite3_stmt* s, int col, FieldType type)
     default:
         return Value{std::int64_t(sqlite3_column_int64(s, col))};
     }
+}
+
+std::string byteLengthSql(const std::string& quoted)
+{
+    return "CASE WHEN typeof(" + quoted + ") = 'blob' THEN length(" + quoted + ") ELSE length(CAST(" +
+           quoted + " AS BLOB)) END";
 }
 
 int execSql(sqlite3* db, const std::string& sql)
@@ -130,20 +141,145 @@ int noCaseCompare(void*, int la, const void* a, int lb, const void* b)
 }
 } // namespace
 
+namespace {
+// LIKE over text and bytes alike. The backend's own LIKE does not match BLOB values, and memos are
+// stored as bytes; this one reads a BLOB as its text. The rules are the backend's: "%" any run of
+// characters, "_" one UTF-8 character, ASCII letters fold their case, an optional one-character
+// ESCAPE. Trailing zero bytes of a value (old notes end with one) are not part of its text.
+struct LikeToken
+{
+    enum Kind
+    {
+        Many,
+        One,
+        Char
+    } kind = Char;
+    std::string_view bytes; // Char: the character's bytes
+};
+
+size_t charLength(std::string_view s, size_t i)
+{
+    size_t j = i + 1;
+    if (static_cast<unsigned char>(s[i]) >= 0xC0)
+        while (j < s.size() && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80)
+            ++j;
+    return j - i;
+}
+
+char foldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool sameChar(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    if (a.size() == 1) return foldAscii(a[0]) == foldAscii(b[0]);
+    return a == b;
+}
+
+bool likeMatch(const std::vector<LikeToken>& pattern, std::string_view text)
+{
+    // Greedy match with one backtracking point: the latest "%" and where its run stopped.
+    size_t p = 0, t = 0;
+    size_t starP = std::string_view::npos, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p].kind == LikeToken::Many) {
+            starP = p++;
+            starT = t;
+            continue;
+        }
+        if (p < pattern.size()) {
+            size_t n = charLength(text, t);
+            if (pattern[p].kind == LikeToken::One ||
+                (pattern[p].kind == LikeToken::Char && sameChar(pattern[p].bytes, text.substr(t, n)))) {
+                ++p;
+                t += n;
+                continue;
+            }
+        }
+        if (starP == std::string_view::npos) return false;
+        p = starP + 1;
+        starT += charLength(text, starT);
+        t = starT;
+    }
+    while (p < pattern.size() && pattern[p].kind == LikeToken::Many)
+        ++p;
+    return p == pattern.size();
+}
+
+std::string_view valueBytes(sqlite3_value* v)
+{
+    const void* p = sqlite3_value_type(v) == SQLITE_BLOB ? sqlite3_value_blob(v)
+                                                         : static_cast<const void*>(sqlite3_value_text(v));
+    int n = sqlite3_value_bytes(v);
+    return p ? std::string_view(static_cast<const char*>(p), size_t(n)) : std::string_view();
+}
+
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return; // NULL
+    // like(pattern, value [, escape]) is "value LIKE pattern [ESCAPE escape]".
+    std::string pat(valueBytes(argv[0]));
+    if (int(pat.size()) >
+        sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)) {
+        sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
+        return;
+    }
+    std::string esc;
+    if (argc == 3) {
+        esc = std::string(valueBytes(argv[2]));
+        if (esc.empty() || charLength(esc, 0) != esc.size()) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+    }
+    std::string text(valueBytes(argv[1]));
+    while (!text.empty() && text.back() == '\0')
+        text.pop_back();
+    std::vector<LikeToken> tokens;
+    for (size_t i = 0; i < pat.size();) {
+        size_t n = charLength(pat, i);
+        std::string_view c(pat.data() + i, n);
+        if (!esc.empty() && c == esc) {
+            i += n;
+            if (i >= pat.size()) { // an escape at the end matches nothing
+                sqlite3_result_int(ctx, 0);
+                return;
+            }
+            n = charLength(pat, i);
+            tokens.push_back({LikeToken::Char, std::string_view(pat.data() + i, n)});
+        } else if (c == "%") {
+            if (tokens.empty() || tokens.back().kind != LikeToken::Many)
+                tokens.push_back({LikeToken::Many, {}});
+        } else if (c == "_")
+            tokens.push_back({LikeToken::One, {}});
+        else
+            tokens.push_back({LikeToken::Char, c});
+        i += n;
+    }
+    sqlite3_result_int(ctx, likeMatch(tokens, text) ? 1 : 0);
+}
+} // namespace
+
 void registerCollation(sqlite3* db)
 {
     sqlite3_create_collation(db, kNoCaseCollation, SQLITE_UTF8, nullptr, noCaseCompare);
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr);
 }
 
 std::string sqlType(FieldType t)
 {
     switch (t) {
     case FieldType::Alpha:
-    case FieldType::Memo:
         return "TEXT";
     case FieldType::Number:
     case FieldType::Money:
         return "REAL";
+    case FieldType::Memo: // bytes: old notes end with a zero byte, and RTF may hold anything
     case FieldType::Graphic:
         return "BLOB";
     default:

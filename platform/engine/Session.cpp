@@ -127,6 +127,12 @@ Result SessionImpl::needDb(std::string_view context) const
     return rc::Ok;
 }
 
+Result SessionImpl::needWritable(std::string_view context) const
+{
+    if (options.readOnly) return fail(rc::TableReadOnly, context, "sessione in sola lettura");
+    return rc::Ok;
+}
+
 Result SessionImpl::canonical(std::string_view path, std::string* out, std::string_view context)
 {
     if (path.empty() || path.find('\0') != std::string_view::npos)
@@ -436,6 +442,10 @@ const std::string& Session::sessionId() const
 {
     return impl_->sessionId;
 }
+bool Session::isReadOnly() const
+{
+    return impl_->options.readOnly;
+}
 const std::filesystem::path& Session::privateFolder() const
 {
     return impl_->privateFolder;
@@ -480,6 +490,7 @@ bool Session::isDatabaseOpen() const
 Result Session::beginTransaction(const std::vector<Cursor*>& cursors)
 {
     SessionImpl& s = *impl_;
+    if (Result r = s.needWritable("Begin")) return r;
     if (s.txConn) return fail(rc::TransactionActive, "Begin");
     std::vector<std::shared_ptr<TableFile>> set;
     for (Cursor* c : cursors) {

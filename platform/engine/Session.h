@@ -36,6 +36,9 @@ struct SessionOptions
     std::filesystem::path privateFolder;
     // How long a write waits for another process that holds a table's write lock before TableBusy.
     int busyTimeoutMs = 5000;
+    // A session that only reads: every call that would change a table (file operations, indexes,
+    // record writes, write locks, BLOB writes, writing SQL, transactions) answers TableReadOnly.
+    bool readOnly = false;
 };
 
 class Session
@@ -53,6 +56,7 @@ public:
     const std::string& hostName() const;
     // The session's identity in the lock folder.
     const std::string& sessionId() const;
+    bool isReadOnly() const; // started with SessionOptions::readOnly
 
     Result setPrivateFolder(const std::filesystem::path& folder); // TableNotFound when missing
     const std::filesystem::path& privateFolder() const;

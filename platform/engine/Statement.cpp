@@ -159,6 +159,11 @@ struct Statement::Impl
             sqlite3_finalize(raw);
             return fail(rc::SqlSyntax, sql, "una sola istruzione per volta");
         }
+        // The backend knows which statements change a database (temporary tables included).
+        if (session->options.readOnly && !sqlite3_stmt_readonly(raw)) {
+            sqlite3_finalize(raw);
+            return fail(rc::TableReadOnly, sql, "sessione in sola lettura");
+        }
         stmt.reset(raw);
         text = t;
         conn = c;

@@ -6,6 +6,8 @@
 // One statement per call; ATTACH and DETACH are refused, and so are statements that begin with WITH
 // (write a subquery instead). LIKE folds ASCII letters only; writes made by SQL keep the fields' types
 // but neither cut Alpha text to its width nor number Autoinc fields: use cursors for those.
+// Memo values are stored as bytes: match them with LIKE, or compare CAST(field AS TEXT) with text.
+// In a read-only session a statement that would change anything is refused with TableReadOnly.
 #pragma once
 
 #include "platform/engine/Cursor.h"

@@ -110,7 +110,13 @@ Result readFileLayout(const std::string& canon, Layout* out, std::string_view co
 // The SQL that turns an old field's values into a new field's type.
 std::string convertExpr(const FieldDesc& from, const FieldDesc& to)
 {
-    std::string c = quoteIdent(from.name);
+    // A memo keeps its bytes as a memo or a picture; into other types it goes as its text.
+    if (to.type == FieldType::Memo)
+        return from.type == FieldType::Graphic ? quoteIdent(from.name)
+                                               : "CAST(" + quoteIdent(from.name) + " AS BLOB)";
+    std::string c = from.type == FieldType::Memo && to.type != FieldType::Graphic
+                        ? "CAST(" + quoteIdent(from.name) + " AS TEXT)"
+                        : quoteIdent(from.name);
     auto numericText = "(typeof(" + c + ") IN ('integer','real') OR (typeof(" + c + ")='text' AND trim(" + c +
                        ") GLOB '*[0-9]*' AND trim(" + c + ") NOT GLOB '*[^0-9.,+-]*'))";
     switch (to.type) {
@@ -118,9 +124,7 @@ std::string convertExpr(const FieldDesc& from, const FieldDesc& to)
         std::string txt = from.type == FieldType::Graphic ? "NULL" : "CAST(" + c + " AS TEXT)";
         return "substr(" + txt + ", 1, " + std::to_string(to.width) + ")";
     }
-    case FieldType::Memo:
-        return from.type == FieldType::Graphic || from.type == FieldType::Memo ? c
-                                                                               : "CAST(" + c + " AS TEXT)";
+    case FieldType::Memo: // above
     case FieldType::Graphic:
         return isBlob(from.type) ? c : "NULL";
     case FieldType::Number:
@@ -151,6 +155,7 @@ Result Session::createTable(const TableDesc& desc, bool overwrite)
     SessionImpl& s = *impl_;
     std::string ctx = desc.path;
     if (Result r = s.needDb(ctx)) return r;
+    if (Result r = s.needWritable(ctx)) return r;
     std::string canon;
     if (Result r = s.canonical(desc.path, &canon, ctx)) return r;
     Layout layout;
@@ -179,6 +184,7 @@ Result Session::deleteTable(std::string_view path)
 {
     SessionImpl& s = *impl_;
     if (Result r = s.needDb(path)) return r;
+    if (Result r = s.needWritable(path)) return r;
     std::string canon;
     if (Result r = s.canonical(path, &canon, path)) return r;
     std::error_code ec;
@@ -194,6 +200,7 @@ Result Session::copyTable(std::string_view from, std::string_view to, bool overw
 {
     SessionImpl& s = *impl_;
     if (Result r = s.needDb(from)) return r;
+    if (Result r = s.needWritable(to)) return r;
     std::shared_ptr<TableFile> src;
     if (Result r = s.table(from, &src)) return r;
     std::string dst;
@@ -244,6 +251,7 @@ Result Session::restructure(std::string_view path, const RestructureDesc& desc)
 {
     SessionImpl& s = *impl_;
     if (Result r = s.needDb(path)) return r;
+    if (Result r = s.needWritable(path)) return r;
     std::string canon;
     if (Result r = s.canonical(path, &canon, path)) return r;
     ExclusiveUse use;
@@ -353,6 +361,8 @@ Result Session::restructure(std::string_view path, const RestructureDesc& desc)
 
 Result Session::pack(std::string_view path)
 {
+    if (Result r = impl_->needDb(path)) return r;
+    if (Result r = impl_->needWritable(path)) return r;
     std::vector<FieldDesc> fields;
     if (Result r = fieldDescriptors(path, &fields)) return r;
     RestructureDesc d;
@@ -367,6 +377,7 @@ namespace {
 template <typename F> Result changeIndexes(SessionImpl& s, std::string_view path, F change)
 {
     if (Result r = s.needDb(path)) return r;
+    if (Result r = s.needWritable(path)) return r;
     std::string canon;
     if (Result r = s.canonical(path, &canon, path)) return r;
     ExclusiveUse use;
@@ -432,6 +443,8 @@ Result Session::deleteIndex(std::string_view path, std::string_view indexName)
 
 Result Session::deleteIndex(std::string_view path, int indexId)
 {
+    if (Result r = impl_->needDb(path)) return r;
+    if (Result r = impl_->needWritable(path)) return r;
     std::vector<IndexDesc> ixs;
     if (Result r = indexDescriptors(path, &ixs)) return r;
     for (const auto& ix : ixs)
@@ -443,6 +456,7 @@ Result Session::regenerateIndexes(std::string_view path)
 {
     SessionImpl& s = *impl_;
     if (Result r = s.needDb(path)) return r;
+    if (Result r = s.needWritable(path)) return r;
     std::string canon;
     if (Result r = s.canonical(path, &canon, path)) return r;
     // With a cursor of this session holding the table exclusively, the work is done through it.
@@ -536,7 +550,7 @@ Result Session::openTable(std::string_view path, std::unique_ptr<Cursor>* out, i
     auto impl = std::make_unique<Cursor::Impl>();
     impl->tf = tf;
     impl->id = s.nextCursorId++;
-    impl->readOnly = mode == OpenMode::ReadOnly;
+    impl->readOnly = mode == OpenMode::ReadOnly || s.options.readOnly; // so every write of it is refused
     impl->exclusive = exclusive;
     impl->setIndex(indexId);
     ++tf->cursors;

@@ -13,8 +13,7 @@ TRichEdit2PreviewFrame::TRichEdit2PreviewFrame(QWidget* parent, QPrinter& printe
 }
 
 TRichEdit2PagePreview* TRichEdit2PreviewFrame::GetNewPreviewPage(QWidget* parent, gdi::Printout& printout,
-                                                                 const gdi::DeviceCaps& printer,
-                                                                 int pageNum) const
+                                                                 const gdi::DeviceCaps& printer, int pageNum)
 {
     return new TRichEdit2PagePreview(parent, printout, printer, pageNum);
 }

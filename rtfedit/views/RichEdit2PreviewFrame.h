@@ -1,5 +1,6 @@
 // The preview window of an editor's printout: the suite's preview window (paging, zoom, margins,
-// print) over a TRichEdit2Printout, with the editor whose text is previewed.
+// print) over a TRichEdit2Printout, with the editor whose text is previewed. Its pages are the
+// editor's own (TRichEdit2PagePreview): the printout laid out for the printer, without margin guides.
 #pragma once
 
 #include "rtfedit/RichEdit2.h"
@@ -21,9 +22,9 @@ public:
 
     TRichEdit2& editor() { return editor_; }
 
-    // A page of this preview for the printer `printer`.
+    // A page of this preview for the printer `printer`; the window makes every page it shows here.
     TRichEdit2PagePreview* GetNewPreviewPage(QWidget* parent, gdi::Printout& printout,
-                                             const gdi::DeviceCaps& printer, int pageNum) const;
+                                             const gdi::DeviceCaps& printer, int pageNum) override;
 
 private:
     TRichEdit2& editor_;

@@ -484,7 +484,7 @@ TEST_F(EngineFixture, BlobWrittenInPiecesAtOffsetsAndTruncated)
     ASSERT_EQ(c->getRecord(&r), rc::Ok);
     EXPECT_EQ(str(r, 6), "Nota clinica");
     EXPECT_EQ(c->openBlob(1, BlobMode::ReadOnly, &b), rc::InvalidParameter);
-    // Once the handle is freed the memo is text again for queries.
+    // The memo, kept as bytes, still matches LIKE in queries.
     b.reset();
     std::unique_ptr<Cursor> res;
     ASSERT_EQ(session->executeDirect("SELECT Cognome FROM \"" + p + "\" WHERE Note LIKE ?",
