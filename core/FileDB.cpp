@@ -6,6 +6,7 @@
 #include "core/DatabaseCartelle.h"
 #include "core/DatabaseContab.h"
 #include "core/Globali.h"
+#include "core/TipsOpenWin.h"
 #include "dbkit/ChkRslt.h"
 #include "dbkit/CreaTabelle.h"
 #include "dbkit/Data.h"
@@ -364,6 +365,7 @@ void TFileDB::ApriStandard(ui::Owner owner)
     dbkit::CFileIni* ini = dbkit::cFileIni();
     if (!ini) return;
     profile::IniFile elenco(path::toNative(fileStandard()));
+    std::unique_ptr<TTipsOpenWin> suggerimento; // the file being opened, until the end of the command
     for (int i = 0;; ++i) {
         std::string p = elenco.readString("File", std::to_string(i));
         if (p.empty()) break;
@@ -380,6 +382,10 @@ void TFileDB::ApriStandard(ui::Owner owner)
             continue;
         }
         if (!radiceEsiste(p)) continue; // a drive that is not connected
+        if (!suggerimento)
+            suggerimento = CreaTipsOpenWin(owner, p);
+        else
+            suggerimento->SetTesto(p);
         std::error_code ec;
         if (fs::is_regular_file(path::toNative(p), ec)) {
             AggiungiFileDB(p, owner);
@@ -408,8 +414,10 @@ void TFileDB::Apri(ui::Owner owner)
     if (!scelta) return;
     std::vector<fs::path> scelti = scelta->paths;
     if (scelti.empty()) scelti.push_back(scelta->path);
+    const std::unique_ptr<TTipsOpenWin> suggerimento = CreaTipsOpenWin(owner, path::toStored(scelti.front()));
     for (const fs::path& nativo : scelti) {
         const std::string p = path::toStored(nativo);
+        suggerimento->SetTesto(p);
         bool aperto = false;
         for (const auto& a : Archivi) {
             if (text::equalsNoCase(path::toNative(a->Percorso).string(), nativo.string()) ||
@@ -439,6 +447,7 @@ void TFileDB::Nuovo(ui::Owner owner)
     std::optional<ui::FileChoice> scelta = ui::current().saveFile(req);
     if (!scelta) return;
     const std::string p = path::toStored(scelta->path);
+    const std::unique_ptr<TTipsOpenWin> suggerimento = CreaTipsOpenWin(owner, p);
     if (CreaFileDB(p, Db())) AggiungiFileDB(p, owner);
 }
 
@@ -447,6 +456,11 @@ bool TFileDB::ChiudiArchivio(short n)
     if (n < 0 || static_cast<std::size_t>(n) >= Archivi.size()) return false;
     Archivi[static_cast<std::size_t>(n)]->Chiudi();
     Archivi.erase(Archivi.begin() + n);
+    // The clone set follows the archive numbers: the clone of a closed archive goes with it.
+    if (Cloni && static_cast<std::size_t>(n) < Cloni->size()) {
+        if ((*Cloni)[static_cast<std::size_t>(n)]) (*Cloni)[static_cast<std::size_t>(n)]->Chiudi();
+        Cloni->erase(Cloni->begin() + n);
+    }
     if (Archivi.empty()) FileAperti = false;
     return true;
 }

@@ -258,12 +258,13 @@ TEST_F(RicercaTest, CloneChecksAndWalksNeedTheCloneSetAndSkipSuppliers)
     fileDB_->ChiudiCloniAn();
     EXPECT_FALSE(r.IteraCloneClienti(0, &an));
 
-    // A clone set made before an archive closed no longer matches the numbers: no answer from it.
+    // Closing an archive takes its clone with it, so the clone set still follows the numbers.
     creaEApri("SECONDO");
     metti(*a(1).CursoreAn, {{"GIALLI", "PIA", "", 7, ""}});
     fileDB_->ApriCloniAn();
     ASSERT_TRUE(fileDB_->ChiudiArchivio(0));
-    EXPECT_FALSE(r.ExistConClona(0, "GIALLI", "PIA", "", &an));
+    EXPECT_TRUE(r.ExistConClona(0, "GIALLI", "PIA", "", &an));
+    EXPECT_FALSE(r.ExistConClona(0, "ROSSI", "MARIO", "", &an));
     fileDB_->ChiudiCloniAn();
     fileDB_->ApriCloniAn();
     EXPECT_TRUE(r.ExistConClona(0, "GIALLI", "PIA", "", &an));
