@@ -46,7 +46,12 @@ double ArrotondaEuro(double importo, int codicePasso)
     default:
         return 0;
     }
-    return passo * std::trunc(importo / passo + 1);
+    // An amount already on a multiple stays where it is; the tolerance keeps an amount that sits on a
+    // multiple but carries the noise of earlier sums (30.000000000000004) from going up a whole step.
+    const double passi = importo / passo;
+    const double vicino = std::round(passi);
+    if (std::fabs(passi - vicino) <= 1e-9 * std::max(1.0, std::fabs(passi))) return vicino * passo;
+    return passo * std::ceil(passi);
 }
 
 TPrezziStruct::TPrezziStruct()

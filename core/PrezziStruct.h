@@ -18,9 +18,9 @@ class Ui;
 namespace clinora::core {
 
 // Steps of the euro step rounding by step code: 1, 5, 10 and 50 currency units for codes 1 to 4.
-// Rounds `importo` up to the next multiple of the step strictly above it: an amount already on a
-// multiple goes up a whole step (10 with step 5 gives 15; 12 gives 15). Code 0, or an amount of 0,
-// returns the amount unchanged; any other code returns 0.
+// Rounds `importo` up to the next multiple of the step; an amount already on a multiple stays as it is
+// (110 with step 5 stays 110; 112 gives 115). Code 0, or an amount of 0, returns the amount unchanged;
+// any other code returns 0.
 double ArrotondaEuro(double importo, int codicePasso);
 
 // The settings of the matured value: section and keys in the accounts settings file (kind 1).

@@ -458,8 +458,7 @@ TEST(ItemCodPercentuale, PricesChangeByTheTable)
         const char* atteso;
     } casi[] = {
         {"100,00", "E", 10, 0, "110,00"},
-        {"100,00", "E", 10, 2,
-         "115,00"}, // 110 lies on a multiple of 5: the step rounding goes a whole step up
+        {"100,00", "E", 10, 2, "110,00"}, // 110 lies on a multiple of 5: it stays
         {"101,82", "E", 10, 2, "115,00"}, // 112,00 rounds up to 115,00
         {"99,99", "E", 10, 1, "110,00"},  // 109,989 -> 109,99 -> 110
         {"100,00", "E", -10, 0, "90,00"},

@@ -69,12 +69,26 @@ TEST(PrezziStruct, EuroStepRounding)
         int codice;
         double expected;
     } cases[] = {
-        {340, 2, 345}, // on a multiple: a whole step up
-        {12, 2, 15},   {10, 2, 15},  {99.99, 1, 100},     {0.01, 1, 1},
-        {100, 3, 110}, {51, 4, 100}, {123.45, 0, 123.45}, // no step
-        {0, 3, 0},                                        // nothing to round
-        {340, 7, 0},                                      // unknown code
-        {340, -1, 0},                                     // what the options page stores with no choice
+        // On a multiple: stays.
+        {340, 2, 340},
+        {110, 2, 110},
+        {10, 2, 10},
+        {100, 3, 100},
+        {50, 4, 50},
+        // Above a multiple: up to the next one.
+        {112, 2, 115},
+        {12, 2, 15},
+        {341, 2, 345},
+        {99.99, 1, 100},
+        {0.01, 1, 1},
+        {101, 3, 110},
+        {51, 4, 100},
+        {340.01, 2, 345},
+        {(0.1 + 0.2) * 100, 2, 30}, // a multiple that carries the noise of a sum: stays
+        {123.45, 0, 123.45},        // no step
+        {0, 3, 0},                  // nothing to round
+        {340, 7, 0},                // unknown code
+        {340, -1, 0},               // what the options page stores with no choice
         {340, 5, 0},
     };
     for (const auto& c : cases)
@@ -98,7 +112,8 @@ TEST(PrezziStruct, MaturedValue)
         double expected;
     } cases[] = {
         {"rule 1 pro rata", 1000, 10, 50, 400, "E", 1, 0, 0, 340},
-        {"rule 1 step 5", 1000, 10, 50, 400, "E", 1, 2, 0, 345},
+        {"rule 1 step 5, already a multiple", 1000, 10, 50, 400, "E", 1, 2, 0, 340},
+        {"rule 1 step 5", 1000, 10, 50, 410, "E", 1, 2, 0, 350}, // 348,50
         {"rule 1 all done: final price, no step", 1000, 10, 50, 1000, "E", 1, 2, 0, 850},
         {"rule 1 unknown step", 1000, 10, 50, 400, "E", 1, 7, 0, 0},
         {"rule 1 nothing done", 1000, 10, 50, 0, "E", 1, 2, 0, 0},
@@ -140,7 +155,8 @@ TEST(PrezziStruct, MaturedValueOfTheAgreementPart)
     } cases[] = {
         // Estimate 1000, 10 % and 50 off throughout; final agreement price of 500 is 400.
         {"rule 1 pro rata", 500, 200, "E", 1, 0, 0, 160},
-        {"rule 1 step 10", 500, 200, "E", 1, 3, 0, 170},
+        {"rule 1 step 10, already a multiple", 500, 200, "E", 1, 3, 0, 160},
+        {"rule 1 step 10", 500, 210, "E", 1, 3, 0, 170}, // 168
         {"rule 1 all done", 500, 500, "E", 1, 3, 0, 400},
         {"rule 0", 500, 200, "E", 0, 0, 0, 100},
         {"rule 0 negative", 500, 90, "E", 0, 0, 0, 0},
