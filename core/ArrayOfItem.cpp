@@ -342,14 +342,14 @@ bool ArrayOfItem::CancellaCartella(short codice, short cartella)
     return archivio_ && archivio_->Aperto() && clinica_.CancellaCartella(codice, cartella);
 }
 
-bool ArrayOfItem::CancellaCliente(const TRicercaStruct& paziente, bool bloccoTenuto)
+bool ArrayOfItem::CancellaCliente(const TRicercaStruct& paziente, const TLockPaziente& blocco)
 {
-    if (!bloccoTenuto) {
+    if (!archivio_ || !archivio_->Aperto() || !archivio_->Sessione()) return false;
+    if (!blocco.Tiene(archivio_->CursoreAn->fileName(), paziente.Codice)) {
         ui::messageBox("Il paziente non è bloccato per la modifica: impossibile cancellarlo", "Attenzione",
                        ui::Icon::Warning);
         return false;
     }
-    if (!archivio_ || !archivio_->Aperto() || !archivio_->Sessione()) return false;
     Cursore an;
     if (dbkit::ChkRslt(archivio_->CursoreAn->clone(&an), "Clone") != rc::Ok) return false;
     if (dbkit::ChkRslt(an->switchIndex(0), "Index") != rc::Ok) return false;
@@ -361,9 +361,9 @@ bool ArrayOfItem::CancellaCliente(const TRicercaStruct& paziente, bool bloccoTen
         ui::messageBox("Paziente non trovato in archivio", "Errore", ui::Icon::Error);
         return false;
     }
-    const engine::Result blocco = an->getRecord(&r, engine::LockType::Write);
-    if (blocco == rc::LockedByOther) {
-        dbkit::ChkRslt(blocco, "Lock");
+    const engine::Result presa = an->getRecord(&r, engine::LockType::Write);
+    if (presa == rc::LockedByOther) {
+        dbkit::ChkRslt(presa, "Lock");
         return false;
     }
     bool ok = false;
@@ -375,7 +375,7 @@ bool ArrayOfItem::CancellaCliente(const TRicercaStruct& paziente, bool bloccoTen
              dbkit::ChkRslt(t.commit(), "Commit") == rc::Ok;
     }
     // A lock taken here (not the caller's) goes with the clone.
-    if (blocco == rc::Ok) an->releaseAllLocks();
+    if (presa == rc::Ok) an->releaseAllLocks();
     if (ok && paziente.Codice == codice_) Flush();
     return ok;
 }

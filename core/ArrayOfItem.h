@@ -12,6 +12,7 @@
 #include "core/FileDB.h"
 #include "core/Item.h"
 #include "core/ListBoxData.h"
+#include "core/LockPaziente.h"
 #include "core/PrezziStruct.h"
 #include "core/Ricerca.h"
 #include "platform/ui/Ui.h"
@@ -84,9 +85,9 @@ public:
     // stored, every node as it was) when not bound or when the table refused a row.
     bool SalvaItem();
     bool CancellaCartella(short codice, short cartella);
-    // Deletes the patient's clinical rows and registry row, all or nothing. `bloccoTenuto` is the
-    // caller's word that it holds the patient's lock; a row locked by another session is refused too.
-    bool CancellaCliente(const TRicercaStruct& paziente, bool bloccoTenuto);
+    // Deletes the patient's clinical rows and registry row, all or nothing; only while `blocco` holds
+    // that patient's row lock in this archive (a box otherwise).
+    bool CancellaCliente(const TRicercaStruct& paziente, const TLockPaziente& blocco);
     // Runs the missing-teeth dialog on the 52-character `mancanti`; true (and `mancanti` updated)
     // when confirmed.
     bool DentiMancanti(ui::Owner owner, std::string& mancanti);

@@ -1,6 +1,8 @@
 // The two-level lock of a patient being edited (see LockPaziente.h).
 #include "core/LockPaziente.h"
 
+#include "platform/text/Text.h"
+
 #include "dbkit/ChkRslt.h"
 #include "platform/ui/Ui.h"
 
@@ -107,7 +109,13 @@ TLockPaziente::Esito TLockPaziente::PrendiRiga(engine::Cursor& registro, const e
         return Esito::Errore;
     }
     riga_ = std::move(c);
+    codice_ = codice;
     return Esito::Preso;
+}
+
+bool TLockPaziente::Tiene(std::string_view tabella, short codice) const
+{
+    return riga_ && codice_ == codice && text::equalsNoCase(riga_->fileName(), tabella);
 }
 
 bool TLockPaziente::liberaRighe(const std::string& file, short codice, std::string& titolare, bool& errore)

@@ -73,6 +73,9 @@ public:
     bool Preso() const { return riga_ != nullptr || lockTab_ != nullptr; }
     bool RigaPresa() const { return riga_ != nullptr; }
     bool FileLockPreso() const { return lockTab_ != nullptr; }
+    // True when this object holds the row lock of patient `codice` in the registry table `tabella`
+    // (the table's file name, as the cursor gives it).
+    bool Tiene(std::string_view tabella, short codice) const;
 
 private:
     // The rows of "ct_lock.db" for (file, codice) other than ours: stale ones removed; false with
@@ -82,6 +85,7 @@ private:
 
     Cursore riga_; // clone of the registry cursor holding the row's record lock
     engine::Bookmark rigaPos_;
+    short codice_ = 0; // the patient of the held row
     Cursore lockTab_; // "ct_lock.db", holding the record lock of our row
     engine::Bookmark lockPos_;
     std::string fileLock_;

@@ -290,16 +290,37 @@ TEST_F(CartellaTest, APatientIsDeletedOnlyUnderItsLockAndWhole)
     p.Cognome = "ROSSI";
     p.Nome = "Anna";
     p.Codice = 1;
+    TLockPaziente blocco;
     ui.expect(Atteso(ui::Answer::Ok).caption("Attenzione"));
-    EXPECT_FALSE(cartella.CancellaCliente(p, false));
+    EXPECT_FALSE(cartella.CancellaCliente(p, blocco)); // nothing held
     EXPECT_EQ(conta(*a(0).CursoreAn, 1, 3), 1);
+
+    // The lock of another patient does not do either.
+    engine::Cursor& an = *a(0).CursoreAn;
+    ASSERT_EQ(an.switchIndex(0), engine::rc::Ok);
+    engine::Record chiave = an.makeRecord();
+    chiave.putString(1, "VERDI");
+    chiave.putInt(3, 2);
+    ASSERT_EQ(an.setToKey(engine::KeySearch::GreaterEqual, 1, chiave), engine::rc::Ok);
+    ASSERT_EQ(an.next(&chiave), engine::rc::Ok);
+    std::string titolare;
+    ASSERT_EQ(blocco.PrendiRiga(an, {}, 2, titolare), TLockPaziente::Esito::Preso);
+    ui.expect(Atteso(ui::Answer::Ok).caption("Attenzione"));
+    EXPECT_FALSE(cartella.CancellaCliente(p, blocco));
+    EXPECT_EQ(conta(*a(0).CursoreAn, 1, 3), 1);
+    ASSERT_TRUE(blocco.Rilascia());
+
+    chiave.putString(1, "ROSSI");
+    ASSERT_EQ(an.setToKey(engine::KeySearch::GreaterEqual, 1, chiave), engine::rc::Ok);
+    ASSERT_EQ(an.next(&chiave), engine::rc::Ok);
+    ASSERT_EQ(blocco.PrendiRiga(an, {}, 1, titolare), TLockPaziente::Esito::Preso);
 
     TRicercaStruct nessuno = p;
     nessuno.Codice = 9;
-    ui.expect(Atteso(ui::Answer::Ok).caption("Errore"));
-    EXPECT_FALSE(cartella.CancellaCliente(nessuno, true));
+    ui.expect(Atteso(ui::Answer::Ok).caption("Attenzione"));
+    EXPECT_FALSE(cartella.CancellaCliente(nessuno, blocco));
 
-    ASSERT_TRUE(cartella.CancellaCliente(p, true));
+    ASSERT_TRUE(cartella.CancellaCliente(p, blocco));
     EXPECT_EQ(conta(*a(0).CursoreAn, 1, 3), 0);
     EXPECT_EQ(conta(*a(0).CursoreClinica, 1), 0);
     EXPECT_EQ(conta(*a(0).CursoreAn, 2, 3), 1);
