@@ -1,5 +1,6 @@
 // Layout of the code dialog. Loading the library installs it as the window of the dialog.
 #include "core/views/CodicDialogView.h"
+#include "platform/ui/qt/DialogSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -84,11 +85,7 @@ CodicDialogView::CodicDialogView(TCodicDialog& logica, QWidget* parent)
     layout->addRow("Tipo", riga);
     layout->addRow("Valuta", valuta_);
     layout->addRow(convenzione_);
-    auto* pulsanti = new QDialogButtonBox(this);
-    pulsanti->addButton("&OK", QDialogButtonBox::AcceptRole)->setDefault(true);
-    pulsanti->addButton("&Annulla", QDialogButtonBox::RejectRole);
-    connect(pulsanti, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(pulsanti, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* pulsanti = ui::okCancelButtons(this);
     layout->addRow(pulsanti);
 }
 
@@ -128,10 +125,7 @@ void CodicDialogView::accept()
 
 bool CodicDialogView::esegui(TCodicDialog& logica)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-    auto* owner = static_cast<QWidget*>(logica.owner().widget);
-    CodicDialogView dialogo(logica, owner ? owner : QApplication::activeWindow());
-    return dialogo.exec() == QDialog::Accepted;
+    return ui::runModal<CodicDialogView>(logica);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // Layout of the missing-teeth dialog. Loading the library installs it as the dialog's window.
 #include "core/views/DentiMancantiDialogView.h"
+#include "platform/ui/qt/DialogSupport.h"
 
 #include "core/NomiZone.h"
 #include "core/SchemaDentiDialog.h"
@@ -63,10 +64,7 @@ void DentiMancantiDialogView::accept()
 
 bool DentiMancantiDialogView::esegui(TDentiMancantiDialog& logica)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-    auto* owner = static_cast<QWidget*>(logica.owner().widget);
-    DentiMancantiDialogView dialogo(logica, owner ? owner : QApplication::activeWindow());
-    return dialogo.exec() == QDialog::Accepted;
+    return ui::runModal<DentiMancantiDialogView>(logica);
 }
 
 namespace {

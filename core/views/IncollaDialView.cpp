@@ -1,5 +1,6 @@
 // Layout of the paste dialog. Loading the library installs it as the window of the dialog.
 #include "core/views/IncollaDialView.h"
+#include "platform/ui/qt/DialogSupport.h"
 
 #include "core/CodiciRec.h"
 
@@ -21,11 +22,7 @@ IncollaDialView::IncollaDialView(TIncollaDial& logica, QWidget* parent)
     sigla_->setMaxLength(static_cast<int>(TCodiciRec::kMaxTerapia));
     auto* layout = new QFormLayout(this);
     layout->addRow(QString::fromUtf8(TIncollaDial::kEtichetta), sigla_);
-    auto* pulsanti = new QDialogButtonBox(this);
-    pulsanti->addButton("&OK", QDialogButtonBox::AcceptRole)->setDefault(true);
-    pulsanti->addButton("&Annulla", QDialogButtonBox::RejectRole);
-    connect(pulsanti, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(pulsanti, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* pulsanti = ui::okCancelButtons(this);
     layout->addRow(pulsanti);
 }
 
@@ -37,10 +34,7 @@ void IncollaDialView::accept()
 
 bool IncollaDialView::esegui(TIncollaDial& logica)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-    auto* owner = static_cast<QWidget*>(logica.owner().widget);
-    IncollaDialView dialogo(logica, owner ? owner : QApplication::activeWindow());
-    return dialogo.exec() == QDialog::Accepted;
+    return ui::runModal<IncollaDialView>(logica);
 }
 
 namespace {

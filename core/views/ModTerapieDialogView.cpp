@@ -1,5 +1,6 @@
 // Layout of the treatment dialog. Loading the library installs it as the dialog's window.
 #include "core/views/ModTerapieDialogView.h"
+#include "platform/ui/qt/DialogSupport.h"
 
 #include "core/views/CampiTerapia.h"
 #include "core/views/StColor.h"
@@ -54,10 +55,7 @@ void ModTerapieDialogView::accept()
 
 bool ModTerapieDialogView::esegui(TModTerapieDialog& logica)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-    auto* owner = static_cast<QWidget*>(logica.owner().widget);
-    ModTerapieDialogView dialogo(logica, owner ? owner : QApplication::activeWindow());
-    return dialogo.exec() == QDialog::Accepted;
+    return ui::runModal<ModTerapieDialogView>(logica);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // Layout of the operators dialogs. Loading the library installs the operator dialog's window.
 #include "core/views/OperatorDialogView.h"
+#include "platform/ui/qt/DialogSupport.h"
 
 #include "core/views/ListColor.h"
 #include "core/views/StColor.h"
@@ -130,10 +131,7 @@ void DatiOperatorDialogView::accept()
 
 bool DatiOperatorDialogView::esegui(TDatiOperatorDialog& logica)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-    auto* owner = static_cast<QWidget*>(logica.owner().widget);
-    DatiOperatorDialogView dialogo(logica, owner ? owner : QApplication::activeWindow());
-    return dialogo.exec() == QDialog::Accepted;
+    return ui::runModal<DatiOperatorDialogView>(logica);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // Layout of the percentage dialog. Loading the library installs it as the window of the dialog.
 #include "core/views/PercentualeDialView.h"
+#include "platform/ui/qt/DialogSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,11 +33,7 @@ PercentualeDialView::PercentualeDialView(TPercentualeDial& logica, QWidget* pare
     auto* layout = new QFormLayout(this);
     layout->addRow(QString::fromUtf8(TPercentualeDial::kEtichettaPercentuale), percentuale_);
     layout->addRow(QString::fromUtf8(TPercentualeDial::kEtichettaArrotondamento), arrotondamento_);
-    auto* pulsanti = new QDialogButtonBox(this);
-    pulsanti->addButton("&OK", QDialogButtonBox::AcceptRole)->setDefault(true);
-    pulsanti->addButton("&Annulla", QDialogButtonBox::RejectRole);
-    connect(pulsanti, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(pulsanti, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* pulsanti = ui::okCancelButtons(this);
     layout->addRow(pulsanti);
 }
 
@@ -49,10 +46,7 @@ void PercentualeDialView::accept()
 
 bool PercentualeDialView::esegui(TPercentualeDial& logica)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-    auto* owner = static_cast<QWidget*>(logica.owner().widget);
-    PercentualeDialView dialogo(logica, owner ? owner : QApplication::activeWindow());
-    return dialogo.exec() == QDialog::Accepted;
+    return ui::runModal<PercentualeDialView>(logica);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // Layout of the one-tooth selection. Loading the library installs it as the dialog's window.
 #include "core/views/SchemaDentiDialogView.h"
+#include "platform/ui/qt/DialogSupport.h"
 
 #include "core/views/CaselleDenti.h"
 
@@ -34,10 +35,7 @@ void SchemaDentiDialogView::accept()
 
 bool SchemaDentiDialogView::esegui(TSchemaDentiDialog& logica)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-    auto* owner = static_cast<QWidget*>(logica.owner().widget);
-    SchemaDentiDialogView dialogo(logica, owner ? owner : QApplication::activeWindow());
-    return dialogo.exec() == QDialog::Accepted;
+    return ui::runModal<SchemaDentiDialogView>(logica);
 }
 
 namespace {

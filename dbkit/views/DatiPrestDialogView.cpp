@@ -1,5 +1,6 @@
 // Layout of the treatment-type dialog. Loading the library installs it as the window of the dialog.
 #include "dbkit/views/DatiPrestDialogView.h"
+#include "platform/ui/qt/DialogSupport.h"
 
 #include "dbkit/views/CenterDialog.h"
 
@@ -25,11 +26,7 @@ DatiPrestDialogView::DatiPrestDialogView(TDatiPrestDialog& logica, QWidget* pare
     auto* layout = new QFormLayout(this);
     layout->addRow("Sigla", sigla_);
     layout->addRow("Tipologia", tipologia_);
-    auto* pulsanti = new QDialogButtonBox(this);
-    pulsanti->addButton("&OK", QDialogButtonBox::AcceptRole)->setDefault(true);
-    pulsanti->addButton("&Annulla", QDialogButtonBox::RejectRole);
-    connect(pulsanti, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(pulsanti, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* pulsanti = ui::okCancelButtons(this);
     layout->addRow(pulsanti);
 }
 
@@ -43,11 +40,7 @@ void DatiPrestDialogView::accept()
 
 bool DatiPrestDialogView::esegui(TDatiPrestDialog& logica)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return false;
-    auto* owner = static_cast<QWidget*>(logica.owner().widget);
-    DatiPrestDialogView dialogo(logica, owner ? owner : QApplication::activeWindow());
-    return dialogo.exec() == QDialog::Accepted;
+    return ui::runModal<DatiPrestDialogView>(logica);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The conversion dialog's window. Loading the library installs it as the one that runs the dialog, so
 // the programs need nothing more; without a QApplication (a headless run) the dialog is refused.
 #include "dbkit/views/DialConvView.h"
+#include "platform/ui/qt/DialogSupport.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -31,11 +32,7 @@ DialConvView::DialConvView(TDialConv& logica, QWidget* parent)
     euro_->setText(QString::fromUtf8(TDialConv::kTestoEuro));
     (logica.lire() ? lire_ : euro_)->setChecked(true);
 
-    auto* pulsanti = new QDialogButtonBox(this);
-    pulsanti->addButton("&OK", QDialogButtonBox::AcceptRole)->setDefault(true);
-    pulsanti->addButton("&Annulla", QDialogButtonBox::RejectRole);
-    connect(pulsanti, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(pulsanti, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* pulsanti = ui::okCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(percorso_);

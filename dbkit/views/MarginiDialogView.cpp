@@ -1,5 +1,6 @@
 // Layout of the print margins dialog. Loading the library installs it as the window of the dialog.
 #include "dbkit/views/MarginiDialogView.h"
+#include "platform/ui/qt/DialogSupport.h"
 
 #include "dbkit/views/CenterDialog.h"
 
@@ -36,11 +37,7 @@ MarginiDialogView::MarginiDialogView(TMarginiDialog& logica, QWidget* parent)
     layout->addRow("Destro", destro_);
     layout->addRow("Alto", alto_);
     layout->addRow("Basso", basso_);
-    auto* pulsanti = new QDialogButtonBox(this);
-    pulsanti->addButton("&OK", QDialogButtonBox::AcceptRole)->setDefault(true);
-    pulsanti->addButton("&Annulla", QDialogButtonBox::RejectRole);
-    connect(pulsanti, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(pulsanti, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* pulsanti = ui::okCancelButtons(this);
     layout->addRow(pulsanti);
 }
 

@@ -1,5 +1,6 @@
 // Layout of the treatment types dialog. Loading the library installs it as the window of the dialog.
 #include "dbkit/views/TipoCodDialogView.h"
+#include "platform/ui/qt/DialogSupport.h"
 
 #include "dbkit/views/CenterDialog.h"
 #include "dbkit/views/FontSample.h"
@@ -101,11 +102,7 @@ void TipoCodDialogView::accept()
 
 bool TipoCodDialogView::esegui(TTipoCodDialog& logica)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return false;
-    auto* owner = static_cast<QWidget*>(logica.owner().widget);
-    TipoCodDialogView dialogo(logica, owner ? owner : QApplication::activeWindow());
-    return dialogo.exec() == QDialog::Accepted;
+    return ui::runModal<TipoCodDialogView>(logica);
 }
 
 namespace {
