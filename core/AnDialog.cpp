@@ -2,12 +2,11 @@
 #include "core/AnDialog.h"
 
 #include "core/Casse.h"
-
+#include "core/DatabaseAn.h"
 #include "core/TestiPaziente.h"
 #include "dbkit/Data.h"
 #include "dbkit/FileIni.h"
 #include "platform/path/Path.h"
-#include "platform/profile/IniFile.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -95,16 +94,12 @@ std::vector<std::string> vociFile(dbkit::e_sec_type tipo, std::string_view sotto
     return nomi;
 }
 
-// [Conti ricavo] of the accounts settings: "code=name[,number]" shown as "code-name".
+// The revenue accounts as the tills and accounts code lists them ("code-name").
 std::vector<std::string> contiDalleImpostazioni()
 {
-    dbkit::CFileIni* ini = dbkit::cFileIni();
-    if (!ini) return {};
-    const profile::IniFile conti(path::toNative(ini->GetFileIni(dbkit::e_sec_type::Fatture)));
-    std::vector<std::string> righe;
-    for (const auto& [chiave, valore] : conti.entries("Conti ricavo"))
-        righe.push_back(chiave + "-" + valore.substr(0, valore.find(',')));
-    return righe;
+    TListBoxData conti;
+    RiempiContiRicavo(conti);
+    return std::move(conti.Strings);
 }
 
 } // namespace
@@ -226,7 +221,7 @@ void TAnDialog::SetupWindow()
             testi_[IdEta] = rec_.Eta;
         }
     } else if (rec_.Eta.empty()) {
-        testi_[IdEta] = "0";
+        testi_[IdEta].assign(1, '0');
     }
 
     Combo& grafici = combo_[IdGrafico];
@@ -260,7 +255,7 @@ void TAnDialog::SelezioneCombo(int id, int indice)
         testi_[IdPrezziarioNascosto] = voce;
         break;
     case IdConto:
-        testi_[IdContoNascosto] = SiglaConto(voce);
+        testi_[IdContoNascosto] = SiglaConto(voce); // the code as the tills and accounts code cuts it
         break;
     default:
         break;
@@ -299,8 +294,7 @@ bool TAnDialog::controlla()
     // The archive of the patient must still be open: saving by a number that now names another archive
     // would put the patient there.
     if (fileDB_ && combo(IdArchivio).selezione >= 0 && archivioScelto() < 0) {
-        ui::messageBox("L'archivio del paziente e' stato chiuso", kCaptionBox, ui::Icon::Warning,
-                       ui::Buttons::Ok, owner_);
+        ui::messageBox(kArchivioChiuso, kCaptionBox, ui::Icon::Warning, ui::Buttons::Ok, owner_);
         return false;
     }
     return true;
@@ -321,6 +315,13 @@ int TAnDialog::Apply()
     if (n >= 0) archivio_ = n; // the same archive, maybe under a new number
     trasferisci();
     return kApplyOk;
+}
+
+bool TAnDialog::Salva(DatabaseAn& registro, const TAnStructFiscale& pagante)
+{
+    if (registro.An && registro.An != &rec_) *registro.An = rec_;
+    if (registro.AnF && registro.AnF != &pagante) *registro.AnF = pagante;
+    return registro.SalvaAnagrafica(false);
 }
 
 } // namespace clinora::core

@@ -1,7 +1,8 @@
 // The logic of the patient page of the registry sheet ("Anagrafica"): every field of the patient's
 // registry record as the page's controls hold it, the archive, operator, chart-background, price-list
 // and revenue-account combos that fill hidden fields, the age shown from the birth date, and the checks
-// of Apply (a valid birth date, a surname). TNewAnDialog (NewAnDialog.h) is the page of a new patient.
+// of Apply (a valid birth date, a surname); Salva writes the record through the registry accessor
+// (DatabaseAn). TNewAnDialog (NewAnDialog.h) is the page of a new patient.
 //
 // The controls are texts by control id. SetupWindow fills them from the record; only an Apply that
 // passes writes them back, so a refused or cancelled sheet leaves the record as it was (except the age
@@ -24,6 +25,8 @@
 #include <vector>
 
 namespace clinora::core {
+
+class DatabaseAn;
 
 // One edit control of a registry page: its id, label, the record member it transfers, the most
 // characters it takes and the characters it accepts (empty: any).
@@ -52,6 +55,7 @@ public:
     static constexpr int IdArchivio = 114, IdOperatore = 116, IdGrafico = 128, IdPrezziario = 130, IdConto = 144;
     static constexpr const char* kCaption = "Dati Anagrafici";
     static constexpr const char* kCognomeNonInserito = "Cognome non inserito";
+    static constexpr const char* kArchivioChiuso = "L'archivio del paziente e' stato chiuso";
     static constexpr const char* kEtichettaSMS = "Accetta Sms";
     // The framework's default caption of the page's boxes (the program's own name is shown).
     static constexpr const char* kCaptionBox = "";
@@ -79,8 +83,8 @@ public:
     // date as its picture allows).
     static bool Ammesso(int id, std::string_view testo);
 
-    // The revenue accounts as "code-name" lines. By default the lines of [Conti ricavo] of the accounts
-    // settings file (kind 1); a caller may give its own source.
+    // The revenue accounts as "code-name" lines. By default those of RiempiContiRicavo (Casse.h); a caller
+    // may give its own source.
     std::function<std::vector<std::string>()> ContiRicavo;
 
     // Fills the controls and the combos from the record (see the .cpp for the rules).
@@ -109,6 +113,11 @@ public:
     // clears the flag: the answer is then true, and the focus goes back to it.
     bool CambiaDataNascita();
     bool DataModificata = false;
+
+    // After an Apply that passed: saves the patient and `pagante` through the caller's registry accessor,
+    // which holds the patient's row (and its lock); the accessor's records take these when they are
+    // other ones. False when the accessor refused (reported).
+    bool Salva(DatabaseAn& registro, const TAnStructFiscale& pagante);
 
     // The archive the patient belongs to (its identity), 0 when none.
     std::uint64_t IdentitaArchivio() const { return idArchivio_; }

@@ -17,7 +17,7 @@ using dbkit::ChkRslt;
 
 namespace {
 
-constexpr int kCampoCodice = 3, kCampoBadge = 47;
+constexpr int kCampoCognome = 1, kCampoNome = 2, kCampoCodice = 3, kCampoCF = 11, kCampoBadge = 47;
 
 // The code points of the first `n` characters of a UTF-8 text, each as its own text.
 std::vector<std::string> caratteri(std::string_view testo, std::size_t n)
@@ -31,7 +31,7 @@ std::vector<std::string> caratteri(std::string_view testo, std::size_t n)
     return out;
 }
 
-// Calls `riga(badge, codice)` for every row of the registry whose badge starts with `inizio` (equals
+// Calls `riga(TRigaBadge)` for every row of the registry whose badge starts with `inizio` (equals
 // it when `esatto`). False, with the failure reported, when the table cannot be read.
 template <typename F>
 bool righeConBadge(engine::Session& db, engine::Cursor& registro, std::string_view inizio, bool esatto,
@@ -39,8 +39,8 @@ bool righeConBadge(engine::Session& db, engine::Cursor& registro, std::string_vi
 {
     const std::string tabella = registro.fileName();
     if (!tabella.empty() && tabella.find('"') == std::string::npos) {
-        const std::string q = "SELECT Badge, \"Codice Cliente\" FROM \"" + tabella + "\" o WHERE o.Badge " +
-                              (esatto ? "= ?" : "LIKE ? ESCAPE '\\'");
+        const std::string q = "SELECT Badge, \"Codice Cliente\", Cognome, Nome, CF FROM \"" + tabella +
+                              "\" o WHERE o.Badge " + (esatto ? "= ?" : "LIKE ? ESCAPE '\\'");
         const std::string valore = esatto ? std::string(inizio) : engine::escapeLike(inizio) + "%";
         std::unique_ptr<engine::Cursor> risposta;
         if (ChkRslt(db.executeDirect(q, {engine::Value{valore}}, &risposta), "SQL ExecDirect") != rc::Ok ||
@@ -49,7 +49,8 @@ bool righeConBadge(engine::Session& db, engine::Cursor& registro, std::string_vi
         engine::Record r = risposta->makeRecord();
         Result e = rc::Ok;
         while ((e = risposta->next(&r)) == rc::Ok)
-            riga(GetTextField(r, 1), GetShortField(r, 2));
+            riga(TRigaBadge{GetTextField(r, 1), GetTextField(r, 3), GetTextField(r, 4), GetTextField(r, 5),
+                            GetShortField(r, 2)});
         return e == rc::EndOfTable || ChkRslt(e, "SQL ExecDirect") == rc::Ok;
     }
     // A table name the statement cannot quote: walk the table.
@@ -61,7 +62,9 @@ bool righeConBadge(engine::Session& db, engine::Cursor& registro, std::string_vi
     Result e = rc::Ok;
     while ((e = c->next(&r)) == rc::Ok) {
         const std::string b = GetTextField(r, kCampoBadge);
-        if (esatto ? b == inizio : b.starts_with(inizio)) riga(b, GetShortField(r, kCampoCodice));
+        if (esatto ? b == inizio : b.starts_with(inizio))
+            riga(TRigaBadge{b, GetTextField(r, kCampoCognome), GetTextField(r, kCampoNome),
+                            GetTextField(r, kCampoCF), GetShortField(r, kCampoCodice)});
     }
     return e == rc::EndOfTable || ChkRslt(e, "GetRecord") == rc::Ok;
 }
@@ -94,7 +97,8 @@ std::string CreaBadge(const TAnStruct& an, engine::Session& db, engine::Cursor& 
 {
     const std::string radice = RadiceBadge(an.Cognome, an.Nome);
     std::set<unsigned> usati;
-    const bool letto = righeConBadge(db, registro, radice, false, [&](const std::string& b, short) {
+    const bool letto = righeConBadge(db, registro, radice, false, [&](const TRigaBadge& riga) {
+        const std::string& b = riga.Badge;
         if (!b.starts_with(radice)) return; // the query's LIKE ignores letter case
         const std::string_view resto = std::string_view(b).substr(radice.size());
         if (resto.empty() || resto.size() > 5 ||
@@ -115,16 +119,24 @@ std::string CreaBadge(const TAnStruct& an, engine::Session& db, engine::Cursor& 
     return radice + std::to_string(n);
 }
 
-bool RicercaBadge(engine::Session& db, engine::Cursor& registro, std::string_view badge, short* codice)
+bool RicercaBadge(engine::Session& db, engine::Cursor& registro, std::string_view badge, TRigaBadge* riga)
 {
     if (badge.empty()) return false;
     bool trovato = false;
-    righeConBadge(db, registro, badge, true, [&](const std::string&, short c) {
+    righeConBadge(db, registro, badge, true, [&](const TRigaBadge& r) {
         if (trovato) return;
         trovato = true;
-        if (codice) *codice = c;
+        if (riga) *riga = r;
     });
     return trovato;
+}
+
+bool RicercaBadge(engine::Session& db, engine::Cursor& registro, std::string_view badge, short* codice)
+{
+    TRigaBadge riga;
+    if (!RicercaBadge(db, registro, badge, &riga)) return false;
+    if (codice) *codice = riga.Codice;
+    return true;
 }
 
 } // namespace clinora::core

@@ -31,8 +31,18 @@ using CasoBadge = std::function<unsigned()>;
 std::string CreaBadge(const TAnStruct& an, engine::Session& db, engine::Cursor& registro,
                       const CasoBadge& caso = {});
 
-// True when a row of the registry of `registro` carries exactly `badge`; `codice` (may be null) then
-// receives that row's patient code. An empty badge is never found.
+// What a badge lookup tells of the row it found.
+struct TRigaBadge
+{
+    std::string Badge, Cognome, Nome, CF;
+    short Codice = 0; // `Codice Cliente`
+};
+
+// True when a row of the registry of `registro` carries exactly `badge` (letter case counts); `riga`
+// (may be null) then receives the first such row. An empty badge is never found; a table that cannot be
+// read finds nothing (the failure reported).
+bool RicercaBadge(engine::Session& db, engine::Cursor& registro, std::string_view badge, TRigaBadge* riga);
+// The same, giving only the patient code (may be null).
 bool RicercaBadge(engine::Session& db, engine::Cursor& registro, std::string_view badge,
                   short* codice = nullptr);
 

@@ -24,6 +24,8 @@ public:
     int Apply();
 
     std::string& Testo(int id) { return testi_[id]; }
+    // The caller's payer record the page transfers.
+    TAnStructFiscale& record() const { return rec_; }
 
 private:
     TAnStructFiscale& rec_;

@@ -1,6 +1,7 @@
 // The new-patient page (see NewAnDialog.h).
 #include "core/NewAnDialog.h"
 
+#include "core/DatabaseAn.h"
 #include "core/Ricerca.h"
 
 namespace clinora::core {
@@ -45,6 +46,32 @@ int TNewAnDialog::Apply()
     }
     trasferisci();
     return kApplyOk;
+}
+
+bool TNewAnDialog::Salva(TAnStructFiscale& pagante, short& codice)
+{
+    codice = 0;
+    const short n = archivioScelto();
+    std::shared_ptr<TCursori> a = fileDB_ ? fileDB_->Archivio(n) : nullptr;
+    if (!a || !a->Aperto()) {
+        ui::messageBox(kArchivioChiuso, kCaptionBox, ui::Icon::Warning, ui::Buttons::Ok, owner_);
+        return false;
+    }
+    short nuovo = 0;
+    if (!fileDB_->NuovoCodice(n, nuovo, tipo_ == TFileDB::Fornitori)) {
+        ui::messageBox(kCodiceNonAssegnato, "Errore", ui::Icon::None, ui::Buttons::Ok, owner_);
+        return false;
+    }
+    DatabaseAn registro(&rec_, &pagante, &a->CursoreAn, &a->BufferAn, a->Sessione());
+    registro.SetCodice(nuovo);
+    if (!registro.SalvaAnagrafica(true)) {
+        // The code was reserved by its folder-0 row: a patient that was not saved must not keep it.
+        fileDB_->CancellaCartella(n, nuovo, 0);
+        return false;
+    }
+    archivio_ = n;
+    codice = nuovo;
+    return true;
 }
 
 } // namespace clinora::core

@@ -1,6 +1,9 @@
 // The patient searches over the open archives (see Ricerca.h).
 #include "core/Ricerca.h"
 
+#include "core/Badge.h"
+#include "core/DatabaseAn.h"
+
 #include "dbkit/ChkRslt.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Session.h"
@@ -16,6 +19,9 @@ namespace rc = engine::rc;
 using dbkit::ChkRslt;
 
 namespace {
+
+// The hits a search list shows first: the first read of an index search brings that many rows.
+constexpr int kRigheLista = 50;
 
 constexpr int kCognome = 1, kNome = 2, kCodice = 3, kCF = 11, kBadge = 47, kTelCell = 33, kSMS = 45;
 
@@ -75,26 +81,6 @@ std::string RigaRicerca(std::string_view cognome, std::string_view nome, std::st
     return riga;
 }
 
-void CaricaAnagrafica(const engine::Record& riga, TAnStruct& an)
-{
-    for (const CampoRecord<TAnStruct>& c : campiAnagrafica()) {
-        std::string& membro = an.*c.membro;
-        switch (c.tipo) {
-        case TipoCampo::Testo:
-            membro = GetTextField(riga, c.numero);
-            break;
-        case TipoCampo::Data:
-            membro.clear();
-            GetDateField(riga, c.numero, membro);
-            break;
-        case TipoCampo::Numero:
-            membro = riga.isBlank(c.numero) ? std::string{} : std::to_string(GetShortField(riga, c.numero));
-            break;
-        }
-    }
-    an.SMS = GetShortField(riga, kSMS);
-}
-
 TRicerca::TRicerca(TFileDB& fileDB) : fileDB_(fileDB) {}
 
 TRicerca::~TRicerca()
@@ -109,9 +95,26 @@ void TRicerca::CloseSQLRic()
     StmtRic.reset();
 }
 
-bool TRicerca::rigaIndice(short n, TCursori& a, TRicercaStruct& r, bool controlla)
+void TRicerca::lasciaChiusi()
 {
-    const engine::Record& b = a.BufferAn;
+    std::erase_if(scorrimenti_, [this](const auto& voce) {
+        const std::shared_ptr<TCursori> a = fileDB_.Archivio(fileDB_.NumeroArchivio(voce.first));
+        return !a || a->Id() != voce.first || !a->Aperto();
+    });
+}
+
+TRicerca::Scorrimento* TRicerca::scorrimento(short n)
+{
+    lasciaChiusi();
+    std::shared_ptr<TCursori> a = fileDB_.Archivio(n);
+    if (!a) return nullptr;
+    const auto it = scorrimenti_.find(a->Id());
+    return it == scorrimenti_.end() ? nullptr : &it->second;
+}
+
+bool TRicerca::rigaIndice(short n, Scorrimento& s, TRicercaStruct& r, bool controlla)
+{
+    const engine::Record& b = s.riga;
     const std::string cognome = GetTextField(b, kCognome);
     const std::string nome = GetTextField(b, kNome);
     if (controlla && !(inizioUguale(cognome, r.Cognome) && inizioUguale(nome, r.Nome))) return false;
@@ -137,20 +140,29 @@ bool TRicerca::StartRicerca(short n, TRicercaStruct& r, int sql)
     aggiorna(*a);
 
     if (!sql) {
-        engine::Cursor& c = *a->CursoreAn;
-        engine::Record& b = a->BufferAn;
+        lasciaChiusi();
+        // The walk reads only what a hit shows, a list's worth at a time, on a cursor of its own on
+        // the primary index (surname, name, code).
+        Scorrimento& s = scorrimenti_[a->Id()];
+        s.cursore.reset();
+        if (a->CursoreAn->clone(&s.cursore) != rc::Ok || s.cursore->switchIndex(0) != rc::Ok ||
+            s.cursore->setFieldMap({kCognome, kNome, kCodice, kCF}) != rc::Ok ||
+            s.cursore->setFirstBatch(kRigheLista) != rc::Ok) {
+            scorrimenti_.erase(a->Id());
+            return false;
+        }
+        engine::Cursor& c = *s.cursore;
+        engine::Record& b = s.riga;
+        b = c.makeRecord();
         putChiave(b, kCognome, r.Cognome);
         putChiave(b, kNome, r.Nome);
-        // An exact surname and name is a hit without further test.
-        if (c.setToKey(engine::KeySearch::Exact, 2, b) == rc::Ok) {
-            if (c.next(&b) != rc::Ok) return false;
-            return rigaIndice(n, *a, r, false);
-        }
-        // A blank name sorts before every name: the position is that of the surname alone.
+        // An exact surname and name is the first row at or after it and passes the test anyway, so one
+        // greater-or-equal seek serves both. A blank name sorts before every name: the position is that
+        // of the surname alone.
         const Result res = c.setToKey(engine::KeySearch::GreaterEqual, r.Nome.empty() ? 1 : 2, b);
         if (res != rc::Ok && res != rc::RecordNotFound) return false;
         if (c.next(&b) != rc::Ok) return false;
-        return rigaIndice(n, *a, r, true);
+        return rigaIndice(n, s, r, true);
     }
 
     engine::Session* db = a->Sessione();
@@ -185,10 +197,9 @@ bool TRicerca::StartRicerca(short n, TRicercaStruct& r, int sql)
 bool TRicerca::ContinuaRicerca(short n, TRicercaStruct& r, int sql)
 {
     if (sql) return rigaSQL(n, r);
-    std::shared_ptr<TCursori> a = fileDB_.Archivio(n);
-    if (!a || !a->Aperto()) return false;
-    if (a->CursoreAn->next(&a->BufferAn) != rc::Ok) return false;
-    return rigaIndice(n, *a, r, true);
+    Scorrimento* s = scorrimento(n);
+    if (!s || s->cursore->next(&s->riga) != rc::Ok) return false;
+    return rigaIndice(n, *s, r, true);
 }
 
 bool TRicerca::RicercaBadge(short& n, TRicercaStruct& r, std::string_view badge)
@@ -198,20 +209,13 @@ bool TRicerca::RicercaBadge(short& n, TRicercaStruct& r, std::string_view badge)
     for (std::size_t i = 0; i < fileDB_.Archivi.size(); ++i) {
         const std::shared_ptr<TCursori>& a = fileDB_.Archivi[i];
         engine::Session* db = a->Sessione();
-        if (!a->Aperto() || !db || !nomeTabellaValido(a->Percorso)) continue;
-        const std::string q = "SELECT Cognome, Nome, CF, \"Codice Cliente\", Badge FROM \"" + a->Percorso +
-                              "\" o WHERE o.Badge = ?";
-        std::unique_ptr<engine::Cursor> risposta;
-        if (ChkRslt(db->executeDirect(q, {engine::Value{std::string(badge)}}, &risposta), "SQL ExecDirect") ||
-            !risposta)
-            continue;
-        engine::Record riga = risposta->makeRecord();
-        if (risposta->next(&riga) != rc::Ok) continue;
-        r.Cognome = GetTextField(riga, 1);
-        r.Nome = GetTextField(riga, 2);
-        r.Codice = GetShortField(riga, 4);
+        TRigaBadge riga;
+        if (!a->Aperto() || !db || !core::RicercaBadge(*db, *a->CursoreAn, badge, &riga)) continue;
+        r.Cognome = riga.Cognome;
+        r.Nome = riga.Nome;
+        r.Codice = riga.Codice;
         n = static_cast<short>(i);
-        r.Riga = RigaRicerca(r.Cognome, r.Nome, GetTextField(riga, 3), n);
+        r.Riga = RigaRicerca(r.Cognome, r.Nome, riga.CF, n);
         return true;
     }
     return false;
@@ -263,7 +267,7 @@ bool TRicerca::ExistConClona(short n, std::string_view cognome, std::string_view
     if (c.setToKey(engine::KeySearch::Exact, 2, b) != rc::Ok) return false;
     while (c.next(&b) == rc::Ok) {
         if (badge.empty()) {
-            if (an) CaricaAnagrafica(b, *an);
+            if (an) LeggiAnagrafica(b, *an);
             return true;
         }
         const std::string cognomeRiga = GetTextField(b, kCognome);
@@ -273,7 +277,7 @@ bool TRicerca::ExistConClona(short n, std::string_view cognome, std::string_view
             an->Badge = badgeRiga;
         }
         if (badgeRiga == badge) {
-            if (an) CaricaAnagrafica(b, *an);
+            if (an) LeggiAnagrafica(b, *an);
             return true;
         }
         if (!text::equalsNoCase(cognomeRiga, cognome)) return false;

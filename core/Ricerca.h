@@ -3,9 +3,11 @@
 // badge across every archive, the existence checks by surname and name, and the walk over the registry
 // clones for lists of patients.
 //
-// The searches work on the archives of one TFileDB. An index search moves the archive's own registry
-// cursor and buffer (callers that need them where they were save the position first); a query search
-// keeps its statement and answer here, from StartRicerca to CloseSQLRic. Every text the user typed
+// The searches work on the archives of one TFileDB. An index search walks a cursor of its own on the
+// archive's registry, reading only the fields a hit shows, so that a list of hits costs little and the
+// archive's own registry cursor and buffer stay where other code left them (a caller that wants the
+// patient of a hit positions on it, as DatabaseAn::PosizionaAnagrafica does); a query search keeps its
+// statement and answer here, from StartRicerca to CloseSQLRic. Every text the user typed
 // reaches the engine as a bound parameter, and the LIKE wildcards in it match literally, so "50%" is
 // fifty-percent and "A_B" is A, underscore, B.
 //
@@ -18,6 +20,7 @@
 #include "platform/engine/Statement.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,18 +89,26 @@ public:
     bool IteraCloneClienti(short n, TAnStruct* an);
 
 private:
-    bool rigaIndice(short n, TCursori& a, TRicercaStruct& r, bool controlla);
+    // The index walk of one archive: a cursor on its registry and the row it read.
+    struct Scorrimento
+    {
+        Cursore cursore;
+        engine::Record riga;
+    };
+    // The walk of archive `n` started by StartRicerca, or null (none, or the archive closed since).
+    Scorrimento* scorrimento(short n);
+    // Drops the walks of archives closed since, so that no cursor stays on a closed archive.
+    void lasciaChiusi();
+    bool rigaIndice(short n, Scorrimento& s, TRicercaStruct& r, bool controlla);
     bool rigaSQL(short n, TRicercaStruct& r);
     TCursori* clone(short n) const;
 
     TFileDB& fileDB_;
+    std::map<std::uint64_t, Scorrimento> scorrimenti_; // the index walks, by archive identity
     // The query search: statement, answer and its buffer; all null outside a query search.
     std::unique_ptr<engine::Statement> StmtRic;
     std::unique_ptr<engine::Cursor> CurRic;
     std::unique_ptr<engine::Record> BufRic;
 };
-
-// Loads the registry row in `riga` into `an` (every text field, the date as text, SMS).
-void CaricaAnagrafica(const engine::Record& riga, TAnStruct& an);
 
 } // namespace clinora::core

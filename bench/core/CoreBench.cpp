@@ -107,8 +107,9 @@ int primiCore()
     for (short n = 0; n < kArchivi && trovati < kPrimi; ++n) {
         rs.clear();
         rs.Cognome = S->prefisso;
-        for (bool ok = ricerca.StartRicerca(n, rs, 0); ok && trovati < kPrimi; ok = ricerca.ContinuaRicerca(n, rs, 0))
-            ++trovati;
+        // No row is asked for after the 50th hit, as the plain SQLite code reads none.
+        for (bool ok = ricerca.StartRicerca(n, rs, 0); ok && ++trovati < kPrimi;)
+            ok = ricerca.ContinuaRicerca(n, rs, 0);
     }
     return trovati;
 }

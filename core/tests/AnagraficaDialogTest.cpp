@@ -2,6 +2,7 @@
 // the new-patient page (archive choice, duplicate question), the payer page, the birth-date picture,
 // and the sheet's window filled and saved offscreen.
 #include "core/AnDialog.h"
+#include "core/DatabaseAn.h"
 #include "core/DatiFiscDial.h"
 #include "core/NewAnDialog.h"
 #include "core/Ricerca.h"
@@ -315,22 +316,8 @@ TEST_F(AnagraficaDialogTest, SheetIsFilledAndSavedOffscreen)
     TNewAnDialog paziente({}, rec, archivio, fileDB_.get(), &kOperatori);
     paziente.ContiRicavo = conti;
     TDatiFiscDial pagante(fisc);
-    int salvataggi = 0;
-    // The save writes the registry row of a new code in the chosen archive.
-    auto salva = [&] {
-        short codice = 0;
-        if (!fileDB_->NuovoCodice(archivio, codice, false)) return false;
-        TCursori& arch = a(archivio);
-        engine::Record& b = arch.BufferAn;
-        arch.CursoreAn->init(&b);
-        for (const auto& c : campiAnagrafica())
-            if (c.tipo == TipoCampo::Testo && !(rec.*c.membro).empty()) b.putString(c.numero, rec.*c.membro);
-        b.putInt(3, codice);
-        b.putString(16, fisc.CognomeF);
-        ++salvataggi;
-        return arch.CursoreAn->append(b) == engine::rc::Ok;
-    };
-    AnagraficaView v(paziente, pagante, salva);
+    // The sheet saves through the registry accessor: a new code and row in the chosen archive.
+    AnagraficaView v(paziente, pagante);
     v.show();
     AnDialogView* p = v.paginaPaziente();
     ASSERT_TRUE(p->casella(TAnDialog::IdCognome));
@@ -343,7 +330,8 @@ TEST_F(AnagraficaDialogTest, SheetIsFilledAndSavedOffscreen)
         ui::ScriptedUi ui;
         ui.expect({Answer::Ok, {}, TAnDialog::kCognomeNonInserito, {}, {}, {}});
         v.accept();
-        EXPECT_EQ(salvataggi, 0);
+        EXPECT_EQ(v.codiceNuovo(), 0);
+        EXPECT_EQ(conta(*a(0).CursoreAn, 0, 3) + conta(*a(1).CursoreAn, 0, 3), 0);
     }
 
     QTest::keyClicks(p->casella(TAnDialog::IdCognome), "VERDI");
@@ -361,19 +349,75 @@ TEST_F(AnagraficaDialogTest, SheetIsFilledAndSavedOffscreen)
     QTest::keyClicks(v.paginaPagante()->casella(101), "VERDI");
 
     v.accept();
-    EXPECT_EQ(salvataggi, 1);
     EXPECT_EQ(v.result(), QDialog::Accepted);
     EXPECT_EQ(archivio, 1);
+    EXPECT_GT(v.codiceNuovo(), 0);
     EXPECT_EQ(rec.Cognome, "VERDI");
     EXPECT_EQ(rec.Provincia, "RM");
     EXPECT_EQ(rec.DataDiNascita, "01/01/1950");
     EXPECT_EQ(rec.Conto, "RC");
+    EXPECT_FALSE(rec.Badge.empty()); // given by the save
     EXPECT_EQ(fisc.CognomeF, "VERDI");
     TRicerca ricerca(*fileDB_);
     short codice = 0;
     EXPECT_TRUE(ricerca.Exist(1, "VERDI", "GIUSEPPE", &codice));
-    EXPECT_GT(codice, 0);
+    EXPECT_EQ(codice, v.codiceNuovo());
     EXPECT_FALSE(ricerca.Exist(0, "VERDI", "GIUSEPPE"));
+
+    // The row read back holds what the sheet showed, the payer included.
+    TAnStruct letto;
+    TAnStructFiscale lettoF;
+    DatabaseAn registro(&letto, &lettoF, &a(1).CursoreAn, &a(1).BufferAn, db_);
+    ASSERT_TRUE(registro.PosizionaAnagrafica("VERDI", "GIUSEPPE", codice));
+    ASSERT_TRUE(registro.CaricaAnagrafica());
+    EXPECT_EQ(letto.Provincia, "RM");
+    EXPECT_EQ(letto.DataDiNascita, "01/01/1950");
+    EXPECT_EQ(letto.Conto, "RC");
+    EXPECT_EQ(letto.Sesso, "M");
+    EXPECT_EQ(letto.Dottore, "MR");
+    EXPECT_EQ(letto.Badge, rec.Badge);
+    EXPECT_EQ(lettoF.CognomeF, "VERDI");
+}
+
+TEST_F(AnagraficaDialogTest, SheetOfAnExistingPatientSavesIntoTheRowInHand)
+{
+    TAnStruct rec;
+    TAnStructFiscale fisc;
+    DatabaseAn registro(&rec, &fisc, &a(0).CursoreAn, &a(0).BufferAn, db_);
+    TAnStruct primo;
+    primo.Cognome = "NERI";
+    primo.Nome = "ADA";
+    ASSERT_TRUE(registro.SalvaAnagrafica(primo, TAnStructFiscale{}, 7));
+    ASSERT_TRUE(registro.CaricaAnagrafica());
+
+    short archivio = 0;
+    TAnDialog paziente({}, rec, archivio, fileDB_.get(), &kOperatori);
+    paziente.ContiRicavo = conti;
+    TDatiFiscDial pagante(fisc);
+    AnagraficaView v(paziente, pagante, registro);
+    v.show();
+    AnDialogView* p = v.paginaPaziente();
+    p->casella(TAnDialog::IdNome)->clear();
+    QTest::keyClicks(p->casella(TAnDialog::IdNome), "ADELE");
+    QTest::keyClicks(p->casella(104), "ROMA");
+    QTest::keyClicks(v.paginaPagante()->casella(101), "NERI SRL");
+    v.accept();
+    EXPECT_EQ(v.result(), QDialog::Accepted);
+
+    // One row, code 7, now under the new name; nothing appended.
+    EXPECT_EQ(conta(*a(0).CursoreAn, 7, 3), 1);
+    TRicerca ricerca(*fileDB_);
+    short codice = 0;
+    EXPECT_TRUE(ricerca.Exist(0, "NERI", "ADELE", &codice));
+    EXPECT_EQ(codice, 7);
+    EXPECT_FALSE(ricerca.Exist(0, "NERI", "ADA"));
+    TAnStruct letto;
+    TAnStructFiscale lettoF;
+    DatabaseAn rilettura(&letto, &lettoF, &a(0).CursoreAn, &a(0).BufferAn, db_);
+    ASSERT_TRUE(rilettura.PosizionaAnagrafica("NERI", "ADELE", 7));
+    ASSERT_TRUE(rilettura.CaricaAnagrafica());
+    EXPECT_EQ(letto.Citta, "ROMA");
+    EXPECT_EQ(lettoF.CognomeF, "NERI SRL");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "core/FileDB.h"
 #include "core/tests/SettingsFixture.h"
+#include "dbkit/tests/TestSession.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Ui.h"
 
@@ -72,17 +73,9 @@ protected:
         SettingsFixture::SetUp();
         writeSettings("[Rete]\nAttiva=0\n");
         startSettings();
-        for (const char* sotto : {"lock", "privata", "dati"})
-            std::filesystem::create_directories(root_ / sotto);
-        ASSERT_EQ(engine::Engine::open(), 0);
-        engine::SessionOptions o;
-        o.lockFolder = root_ / "lock";
-        o.privateFolder = root_ / "privata";
-        o.user = "prova";
-        engine::Result r = 0;
-        session_ = engine::Session::start(o, &r);
-        ASSERT_TRUE(session_) << r;
-        ASSERT_EQ(session_->openDatabase(), 0);
+        std::filesystem::create_directories(root_ / "dati");
+        session_ = clinora::test::startTestSession(root_ / "lock", root_ / "privata");
+        ASSERT_TRUE(session_);
         db_ = session_.get();
         fileDB_ = std::make_unique<TFileDB>(&db_);
     }
@@ -90,8 +83,7 @@ protected:
     {
         fileDB_.reset();
         db_ = nullptr;
-        session_.reset();
-        engine::Engine::close();
+        clinora::test::stopTestSession(session_);
         SettingsFixture::TearDown();
     }
 

@@ -6,6 +6,7 @@
 #include "core/tests/CodiciFixture.h"
 #include "core/tests/SettingsFixture.h"
 #include "dbkit/CreaTabelle.h"
+#include "dbkit/tests/TestSession.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/scripted/ScriptedUi.h"
 
@@ -56,23 +57,14 @@ protected:
     void SetUp() override
     {
         SettingsFixture::SetUp();
-        fs::create_directories(root_ / "lock");
-        ASSERT_EQ(engine::Engine::open(), 0);
-        engine::SessionOptions o;
-        o.lockFolder = root_ / "lock";
-        o.privateFolder = root_ / "lock";
-        o.user = "prova";
-        engine::Result r = 0;
-        session_ = engine::Session::start(o, &r);
-        ASSERT_TRUE(session_) << r;
-        ASSERT_EQ(session_->openDatabase(), 0);
+        session_ = clinora::test::startTestSession(root_ / "lock", root_ / "lock");
+        ASSERT_TRUE(session_);
         handle_ = session_.get();
     }
     void TearDown() override
     {
         file_.reset();
-        session_.reset();
-        engine::Engine::close();
+        clinora::test::stopTestSession(session_);
         SettingsFixture::TearDown();
     }
 

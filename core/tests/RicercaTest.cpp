@@ -286,6 +286,30 @@ TEST_F(RicercaTest, ClosedArchiveAnswersNoHit)
     EXPECT_FALSE(r.RicercaBadge(n, rs, "CARD-9"));
 }
 
+TEST_F(RicercaTest, IndexSearchLeavesTheArchiveCursorAndEndsWithItsArchive)
+{
+    // The archive's own cursor stands on a row some other code is using; a search does not move it.
+    ASSERT_EQ(a(0).CursoreAn->first(&a(0).BufferAn), engine::rc::Ok);
+    TRicerca r(*fileDB_);
+    TRicercaStruct rs;
+    rs.Cognome = "ROSSI";
+    ASSERT_TRUE(r.StartRicerca(0, rs, 0));
+    ASSERT_TRUE(r.ContinuaRicerca(0, rs, 0));
+    engine::Record b = a(0).CursoreAn->makeRecord();
+    ASSERT_EQ(a(0).CursoreAn->getRecord(&b), engine::rc::Ok);
+    EXPECT_EQ(GetTextField(b, 1), "BIANCHI");
+    EXPECT_EQ(GetTextField(a(0).BufferAn, 1), "BIANCHI");
+
+    // The walk of the first archive ends when it is closed, and what is now number 0 has no walk.
+    creaEApri("SECONDO");
+    metti(*a(1).CursoreAn, {{"ROSSI", "PIA", "", 8, ""}});
+    ASSERT_TRUE(fileDB_->ChiudiArchivio(0));
+    EXPECT_FALSE(r.ContinuaRicerca(0, rs, 0));
+    ASSERT_TRUE(r.StartRicerca(0, rs, 0));
+    EXPECT_EQ(rs.Codice, 8);
+    EXPECT_FALSE(r.ContinuaRicerca(0, rs, 0));
+}
+
 TEST_F(RicercaTest, DialogListsTheHitsOfItsKindFromTheSelectedFiles)
 {
     creaEApri("SECONDO");

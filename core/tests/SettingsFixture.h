@@ -4,60 +4,32 @@
 
 #include "dbkit/FileIni.h"
 #include "dbkit/Money.h"
+#include "dbkit/tests/TestSettings.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 
 namespace clinora::core::test {
-
-class EnvVar
-{
-public:
-    EnvVar(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvVar()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    EnvVar(const EnvVar&) = delete;
-    EnvVar& operator=(const EnvVar&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class SettingsFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        std::random_device rd;
-        root_ = std::filesystem::temp_directory_path() / ("clinora-core-" + std::to_string(rd()));
+        root_ = clinora::test::uniqueTempFolder("clinora-core");
         std::filesystem::create_directories(studio());
-        std::filesystem::create_directories(root_ / "config");
-        userHive_.emplace("XDG_CONFIG_HOME", (root_ / "config").string());
-        machineHive_.emplace("CLINORA_MACHINE_REGISTRY", (root_ / "machine.ini").string());
+        hives_.emplace(root_ / "config", root_ / "machine.ini");
         dbkit::dropFileIni();
     }
     void TearDown() override
     {
         dbkit::dropFileIni();
         dbkit::setEuroCvt(dbkit::kDefaultEuroCvt);
-        userHive_.reset();
-        machineHive_.reset();
+        hives_.reset();
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }
@@ -72,7 +44,7 @@ protected:
     void startSettings() const { dbkit::IniziaFileIni(studio().string()); }
 
     std::filesystem::path root_;
-    std::optional<EnvVar> userHive_, machineHive_;
+    std::optional<clinora::test::RedirectedRegistry> hives_;
 };
 
 } // namespace clinora::core::test

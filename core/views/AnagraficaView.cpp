@@ -1,6 +1,7 @@
 // The registry sheet (see AnagraficaView.h).
 #include "core/views/AnagraficaView.h"
 
+#include "core/DatabaseAn.h"
 #include "core/views/AnDialogView.h"
 #include "core/views/DatiFiscDialView.h"
 
@@ -28,6 +29,21 @@ AnagraficaView::AnagraficaView(TAnDialog& paziente, TDatiFiscDial& pagante, std:
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pagine_);
     layout->addWidget(bottoni);
+}
+
+AnagraficaView::AnagraficaView(TNewAnDialog& paziente, TDatiFiscDial& pagante, QWidget* parent)
+    : AnagraficaView(
+          paziente, pagante,
+          [this, &paziente, &pagante] { return paziente.Salva(pagante.record(), codiceNuovo_); }, parent)
+{
+}
+
+AnagraficaView::AnagraficaView(TAnDialog& paziente, TDatiFiscDial& pagante, DatabaseAn& registro,
+                               QWidget* parent)
+    : AnagraficaView(
+          paziente, pagante,
+          [&paziente, &pagante, &registro] { return paziente.Salva(registro, pagante.record()); }, parent)
+{
 }
 
 void AnagraficaView::accept()

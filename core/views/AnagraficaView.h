@@ -1,10 +1,13 @@
 // The registry sheet "Anagrafica": the patient page (or the new-patient page) and the payer page. OK
 // applies both pages; a page that refuses keeps the sheet open on it. When both pass, the caller's save
-// runs (the records are already filled); a save that fails keeps the sheet open too.
+// runs (the records are already filled); a save that fails keeps the sheet open too. The usual saves go
+// through the registry accessor: a new patient gets a new code and row in the archive chosen on its
+// page, an existing one is written into the row the caller's accessor holds.
 #pragma once
 
 #include "core/AnDialog.h"
 #include "core/DatiFiscDial.h"
+#include "core/NewAnDialog.h"
 
 #include <QDialog>
 
@@ -15,6 +18,7 @@ class QTabWidget;
 namespace clinora::core {
 
 class AnDialogView;
+class DatabaseAn;
 class DatiFiscDialView;
 
 class AnagraficaView : public QDialog
@@ -25,6 +29,14 @@ public:
     // `salva` (may be empty) writes the records after both pages applied; false keeps the sheet open.
     AnagraficaView(TAnDialog& paziente, TDatiFiscDial& pagante, std::function<bool()> salva,
                    QWidget* parent = nullptr);
+    // A new patient, saved as a new registry row (TNewAnDialog::Salva); codiceNuovo() gives its code.
+    AnagraficaView(TNewAnDialog& paziente, TDatiFiscDial& pagante, QWidget* parent = nullptr);
+    // An existing patient, saved through `registro` (which must outlive the sheet) into its row in hand.
+    AnagraficaView(TAnDialog& paziente, TDatiFiscDial& pagante, DatabaseAn& registro,
+                   QWidget* parent = nullptr);
+
+    // The code the save of a new patient gave, 0 before that.
+    short codiceNuovo() const { return codiceNuovo_; }
 
     AnDialogView* paginaPaziente() const { return paziente_; }
     DatiFiscDialView* paginaPagante() const { return pagante_; }
@@ -37,6 +49,7 @@ private:
     DatiFiscDialView* pagante_;
     QTabWidget* pagine_;
     std::function<bool()> salva_;
+    short codiceNuovo_ = 0;
 };
 
 } // namespace clinora::core

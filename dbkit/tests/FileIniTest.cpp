@@ -4,6 +4,7 @@
 #include "dbkit/FileIni.h"
 
 #include "dbkit/Money.h"
+#include "dbkit/tests/TestSettings.h"
 #include "platform/path/Path.h"
 #include "platform/process/Process.h"
 #include "platform/registry/Registry.h"
@@ -18,7 +19,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <thread>
 
@@ -48,41 +48,16 @@ std::string missingBoxText(const std::string& folder)
            "\nè inesistente o inaccessibile.\n\nLe impostazioni vengono prese dalla configurazione locale";
 }
 
-class EnvVar
-{
-public:
-    EnvVar(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvVar()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 class FileIniTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("clinora-fileini-" + std::to_string(rd()));
+        root_ = test::uniqueTempFolder("clinora-fileini");
         fs::create_directories(root_ / "c" / "studio");
         fs::create_directories(root_ / "c" / "utenti");
-        fs::create_directories(root_ / "config");
-        fs::create_directories(root_ / "machine");
         path::DriveTable::instance().set('C', root_ / "c");
-        userHive_.emplace("XDG_CONFIG_HOME", (root_ / "config").string());
-        machineHive_.emplace("CLINORA_MACHINE_REGISTRY", (root_ / "machine" / "registry.ini").string());
+        hives_.emplace(root_ / "config", root_ / "machine" / "registry.ini");
         cwd_ = fs::current_path();
     }
 
@@ -92,8 +67,7 @@ protected:
         process::setCloseWindowHook({});
         dbkit::setEuroCvt(dbkit::kDefaultEuroCvt);
         fs::current_path(cwd_);
-        userHive_.reset();
-        machineHive_.reset();
+        hives_.reset();
         path::DriveTable::instance().clear();
         std::error_code ec;
         fs::remove_all(root_, ec);
@@ -132,7 +106,7 @@ protected:
 
     fs::path root_;
     fs::path cwd_;
-    std::optional<EnvVar> userHive_, machineHive_;
+    std::optional<test::RedirectedRegistry> hives_;
     ui::ScriptedUi ui_;
 };
 
@@ -322,7 +296,7 @@ TEST_F(FileIniTest, CurrentFolderDefaultsToTheProcessFolder)
 TEST_F(FileIniTest, RootDirSkipsAHiveThatCannotBeWritten)
 {
     write("C:\\blocco", "a regular file");
-    const EnvVar machine("CLINORA_MACHINE_REGISTRY", native("C:\\blocco").string() + "/registry.ini");
+    const test::EnvVar machine("CLINORA_MACHINE_REGISTRY", native("C:\\blocco").string() + "/registry.ini");
     writeLocal({});
     const CFileIni ini(kStudio);
     EXPECT_FALSE(rootDir(registry::Hive::LocalMachine));

@@ -8,6 +8,7 @@
 #include "dbkit/Data.h"
 #include "dbkit/FileIni.h"
 #include "dbkit/Tabelle.h"
+#include "dbkit/tests/TestSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/path/Path.h"
 #include "platform/ui/scripted/ScriptedUi.h"
@@ -21,7 +22,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <random>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,27 +74,6 @@ public:
 
 private:
     ui::Ui* previous_;
-};
-
-class EnvVar
-{
-public:
-    EnvVar(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvVar()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
 };
 
 // A forked workstation that runs `body` and reports one line through a pipe.
@@ -185,15 +164,11 @@ class MotoreDBTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("clinora-motore-" + std::to_string(rd()));
+        root_ = test::uniqueTempFolder("clinora-motore");
         fs::create_directories(root_ / "c" / "studio");
         fs::create_directories(root_ / "c" / "utenti" / "anna");
-        fs::create_directories(root_ / "config");
-        fs::create_directories(root_ / "machine");
         path::DriveTable::instance().set('C', root_ / "c");
-        userHive_.emplace("XDG_CONFIG_HOME", (root_ / "config").string());
-        machineHive_.emplace("CLINORA_MACHINE_REGISTRY", (root_ / "machine" / "registry.ini").string());
+        hives_.emplace(root_ / "config", root_ / "machine" / "registry.ini");
         oldConfig_ = engine::Engine::configFile();
         engine::Engine::setConfigFile(root_ / "engine.cfg");
         dbkit::ImpostaIdentita("anna", "ws1");
@@ -206,8 +181,7 @@ protected:
         dbkit::RiattivaRete();
         dbkit::ImpostaIdentita("", "");
         engine::Engine::setConfigFile(oldConfig_);
-        userHive_.reset();
-        machineHive_.reset();
+        hives_.reset();
         path::DriveTable::instance().clear();
         std::error_code ec;
         fs::remove_all(root_, ec);
@@ -262,7 +236,7 @@ protected:
 
     fs::path root_;
     fs::path oldConfig_;
-    std::optional<EnvVar> userHive_, machineHive_;
+    std::optional<test::RedirectedRegistry> hives_;
 };
 
 TEST_F(MotoreDBTest, LockFolderFromTheSettingsAndTheEngine)

@@ -3,16 +3,16 @@
 // temporary folder, and a user interface that answers every box and keeps them.
 #pragma once
 
+#include "dbkit/tests/TestSession.h"
+#include "dbkit/tests/TestSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Ui.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace clinora::dbkit::test {
@@ -94,27 +94,15 @@ class SessioneDiProva : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static std::atomic<int> n{0};
-        cartella_ = std::filesystem::temp_directory_path() /
-                    ("clinora-tabelle-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-        std::filesystem::remove_all(cartella_);
-        for (const char* sotto :
-             {"lock", "privata", "dati/clinica", "dati/cartelle", "dati/contab", "codici"})
+        cartella_ = clinora::test::uniqueTempFolder("clinora-tabelle");
+        for (const char* sotto : {"dati/clinica", "dati/cartelle", "dati/contab", "codici"})
             std::filesystem::create_directories(cartella_ / sotto);
-        ASSERT_EQ(engine::Engine::open(), 0);
-        engine::SessionOptions opzioni;
-        opzioni.lockFolder = cartella_ / "lock";
-        opzioni.privateFolder = cartella_ / "privata";
-        opzioni.user = "prova";
-        engine::Result r = 0;
-        session_ = engine::Session::start(opzioni, &r);
-        ASSERT_TRUE(session_) << r;
-        ASSERT_EQ(session_->openDatabase(), 0);
+        session_ = clinora::test::startTestSession(cartella_ / "lock", cartella_ / "privata");
+        ASSERT_TRUE(session_);
     }
     void TearDown() override
     {
-        session_.reset();
-        engine::Engine::close();
+        clinora::test::stopTestSession(session_);
         std::error_code ec;
         std::filesystem::remove_all(cartella_, ec);
     }

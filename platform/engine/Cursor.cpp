@@ -149,7 +149,8 @@ bool Cursor::Impl::keepsBlanksOut(const std::vector<Value>& vals, Cmp cmp) const
 Cursor::Impl::~Impl()
 {
     if (!tf) return;
-    if (tf->session && tf->session->lockService) tf->session->lockService->releaseAll(id);
+    // Freeing is a write on the shared lock table: only for a cursor that ever asked for a lock.
+    if (tookLocks && tf->session && tf->session->lockService) tf->session->lockService->releaseAll(id);
     if (tf->isQuery) {
         if (tf->conn && tf->session) {
             tf->dropStatements();
@@ -184,8 +185,10 @@ std::string Cursor::Impl::selectList() const
 {
     const Layout& l = *tf->layout;
     std::string s = "rowid";
-    for (const auto& f : l.fields) {
+    for (size_t i = 0; i < l.fields.size(); ++i) {
+        const FieldDesc& f = l.fields[i];
         std::string c = quoteIdent(f.name);
+        if (!reads(i)) continue; // left out of the field map: not asked of the table at all
         if (f.type == FieldType::Graphic)
             s += ", length(" + c + ")";
         else if (f.type == FieldType::Memo) {
@@ -241,19 +244,16 @@ void Cursor::Impl::readRowInto(sqlite3_stmt* s, Row& r) const
 {
     const Layout& l = *tf->layout;
     r.rowid = sqlite3_column_int64(s, 0);
-    r.cells.resize(l.fields.size());
     int col = 1;
-    for (size_t i = 0; i < l.fields.size(); ++i) {
-        const FieldDesc& f = l.fields[i];
-        Record::Cell& c = r.cells[i];
-        if (f.type == FieldType::Graphic) {
+    auto readField = [&](Record::Cell& c, FieldType type) {
+        if (type == FieldType::Graphic) {
             c = Record::Cell{};
             if (sqlite3_column_type(s, col) != SQLITE_NULL) {
                 c.blobLoaded = false;
                 c.blobSize = sqlite3_column_int64(s, col);
             }
             ++col;
-        } else if (f.type == FieldType::Memo) {
+        } else if (type == FieldType::Memo) {
             bool present = sqlite3_column_type(s, col + 1) != SQLITE_NULL;
             if (present && sqlite3_column_type(s, col) == SQLITE_NULL) {
                 c = Record::Cell{};
@@ -263,10 +263,21 @@ void Cursor::Impl::readRowInto(sqlite3_stmt* s, Row& r) const
                 assignColumn(c, s, col, FieldType::Memo);
             col += 2;
         } else {
-            assignColumn(c, s, col, f.type);
+            assignColumn(c, s, col, type);
             ++col;
         }
+    };
+    if (map.wanted.empty()) {
+        r.cells.resize(l.fields.size());
+        for (size_t i = 0; i < l.fields.size(); ++i)
+            readField(r.cells[i], l.fields[i].type);
+        return;
     }
+    // Under a field map a row holds only the fields read, in field order (see `map.slots`).
+    r.cells.resize(size_t(map.readCount));
+    size_t o = 0;
+    for (size_t i = 0; i < l.fields.size(); ++i)
+        if (map.wanted[i]) readField(r.cells[o++], l.fields[i].type);
 }
 
 Row Cursor::Impl::readRow(sqlite3_stmt* s) const
@@ -281,7 +292,7 @@ std::vector<Value> Cursor::Impl::rowKey(const Row& r) const
     std::vector<Value> k;
     k.reserve(keyCols.size());
     for (const auto& kc : keyCols)
-        k.push_back(kc.field == 0 ? Value{r.rowid} : r.cells[size_t(kc.field - 1)].v);
+        k.push_back(kc.field == 0 ? Value{r.rowid} : r.cells[slotOf(kc.field)].v);
     return k;
 }
 
@@ -350,8 +361,8 @@ void Cursor::Impl::setWindowSingle(Row row)
 
 Result Cursor::Impl::fetchRowid(std::int64_t rowid, Row* out)
 {
-    sqlite3_stmt* s =
-        tf->stmt("byrowid", "SELECT " + selectList() + " FROM " + tf->qualified + " WHERE rowid = ?1");
+    sqlite3_stmt* s = tf->stmt("byrowid" + map.key,
+                               "SELECT " + selectList() + " FROM " + tf->qualified + " WHERE rowid = ?1");
     if (!s) return lastError().code;
     sqlite3_bind_int64(s, 1, rowid);
     int err = sqlite3_step(s);
@@ -393,7 +404,7 @@ Result Cursor::Impl::fetch(bool forward, std::vector<Row>* out, int limit)
     }
     // The statement is cached by the shape of its predicate; the text is written only once.
     std::string cacheKey = std::string(forward ? "F" : "B") + std::to_string(indexId) + ":" +
-                           (hasPos ? std::to_string(int(cmp)) + nullMask(key) : std::string("-"));
+                           (hasPos ? std::to_string(int(cmp)) + nullMask(key) : std::string("-")) + map.key;
     if (low) cacheKey += "L" + std::string(low->incl ? "i" : "x") + nullMask(low->vals);
     if (high) cacheKey += "H" + std::string(high->incl ? "i" : "x") + nullMask(high->vals);
     bool cached = tf->stmts.count(cacheKey) > 0;
@@ -472,7 +483,7 @@ Result Cursor::Impl::move(bool forward, Record* out, LockType lock)
     if ((forward && kind == PK::AfterLast) || (!forward && kind == PK::BeforeFirst))
         return forward ? rc::EndOfTable : rc::BeginOfTable;
     int dir = forward ? 1 : -1;
-    batch = dir == lastDir ? std::min(batch * 2, kMaxBatch) : 8;
+    batch = dir == lastDir ? std::min(batch * 2, kMaxBatch) : (firstBatch > 0 ? firstBatch : 8);
     lastDir = dir;
     PK from = kind;
     if (Result r = fetch(forward, &spare, batch)) return r;
@@ -522,7 +533,7 @@ std::string Cursor::Impl::lockKey(const Row& r) const
     if (!p) return "#" + std::to_string(r.rowid);
     std::string k;
     for (int f : p->fields) {
-        const Value& v = r.cells[size_t(f - 1)].v;
+        const Value& v = r.cells[slotOf(f)].v;
         if (!k.empty()) k += '\x1f';
         if (auto* i = std::get_if<std::int64_t>(&v))
             k += "i" + std::to_string(*i);
@@ -556,7 +567,20 @@ Result Cursor::Impl::deliver(Record* out, LockType lock)
     if (out) {
         if (!out->layout() || (out->layout() != tf->layout && !out->layout()->sameShape(*tf->layout)))
             *out = Record(tf->layout);
-        out->cells() = row->cells;
+        if (map.wanted.empty())
+            out->cells() = row->cells;
+        else // only what the field map reads; the rest blank
+            for (size_t i = 0; i < out->cells().size(); ++i) {
+                Record::Cell& c = out->cells()[i];
+                if (reads(i))
+                    c = row->cells[size_t(map.slots[i])];
+                else {
+                    if (!std::holds_alternative<std::monostate>(c.v)) c.v = std::monostate{};
+                    c.blobLoaded = true;
+                    c.blobSize = 0;
+                    c.dirty = false;
+                }
+            }
         // Memos too big to travel with the walk, but small enough for a record, are read now.
         const Layout& l = *tf->layout;
         for (size_t i = 0; i < l.fields.size(); ++i) {
@@ -580,6 +604,7 @@ Result Cursor::Impl::deliver(Record* out, LockType lock)
         auto* ls = tf->session->lockService.get();
         if (!ls) return fail(rc::LockServiceError, tf->storedPath);
         clinora::locks::Holder holder;
+        tookLocks = true;
         switch (ls->acquire(tf->path, lockKey(*row), id, &holder)) {
         case clinora::locks::LockService::Result::Acquired:
             return rc::Ok;
@@ -610,7 +635,37 @@ Result Cursor::Impl::setIndex(int newId)
     keyCols = std::move(cols);
     low.reset();
     high.reset();
+    applyFieldMap();
     return rc::Ok;
+}
+
+void Cursor::Impl::applyFieldMap()
+{
+    map.wanted.clear();
+    map.slots.clear();
+    map.readCount = 0;
+    map.key.clear();
+    if (map.asked.empty()) return;
+    const Layout& l = *tf->layout;
+    map.wanted.assign(l.fields.size(), 0);
+    auto want = [&](int f) {
+        if (f >= 1 && size_t(f) <= map.wanted.size()) map.wanted[size_t(f - 1)] = 1;
+    };
+    for (int f : map.asked)
+        want(f);
+    // The walk's keys and the record locks' keys are always at hand.
+    for (const KeyCol& k : keyCols)
+        want(k.field);
+    if (const IndexDesc* p = l.primary())
+        for (int f : p->fields)
+            want(f);
+    map.key = "#";
+    map.slots.assign(map.wanted.size(), -1);
+    map.readCount = 0;
+    for (size_t i = 0; i < map.wanted.size(); ++i) {
+        map.key += map.wanted[i] ? '1' : '0';
+        if (map.wanted[i]) map.slots[i] = map.readCount++;
+    }
 }
 
 Result Cursor::Impl::write(const Record& rec, bool isInsert, bool freeLock)
@@ -618,6 +673,8 @@ Result Cursor::Impl::write(const Record& rec, bool isInsert, bool freeLock)
     const char* ctx = isInsert ? "Insert" : "Modify";
     if (Result r = check(ctx)) return r;
     if (readOnly) return fail(rc::TableReadOnly, ctx, tf->storedPath);
+    if (!map.asked.empty())
+        return fail(rc::NotSupported, ctx, tf->storedPath, "il cursore legge solo una parte dei campi");
     const Layout& l = *tf->layout;
     if (!rec.layout() || (rec.layout() != tf->layout && !rec.layout()->sameShape(l)))
         return fail(rc::InvalidHandle, ctx, "record di un'altra tabella");
@@ -785,6 +842,8 @@ Result Cursor::clone(std::unique_ptr<Cursor>* out)
     ++a.tf->cursors;
     c->indexId = a.indexId;
     c->keyCols = a.keyCols;
+    c->map = a.map;
+    c->firstBatch = a.firstBatch;
     c->low = a.low;
     c->high = a.high;
     a.refresh();
@@ -998,14 +1057,15 @@ Result Cursor::setToKey(KeySearch mode, int fields, const Record& keyRec)
     a.kind = Impl::PK::Before;
     a.key = prefix;
     a.lastDir = 1;
-    a.batch = 4;
+    a.batch = a.firstBatch > 0 ? a.firstBatch : 4;
     std::vector<Row> got;
+    got.swap(a.spare); // the buffers of an earlier window, reused
     if (mode == KeySearch::GreaterEqual) {
         if (Result r = a.fetch(true, &got, a.batch)) return r;
     } else {
         // Only the rows of this key: the window then holds the matches, and the walk goes on after them.
         const Layout& layout = *a.tf->layout;
-        std::string cacheKey = "E" + std::to_string(a.indexId) + ":" + nullMask(prefix);
+        std::string cacheKey = "E" + std::to_string(a.indexId) + ":" + nullMask(prefix) + a.map.key;
         if (a.low) cacheKey += "L" + std::string(a.low->incl ? "i" : "x") + nullMask(a.low->vals);
         if (a.high) cacheKey += "H" + std::string(a.high->incl ? "i" : "x") + nullMask(a.high->vals);
         bool cached = a.tf->stmts.count(cacheKey) > 0;
@@ -1049,14 +1109,19 @@ Result Cursor::setToKey(KeySearch mode, int fields, const Record& keyRec)
             bindValue(s, int(i + 1), b.binds[i]);
         sqlite3_bind_int(s, limitParam, a.batch);
         int err;
-        while ((err = sqlite3_step(s)) == SQLITE_ROW)
-            got.push_back(a.readRow(s));
+        size_t n = 0;
+        while ((err = sqlite3_step(s)) == SQLITE_ROW) {
+            if (n == got.size()) got.emplace_back();
+            a.readRowInto(s, got[n++]);
+        }
+        got.resize(n);
         sqlite3_reset(s);
         if (err != SQLITE_DONE) return sqlFail(err, a.tf->db(), a.tf->storedPath);
         if (got.empty()) return fail(rc::RecordNotFound, a.tf->storedPath);
     }
     bool complete = int(got.size()) < a.batch;
-    a.rows = std::move(got);
+    std::swap(a.rows, got);
+    a.spare = std::move(got);
     a.windowValid = true;
     a.snapshot = a.tf->changeCounter;
     a.idx = 0;
@@ -1161,6 +1226,31 @@ Result Cursor::reread()
     return rc::Ok;
 }
 
+Result Cursor::setFieldMap(std::vector<int> fields)
+{
+    Impl& a = *impl_;
+    if (Result r = a.check("Field map")) return r;
+    if (a.tf->isQuery)
+        return fail(rc::NotSupported, "Field map", "il risultato di una query ha già i suoi campi");
+    const int n = int(a.tf->layout->fields.size());
+    for (int f : fields)
+        if (f < 1 || f > n) return fail(rc::InvalidParameter, a.tf->storedPath, "campo " + std::to_string(f));
+    a.map.asked = std::move(fields);
+    a.applyFieldMap();
+    // Rows already read carry other fields: read them again at the next move.
+    a.windowToPosition();
+    a.windowValid = false;
+    a.rows.clear();
+    return rc::Ok;
+}
+
+Result Cursor::setFirstBatch(int rows)
+{
+    if (rows < 0 || rows > kMaxBatch) return fail(rc::InvalidParameter, "First batch", std::to_string(rows));
+    impl_->firstBatch = rows;
+    return rc::Ok;
+}
+
 Result Cursor::init(Record* rec) const
 {
     if (rec->layout() == impl_->tf->layout)
@@ -1188,6 +1278,9 @@ Result Cursor::remove()
     Impl& a = *impl_;
     if (Result r = a.check("Delete")) return r;
     if (a.readOnly) return fail(rc::TableReadOnly, "Delete", a.tf->storedPath);
+    if (!a.map.asked.empty())
+        return fail(rc::NotSupported, "Delete", a.tf->storedPath,
+                    "il cursore legge solo una parte dei campi");
     const Row* cur = nullptr;
     if (Result r = a.currentRow(&cur)) return r;
     Row old = *cur;

@@ -86,6 +86,16 @@ public:
     // cursor onto the last one read. EndOfTable when fewer than `count` were read (maybe none).
     Result readBlock(int count, std::vector<Record>* out);
 
+    // For a walk that needs little of each row, as a search list does: only `fields` (field numbers)
+    // are read, with the fields of the active and primary indexes; the other fields of the records it
+    // delivers are blank. An empty list reads every field again. A cursor that reads part of its fields
+    // refuses to write or delete (NotSupported), so that no blank it delivered can reach the table.
+    // Clones take the choice with them. InvalidParameter for a field the table does not have.
+    Result setFieldMap(std::vector<int> fields);
+    // The rows the first read after a key seek (or a change of direction) fetches at once, later
+    // batches doubling from there, for walks known to read a screenful; 0: the engine's own start.
+    Result setFirstBatch(int rows);
+
     // Makes the changes of this session durable now (outside a transaction every write already is).
     Result save();
     // Reads the current row and the batch again from the file (changes of other sessions).

@@ -265,6 +265,19 @@ struct Cursor::Impl
     // A row just written is current but read back only when something asks for it.
     bool pending = false;
     std::int64_t pendingRowid = 0;
+    // The fields a walk reads (setFieldMap): `asked` as asked, `wanted` per field with the index fields
+    // added (empty: every field), `slots` per field its place in a row read under the map (-1: not
+    // read), `readCount` of them, `key` the statements' cache tag for that choice.
+    struct FieldMap
+    {
+        std::vector<int> asked;
+        std::vector<char> wanted;
+        std::vector<int> slots;
+        int readCount = 0;
+        std::string key;
+    } map;
+    int firstBatch = 0;     // rows of the first read after a seek; 0: the engine's own start
+    bool tookLocks = false; // a record lock was asked for under this cursor's id (to free at the end)
 
     std::shared_ptr<TableFile> tableFile() const { return tf; }
     ~Impl();
@@ -284,6 +297,13 @@ struct Cursor::Impl
     Result deliver(Record* out, LockType lock);
     Result currentRow(const Row** out);
     Result setIndex(int id);
+    void applyFieldMap(); // recomputes `wanted` and `mapKey` for the active index
+    bool reads(size_t field) const { return map.wanted.empty() || map.wanted[field]; }
+    // The place in a row of field number `field` (which the map reads).
+    size_t slotOf(int field) const
+    {
+        return map.wanted.empty() ? size_t(field - 1) : size_t(map.slots[size_t(field - 1)]);
+    }
     void setWindowSingle(Row row);
     std::string lockKey(const Row& r) const;
     Result lockedByOther(const Row& r, std::string_view context);

@@ -563,6 +563,12 @@ Result Session::isTableShared(std::string_view path, bool* shared)
 {
     SessionImpl& s = *impl_;
     *shared = false;
+    // A table open in this session is found by the path it was opened with, without going to the disk.
+    for (const auto& [name, tf] : s.tables)
+        if (tf && tf->fd >= 0 && tf->storedPath == path) {
+            *shared = otherHoldsOpenLock(tf->fd, true);
+            return rc::Ok;
+        }
     std::string canon;
     if (Result r = s.canonical(path, &canon, path)) return r;
     auto it = s.tables.find(canon);

@@ -309,3 +309,79 @@ TEST_F(CursorTest, DescendingIndexWalksDownward)
 
 } // namespace
 } // namespace clinora::engine::test
+
+namespace clinora::engine::test {
+namespace {
+
+// A walk that reads only some fields: the others are blank, the index keys are there whatever the
+// map says, the order, seeks and clones are those of a full cursor, and nothing is written through it.
+TEST_F(CursorTest, FieldMapReadsOnlyTheFieldsAskedAndRefusesWrites)
+{
+    {
+        std::unique_ptr<Cursor> w;
+        ASSERT_EQ(cur->clone(&w), rc::Ok);
+        Record r = w->makeRecord();
+        ASSERT_EQ(w->first(&r), rc::Ok); // Bianchi/Carlo/5
+        ASSERT_EQ(r.putDouble(5, 12.5), rc::Ok);
+        ASSERT_EQ(r.putBool(8, true), rc::Ok);
+        ASSERT_EQ(w->modify(r), rc::Ok);
+    }
+    std::unique_ptr<Cursor> k;
+    ASSERT_EQ(cur->clone(&k), rc::Ok);
+    ASSERT_EQ(k->setFieldMap({5}), rc::Ok); // the balance; the primary key comes too
+    ASSERT_EQ(k->setFirstBatch(2), rc::Ok);
+    Record r = k->makeRecord();
+    r.putBool(8, true); // a value the record held before is cleared by the read
+    ASSERT_EQ(k->setToBegin(), rc::Ok);
+    ASSERT_EQ(k->next(&r), rc::Ok);
+    EXPECT_EQ(str(r, 1) + "/" + str(r, 2) + "/" + str(r, 3), "Bianchi/Carlo/5");
+    double saldo = 0;
+    EXPECT_EQ(r.getDouble(5, &saldo), rc::Ok);
+    EXPECT_EQ(saldo, 12.5);
+    EXPECT_TRUE(r.isBlank(8));
+    // Across batches of two, the same walk as a full cursor's.
+    EXPECT_EQ(walk(*k), (V{"Bianchi/anna/1", "Neri/ugo/4", "Rossi/Luca/7", "Rossi/Mario/3", "Verdi/Èlia/2"}));
+
+    // Another index: its key is read too; seeks work as on a full cursor.
+    ASSERT_EQ(k->switchIndex("Nome"), rc::Ok);
+    Record key = k->makeRecord();
+    key.putString(2, "LUCA");
+    ASSERT_EQ(k->setToKey(KeySearch::Exact, 1, key), rc::Ok);
+    EXPECT_EQ(walk(*k, 1), (V{"Rossi/Luca/7"}));
+    ASSERT_EQ(k->switchIndex(0), rc::Ok);
+    key.clear();
+    key.putString(1, "R");
+    ASSERT_EQ(k->setToKey(KeySearch::GreaterEqual, 1, key), rc::Ok);
+    EXPECT_EQ(walk(*k, 2), (V{"Rossi/Luca/7", "Rossi/Mario/3"}));
+
+    // A clone keeps the map; a read-back through it is partial as well.
+    std::unique_ptr<Cursor> c2;
+    ASSERT_EQ(k->clone(&c2), rc::Ok);
+    Record r2 = c2->makeRecord();
+    ASSERT_EQ(c2->getRecord(&r2), rc::Ok);
+    EXPECT_EQ(str(r2, 2), "Mario");
+    EXPECT_TRUE(r2.isBlank(8));
+
+    // No blank it delivered can reach the table.
+    EXPECT_EQ(k->getRecord(&r), rc::Ok);
+    EXPECT_EQ(k->modify(r), rc::NotSupported);
+    EXPECT_EQ(k->append(r), rc::NotSupported);
+    EXPECT_EQ(k->remove(), rc::NotSupported);
+    EXPECT_EQ(c2->modify(r2), rc::NotSupported);
+
+    // Bad requests are refused and change nothing.
+    EXPECT_EQ(k->setFieldMap({0}), rc::InvalidParameter);
+    EXPECT_EQ(k->setFieldMap({99}), rc::InvalidParameter);
+    EXPECT_EQ(k->setFirstBatch(-1), rc::InvalidParameter);
+
+    // An empty map reads every field again, and writes are allowed again.
+    ASSERT_EQ(k->setFieldMap({}), rc::Ok);
+    ASSERT_EQ(k->first(&r), rc::Ok);
+    bool attivo = false;
+    EXPECT_EQ(r.getBool(8, &attivo), rc::Ok);
+    EXPECT_TRUE(attivo);
+    EXPECT_EQ(k->modify(r), rc::Ok);
+}
+
+} // namespace
+} // namespace clinora::engine::test
