@@ -1,6 +1,7 @@
 # Finding patients and the dialogs around the archives: the searches over the open archives, the search
 # dialog, the registry pages of a patient and the payer, the standard-archive, price-list and close
 # dialogs and the tip window shown while archives open (logic beside, windows in views/).
+# It builds on the registry accessor and badges (anagrafica) and the accounts lists (conti).
 list(APPEND CORE_SOURCES Ricerca.cpp RicercaDialog.cpp ImpostaArchivi.cpp ImpostaCodici.cpp ChiudiArchivi.cpp
   TipsOpenWin.cpp AnDialog.cpp NewAnDialog.cpp DatiFiscDial.cpp views/AnDialogView.cpp
   views/DatiFiscDialView.cpp views/AnagraficaView.cpp views/RicercaDialogView.cpp views/ImpostaArchiviView.cpp views/ChiudiArchiviView.cpp
