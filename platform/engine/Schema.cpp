@@ -22,24 +22,27 @@ namespace {
 constexpr off_t kOpenLockByte = 0x3FFFFF00;
 } // namespace
 
-std::string quoteIdent(std::string_view name)
+namespace {
+// `text` between `quote`s, each quote inside doubled (SQL's one escape for both kinds).
+std::string quoted(std::string_view text, char quote)
 {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"') out += '"';
+    std::string out(1, quote);
+    for (char c : text) {
+        if (c == quote) out += quote;
         out += c;
     }
-    return out + "\"";
+    return out + quote;
+}
+} // namespace
+
+std::string quoteIdent(std::string_view name)
+{
+    return quoted(name, '"');
 }
 
 std::string quoteLiteral(std::string_view text)
 {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'') out += '\'';
-        out += c;
-    }
-    return out + "'";
+    return quoted(text, '\'');
 }
 
 Result sqlFailCode(int err)

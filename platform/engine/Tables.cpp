@@ -35,6 +35,15 @@ struct ExclusiveUse
     }
 };
 
+// The checks every change of a table file starts with: an open database, a session that may write,
+// and the table's canonical path.
+Result prepareChange(SessionImpl& s, std::string_view path, std::string* canon)
+{
+    if (Result r = s.needDb(path)) return r;
+    if (Result r = s.needWritable(path)) return r;
+    return s.canonical(path, canon, path);
+}
+
 Result takeExclusive(SessionImpl& s, const std::string& canon, std::string_view context, ExclusiveUse* use)
 {
     if (Result r = s.release(canon, context)) return r;
@@ -183,10 +192,8 @@ Result Session::createTable(const TableDesc& desc, bool overwrite)
 Result Session::deleteTable(std::string_view path)
 {
     SessionImpl& s = *impl_;
-    if (Result r = s.needDb(path)) return r;
-    if (Result r = s.needWritable(path)) return r;
     std::string canon;
-    if (Result r = s.canonical(path, &canon, path)) return r;
+    if (Result r = prepareChange(s, path, &canon)) return r;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(canon, ec)) return fail(rc::TableNotFound, path, canon);
     ExclusiveUse use;
@@ -250,10 +257,8 @@ Result Session::copyTable(std::string_view from, std::string_view to, bool overw
 Result Session::restructure(std::string_view path, const RestructureDesc& desc)
 {
     SessionImpl& s = *impl_;
-    if (Result r = s.needDb(path)) return r;
-    if (Result r = s.needWritable(path)) return r;
     std::string canon;
-    if (Result r = s.canonical(path, &canon, path)) return r;
+    if (Result r = prepareChange(s, path, &canon)) return r;
     ExclusiveUse use;
     if (Result r = takeExclusive(s, canon, path, &use)) return r;
     Layout old;
@@ -376,10 +381,8 @@ namespace {
 // Runs `change` on the table's own connection with the catalogue in hand, exclusively.
 template <typename F> Result changeIndexes(SessionImpl& s, std::string_view path, F change)
 {
-    if (Result r = s.needDb(path)) return r;
-    if (Result r = s.needWritable(path)) return r;
     std::string canon;
-    if (Result r = s.canonical(path, &canon, path)) return r;
+    if (Result r = prepareChange(s, path, &canon)) return r;
     ExclusiveUse use;
     if (Result r = takeExclusive(s, canon, path, &use)) return r;
     FileDb db;
@@ -455,10 +458,8 @@ Result Session::deleteIndex(std::string_view path, int indexId)
 Result Session::regenerateIndexes(std::string_view path)
 {
     SessionImpl& s = *impl_;
-    if (Result r = s.needDb(path)) return r;
-    if (Result r = s.needWritable(path)) return r;
     std::string canon;
-    if (Result r = s.canonical(path, &canon, path)) return r;
+    if (Result r = prepareChange(s, path, &canon)) return r;
     // With a cursor of this session holding the table exclusively, the work is done through it.
     auto it = s.tables.find(canon);
     if (it != s.tables.end() && it->second->exclusiveCursors > 0) {
