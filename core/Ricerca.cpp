@@ -10,6 +10,8 @@
 #include "platform/text/Text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <vector>
 
 namespace clinora::core {
@@ -24,22 +26,6 @@ namespace {
 constexpr int kRigheLista = 50;
 
 constexpr int kCognome = 1, kNome = 2, kCodice = 3, kCF = 11, kBadge = 47, kTelCell = 33, kSMS = 45;
-
-std::size_t caratteri(std::string_view s)
-{
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-// The two texts agree, without regard to case, over the length of the shorter one: an empty text
-// agrees with everything.
-bool inizioUguale(std::string_view a, std::string_view b)
-{
-    const std::size_t n = std::min(caratteri(a), caratteri(b));
-    return text::equalsNoCase(primiCaratteri(a, n), primiCaratteri(b, n));
-}
 
 // An empty criterion is a blank key field, as the old engine stored empty text.
 void putChiave(engine::Record& r, int campo, std::string_view testo)
@@ -70,14 +56,34 @@ bool nomeTabellaValido(const std::string& percorso)
 
 } // namespace
 
+void RigaRicerca(std::string& riga, std::string_view cognome, std::string_view nome, std::string_view cf,
+                 short archivio)
+{
+    char numero[8];
+    const std::size_t cifre =
+        static_cast<std::size_t>(std::to_chars(numero, numero + sizeof numero, archivio + 1).ptr - numero);
+    // Written in one go into the buffer of the last line: a list of hits builds thousands of them.
+    riga.resize(cognome.size() + nome.size() + cf.size() + cifre + 5);
+    char* p = riga.data();
+    auto metti = [&p](std::string_view t) {
+        if (!t.empty()) std::memcpy(p, t.data(), t.size());
+        p += t.size();
+    };
+    metti(cognome);
+    *p++ = '\t';
+    metti(nome);
+    *p++ = '\t';
+    metti(cf);
+    *p++ = '\t';
+    *p++ = '-';
+    metti({numero, cifre});
+    *p = '-';
+}
+
 std::string RigaRicerca(std::string_view cognome, std::string_view nome, std::string_view cf, short archivio)
 {
-    std::string riga(cognome);
-    riga += '\t';
-    riga += nome;
-    riga += '\t';
-    riga += cf;
-    riga += "\t-" + std::to_string(archivio + 1) + "-";
+    std::string riga;
+    RigaRicerca(riga, cognome, nome, cf, archivio);
     return riga;
 }
 
@@ -105,9 +111,10 @@ void TRicerca::lasciaChiusi()
 
 TRicerca::Scorrimento* TRicerca::scorrimento(short n)
 {
-    lasciaChiusi();
-    std::shared_ptr<TCursori> a = fileDB_.Archivio(n);
-    if (!a) return nullptr;
+    // The archive now at `n`: a walk of an archive closed since belongs to no number any more.
+    if (n < 0 || static_cast<std::size_t>(n) >= fileDB_.Archivi.size()) return nullptr;
+    const TCursori* a = fileDB_.Archivi[static_cast<std::size_t>(n)].get();
+    if (!a || !a->Aperto()) return nullptr;
     const auto it = scorrimenti_.find(a->Id());
     return it == scorrimenti_.end() ? nullptr : &it->second;
 }
@@ -115,10 +122,11 @@ TRicerca::Scorrimento* TRicerca::scorrimento(short n)
 bool TRicerca::rigaIndice(short n, Scorrimento& s, TRicercaStruct& r, bool controlla)
 {
     const engine::Record& b = s.riga;
-    const std::string cognome = GetTextField(b, kCognome);
-    const std::string nome = GetTextField(b, kNome);
-    if (controlla && !(inizioUguale(cognome, r.Cognome) && inizioUguale(nome, r.Nome))) return false;
-    r.Riga = RigaRicerca(cognome, nome, GetTextField(b, kCF), n);
+    const std::string_view cognome = b.textView(kCognome);
+    const std::string_view nome = b.textView(kNome);
+    if (controlla && !(text::agreeNoCase(cognome, r.Cognome) && text::agreeNoCase(nome, r.Nome)))
+        return false;
+    RigaRicerca(r.Riga, cognome, nome, b.textView(kCF), n);
     r.Codice = GetShortField(b, kCodice);
     return true;
 }
@@ -126,7 +134,7 @@ bool TRicerca::rigaIndice(short n, Scorrimento& s, TRicercaStruct& r, bool contr
 bool TRicerca::rigaSQL(short n, TRicercaStruct& r)
 {
     if (!CurRic || !BufRic || CurRic->next(BufRic.get()) != rc::Ok) return false;
-    r.Riga = RigaRicerca(GetTextField(*BufRic, 1), GetTextField(*BufRic, 2), GetTextField(*BufRic, 3), n);
+    RigaRicerca(r.Riga, BufRic->textView(1), BufRic->textView(2), BufRic->textView(3), n);
     r.Codice = GetShortField(*BufRic, 4);
     return true;
 }
@@ -142,18 +150,20 @@ bool TRicerca::StartRicerca(short n, TRicercaStruct& r, int sql)
     if (!sql) {
         lasciaChiusi();
         // The walk reads only what a hit shows, a list's worth at a time, on a cursor of its own on
-        // the primary index (surname, name, code).
+        // the primary index (surname, name, code). The cursor stays for the next search of the
+        // archive: each seek reads the table afresh.
         Scorrimento& s = scorrimenti_[a->Id()];
-        s.cursore.reset();
-        if (a->CursoreAn->clone(&s.cursore) != rc::Ok || s.cursore->switchIndex(0) != rc::Ok ||
-            s.cursore->setFieldMap({kCognome, kNome, kCodice, kCF}) != rc::Ok ||
-            s.cursore->setFirstBatch(kRigheLista) != rc::Ok) {
-            scorrimenti_.erase(a->Id());
-            return false;
+        if (!s.cursore) {
+            if (a->CursoreAn->clone(&s.cursore) != rc::Ok || s.cursore->switchIndex(0) != rc::Ok ||
+                s.cursore->setFieldMap({kCognome, kNome, kCodice, kCF}) != rc::Ok ||
+                s.cursore->setFirstBatch(kRigheLista) != rc::Ok) {
+                scorrimenti_.erase(a->Id());
+                return false;
+            }
+            s.riga = s.cursore->makeRecord();
         }
         engine::Cursor& c = *s.cursore;
         engine::Record& b = s.riga;
-        b = c.makeRecord();
         putChiave(b, kCognome, r.Cognome);
         putChiave(b, kNome, r.Nome);
         // An exact surname and name is the first row at or after it and passes the test anyway, so one

@@ -46,6 +46,9 @@ inline constexpr std::size_t kLarghezzaCFRicerca = 16;
 
 // The display line of a hit: surname, tab, name, tab, tax code, tab, "-", archive number + 1, "-".
 std::string RigaRicerca(std::string_view cognome, std::string_view nome, std::string_view cf, short archivio);
+// The same into `riga`, reusing its buffer.
+void RigaRicerca(std::string& riga, std::string_view cognome, std::string_view nome, std::string_view cf,
+                 short archivio);
 
 // The search members of the archive set, over the TFileDB given at construction (which must outlive
 // this object).

@@ -69,7 +69,8 @@ void TRicercaDialog::Ricerca()
     selezione_ = -1;
     if (!fileDB_) return;
     const int sql = !rs_.CF.empty() || Sottostringhe ? 1 : 0;
-    TRicerca ricerca(*fileDB_);
+    if (!ricerca_) ricerca_ = std::make_unique<TRicerca>(*fileDB_);
+    TRicerca& ricerca = *ricerca_;
     for (std::size_t i = 0; i < idFile_.size(); ++i) {
         if (!selezionati_[i]) continue;
         const short n = fileDB_->NumeroArchivio(idFile_[i]);

@@ -12,6 +12,7 @@
 #include "platform/ui/Ui.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,8 @@ private:
     int predefinito_ = IdRicerca;
     std::uint32_t totFile_ = 0;
     std::uint64_t idScelto_ = 0;
+    // Kept from one search to the next, so that its walks on the archives are set up once.
+    std::unique_ptr<TRicerca> ricerca_;
 };
 
 } // namespace clinora::core

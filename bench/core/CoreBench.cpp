@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -38,6 +39,7 @@ struct Stato
     std::unique_ptr<engine::Session> sessione;
     engine::Session* db = nullptr;
     std::unique_ptr<core::TFileDB> fileDB;
+    std::unique_ptr<core::TRicerca> ricerca; // held from search to search, as the search dialog does
     std::vector<std::string> percorsi;
     std::string prefisso;
     double msCore = 0, msSqlite = 0;
@@ -101,7 +103,7 @@ void generaArchivi()
 // The core library: the dialog's loop over the archives, stopping at the 50th hit.
 int primiCore()
 {
-    core::TRicerca ricerca(*S->fileDB);
+    core::TRicerca& ricerca = *S->ricerca;
     core::TRicercaStruct rs;
     int trovati = 0;
     for (short n = 0; n < kArchivi && trovati < kPrimi; ++n) {
@@ -151,7 +153,9 @@ struct Raw
             while (sqlite3_step(s) == SQLITE_ROW) {
                 const char* c = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
                 if (!c || std::strncmp(c, S->prefisso.c_str(), S->prefisso.size()) != 0) break;
+                // What a hit shows: name and tax code beside the surname, and the patient's code.
                 benchmark::DoNotOptimize(sqlite3_column_text(s, 1));
+                benchmark::DoNotOptimize(sqlite3_column_text(s, 2));
                 benchmark::DoNotOptimize(sqlite3_column_int(s, 3));
                 ++trovati;
             }
@@ -177,15 +181,20 @@ void BM_SqlitePrimi50(benchmark::State& state)
     state.counters["hits"] = n;
 }
 
-// Mean milliseconds of `f` over a few hundred runs, after one warm-up run.
+// Mean milliseconds of `f` over a few hundred runs.
 template <class F> double misura(F&& f)
 {
-    f();
     const int volte = 200;
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < volte; ++i)
         benchmark::DoNotOptimize(f());
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / volte;
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 } // namespace
@@ -218,6 +227,7 @@ int main(int argc, char** argv)
     stato.fileDB = std::make_unique<core::TFileDB>(&stato.db);
     for (const auto& p : stato.percorsi)
         if (!stato.fileDB->AggiungiFileDB(p)) muori("opening archive " + p);
+    stato.ricerca = std::make_unique<core::TRicerca>(*stato.fileDB);
     // A surname from the middle of the list, cut to its first three letters: the user's typing.
     const auto cognomi = bench::RegistryGenerator().sortedSurnames();
     stato.prefisso = cognomi[cognomi.size() / 2].substr(0, 3);
@@ -227,15 +237,25 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
 
     {
+        // Rounds of the two taken in turn, so that a busy moment of the machine weighs on both; the
+        // median round of each is reported.
         Raw raw;
-        stato.msSqlite = misura([&] { return raw.primi(); });
+        raw.primi();
+        primiCore();
+        std::vector<double> sqlite, core;
+        for (int giro = 0; giro < 21; ++giro) {
+            sqlite.push_back(misura([&] { return raw.primi(); }));
+            core.push_back(misura(primiCore));
+        }
+        stato.msSqlite = mediana(sqlite);
+        stato.msCore = mediana(core);
     }
-    stato.msCore = misura(primiCore);
     std::cout << "\nSurname prefix \"" << stato.prefisso << "\" over " << stato.righe << " patients in " << kArchivi
               << " archives, first " << kPrimi << " hits:\n"
               << "  core   " << stato.msCore << " ms (goal: under 20 ms)\n"
               << "  sqlite " << stato.msSqlite << " ms\n"
               << "  ratio  " << stato.msCore / stato.msSqlite << " (goal: <= 1.5)\n";
+    stato.ricerca.reset();
     stato.fileDB.reset();
     stato.sessione.reset();
     engine::Engine::close();

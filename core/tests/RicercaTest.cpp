@@ -98,6 +98,11 @@ TEST_F(RicercaTest, IndexSearchDeliversTheRunOfRowsThatAgreeWithThePrefixes)
 
     // Empty criteria agree with every row: the whole registry in index order.
     EXPECT_EQ(cerca(r, 0, "", "", 0).size(), 7u);
+
+    // The same search object keeps its walk: a row written since is found by the next search.
+    metti(*a(0).CursoreAn, {{"ROSSETTI", "ADA", "", 7, ""}});
+    EXPECT_EQ(cerca(r, 0, "ROS", "", 0),
+              (std::vector<std::string>{"ROSSETTI ADA 7", "ROSSI ANNA 2", "ROSSI MARIO 3"}));
 }
 
 TEST_F(RicercaTest, DisplayLineNamesTheArchive)

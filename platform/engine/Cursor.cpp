@@ -9,6 +9,7 @@
 #include "platform/locks/LockService.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace clinora::engine {
 
@@ -18,6 +19,20 @@ constexpr int kMaxBatch = 512;
 bool isNull(const Value& v)
 {
     return std::holds_alternative<std::monostate>(v);
+}
+
+// A cell copied, a text into the text buffer the cell already has.
+void copyCell(Record::Cell& to, const Record::Cell& from)
+{
+    const std::string* text = std::get_if<std::string>(&from.v);
+    std::string* buffer = std::get_if<std::string>(&to.v);
+    if (text && buffer)
+        buffer->assign(*text);
+    else
+        to.v = from.v;
+    to.blobLoaded = from.blobLoaded;
+    to.blobSize = from.blobSize;
+    to.dirty = from.dirty;
 }
 
 std::string nullMask(const std::vector<Value>& vals)
@@ -202,14 +217,16 @@ std::string Cursor::Impl::selectList() const
 }
 
 namespace {
-// Puts a column into a cell, reusing the cell's text buffer where it has one.
+// Puts a column into a cell, reusing the cell's text buffer where it has one. The column is read
+// through its value: one call into the statement per column (the connection is never shared between
+// threads, so the unprotected value is safe to read).
 void assignColumn(Record::Cell& c, sqlite3_stmt* s, int col, FieldType type)
 {
     c.blobLoaded = true;
     c.blobSize = 0;
     c.dirty = false;
-    int t = sqlite3_column_type(s, col);
-    if (t == SQLITE_NULL) {
+    sqlite3_value* v = sqlite3_column_value(s, col);
+    if (sqlite3_value_type(v) == SQLITE_NULL) {
         c.v = std::monostate{};
         return;
     }
@@ -217,24 +234,25 @@ void assignColumn(Record::Cell& c, sqlite3_stmt* s, int col, FieldType type)
     case FieldType::Alpha:
     case FieldType::Memo: {
         // A memo is bytes (zeros included): read it as such, whatever way it was stored.
-        const char* p = type == FieldType::Memo ? static_cast<const char*>(sqlite3_column_blob(s, col))
-                                                : reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-        size_t n = p ? size_t(sqlite3_column_bytes(s, col)) : 0;
-        if (auto* str = std::get_if<std::string>(&c.v))
-            str->assign(p ? p : "", n);
-        else
+        const char* p = type == FieldType::Memo ? static_cast<const char*>(sqlite3_value_blob(v))
+                                                : reinterpret_cast<const char*>(sqlite3_value_text(v));
+        size_t n = p ? size_t(sqlite3_value_bytes(v)) : 0;
+        if (auto* str = std::get_if<std::string>(&c.v)) {
+            str->clear(); // then an append: the cheapest copy into the buffer already there
+            str->append(p ? p : "", n);
+        } else
             c.v = std::string(p ? p : "", n);
         return;
     }
     case FieldType::Number:
     case FieldType::Money:
-        c.v = sqlite3_column_double(s, col);
+        c.v = sqlite3_value_double(v);
         return;
     case FieldType::Graphic:
         c.v = columnValue(s, col, type);
         return;
     default:
-        c.v = std::int64_t(sqlite3_column_int64(s, col));
+        c.v = std::int64_t(sqlite3_value_int64(v));
         return;
     }
 }
@@ -276,8 +294,8 @@ void Cursor::Impl::readRowInto(sqlite3_stmt* s, Row& r) const
     // Under a field map a row holds only the fields read, in field order (see `map.slots`).
     r.cells.resize(size_t(map.readCount));
     size_t o = 0;
-    for (size_t i = 0; i < l.fields.size(); ++i)
-        if (map.wanted[i]) readField(r.cells[o++], l.fields[i].type);
+    for (size_t i : map.readFields)
+        readField(r.cells[o++], l.fields[i].type);
 }
 
 Row Cursor::Impl::readRow(sqlite3_stmt* s) const
@@ -567,25 +585,29 @@ Result Cursor::Impl::deliver(Record* out, LockType lock)
     if (out) {
         if (!out->layout() || (out->layout() != tf->layout && !out->layout()->sameShape(*tf->layout)))
             *out = Record(tf->layout);
+        // A record this map filled last, untouched since, has its other fields blank already.
+        const bool blanksKept = map.stamp != 0 && out->stamp() == map.stamp;
+        std::vector<Record::Cell>& cells = out->cells();
         if (map.wanted.empty())
-            out->cells() = row->cells;
-        else // only what the field map reads; the rest blank
-            for (size_t i = 0; i < out->cells().size(); ++i) {
-                Record::Cell& c = out->cells()[i];
-                if (reads(i))
-                    c = row->cells[size_t(map.slots[i])];
-                else {
-                    if (!std::holds_alternative<std::monostate>(c.v)) c.v = std::monostate{};
-                    c.blobLoaded = true;
-                    c.blobSize = 0;
-                    c.dirty = false;
-                }
-            }
+            cells = row->cells;
+        else { // only what the field map reads; the rest blank
+            if (!blanksKept)
+                for (size_t i : map.unreadFields)
+                    cells[i] = Record::Cell{};
+            for (size_t o = 0; o < map.readFields.size(); ++o)
+                copyCell(cells[map.readFields[o]], row->cells[o]);
+        }
         // Memos too big to travel with the walk, but small enough for a record, are read now.
         const Layout& l = *tf->layout;
-        for (size_t i = 0; i < l.fields.size(); ++i) {
-            Record::Cell& c = out->cells()[i];
-            if (l.fields[i].type == FieldType::Memo && !c.blobLoaded && c.blobSize <= kLoadMemo) {
+        if (!memoFieldsKnown) {
+            memoFields.clear();
+            for (size_t i = 0; i < l.fields.size(); ++i)
+                if (l.fields[i].type == FieldType::Memo) memoFields.push_back(i);
+            memoFieldsKnown = true;
+        }
+        for (size_t i : memoFields) {
+            Record::Cell& c = cells[i];
+            if (!c.blobLoaded && c.blobSize <= kLoadMemo) {
                 sqlite3_stmt* s = tf->stmt("memo" + std::to_string(i + 1),
                                            "SELECT " + quoteIdent(l.fields[i].name) + " FROM " +
                                                tf->qualified + " WHERE rowid = ?1");
@@ -598,6 +620,7 @@ Result Cursor::Impl::deliver(Record* out, LockType lock)
                 sqlite3_reset(s);
             }
         }
+        out->setStamp(map.stamp);
     }
     if (lock == LockType::Write) {
         if (readOnly) return fail(rc::TableReadOnly, tf->storedPath);
@@ -645,7 +668,12 @@ void Cursor::Impl::applyFieldMap()
     map.slots.clear();
     map.readCount = 0;
     map.key.clear();
+    map.readFields.clear();
+    map.unreadFields.clear();
+    map.stamp = 0;
     if (map.asked.empty()) return;
+    static std::atomic<std::uint64_t> stamps{0};
+    map.stamp = ++stamps;
     const Layout& l = *tf->layout;
     map.wanted.assign(l.fields.size(), 0);
     auto want = [&](int f) {
@@ -664,7 +692,11 @@ void Cursor::Impl::applyFieldMap()
     map.readCount = 0;
     for (size_t i = 0; i < map.wanted.size(); ++i) {
         map.key += map.wanted[i] ? '1' : '0';
-        if (map.wanted[i]) map.slots[i] = map.readCount++;
+        if (map.wanted[i]) {
+            map.slots[i] = map.readCount++;
+            map.readFields.push_back(i);
+        } else
+            map.unreadFields.push_back(i);
     }
 }
 
@@ -1053,13 +1085,14 @@ Result Cursor::setToKey(KeySearch mode, int fields, const Record& keyRec)
         prefix.push_back(keyRec.cells()[size_t(a.keyCols[size_t(i)].field - 1)].v);
     a.pending = false;
     a.windowValid = false;
+    // The buffers of the window left behind (or of an earlier one), reused for the new one.
+    std::vector<Row> got;
+    got.swap(a.rows.size() >= a.spare.size() ? a.rows : a.spare);
     a.rows.clear();
     a.kind = Impl::PK::Before;
     a.key = prefix;
     a.lastDir = 1;
     a.batch = a.firstBatch > 0 ? a.firstBatch : 4;
-    std::vector<Row> got;
-    got.swap(a.spare); // the buffers of an earlier window, reused
     if (mode == KeySearch::GreaterEqual) {
         if (Result r = a.fetch(true, &got, a.batch)) return r;
     } else {

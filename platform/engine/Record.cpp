@@ -163,6 +163,22 @@ Record::Record(std::shared_ptr<const Layout> layout) : layout_(std::move(layout)
     clear();
 }
 
+Record& Record::operator=(const Record& other)
+{
+    layout_ = other.layout_;
+    cells_ = other.cells_;
+    stamp_ = 0;
+    return *this;
+}
+
+Record& Record::operator=(Record&& other) noexcept
+{
+    layout_ = std::move(other.layout_);
+    cells_ = std::move(other.cells_);
+    stamp_ = other.stamp_ = 0;
+    return *this;
+}
+
 int Record::fieldCount() const
 {
     return layout_ ? int(layout_->fields.size()) : 0;
@@ -194,6 +210,7 @@ bool Record::isBlank(int number) const
 
 void Record::clear()
 {
+    stamp_ = 0;
     if (!layout_) return;
     for (size_t i = 0; i < cells_.size(); ++i) {
         cells_[i] = Cell{};
@@ -213,6 +230,7 @@ Result Record::put(int number, const Value& value)
 {
     const FieldDesc* f = field(number);
     if (!f) return fail(rc::NoSuchField, std::to_string(number));
+    stamp_ = 0;
     Cell& c = cells_[size_t(number - 1)];
     if (std::holds_alternative<std::monostate>(value)) {
         c = Cell{};
@@ -326,6 +344,14 @@ Result Record::putDate(int number, std::int32_t day)
     if (!f) return fail(rc::NoSuchField, std::to_string(number));
     if (f->type != FieldType::Date) return fail(rc::RequiredField, f->name, "il campo non è una data");
     return put(number, Value{std::int64_t(day)});
+}
+
+std::string_view Record::bytesView(int number) const
+{
+    const Cell* c = cell(number);
+    if (!c || !c->blobLoaded || field(number)->type == FieldType::Graphic) return {};
+    if (auto* b = std::get_if<Bytes>(&c->v)) return b->data;
+    return {};
 }
 
 Result Record::getString(int number, std::string* out, bool* blank) const

@@ -26,6 +26,13 @@ class Record
 {
 public:
     Record() = default;
+    Record(const Record& other) : layout_(other.layout_), cells_(other.cells_) {}
+    Record(Record&& other) noexcept : layout_(std::move(other.layout_)), cells_(std::move(other.cells_))
+    {
+        other.stamp_ = 0;
+    }
+    Record& operator=(const Record& other);
+    Record& operator=(Record&& other) noexcept;
 
     int fieldCount() const;
     // The descriptor of a field, or nullptr for a number out of range.
@@ -45,6 +52,17 @@ public:
     Result getBool(int number, bool* out, bool* blank = nullptr) const;
     Result getDate(int number, std::int32_t* day, bool* blank = nullptr) const; // day number
     Result getBytes(int number, std::string* out, bool* blank = nullptr) const; // Memo/Graphic/Alpha
+    // The text held by an Alpha or Memo field, without a copy: valid until the record changes. Empty for
+    // a blank field, a field out of range, a memo left in the table or a value that is not text.
+    std::string_view textView(int number) const
+    {
+        // Text is kept as such only in Alpha and Memo fields: the common case needs no descriptor.
+        if (number >= 1 && size_t(number) <= cells_.size()) {
+            const Cell& c = cells_[size_t(number - 1)];
+            if (const std::string* s = std::get_if<std::string>(&c.v); s && c.blobLoaded) return *s;
+        }
+        return bytesView(number);
+    }
 
     // Typed writes. Alpha keeps at most `width` characters; Short must fit 16 bits (else
     // RequiredField); a Date must be a day of years 1 to 9999 (else InvalidParameter). Putting text
@@ -73,13 +91,23 @@ public:
     };
     Record(std::shared_ptr<const Layout> layout);
     const std::shared_ptr<const Layout>& layout() const { return layout_; }
-    std::vector<Cell>& cells() { return cells_; }
+    std::vector<Cell>& cells()
+    {
+        stamp_ = 0;
+        return cells_;
+    }
     const std::vector<Cell>& cells() const { return cells_; }
+    // The mark of the field map that filled the record last, 0 once anything changed it since: a
+    // cursor then knows the fields its map leaves out are still blank.
+    std::uint64_t stamp() const { return stamp_; }
+    void setStamp(std::uint64_t stamp) { stamp_ = stamp; }
 
 private:
     const Cell* cell(int number) const;
+    std::string_view bytesView(int number) const; // textView of a field holding bytes
     std::shared_ptr<const Layout> layout_;
     std::vector<Cell> cells_;
+    std::uint64_t stamp_ = 0;
 };
 
 } // namespace clinora::engine

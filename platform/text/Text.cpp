@@ -208,6 +208,22 @@ int compareNoCase(std::string_view a, std::string_view b)
 
 bool equalsNoCase(std::string_view a, std::string_view b) { return compareNoCase(a, b) == 0; }
 
+bool agreeNoCase(std::string_view a, std::string_view b)
+{
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[j]);
+        if (x < 0x80 && y < 0x80) { // the common case of plain letters, without decoding
+            const unsigned char lx = x | 0x20;
+            if (x != y && !(lx == (y | 0x20) && lx >= 'a' && lx <= 'z')) return false;
+            ++i;
+            ++j;
+        } else if (foldUpper(next(a, i)) != foldUpper(next(b, j)))
+            return false;
+    }
+    return true;
+}
+
 std::string_view trim(std::string_view s)
 {
     size_t b = 0, e = s.size();

@@ -36,6 +36,9 @@ std::string toLower(std::string_view utf8);
 // together with their own case only: "è" equals "È", not "e"). Result <0, 0, >0.
 int compareNoCase(std::string_view a, std::string_view b);
 bool equalsNoCase(std::string_view a, std::string_view b);
+// True when the two texts agree without regard to case over the length of the shorter one (an empty
+// text agrees with everything).
+bool agreeNoCase(std::string_view a, std::string_view b);
 
 // Blanks (space, tab, CR, LF) off both ends, as an ini reader trims keys and values.
 std::string_view trim(std::string_view s);

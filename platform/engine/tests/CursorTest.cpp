@@ -339,6 +339,29 @@ TEST_F(CursorTest, FieldMapReadsOnlyTheFieldsAskedAndRefusesWrites)
     EXPECT_EQ(r.getDouble(5, &saldo), rc::Ok);
     EXPECT_EQ(saldo, 12.5);
     EXPECT_TRUE(r.isBlank(8));
+    // The text of a field without a copy: none for a number, a blank or a field that is not there.
+    EXPECT_EQ(r.textView(1), "Bianchi");
+    EXPECT_EQ(r.textView(5), "");
+    EXPECT_EQ(r.textView(8), "");
+    EXPECT_EQ(r.textView(0), "");
+    EXPECT_EQ(r.textView(99), "");
+
+    // Whatever reached a field the map leaves out since the last read is cleared by the next one: a
+    // put, a full cursor's read into the same record, a copy assigned back.
+    ASSERT_EQ(r.putBool(8, true), rc::Ok);
+    ASSERT_EQ(k->next(&r), rc::Ok); // Bianchi/anna/1
+    EXPECT_TRUE(r.isBlank(8));
+    ASSERT_EQ(cur->first(&r), rc::Ok); // Bianchi/Carlo/5, read whole
+    EXPECT_FALSE(r.isBlank(8));
+    ASSERT_EQ(k->prior(&r), rc::Ok); // Bianchi/Carlo/5 again, under the map
+    EXPECT_TRUE(r.isBlank(8));
+    Record copia = r;
+    ASSERT_EQ(copia.putBool(8, true), rc::Ok);
+    r = copia;
+    ASSERT_EQ(k->next(&r), rc::Ok);
+    EXPECT_TRUE(r.isBlank(8));
+    EXPECT_EQ(str(r, 1) + "/" + str(r, 2), "Bianchi/anna");
+    ASSERT_EQ(k->prior(&r), rc::Ok);
     // Across batches of two, the same walk as a full cursor's.
     EXPECT_EQ(walk(*k), (V{"Bianchi/anna/1", "Neri/ugo/4", "Rossi/Luca/7", "Rossi/Mario/3", "Verdi/Èlia/2"}));
 

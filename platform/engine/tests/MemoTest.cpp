@@ -142,6 +142,7 @@ TEST_F(MemoFixture, RecordPutsAndGetsKeepEveryByte)
         ASSERT_EQ(again.getBytes(6, &bytes, &blank), rc::Ok);
         EXPECT_FALSE(blank);
         EXPECT_TRUE(bytes == k.value);
+        EXPECT_TRUE(again.textView(6) == k.value) << again.textView(6).size();
     }
     // Text that is not UTF-8 put as text is the old system's Windows-1252, as for every text field.
     Record r = c->makeRecord();

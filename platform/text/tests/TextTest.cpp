@@ -55,6 +55,29 @@ TEST(Text, CaseInsensitiveCompare)
     EXPECT_EQ(toLower("ROSSI.DB"), "rossi.db");
 }
 
+TEST(Text, AgreeNoCaseOverTheShorterText)
+{
+    struct Caso
+    {
+        const char *a, *b;
+        bool agree;
+    } casi[] = {
+        {"Ros", "ROSSI", true},
+        {"ROSSI", "ros", true},
+        {"", "Rossi", true},
+        {"Rus", "Rossi", false},
+        {"@", "`", false},
+        {"[", "{", false},
+        {"Nicol\xC3\xB2", "NICOL\xC3\x92", true},
+        {"Citt\xC3\xA0", "CITTA", false},
+        {"O'b", "O'BRIEN", true},
+        {"50%", "50%x", true},
+        {"A_B", "A-B", false},
+    };
+    for (const Caso& c : casi)
+        EXPECT_EQ(agreeNoCase(c.a, c.b), c.agree) << c.a << " / " << c.b;
+}
+
 TEST(Text, TrimLikeAnIniReader)
 {
     EXPECT_EQ(trim("  key \t\r\n"), "key");
