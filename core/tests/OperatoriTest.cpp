@@ -11,6 +11,8 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace clinora::core::test {
@@ -172,9 +174,34 @@ TEST_F(OperatoriTest, AddModifyDeleteAndTheBoxes)
     EXPECT_EQ(f.entries("Colore Operatori").size(), 1u) << "only the colour of the treatments left out";
 }
 
+// Files written by this process cannot grow past `bytes` while it lives: a write fails as a full disk
+// would, for root too.
+class LimiteFile
+{
+public:
+    explicit LimiteFile(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &prima_);
+        segnale_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = prima_;
+        r.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~LimiteFile()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &prima_);
+        std::signal(SIGXFSZ, segnale_);
+    }
+    LimiteFile(const LimiteFile&) = delete;
+    LimiteFile& operator=(const LimiteFile&) = delete;
+
+private:
+    rlimit prima_{};
+    void (*segnale_)(int) = SIG_DFL;
+};
+
 TEST_F(OperatoriTest, AFailedWriteLosesNoOperator)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes through permissions";
     const std::string prima = "[Operatori]\n0=00 - MEDICO 1\n[Colore Operatori]\n0=1\n";
     scrivi(prima);
     TListBoxData programma;
@@ -183,14 +210,16 @@ TEST_F(OperatoriTest, AFailedWriteLosesNoOperator)
     TOperatorDialog d({}, &programma, file());
     d.SetupWindow();
     d.Lista.AddString("ZZ - NUOVO - 5", 9);
-    ::chmod(studio().c_str(), 0500);
-    ::chmod(file().c_str(), 0400);
-    ui.expect(Atteso(ui::Answer::Ok).icon(ui::Icon::Error));
-    EXPECT_FALSE(d.CanClose());
-    ::chmod(studio().c_str(), 0700);
-    ::chmod(file().c_str(), 0600);
+    {
+        LimiteFile pieno(prima.size());
+        ui.expect(Atteso(ui::Answer::Ok).icon(ui::Icon::Error));
+        EXPECT_FALSE(d.CanClose());
+    }
     EXPECT_EQ(leggi(), prima);
     EXPECT_EQ(programma.Strings, std::vector<std::string>{"00 - MEDICO 1"});
+    // No half-written copy is left beside the file.
+    for (const auto& voce : std::filesystem::directory_iterator(std::filesystem::path(file()).parent_path()))
+        EXPECT_EQ(voce.path().filename().string().rfind(".", 0), std::string::npos) << voce.path();
 }
 
 TEST_F(OperatoriTest, ALineRefusedMidwayWritesNothing)
