@@ -112,8 +112,7 @@ void TRicerca::lasciaChiusi()
 TRicerca::Scorrimento* TRicerca::scorrimento(short n)
 {
     // The archive now at `n`: a walk of an archive closed since belongs to no number any more.
-    if (n < 0 || static_cast<std::size_t>(n) >= fileDB_.Archivi.size()) return nullptr;
-    const TCursori* a = fileDB_.Archivi[static_cast<std::size_t>(n)].get();
+    const std::shared_ptr<TCursori> a = fileDB_.Archivio(n);
     if (!a || !a->Aperto()) return nullptr;
     const auto it = scorrimenti_.find(a->Id());
     return it == scorrimenti_.end() ? nullptr : &it->second;

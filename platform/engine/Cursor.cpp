@@ -599,13 +599,7 @@ Result Cursor::Impl::deliver(Record* out, LockType lock)
         }
         // Memos too big to travel with the walk, but small enough for a record, are read now.
         const Layout& l = *tf->layout;
-        if (!memoFieldsKnown) {
-            memoFields.clear();
-            for (size_t i = 0; i < l.fields.size(); ++i)
-                if (l.fields[i].type == FieldType::Memo) memoFields.push_back(i);
-            memoFieldsKnown = true;
-        }
-        for (size_t i : memoFields) {
+        for (size_t i : map.memos) {
             Record::Cell& c = cells[i];
             if (!c.blobLoaded && c.blobSize <= kLoadMemo) {
                 sqlite3_stmt* s = tf->stmt("memo" + std::to_string(i + 1),
@@ -671,10 +665,13 @@ void Cursor::Impl::applyFieldMap()
     map.readFields.clear();
     map.unreadFields.clear();
     map.stamp = 0;
+    const Layout& l = *tf->layout;
+    map.memos.clear();
+    for (size_t i = 0; i < l.fields.size(); ++i)
+        if (l.fields[i].type == FieldType::Memo) map.memos.push_back(i);
     if (map.asked.empty()) return;
     static std::atomic<std::uint64_t> stamps{0};
     map.stamp = ++stamps;
-    const Layout& l = *tf->layout;
     map.wanted.assign(l.fields.size(), 0);
     auto want = [&](int f) {
         if (f >= 1 && size_t(f) <= map.wanted.size()) map.wanted[size_t(f - 1)] = 1;

@@ -278,11 +278,8 @@ struct Cursor::Impl
         std::vector<size_t> readFields;   // the fields read, in order (empty with no map)
         std::vector<size_t> unreadFields; // the others
         std::uint64_t stamp = 0;          // marks the records this map filled (Record::stamp)
+        std::vector<size_t> memos;        // the Memo fields of the layout, checked at every delivery
     } map;
-    // The Memo fields of the layout (a record's memos are checked at every delivery); filled on first
-    // use.
-    std::vector<size_t> memoFields;
-    bool memoFieldsKnown = false;
     int firstBatch = 0;     // rows of the first read after a seek; 0: the engine's own start
     bool tookLocks = false; // a record lock was asked for under this cursor's id (to free at the end)
 
