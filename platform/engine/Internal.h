@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -93,12 +94,52 @@ std::string sqlType(FieldType t);
 class Connection;
 class SessionImpl;
 
+// The waiting flags of a lock folder's "turns.lck" (see Turns.cpp): one byte per table.
+class Turns
+{
+public:
+    Turns() = default;
+    ~Turns();
+    Turns(const Turns&) = delete;
+    Turns& operator=(const Turns&) = delete;
+    void open(const std::filesystem::path& folder); // without the file, no turns (writers still work)
+    static std::int64_t slotOf(const std::string& canonicalPath);
+    void raise(const std::vector<std::int64_t>& slots); // this session waits for these tables
+    void lower(const std::vector<std::int64_t>& slots);
+    // Before a write begins: waits, at most a few tens of milliseconds, while others wait for them.
+    void letWaitersIn(const std::vector<std::int64_t>& slots);
+
+private:
+    int fd_ = -1;
+};
+
+// The busy handler of every connection of a session: jittered short sleeps up to the session's busy
+// time, with the waiting flag raised for the tables the connection is about to write.
+int busyWait(void* connection, int count);
+
+// Marks the statements that begin a write on `slots`' tables: others' waiting flags are honoured
+// first, and this connection's own flag (raised while it waits) is lowered once the write has begun
+// (started()) or on destruction.
+class WriteIntent
+{
+public:
+    WriteIntent(Connection* c, std::vector<std::int64_t> slots);
+    ~WriteIntent();
+    WriteIntent(const WriteIntent&) = delete;
+    WriteIntent& operator=(const WriteIntent&) = delete;
+    void started();
+
+private:
+    Connection* c_;
+};
+
 // One table file open in a session (or a query result in a connection's temp schema).
 struct TableFile
 {
     SessionImpl* session = nullptr; // null once the session has ended
     std::string path;               // canonical native path; empty for a query result
     std::string storedPath;
+    std::int64_t turnSlot = 0; // its byte in "turns.lck"
     std::shared_ptr<const Layout> layout;
     Connection* conn = nullptr; // where it is attached (null: not attached)
     std::string alias;          // schema name on `conn`
@@ -133,6 +174,16 @@ public:
     bool inTransaction = false;
     std::set<TableFile*> attached;
     std::uint64_t queryCounter = 0;
+    // Waiting (busyWait): the session's turns, the tables a write is about to begin on, whether this
+    // connection's flag is raised, since when it waits and for how long it may.
+    Turns* turns = nullptr;
+    std::vector<std::int64_t> intent;
+    bool waiting = false;
+    std::chrono::steady_clock::time_point waitStart;
+    int busyTimeoutMs = 5000;
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
     ~Connection();
     int freeSlots() const;
 };
@@ -152,6 +203,9 @@ public:
     Connection* txConn = nullptr;
     std::vector<std::shared_ptr<TableFile>> txTables;
     std::unique_ptr<locks::LockService> lockService;
+    Turns turns;
+    // Tables found damaged in this session (canonical paths): writes are refused until a repair.
+    std::set<std::string> damaged;
     std::uint64_t nextCursorId = 1;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true); // statements outliving the session see false
     int connCounter = 0;
@@ -171,7 +225,17 @@ public:
     Result needDb(std::string_view context) const;
     // TableReadOnly (recorded) when the session was started read-only; Ok otherwise.
     Result needWritable(std::string_view context) const;
-    void writeAutoCounters();
+    // Writes the Autoinc counters kept in memory by the transaction; the first failure is answered.
+    Result writeAutoCounters();
+    // A SQLite failure on table `tf`: recorded as sqlFail does; damage marks the table so that it takes
+    // no more writes.
+    Result tableFail(TableFile& tf, int err);
+    Result refuseIfDamaged(const TableFile& tf, std::string_view context) const;
+    // Begins a write transaction on `tf`'s connection that locks that table file only (not the other
+    // files attached there), after letting waiting writers in. TableBusy when it stays locked.
+    Result beginOwnWrite(TableFile& tf);
+    Result commitOwnWrite(TableFile& tf); // rolls back when the commit fails
+    void rollbackOwnWrite(TableFile& tf);
 };
 
 // Descriptors for the open locks of table files. Closing any descriptor of a file drops every POSIX
@@ -312,6 +376,11 @@ struct Cursor::Impl
     std::string lockKey(const Row& r) const;
     Result lockedByOther(const Row& r, std::string_view context);
     Result write(const Record& rec, bool isInsert, bool freeLock);
+    Result copyOut(const Row& row, Record* out); // the row into a record, memos read as needed
+    Result deliverLocked(Record* out);
+    // Waits until every writer of the table that may have checked the record locks before this
+    // session's newest lock was granted has committed.
+    Result writersBarrier();
 };
 
 // SQL of the walk predicates: "(k1,k2,rowid) > (?,?,?)" and its blank-aware form.

@@ -186,7 +186,9 @@ Result Session::createTable(const TableDesc& desc, bool overwrite)
         removeTemp(tmp);
         return r;
     }
-    return commitAndPlace(db, tmp, canon, ctx);
+    Result placed = commitAndPlace(db, tmp, canon, ctx);
+    if (placed == rc::Ok) s.damaged.erase(canon); // a new file: nothing of the old damage
+    return placed;
 }
 
 Result Session::deleteTable(std::string_view path)
@@ -200,6 +202,7 @@ Result Session::deleteTable(std::string_view path)
     if (Result r = takeExclusive(s, canon, path, &use)) return r;
     removeJournal(canon);
     if (!std::filesystem::remove(canon, ec) || ec) return fail(rc::WriteError, path, ec.message());
+    s.damaged.erase(canon);
     return rc::Ok;
 }
 
@@ -251,6 +254,7 @@ Result Session::copyTable(std::string_view from, std::string_view to, bool overw
         removeTemp(tmp);
         return fail(rc::WriteError, to, ec.message());
     }
+    s.damaged.erase(dst);
     return rc::Ok;
 }
 
@@ -361,6 +365,7 @@ Result Session::restructure(std::string_view path, const RestructureDesc& desc)
         removeTemp(tmp);
         return fail(rc::WriteError, path, ec.message());
     }
+    s.damaged.erase(canon); // rebuilt row by row
     return rc::Ok;
 }
 
@@ -469,15 +474,19 @@ Result Session::regenerateIndexes(std::string_view path)
         for (const auto& ix : tf.layout->indexes)
             sql += "REINDEX " + tf.alias + ".\"ix" + std::to_string(ix.id) + "\";";
         int err = sql.empty() ? SQLITE_OK : execSql(tf.db(), sql);
-        return err == SQLITE_OK ? rc::Ok : sqlFail(err, tf.db(), path);
+        if (err != SQLITE_OK) return s.tableFail(tf, err);
+        s.damaged.erase(canon);
+        return rc::Ok;
     }
-    return changeIndexes(s, path, [&](sqlite3* db, Layout& layout) -> Result {
+    Result r = changeIndexes(s, path, [&](sqlite3* db, Layout& layout) -> Result {
         std::string sql;
         for (const auto& ix : layout.indexes)
             sql += "REINDEX main.\"ix" + std::to_string(ix.id) + "\";";
         int err = sql.empty() ? SQLITE_OK : execSql(db, sql);
         return err == SQLITE_OK ? rc::Ok : sqlFail(err, db, path);
     });
+    if (r == rc::Ok) s.damaged.erase(canon);
+    return r;
 }
 
 Result Session::fieldDescriptors(std::string_view path, std::vector<FieldDesc>* out)

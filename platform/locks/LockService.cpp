@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kTableFile = "recordlocks.db";
-constexpr int kBusyTimeoutMs = 10000;
 
 struct StmtDeleter
 {
@@ -87,6 +86,11 @@ std::int64_t asStored(std::uint64_t owner)
     std::int64_t v;
     std::memcpy(&v, &owner, sizeof v);
     return v;
+}
+
+bool isBusy(int rc)
+{
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
 }
 
 // Texts in SQLite are limited to an int of bytes; longer ones are refused before they are bound.
@@ -175,7 +179,7 @@ LockService::~LockService()
 }
 
 std::unique_ptr<LockService> LockService::open(const fs::path& lockFolder, std::string user, std::string host,
-                                               std::string* error)
+                                               std::string* error, int busyTimeoutMs)
 {
     auto fail = [&](std::string text) -> std::unique_ptr<LockService> {
         if (error) *error = std::move(text);
@@ -203,7 +207,7 @@ std::unique_ptr<LockService> LockService::open(const fs::path& lockFolder, std::
     if (rc != SQLITE_OK)
         return fail("Impossibile aprire la tabella dei lock " + shown + ": " + st->dbError());
     sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    sqlite3_busy_timeout(raw, busyTimeoutMs);
 
     auto execSql = [&](const char* sql) {
         return sqlite3_exec(raw, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -259,9 +263,13 @@ LockService::Result LockService::acquire(std::string_view table, std::string_vie
         s.lastError = "Lock richiesto con un nome di tabella vuoto o una chiave troppo lunga.";
         return Result::Error;
     }
-    if (!s.exec(s.begin.get())) {
-        s.fail("Tabella dei lock non disponibile");
-        return Result::Error;
+    {
+        Use b(s.begin.get());
+        const int rc = b.step();
+        if (rc != SQLITE_DONE) {
+            s.fail("Tabella dei lock non disponibile");
+            return isBusy(rc) ? Result::Busy : Result::Error;
+        }
     }
     auto abandon = [&](Result r) {
         s.exec(s.rollback.get());
@@ -283,7 +291,7 @@ LockService::Result LockService::acquire(std::string_view table, std::string_vie
             staleSession = std::move(h.session);
         } else if (rc != SQLITE_DONE) {
             s.fail("Impossibile leggere la tabella dei lock");
-            return abandon(Result::Error);
+            return abandon(isBusy(rc) ? Result::Busy : Result::Error);
         }
     }
     if (!staleSession.empty()) {
@@ -304,12 +312,38 @@ LockService::Result LockService::acquire(std::string_view table, std::string_vie
             return abandon(Result::Error);
         }
     }
-    if (!s.exec(s.commit.get())) {
-        s.fail("Impossibile scrivere il lock");
-        return abandon(Result::Error);
+    {
+        Use c(s.commit.get());
+        const int rc = c.step();
+        if (rc != SQLITE_DONE) {
+            s.fail("Impossibile scrivere il lock");
+            return abandon(isBusy(rc) ? Result::Busy : Result::Error);
+        }
     }
     if (!staleSession.empty()) SessionFile::remove(s.folder, staleSession);
     return Result::Acquired;
+}
+
+LockService::Result LockService::holderOf(std::string_view table, std::string_view key, Holder* holderOut)
+{
+    State& s = *d;
+    if (table.empty() || !fits(table) || !fits(key)) {
+        s.lastError = "Lock richiesto con un nome di tabella vuoto o una chiave troppo lunga.";
+        return Result::Error;
+    }
+    Use f(s.find.get());
+    f.text(1, table).blob(2, key);
+    const int rc = f.step();
+    if (rc == SQLITE_DONE) return Result::Free;
+    if (rc != SQLITE_ROW) {
+        s.fail("Impossibile leggere la tabella dei lock");
+        return isBusy(rc) ? Result::Busy : Result::Error;
+    }
+    Holder h{f.columnText(1), f.columnText(2), f.columnText(0), static_cast<long>(f.columnInt(3))};
+    if (h.session == s.self.session) return Result::AlreadyMine;
+    if (!s.alive(h.session)) return Result::Free;
+    if (holderOut) *holderOut = std::move(h);
+    return Result::HeldByOther;
 }
 
 bool LockService::release(std::string_view table, std::string_view key, std::uint64_t owner)
