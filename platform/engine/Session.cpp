@@ -6,7 +6,9 @@
 // its files on one connection (so that they commit together through a super-journal); beginTransaction
 // moves the named tables onto one connection first, and nothing else stays attached there while the
 // transaction runs. The main database of each connection is a small session file in the lock folder:
-// the super-journal is named after it, so that any workstation recovering a hot journal finds it.
+// the super-journal is named after it, so that any workstation recovering a hot journal finds it. The
+// session file itself is never written: a transaction locks only its own tables' files, so one table
+// commits as a plain SQLite file does and only several tables pay for the super-journal.
 #include "platform/engine/Internal.h"
 #include "platform/locks/LockService.h"
 #include "platform/path/Path.h"

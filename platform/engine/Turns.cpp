@@ -98,7 +98,7 @@ void Turns::letWaitersIn(const std::vector<std::int64_t>& slots)
     if (!raised()) return;
     const auto until = std::chrono::steady_clock::now() + kYieldCap;
     do
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     while (raised() && std::chrono::steady_clock::now() < until);
 }
 
@@ -116,7 +116,7 @@ int busyWait(void* connection, int count)
     if (now - c->waitStart >= std::chrono::milliseconds(c->busyTimeoutMs)) return 0;
     // Short, jittered sleeps: the waiter must be quick to take a table that the holder leaves to it,
     // and several waiters must not wake in step.
-    const int ceilingUs = count < 20 ? 1000 : count < 200 ? 4000 : 10000;
+    const int ceilingUs = count < 50 ? 400 : count < 300 ? 2000 : 10000;
     std::uniform_int_distribution<int> d(ceilingUs / 4, ceilingUs);
     std::this_thread::sleep_for(std::chrono::microseconds(d(jitter())));
     return 1;
