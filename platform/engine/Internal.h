@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SqliteHelpers.h"
 
 #include <sqlite3.h>
 
@@ -58,13 +59,6 @@ std::string quoteLiteral(std::string_view text);
 // Maps a SQLite failure to an engine code and records it (context: the table, then SQLite's text).
 Result sqlFail(int err, sqlite3* db, std::string_view context);
 Result sqlFailCode(int err);
-
-// An owned prepared statement.
-struct StmtDeleter
-{
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 
 // Binds one value (stored form) to a parameter.
 // `copy` false: the value outlives the statement's next step (no copy is made).

@@ -5,6 +5,7 @@
 // file stays in rollback-journal mode: WAL needs shared memory, which a network folder does not give.
 #include "platform/locks/LockService.h"
 
+#include "platform/engine/SqliteHelpers.h"
 #include "platform/locks/SessionFile.h"
 
 #include <sqlite3.h>
@@ -21,65 +22,9 @@ namespace {
 
 constexpr const char* kTableFile = "recordlocks.db";
 
-struct StmtDeleter
-{
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
-
-struct DbDeleter
-{
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Db = std::unique_ptr<sqlite3, DbDeleter>;
-
-// Binds and resets a prepared statement around one use, so that a failed step never leaves it half-run.
-class Use
-{
-public:
-    explicit Use(sqlite3_stmt* s) : s_(s) {}
-    ~Use()
-    {
-        sqlite3_reset(s_);
-        sqlite3_clear_bindings(s_);
-    }
-    Use(const Use&) = delete;
-    Use& operator=(const Use&) = delete;
-    Use& text(int i, std::string_view v)
-    {
-        sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Use& blob(int i, std::string_view v)
-    {
-        // A zero-length blob must still be a blob, not NULL, or the NOT NULL constraint refuses it.
-        if (v.empty())
-            sqlite3_bind_zeroblob(s_, i, 0);
-        else
-            sqlite3_bind_blob(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Use& integer(int i, std::int64_t v)
-    {
-        sqlite3_bind_int64(s_, i, v);
-        return *this;
-    }
-    int step() { return sqlite3_step(s_); }
-    std::string columnText(int i) const
-    {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
-        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s_, i))) : std::string();
-    }
-    std::string columnBlob(int i) const
-    {
-        const auto* p = static_cast<const char*>(sqlite3_column_blob(s_, i));
-        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s_, i))) : std::string();
-    }
-    std::int64_t columnInt(int i) const { return sqlite3_column_int64(s_, i); }
-
-private:
-    sqlite3_stmt* s_;
-};
+using Stmt = engine::StmtPtr;
+using Db = engine::DbPtr;
+using Use = engine::StatementUse;
 
 std::int64_t asStored(std::uint64_t owner)
 {

@@ -65,10 +65,9 @@ private:
         f->pMethods = &v.methods_;
         return rc;
     }
-    void wrap(const sqlite3_io_methods* m)
+    void wrap(const sqlite3_io_methods*)
     {
         if (methods_.iVersion) return;
-        base_methods_ = m;
         methods_.iVersion = 1; // no shared memory or memory maps: rollback journals only
         methods_.xClose = [](sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); };
         methods_.xRead = [](sqlite3_file* f, void* p, int n, sqlite3_int64 o) {
@@ -103,7 +102,6 @@ private:
     sqlite3_vfs* base_ = nullptr;
     sqlite3_vfs vfs_{};
     sqlite3_io_methods methods_{};
-    const sqlite3_io_methods* base_methods_ = nullptr;
 };
 
 class IntegrityTest : public EngineFixture
@@ -118,7 +116,13 @@ TEST_F(IntegrityTest, OneTableCommitsAsPlainSqliteTwoTablesShareASuperJournal)
     session.reset();
     std::filesystem::copy_file(a, table("PLAIN.db"));
 
+    // Every file the test opens from here on goes through it: declared first, it goes last.
     CountingVfs vfs;
+    struct CloseFirst // the session's files are closed while the layer they were opened through lives
+    {
+        std::unique_ptr<Session>& s;
+        ~CloseFirst() { s.reset(); }
+    } closeFirst{session};
     // Plain SQLite: one row changed in a transaction of its own file.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(table("PLAIN.db").c_str(), &db), SQLITE_OK);
