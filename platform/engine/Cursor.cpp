@@ -1326,7 +1326,7 @@ Result Cursor::readBlock(int count, std::vector<Record>* out)
 Result Cursor::save()
 {
     if (Result r = impl_->check("Save")) return r;
-    return rc::Ok; // every write outside a transaction is committed by the time it returns
+    return rc::Ok; // nothing is buffered: see the header
 }
 
 Result Cursor::reread()

@@ -99,7 +99,8 @@ public:
     // batches doubling from there, for walks known to read a screenful; 0: the engine's own start.
     Result setFirstBatch(int rows);
 
-    // Makes the changes of this session durable now (outside a transaction every write already is).
+    // The old engine's flush of buffered writes. Here it checks the cursor and does nothing more: a
+    // write outside a transaction is on disk when it returns, one inside a transaction at its commit.
     Result save();
     // Reads the current row and the batch again from the file (changes of other sessions).
     Result reread();
