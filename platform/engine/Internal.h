@@ -232,7 +232,8 @@ Result openFileDb(const std::filesystem::path& file, bool create, FileDb* out, s
 
 // A file of a table operation built beside its table (where a rename puts it in place at once), named
 // after the table, the operation and the session. A note in the lock folder names it until it is gone,
-// so that the next session removes it when this one is killed half-way (see removeLeftovers).
+// so that the next session removes it when this one is killed half-way (see removeLeftovers). The note
+// is not synced to the disk: it covers a killed program, while a power cut may leave a scratch file.
 // Move-only; the destructor removes the file, its journal and the note.
 class ScratchFile
 {
