@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace clinora::locks {
@@ -151,6 +152,12 @@ struct TableFile
     std::unordered_map<std::string, StmtPtr> stmts;
     std::unordered_map<std::string, std::vector<int>> writeCols; // fields each write statement binds
 
+    TableFile() = default;
+    // Cursors, BLOBs and connections point at it, and it owns its open-lock descriptor: never copied
+    // or moved.
+    TableFile(const TableFile&) = delete;
+    TableFile& operator=(const TableFile&) = delete;
+
     // The cached statement of `sql` on the table's connection, prepared on first use; null on failure
     // (the failure recorded).
     sqlite3_stmt* stmt(const std::string& key, const std::string& sql);
@@ -176,9 +183,10 @@ public:
     std::chrono::steady_clock::time_point waitStart;
     int busyTimeoutMs = 5000;
     Connection() = default;
+    ~Connection();
+    // Owns the backend handle and the session file, and tables point at it: never copied or moved.
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
-    ~Connection();
     int freeSlots() const;
 };
 
@@ -204,7 +212,10 @@ public:
     std::shared_ptr<bool> alive = std::make_shared<bool>(true); // statements outliving the session see false
     int connCounter = 0;
 
+    SessionImpl() = default;
     ~SessionImpl();
+    SessionImpl(const SessionImpl&) = delete;
+    SessionImpl& operator=(const SessionImpl&) = delete;
     Result newConnection(Connection** out);
     // The table of `path`, its catalogue read and attached somewhere. Errors: TableNotFound,
     // HeaderCorrupt, DataCorrupt ...
@@ -246,16 +257,70 @@ bool tryOpenLock(int fd, bool exclusive);
 void dropOpenLock(int fd);
 bool otherHoldsOpenLock(int fd, bool exclusive);
 
-// A connection of its own on one table file, for file operations (create, restructure, copy).
-struct FileDb
+// A connection of its own on one table file, for file operations (create, restructure, copy). It owns
+// the handle: move-only, so that no assignment leaks a connection or closes one twice.
+class FileDb
 {
-    sqlite3* db = nullptr;
-    ~FileDb()
+public:
+    FileDb() = default;
+    ~FileDb() { close(); }
+    FileDb(FileDb&& other) noexcept : db(std::exchange(other.db, nullptr)) {}
+    FileDb& operator=(FileDb&& other) noexcept
     {
-        if (db) sqlite3_close_v2(db);
+        if (this != &other) {
+            close();
+            db = std::exchange(other.db, nullptr);
+        }
+        return *this;
     }
+    FileDb(const FileDb&) = delete;
+    FileDb& operator=(const FileDb&) = delete;
+    void close()
+    {
+        if (db) sqlite3_close_v2(std::exchange(db, nullptr));
+    }
+
+    sqlite3* db = nullptr; // set by openFileDb (also when the open fails: close() frees it)
 };
+// Opens `file` on `out` (closing what it held). The handle stays in `out` even when the open fails.
 Result openFileDb(const std::filesystem::path& file, bool create, FileDb* out, std::string_view context);
+
+// A file of a table operation built beside its table (where a rename puts it in place at once), named
+// after the table, the operation and the session. A note in the lock folder names it until it is gone,
+// so that the next session removes it when this one is killed half-way (see removeLeftovers). The note
+// is not synced to the disk: it covers a killed program, while a power cut may leave a scratch file.
+// Move-only; the destructor removes the file, its journal and the note.
+class ScratchFile
+{
+public:
+    ScratchFile() = default;
+    // Writes the note and names the file ("ROSSI.db.restr-<session>-<n>"); nothing is created beside
+    // the table yet. WriteError when the note cannot be written.
+    static Result make(SessionImpl& s, const std::string& table, std::string_view what, ScratchFile* out,
+                       std::string_view context);
+    ~ScratchFile() { discard(); }
+    ScratchFile(ScratchFile&& other) noexcept;
+    ScratchFile& operator=(ScratchFile&& other) noexcept;
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Renames the file onto `target`; its note goes. WriteError (the file removed) on failure.
+    Result placeAt(const std::string& target, std::string_view context);
+    void discard(); // removes the file and its journal, then the note
+
+private:
+    std::string path_;
+    std::filesystem::path note_;
+};
+
+// What sessions that are gone left in the lock folder `folder` (sessions tested with `locks`): their
+// session files, the scratch files their notes name, and their super-journals once no table's journal
+// can still need them. Files of live sessions are never touched. Called when a session starts.
+void removeLeftovers(const locks::LockService& locks, const std::filesystem::path& folder);
+// Removes the journal of the table file `table` when it belongs to no writer (see Leftovers.cpp); a
+// hot journal is rolled back first. Called when a session first opens the table.
+void removeStaleJournal(const std::string& table);
 
 std::string uriOf(const std::filesystem::path& file, bool create);
 
@@ -342,7 +407,10 @@ struct Cursor::Impl
     bool tookLocks = false; // a record lock was asked for under this cursor's id (to free at the end)
 
     std::shared_ptr<TableFile> tableFile() const { return tf; }
-    ~Impl();
+    Impl() = default;
+    ~Impl(); // gives back the table's use counts: never copied or moved
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 
     Result check(std::string_view context) const;
     // True when this condition alone keeps rows with a blank first key field out.

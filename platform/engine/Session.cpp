@@ -272,6 +272,7 @@ Result SessionImpl::table(std::string_view path, std::shared_ptr<TableFile>* out
     if (ec || !std::filesystem::exists(st)) return fail(rc::TableNotFound, std::string(path), canon);
     if (!std::filesystem::is_regular_file(st))
         return fail(rc::HeaderCorrupt, std::string(path), "non è un file");
+    if (!options.readOnly) removeStaleJournal(canon);
     auto tf = std::make_shared<TableFile>();
     tf->session = this;
     tf->path = canon;
@@ -475,19 +476,8 @@ std::unique_ptr<Session> Session::start(const SessionOptions& options, Result* r
     if (!impl->lockService) return fails(fail(rc::LockServiceError, "Start Session", lockDir.string(), err));
     impl->sessionId = impl->lockService->session();
     impl->turns.open(lockDir);
-    // Session files of sessions that are gone (their programs crashed). They hold no data; their
-    // super-journals ("-mj" files) stay, since a table's hot journal may still name one.
-    for (const auto& e : std::filesystem::directory_iterator(lockDir, ec)) {
-        std::string name = e.path().filename().string();
-        if (name.rfind("clx-", 0) != 0 || name.size() < 8 || name.substr(name.size() - 3) != ".db") continue;
-        size_t dash = name.rfind('-');
-        std::string id = name.substr(4, dash == std::string::npos || dash < 4 ? 0 : dash - 4);
-        if (!id.empty() && !impl->lockService->isAlive(id)) {
-            std::error_code rm;
-            std::filesystem::remove(e.path(), rm);
-            std::filesystem::remove(e.path().string() + "-journal", rm);
-        }
-    }
+    // What sessions that are gone (their programs crashed) left behind.
+    removeLeftovers(*impl->lockService, lockDir);
     if (impl->sessionId.empty()) impl->sessionId = randomId();
     Connection* first = nullptr;
     if (Result r = impl->newConnection(&first)) return fails(r);
