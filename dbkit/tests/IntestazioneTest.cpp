@@ -22,7 +22,8 @@ TEST_F(IntestazioneTest, ACentredTwoLineLetterheadIsWrittenExactly)
     i.setRiga(1, "B");
     ASSERT_TRUE(i.Salva("studio"));
     EXPECT_EQ(leggiFile(luoghi.cartella / "studio.txt"), "0 1 0\nA\nB\n\n\n\n\n\n\n\n\n");
-    EXPECT_FALSE(fs::exists(luoghi.cartella / "studio.txt.tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(luoghi.cartella), fs::directory_iterator()), 1)
+        << "no temporary file is left";
 }
 
 TEST_F(IntestazioneTest, WhatIsSavedReadsBackWhole)
