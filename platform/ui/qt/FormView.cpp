@@ -245,7 +245,7 @@ public:
         opt.iconSize = combo->iconSize();
         opt.currentIcon = combo->itemIcon(combo->currentIndex());
         painter.drawComplexControl(QStyle::CC_ComboBox, opt);
-        QRect campo =
+        const QRect campo =
             combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
         int spazio = campo.width() - 4;
         if (!opt.currentIcon.isNull()) spazio -= opt.iconSize.width() + 4;
