@@ -29,12 +29,16 @@ endfunction()
 
 # clinora_test(<name> SOURCES ... LIBS ... [QT])
 # One GoogleTest executable, registered test by test with CTest. QT gives it a QApplication
-# (offscreen platform) before the tests run.
+# (offscreen platform, a 1366 x 768 screen, Qt's texts in Italian) before the tests run; views write their
+# screenshots into CLINORA_SCREENSHOTS.
 function(clinora_test name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
   if(ARG_QT)
     add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/QtTestMain.cpp)
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Qt6::Widgets)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Qt6::Widgets platform_ui_qt)
+    target_compile_definitions(${name} PRIVATE
+      CLINORA_OFFSCREEN_SCREEN="${CMAKE_SOURCE_DIR}/cmake/offscreen-1366x768.json"
+      CLINORA_SCREENSHOTS="${CMAKE_BINARY_DIR}/screenshots")
   else()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)

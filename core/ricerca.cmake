@@ -12,3 +12,7 @@ list(APPEND CORE_TEST_SOURCES tests/RicercaTest.cpp tests/FileDialogsTest.cpp
   tests/AnagraficaDialogTest.cpp)
 list(APPEND CORE_TEST_LIBS platform_ui_scripted Qt6::Test)
 set(CORE_TEST_QT ON)
+# The table of every dialog view opened on a small screen wants the windows of all the areas.
+if("views/TerapieDialogView.cpp" IN_LIST CORE_SOURCES AND "views/CodicDialogView.cpp" IN_LIST CORE_SOURCES)
+  list(APPEND CORE_TEST_SOURCES tests/DialogViewsTest.cpp)
+endif()

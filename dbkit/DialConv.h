@@ -18,7 +18,7 @@ public:
     static constexpr int IdLire = 111;      // "Attualmente il file contiene i prezzi in lire"
     static constexpr int IdEuro = 112;      // "I prezzi sono già espressi in Euro"
 
-    static constexpr const char* kCaption = "Scelta modalià di conversione";
+    static constexpr const char* kCaption = "Scelta modalità di conversione";
     static constexpr const char* kTesto =
         "Il file può essere già convertito all'euro: scegliere lo stato attuale del file";
     static constexpr const char* kTestoLire = "Attualmente il file contiene i prezzi in lire";

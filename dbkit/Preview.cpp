@@ -224,12 +224,32 @@ Preview::Disposizione Preview::disponi(gdi::Size client) const
         // At least the usual range, and always enough to reach the page's bottom.
         const int oltre = r.bottom + 5 - client.cy;
         d.scorrimento = std::max(kScorrimentoZoom, (oltre + kUnitaScorrimento - 1) / kUnitaScorrimento);
-    } else if (h < w) {
-        r.right = std::max(r.left + 1, client.cx - 5);
-        r.bottom = r.top + std::max(1, r.width() * percentoAltezza / 100);
     } else {
-        r.bottom = std::max(r.top + 1, client.cy - 5);
-        r.right = r.left + std::max(1, r.height() * percentoLarghezza / 100);
+        // The pages as large as the client holds them side by side, 5 around and between them, with
+        // the shape of the normal aspect; then centred.
+        const int pagine = pag_.duePagine() ? 2 : 1;
+        const int spazioX = std::max(pagine, client.cx - 10 - (pagine - 1) * 5);
+        const int spazioY = std::max(1, client.cy - 10);
+        int larghezza = 0, altezza = 0;
+        if (h < w) {
+            larghezza = spazioX / pagine;
+            altezza = std::max(1, larghezza * percentoAltezza / 100);
+            if (altezza > spazioY) {
+                altezza = spazioY;
+                larghezza = std::max(1, altezza * 100 / std::max(1, percentoAltezza));
+            }
+        } else {
+            altezza = spazioY;
+            larghezza = std::max(1, altezza * percentoLarghezza / 100);
+            if (larghezza * pagine > spazioX) {
+                larghezza = spazioX / pagine;
+                altezza = std::max(1, larghezza * 100 / std::max(1, percentoLarghezza));
+            }
+        }
+        r.left = std::max(5, (client.cx - (pagine * larghezza + (pagine - 1) * 5)) / 2);
+        r.top = std::max(5, (client.cy - altezza) / 2);
+        r.right = r.left + larghezza;
+        r.bottom = r.top + altezza;
     }
     if (pag_.duePagine())
         d.seconda = gdi::Rect{r.right + 5, r.top, r.right + 5 + r.width(), r.bottom};

@@ -122,7 +122,9 @@ public:
     // The margins dialog; on OK the margins are changed and stored. True when they were changed.
     bool PPR_Margin(ui::Owner owner = {});
 
-    // Where the pages go in a client area of `client` pixels, and how many scroller steps it needs.
+    // Where the pages go in a client area of `client` pixels, and how many scroller steps it needs. At
+    // normal size the page (or the two pages side by side) is as large as the client holds and centred
+    // in it; zoomed, the first page fills the width and scrolls.
     struct Disposizione {
         gdi::Rect prima;
         std::optional<gdi::Rect> seconda;

@@ -83,11 +83,11 @@ TEST_F(CasseTest, AFreshFileGetsTheBuiltInListsWrittenToIt)
     RiempiContiRicavo(ricavi);
     RiempiContiCosto(costi);
     ASSERT_EQ(ricavi.GetCount(), 10);
-    EXPECT_EQ(ricavi.Strings.front(), "R1-Prest. Profess. non sogette a R.A.");
+    EXPECT_EQ(ricavi.Strings.front(), "R1-Prest. Profess. non soggette a R.A.");
     EXPECT_EQ(ricavi.Strings.back(), "RD-Prest. di Ortodonzia");
     ASSERT_EQ(costi.GetCount(), 13);
     EXPECT_EQ(costi.Strings[9], "C10-Partecipazioni a corsi e convegni");
-    EXPECT_EQ(costi.Strings.back(), "CLB-Spese di laboratiorio");
+    EXPECT_EQ(costi.Strings.back(), "CLB-Spese di laboratorio");
     EXPECT_EQ(costi.ItemDatas, std::vector<ItemData>(13, 0));
     EXPECT_TRUE(costi.SelIndices.empty());
     EXPECT_EQ(conti().entries(kSezioneContiRicavo), ContiRicavoPredefiniti());
@@ -258,7 +258,7 @@ TEST_F(CasseTest, TheAccountCodeOfALine)
         std::string riga;
         std::string sigla;
     };
-    for (const Caso& c : std::vector<Caso>{{"CLB-Spese di laboratiorio", "CLB"},
+    for (const Caso& c : std::vector<Caso>{{"CLB-Spese di laboratorio", "CLB"},
                                            {"C10-Partecipazioni", "C10"},
                                            {"ABCDEF-troppo lunga", "ABCD"},
                                            {"ÀÈÌÒÙ-accentata", "ÀÈÌÒ"},
@@ -268,7 +268,7 @@ TEST_F(CasseTest, TheAccountCodeOfALine)
 
     ListaProva lista;
     lista.AddString("RI-Prest. di Implantologia");
-    lista.AddString("CLB-Spese di laboratiorio");
+    lista.AddString("CLB-Spese di laboratorio");
     EXPECT_EQ(GetSiglaConto(&lista), "");
     lista.sel = 1;
     EXPECT_EQ(GetSiglaConto(&lista), "CLB");

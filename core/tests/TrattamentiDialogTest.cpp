@@ -10,6 +10,7 @@
 #include "core/tests/ArchivioFixture.h"
 #include "core/tests/BoxAttesi.h"
 #include "core/tests/CodiciFixture.h"
+#include "core/tests/TerapieFixture.h"
 #include "core/views/CampiTerapia.h"
 #include "core/views/CaselleDenti.h"
 #include "core/views/ModTerapieDialogView.h"
@@ -40,50 +41,8 @@ int box(const std::string& nome)
     return cd::IdDaPosizioneNome(p);
 }
 
-class TerapieTest : public ArchivioFixture
+class TerapieTest : public TerapieFixture
 {
-protected:
-    void SetUp() override
-    {
-        ArchivioFixture::SetUp();
-        const std::string lista = (studio() / "codici" / "STANDARD.db").string();
-        std::filesystem::create_directories(studio() / "codici");
-        ASSERT_TRUE(dbkit::CreaCodici(lista, db_));
-        codici = std::make_unique<TFileDBCod>(&db_);
-        codici->Tipi = &kCodiciTipi;
-        ASSERT_TRUE(codici->ApriFileDBCod(std::optional<std::string>(lista)));
-        auto ott = std::make_unique<ItemCod>(rec("OTT", 0, "Otturazione", "80,00"));
-        auto cor = std::make_unique<ItemCod>(rec("COR", 0, "Corona", "", "E", "PR"));
-        cor->AggiungiDato(rec("COR", 1, "Perno", "100,00", "E", "PR"));
-        cor->AggiungiDato(rec("COR", 2, "Capsula", "250,50", "E", "PR"));
-        codici->Codici.Aggiungi(std::make_unique<ItemCod>(rec("ABL", 0, "Ablazione", "50,00")));
-        codici->Codici.Aggiungi(std::move(ott));
-        codici->Codici.Aggiungi(std::move(cor));
-        operatori.AddString("AB - ROSSI", 0x0000FF);
-        operatori.AddString("CD - BIANCHI", 0x00FF00);
-        modello.Rec.Dottore = "CD";
-        modello.Rec.Data = "05/03/2024";
-        TTerapieDialog::ImpostaUltimoCodice(-1);
-    }
-    void TearDown() override
-    {
-        codici.reset();
-        ArchivioFixture::TearDown();
-    }
-    std::unique_ptr<TTerapieDialog> dialogo()
-    {
-        auto d = std::make_unique<TTerapieDialog>(nullptr, codici.get(), &operatori, kCodiciTipi, &cartella,
-                                                  &NomiZone::Predefiniti(), modello);
-        d->Beep = [this] { ++beep; };
-        d->SetupWindow();
-        return d;
-    }
-
-    std::unique_ptr<TFileDBCod> codici;
-    TListBoxData operatori;
-    ArrayOfItem cartella;
-    Item modello;
-    int beep = 0;
 };
 
 TEST_F(TerapieTest, TeethAreSelectedUpToEightAndGroupsTakeTheirPlace)

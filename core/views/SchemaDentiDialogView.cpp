@@ -1,6 +1,7 @@
 // Layout of the one-tooth selection. Loading the library installs it as the dialog's window.
 #include "core/views/SchemaDentiDialogView.h"
 #include "platform/ui/qt/DialogSupport.h"
+#include "platform/ui/qt/FormView.h"
 
 #include "core/views/CaselleDenti.h"
 
@@ -26,6 +27,7 @@ SchemaDentiDialogView::SchemaDentiDialogView(TSchemaDentiDialog& logica, QWidget
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(caselle_);
     layout->addWidget(bottoni);
+    ui::settleForm(this);
 }
 
 void SchemaDentiDialogView::accept()

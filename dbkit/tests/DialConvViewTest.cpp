@@ -77,7 +77,7 @@ TEST_F(DialConvTest, ViewShowsTheChoicesAndPassesTheSelectionOn)
 {
     TDialConv logica("C:\\dati\\contab\\ROSSI.db");
     DialConvView view(logica);
-    EXPECT_EQ(view.windowTitle().toStdString(), "Scelta modalià di conversione");
+    EXPECT_EQ(view.windowTitle().toStdString(), "Scelta modalità di conversione");
     EXPECT_TRUE(view.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(view.percorso()->text().toStdString(), "C:\\dati\\contab\\ROSSI.db");
     EXPECT_EQ(view.lire()->text().toStdString(), "Attualmente il file contiene i prezzi in lire");

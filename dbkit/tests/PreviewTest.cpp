@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QPrinter>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace clinora::dbkit::prova {
@@ -136,19 +137,35 @@ TEST_F(PreviewTest, PagesAreLaidOutByTheirAspectAndZoom)
     gdi::Size m1, m2;
     Preview v(p, kA4, m1, m2, luoghi.fileUtente);
     v.SetupWindow();
-    // Portrait: the height fills the client less 5 above and below; the width is 70% of it
-    // (4960 x 95 / 7016 = 67 per cent).
+    // Portrait: the height fills the client less 5 above and below, the width is 67% of it
+    // (4960 x 95 / 7016), and the page is centred.
     auto d = v.disponi({1000, 800});
-    EXPECT_EQ(d.prima, (gdi::Rect{5, 5, 5 + 790 * 67 / 100, 795}));
+    EXPECT_EQ(d.prima, (gdi::Rect{(1000 - 529) / 2, 5, (1000 - 529) / 2 + 529, 795}));
     EXPECT_FALSE(d.seconda);
     EXPECT_EQ(d.scorrimento, 0);
 
+    // Two pages side by side, 5 apart, centred together; where two full-height pages do not fit they
+    // shrink (keeping their shape) until they do.
     v.PPR_TwoUp();
+    for (const gdi::Size client : {gdi::Size{1200, 800}, gdi::Size{1000, 800}, gdi::Size{600, 800}}) {
+        SCOPED_TRACE(client.cx);
+        d = v.disponi(client);
+        ASSERT_TRUE(d.seconda);
+        EXPECT_EQ(d.seconda->left, d.prima.right + 5);
+        EXPECT_EQ(d.seconda->width(), d.prima.width());
+        EXPECT_EQ(d.seconda->top, d.prima.top);
+        EXPECT_EQ(d.seconda->bottom, d.prima.bottom);
+        EXPECT_GE(d.prima.left, 5);
+        EXPECT_GE(d.prima.top, 5);
+        EXPECT_LE(d.seconda->right, client.cx - 5);
+        EXPECT_LE(d.prima.bottom, client.cy - 5);
+        EXPECT_LE(std::abs((client.cx - d.seconda->right) - d.prima.left), 1) << "centred";
+        EXPECT_NEAR(d.prima.width() * 100.0 / d.prima.height(), 67, 1);
+    }
     d = v.disponi({1200, 800});
-    ASSERT_TRUE(d.seconda);
-    EXPECT_EQ(d.seconda->left, d.prima.right + 5);
-    EXPECT_EQ(d.seconda->width(), d.prima.width());
-    EXPECT_EQ(d.seconda->top, d.prima.top);
+    EXPECT_EQ(d.prima.height(), 790) << "room enough: full height";
+    d = v.disponi({1000, 800});
+    EXPECT_EQ(d.prima.width(), (1000 - 15) / 2);
 
     // Zoomed: 15 from the right edge, height 134% of the width, and enough scrolling to reach the bottom.
     v.PPR_Zoom();
@@ -161,10 +178,15 @@ TEST_F(PreviewTest, PagesAreLaidOutByTheirAspectAndZoom)
     v.PPR_Zoom();
     EXPECT_EQ(v.disponi({1200, 800}).scorrimento, 0);
 
-    // Landscape: the width fills the client less 5 at each side; the height 67% of it.
+    // Landscape: the width fills the client less 5 at each side, the height is 67% of it, centred
+    // top to bottom; in a client too low for that the height sets the size.
     Preview o(p, kA4Orizzontale, m1, m2, luoghi.fileUtente);
     d = o.disponi({1000, 800});
-    EXPECT_EQ(d.prima, (gdi::Rect{5, 5, 995, 5 + 990 * 67 / 100}));
+    EXPECT_EQ(d.prima, (gdi::Rect{5, (800 - 663) / 2, 995, (800 - 663) / 2 + 663}));
+    d = o.disponi({1000, 400});
+    EXPECT_EQ(d.prima.height(), 390);
+    EXPECT_EQ(d.prima.width(), 390 * 100 / 67);
+    EXPECT_EQ(d.prima.left, (1000 - d.prima.width()) / 2);
 }
 
 TEST_F(PreviewTest, TheMarginsSettingIsReadWithDefaults)

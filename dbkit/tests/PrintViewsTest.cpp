@@ -6,6 +6,7 @@
 #include "dbkit/views/IntestazioneDialView.h"
 #include "dbkit/views/PreviewWindow.h"
 #include "dbkit/views/TipoCodDialogView.h"
+#include "platform/gdi/PrintJob.h"
 #include "platform/gdi/RecordingCanvas.h"
 #include "platform/profile/IniFile.h"
 
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QToolBar>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace clinora::dbkit::prova {
@@ -118,6 +120,31 @@ TEST_F(PrintViewsTest, AOnePagePrintoutInTwoPageModeAndLandscapePaper)
     stampante.setPageOrientation(QPageLayout::Landscape);
     PreviewWindow w(nullptr, stampante, p, m1, m2, "Anteprima", luoghi.fileUtente);
     EXPECT_FALSE(w.azione(Preview::CmTwoUp)->isEnabled());
+}
+
+TEST_F(PrintViewsTest, ThePreviewLaysPagesOutAtThePrintResolutionCentredSideBySide)
+{
+    // A printer of 1,200 dpi: the page is laid out at the print resolution, where the default margins
+    // are some 4 mm, and their guides stand clear of the page's edges.
+    stampante.setResolution(1200);
+    Campione p(3);
+    PreviewWindow w(nullptr, stampante, p, m1, m2, "Anteprima", luoghi.fileUtente);
+    EXPECT_EQ(w.preview().pagina().logPixelsX, gdi::kPrintResolution);
+    EXPECT_NEAR(50 * 25.4 / w.preview().pagina().logPixelsX, 4.2, 0.1);
+    w.resize(1200, 700);
+    w.show();
+    const QRect vista = w.client()->viewport()->rect();
+    ASSERT_TRUE(w.pagina1());
+    const QRect prima = w.pagina1()->geometry();
+    EXPECT_LE(std::abs((vista.width() - prima.right() - 1) - prima.left()), 1) << "one page, centred";
+    EXPECT_GE(50 * prima.width() / w.preview().pagina().horzRes, 5) << "the guide is off the edge";
+    w.comando(Preview::CmTwoUp);
+    ASSERT_TRUE(w.pagina2());
+    const QRect a = w.pagina1()->geometry(), b = w.pagina2()->geometry();
+    EXPECT_EQ(a.top(), b.top());
+    EXPECT_GT(b.left(), a.right());
+    EXPECT_LE(b.right(), vista.right()) << "both pages in view";
+    EXPECT_LE(std::abs((vista.width() - b.right() - 1) - a.left()), 1) << "two pages, centred together";
 }
 
 TEST_F(PrintViewsTest, TheMarginsButtonChangesTheCallersMarginsAndTheSetting)

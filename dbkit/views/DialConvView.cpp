@@ -2,6 +2,7 @@
 // the programs need nothing more; without a QApplication (a headless run) the dialog is refused.
 #include "dbkit/views/DialConvView.h"
 #include "platform/ui/qt/DialogSupport.h"
+#include "platform/ui/qt/FormView.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -40,6 +41,7 @@ DialConvView::DialConvView(TDialConv& logica, QWidget* parent)
     layout->addWidget(lire_);
     layout->addWidget(euro_);
     layout->addWidget(pulsanti);
+    ui::settleForm(this);
 }
 
 void DialConvView::accept()

@@ -100,7 +100,7 @@ protected:
 
 } // namespace
 
-TEST_F(PrintJobTest, AThreePagePrintoutGivesAThreePagePdfAtTheDeviceResolution)
+TEST_F(PrintJobTest, AThreePagePrintoutGivesAThreePagePdfAtThePrintResolution)
 {
     SamplePrintout p(3);
     const fs::path file = dir / "estratto conto.pdf";
@@ -109,10 +109,10 @@ TEST_F(PrintJobTest, AThreePagePrintoutGivesAThreePagePdfAtTheDeviceResolution)
     EXPECT_EQ(r.pages, 3);
     EXPECT_EQ(countPdfPages(file), 3);
 
-    EXPECT_EQ(p.dpi, 600);
-    EXPECT_NEAR(p.size.cx, 4961, 5); // A4 at 600 dpi (the PDF page is in whole points)
-    EXPECT_NEAR(p.size.cy, 7016, 5);
-    EXPECT_GT(p.lineHeight, 80); // 11 points at 600 dpi is a 92-pixel character height
+    EXPECT_EQ(p.dpi, kPrintResolution);
+    EXPECT_NEAR(p.size.cx, 2480, 3); // A4 at 300 dpi (the PDF page is in whole points)
+    EXPECT_NEAR(p.size.cy, 3508, 3);
+    EXPECT_GT(p.lineHeight, 40); // 11 points at 300 dpi is a 46-pixel character height
     EXPECT_EQ(p.log, (std::vector<std::string>{"setPrintParams", "getDialogInfo", "beginPrinting",
                                                "beginDocument 1-max", "hasPage 1", "printPage 1", "hasPage 2",
                                                "printPage 2", "hasPage 3", "printPage 3", "hasPage 4",
@@ -172,12 +172,13 @@ TEST_F(PrintJobTest, FailuresAreReportedAndLeaveNoFile)
 
 TEST_F(PrintJobTest, APrinterIsDrivenLikeAnyPagedDevice)
 {
-    // A QPrinter writing PDF stands in for a CUPS queue: the same device class and the same job.
+    // A QPrinter writing PDF stands in for a CUPS queue: the same device class and the same job. Its
+    // own 1,200 dpi give way to the print resolution, so margins in device units keep their size.
     const fs::path file = dir / "stampante.pdf";
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(file.string()));
-    printer.setResolution(300);
+    printer.setResolution(1200);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     SamplePrintout p(2);

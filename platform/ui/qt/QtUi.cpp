@@ -1,6 +1,8 @@
 // Qt Widgets behind the user-interface calls; see QtUi.h.
 #include "platform/ui/qt/QtUi.h"
 
+#include "platform/ui/qt/ItalianTexts.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -9,6 +11,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -130,7 +133,7 @@ public:
     {
         setObjectName("clinoraFontChooser");
         setWindowTitle(request.caption.empty() ? QFontDialog::tr("Select Font") : q(request.caption));
-        fonts_ = new QFontDialog(toQFont(request.initial), this);
+        fonts_ = new QFontDialog(withStyleName(toQFont(request.initial)), this);
         fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
         fonts_->setWindowFlags(Qt::Widget);
         auto* layout = new QVBoxLayout(this);
@@ -226,6 +229,24 @@ QFont toQFont(const FontRecord& font)
     return f;
 }
 
+QFont withStyleName(QFont font)
+{
+    const int larghezza = font.stretch() > 0 ? font.stretch() : int(QFont::Unstretched);
+    QString simile;
+    for (const QString& stile : QFontDatabase::styles(font.family())) {
+        const QFont faccia = QFontDatabase::font(font.family(), stile, 12);
+        if (faccia.weight() != font.weight() || faccia.italic() != font.italic()) continue;
+        const int s = faccia.stretch() > 0 ? faccia.stretch() : int(QFont::Unstretched);
+        if (s == larghezza) {
+            font.setStyleName(stile);
+            return font;
+        }
+        if (simile.isEmpty()) simile = stile;
+    }
+    if (!simile.isEmpty()) font.setStyleName(simile);
+    return font;
+}
+
 FontRecord fromQFont(const QFont& font, const FontRecord& base)
 {
     FontRecord r = base;
@@ -305,6 +326,7 @@ QtUi::QtUi()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         throw std::logic_error("QtUi needs a QApplication");
+    installItalianTexts();
     previous_ = install(this);
 }
 

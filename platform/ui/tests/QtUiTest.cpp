@@ -309,12 +309,13 @@ TEST_F(QtUiTest, FontDialogWithEffectsReturnsFontAndColour)
     whenModal<QDialog>([&](QDialog* d) {
         auto* fonts = d->findChild<QFontDialog*>();
         ASSERT_TRUE(fonts);
+        // The face as the user picks it in the list, by the name of its style.
         QFont f(family);
         f.setPointSize(14);
         f.setBold(true);
         f.setItalic(true);
         f.setUnderline(true);
-        fonts->setCurrentFont(f);
+        fonts->setCurrentFont(withStyleName(f));
         whenModal<QColorDialog>([](QColorDialog* c) {
             c->setCurrentColor(QColor(255, 0, 0));
             c->accept();
@@ -356,6 +357,21 @@ TEST_F(QtUiTest, FontDialogWithoutEffectsKeepsThemAndCancelGivesNothing)
 
     whenModal<QDialog>([](QDialog* d) { d->reject(); });
     EXPECT_FALSE(ui.chooseFont(request));
+}
+
+TEST_F(QtUiTest, FontDialogOpensOnTheGivenFaceWithItalianTexts)
+{
+    // Qt translates the style names it looks faces up by; the dialog must still find a bold italic face.
+    const QString family = fullFamily();
+    if (family.isEmpty()) GTEST_SKIP() << "no font with bold and italic faces installed";
+    FontRequest request;
+    request.initial = FontRecord{family.toStdString(), 12, 700, true, false, false, 0, Colour{0, 0, 0}};
+    whenModal<QDialog>([](QDialog* d) { d->accept(); });
+    const auto chosen = ui.chooseFont(request);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->weight, 700);
+    EXPECT_TRUE(chosen->italic);
+    EXPECT_EQ(chosen->points, 12);
 }
 
 TEST_F(QtUiTest, PrintSettingsRoundTripThroughAPrinter)
