@@ -28,16 +28,18 @@ function(clinora_library name)
 endfunction()
 
 # clinora_test(<name> SOURCES ... LIBS ... [QT])
-# One GoogleTest executable, registered test by test with CTest. QT gives it a QApplication
-# (offscreen platform) before the tests run.
+# One GoogleTest executable, registered test by test with CTest, linked with the shared test support
+# (tests/support). QT gives it a QApplication (offscreen platform) before the tests run.
 function(clinora_test name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
   if(ARG_QT)
     add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/QtTestMain.cpp)
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Qt6::Widgets)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} clinora_test_support GTest::gtest GTest::gmock
+      Qt6::Widgets)
   else()
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} clinora_test_support GTest::gtest GTest::gmock
+      GTest::gtest_main)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   # Fixture files: tests/data of a library folder, or data beside the tests.

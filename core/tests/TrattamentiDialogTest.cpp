@@ -8,7 +8,6 @@
 #include "core/SchemaDentiDialog.h"
 #include "core/TerapieDialog.h"
 #include "core/tests/ArchivioFixture.h"
-#include "core/tests/BoxAttesi.h"
 #include "core/tests/CodiciFixture.h"
 #include "core/views/CampiTerapia.h"
 #include "core/views/CaselleDenti.h"
@@ -18,6 +17,8 @@
 #include "platform/path/Path.h"
 #include "platform/profile/IniFile.h"
 #include "platform/ui/scripted/ScriptedUi.h"
+#include "tests/support/ExpectedBox.h"
+#include "tests/support/TempFolder.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -26,10 +27,10 @@
 
 #include <fstream>
 
-#include <unistd.h>
-
 namespace clinora::core::test {
 namespace {
+
+using clinora::test::ExpectedBox;
 
 namespace cd = caselleDenti;
 
@@ -199,26 +200,26 @@ TEST_F(TerapieTest, AddingRefusesWhatIsMissingAndStopsAtACancel)
     EXPECT_FALSE(d->Ok()) << "no teeth";
     d->ClickDente(box("16"));
     d->Dati.Data = "32/01/2024";
-    ui.expect(Atteso(ui::Answer::Ok).caption("Data non valida"));
+    ui.expect(ExpectedBox(ui::Answer::Ok).caption("Data non valida"));
     EXPECT_FALSE(d->Ok());
     d->Dati.Data = "05/03/2024";
     ASSERT_TRUE(d->Ok());
 
     // The same code again on 16 and a new tooth 26: Cancel on 16 stops before 26.
     d->ClickDente(box("26"));
-    ui.expect(Atteso(ui::Answer::Cancel)
+    ui.expect(ExpectedBox(ui::Answer::Cancel)
                   .caption("Attenzione")
                   .text("La terapia OTT sul dente 16 è già inserita\n\nConfermare un nuovo inserimento"));
     EXPECT_FALSE(d->Ok());
     EXPECT_EQ(cartella.size(), 1u);
     // No: 16 is skipped but counts as done, 26 is added.
-    ui.expect(Atteso(ui::Answer::No).caption("Attenzione"));
+    ui.expect(ExpectedBox(ui::Answer::No).caption("Attenzione"));
     EXPECT_TRUE(d->Ok());
     ASSERT_EQ(cartella.size(), 2u);
     EXPECT_EQ(cartella[0]->Figli().size(), 1u);
     // Yes: a second treatment of the code with link 1.
-    ui.expect(Atteso(ui::Answer::Yes).caption("Attenzione"));
-    ui.expect(Atteso(ui::Answer::No).caption("Attenzione"));
+    ui.expect(ExpectedBox(ui::Answer::Yes).caption("Attenzione"));
+    ui.expect(ExpectedBox(ui::Answer::No).caption("Attenzione"));
     EXPECT_TRUE(d->Ok());
     ASSERT_EQ(cartella[0]->Figli().size(), 2u);
     EXPECT_EQ(cartella[0]->Figli()[1]->Rec.Link, 1);
@@ -379,8 +380,7 @@ TEST(SchemaDenti, OneToothOrTheWholeMouth)
 
 TEST(NomiZoneFile, WordsComeFromTheFileOrTheDefaults)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("clinora-ncz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const clinora::test::TempFolder dir("clinora-ncz");
     NomiZone n;
     EXPECT_FALSE(n.Carica(dir / "manca.ncz"));
     EXPECT_EQ(n.size(), 55u);
@@ -401,7 +401,6 @@ TEST(NomiZoneFile, WordsComeFromTheFileOrTheDefaults)
     }
     ASSERT_TRUE(n.Carica(dir / "b.ncz"));
     EXPECT_LE(n.size(), NomiZone::kMaxByte / 3 + 1);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -205,8 +205,8 @@ TEST_F(PreviewTest, TheMarginsDialogTakesWholeNumbersOnly)
     for (const char* cattivo : {"", "abc", "-5", "1.5", "12abc", "9999999999999999"}) {
         SCOPED_TRACE(cattivo);
         d.basso = cattivo;
-        ui.expect(scatola("Margini Stampa", "Il margine Basso deve essere un numero intero da 0 in su", ui::Icon::Warning,
-                          ui::Buttons::Ok));
+        ui.expect(box("Margini Stampa", "Il margine Basso deve essere un numero intero da 0 in su",
+                      ui::Icon::Warning, ui::Buttons::Ok));
         EXPECT_FALSE(d.CanClose());
         EXPECT_EQ(m2, (gdi::Size{30, 40}));
     }
@@ -309,7 +309,7 @@ TEST_F(PreviewTest, ASamplePrintoutPrintsThroughThePrintDialogToAPdf)
     Campione p(4);
     ui.queuePrint(ui::readPrintSettings(stampante));
     EXPECT_TRUE(StampaConDialogo(p, stampante));
-    EXPECT_EQ(contaPaginePdf(pdf), 4);
+    EXPECT_EQ(countPdfPages(pdf), 4);
 
     ui::PrintSettings alcune = ui::readPrintSettings(stampante);
     alcune.range = ui::PageRange::Pages;
@@ -317,7 +317,7 @@ TEST_F(PreviewTest, ASamplePrintoutPrintsThroughThePrintDialogToAPdf)
     alcune.toPage = 3;
     ui.queuePrint(alcune);
     EXPECT_TRUE(StampaConDialogo(p, stampante));
-    EXPECT_EQ(contaPaginePdf(pdf), 2);
+    EXPECT_EQ(countPdfPages(pdf), 2);
 
     ui.queueCancel(ui::Dialog::Print);
     fs::remove(pdf);
@@ -326,7 +326,7 @@ TEST_F(PreviewTest, ASamplePrintoutPrintsThroughThePrintDialogToAPdf)
 
     Campione nessuna(0);
     ui.queuePrint(ui::readPrintSettings(stampante));
-    ui.expect(scatola("Errore", "Nessuna pagina da stampare", ui::Icon::Error, ui::Buttons::Ok));
+    ui.expect(box("Errore", "Nessuna pagina da stampare", ui::Icon::Error, ui::Buttons::Ok));
     EXPECT_FALSE(StampaConDialogo(nessuna, stampante));
 }
 

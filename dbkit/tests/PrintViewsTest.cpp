@@ -137,7 +137,7 @@ TEST_F(PrintViewsTest, TheMarginsButtonChangesTheCallersMarginsAndTheSetting)
 
 TEST_F(PrintViewsTest, TheLetterheadDialogShowsAndSavesItsFields)
 {
-    scriviFile(luoghi.cartella / "intest.txt", "0 1 0\nStudio Neri\nVia Po 1\n");
+    writeFile(luoghi.cartella / "intest.txt", "0 1 0\nStudio Neri\nVia Po 1\n");
     TIntestazione i(luoghi);
     TIntestazioneDial logica(i);
     IntestazioneDialView v(logica);
@@ -156,7 +156,8 @@ TEST_F(PrintViewsTest, TheLetterheadDialogShowsAndSavesItsFields)
     v.allineamento(TIntestazioneDial::IdDestro)->setChecked(true);
     v.accept();
     EXPECT_EQ(v.result(), QDialog::Accepted);
-    EXPECT_EQ(leggiFile(luoghi.cartella / "intest.txt"), "0 0 1\nStudio Neri\nVia Po 1\nTorino\n\n\n\n\n\n\n\n");
+    EXPECT_EQ(readFile(luoghi.cartella / "intest.txt"),
+              "0 0 1\nStudio Neri\nVia Po 1\nTorino\n\n\n\n\n\n\n\n");
 
     // A new letterhead through the button shows in the list.
     IntestazioneDialView v2(logica);
@@ -170,8 +171,8 @@ TEST_F(PrintViewsTest, TheLetterheadDialogShowsAndSavesItsFields)
 TEST_F(PrintViewsTest, TheTypesDialogShowsEachTypeAndItsSample)
 {
     const fs::path file = tmp.path() / "prestazioni.ini";
-    scriviFile(file, "[Tipologie]\nCO=Conservativa\nOR=Ortodonzia\n[Font Tipologie]\n"
-                     "OR=-20,0,0,0,700,0,0,0,0,0,0,0,34,DejaVu Sans\n");
+    writeFile(file, "[Tipologie]\nCO=Conservativa\nOR=Ortodonzia\n[Font Tipologie]\n"
+                    "OR=-20,0,0,0,700,0,0,0,0,0,0,0,34,DejaVu Sans\n");
     TFontClinica f(file, 96);
     TTipoCodDialog logica(f);
     TipoCodDialogView v(logica);

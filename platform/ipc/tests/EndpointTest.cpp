@@ -8,6 +8,8 @@
 #include "platform/ipc/MessageRegistry.h"
 #include "platform/ipc/RuntimeFolder.h"
 
+#include <random>
+
 using namespace clinora::ipc;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -163,10 +165,10 @@ TEST_F(EndpointTest, CloseAndFrontRequests)
     EXPECT_TRUE(requestClose("ORDIVA_WINDOW"));
     ASSERT_TRUE(ipctest::waitUntil([&] { return closes == 1; }));
 
-    ::setenv("XDG_ACTIVATION_TOKEN", "gettone-123", 1);
+    const clinora::test::ScopedEnv token("XDG_ACTIVATION_TOKEN", "gettone-123");
+    const clinora::test::ScopedEnv startupId("DESKTOP_STARTUP_ID", std::nullopt);
     EXPECT_TRUE(bringToFront("ORDIVA_WINDOW"));
-    ::unsetenv("XDG_ACTIVATION_TOKEN");
-    ::unsetenv("DESKTOP_STARTUP_ID");
+    token.unset();
     EXPECT_TRUE(bringToFront(frame.window()));
     ASSERT_TRUE(ipctest::waitUntil([&] { return tokens.size() == 2; }));
     EXPECT_EQ(tokens[0], "gettone-123");
