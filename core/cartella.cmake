@@ -5,7 +5,7 @@ list(APPEND CORE_SOURCES Item.cpp ArrayOfItem.cpp NomiZone.cpp ModTerapieDialog.
   SchemaDentiDialog.cpp DentiMancantiDialog.cpp DatiOperatorDialog.cpp OperatorDialog.cpp
   views/StColor.cpp views/ListColor.cpp views/CaselleDenti.cpp views/CampiTerapia.cpp
   views/ModTerapieDialogView.cpp views/TerapieDialogView.cpp views/DentiMancantiDialogView.cpp
-  views/SchemaDentiDialogView.cpp views/OperatorDialogView.cpp)
+  views/SchemaDentiDialogView.cpp views/OperatorDialogView.cpp views/DialogViews.cpp)
 list(APPEND CORE_LIBS cldbase32 platform_engine platform_profile platform_path platform_ui platform_text
   Qt6::Widgets)
 list(APPEND CORE_TEST_SOURCES tests/ItemTest.cpp tests/TrattamentiDialogTest.cpp tests/OperatoriTest.cpp

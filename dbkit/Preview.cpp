@@ -6,6 +6,7 @@
 #include "platform/gdi/PainterCanvas.h"
 #include "platform/gdi/PrintJob.h"
 #include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/qt/QtUi.h"
 
 #include <QImage>
@@ -240,8 +241,7 @@ bool Preview::PPR_Margin(ui::Owner owner)
 {
     TMarginiDialog dialogo(m1_, m2_);
     dialogo.setOwner(owner);
-    if (!EseguiMarginiDialog(dialogo))
-        return false;
+    if (!ui::dialogs().run(dialogo)) return false;
     if (!ScriviMargini(fileUtente_, m1_, m2_))
         ui::messageBox("Impossibile salvare i margini di stampa in " + fileUtente_.string(), "Errore",
                        ui::Icon::Error, ui::Buttons::Ok, owner);
@@ -322,30 +322,12 @@ bool StampaConDialogo(gdi::Printout& printout, QPrinter& stampante, ui::Owner ow
     return true;
 }
 
-namespace {
-
-EsecutoreAnteprima& esecutoreAnteprima()
-{
-    static EsecutoreAnteprima e;
-    return e;
-}
-
-} // namespace
-
-EsecutoreAnteprima InstallaEsecutoreAnteprima(EsecutoreAnteprima esecutore)
-{
-    return std::exchange(esecutoreAnteprima(), std::move(esecutore));
-}
-
 bool MostraAnteprima(const RichiestaAnteprima& richiesta)
 {
     if (!richiesta.printout || !richiesta.stampante || !richiesta.margine1 || !richiesta.margine2)
         return false;
-    const EsecutoreAnteprima& e = esecutoreAnteprima();
-    if (!e)
-        return false;
-    e(richiesta);
-    return true;
+    RichiestaAnteprima r = richiesta;
+    return ui::dialogs().run(r);
 }
 
 } // namespace clinora::dbkit

@@ -8,6 +8,7 @@
 #include "platform/path/Path.h"
 #include "platform/profile/IniFile.h"
 
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/scripted/ScriptedUi.h"
 #include "tests/support/ExpectedBox.h"
 #include <functional>
@@ -163,7 +164,7 @@ TEST_F(CartellaTest, TwoTreatmentsOfOneCodePasteAsTwo)
         ->AggiungiDato(voceClinica("16", "OTT", 0, 2, 1, 1));
     ASSERT_TRUE(dente.ToClipboard());
     // No tooth selected: the selection dialog asks for one.
-    auto precedente = InstallaEsecutoreSchemaDenti([](TSchemaDentiDialog& d) {
+    const ui::ScopedDialog<TSchemaDentiDialog> finto([](TSchemaDentiDialog& d) {
         d.Scelta = 103;
         return d.CanClose();
     });
@@ -172,7 +173,6 @@ TEST_F(CartellaTest, TwoTreatmentsOfOneCodePasteAsTwo)
     EXPECT_EQ(cartella.FromClipboard(nullptr, nullptr), nullptr);
     EXPECT_EQ(forma(cartella),
               (std::vector<std::string>{"16//0/0", "  16/OTT/0/0", "  16/OTT/0/1", "    16/OTT/0/1"}));
-    InstallaEsecutoreSchemaDenti(std::move(precedente));
 
     // A block that lies about its size is refused with a box and changes nothing.
     auto blocco = dente.Blocco();

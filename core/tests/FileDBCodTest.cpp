@@ -6,6 +6,7 @@
 #include "core/tests/CodiciFixture.h"
 #include "dbkit/CreaTabelle.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/scripted/ScriptedUi.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/SettingsFixture.h"
@@ -434,19 +435,18 @@ TEST_F(FileCodici, ConversionToEuro)
     EXPECT_EQ(f.Codici[1]->Rec.Valuta, "E");
 }
 
-TEST_F(FileCodici, ImpostaRunsTheInstalledDialog)
+TEST_F(FileCodici, ImpostaRunsTheRegisteredDialog)
 {
     TFileDBCod& f = avvia();
-    EXPECT_FALSE(f.Imposta()); // no dialog installed
+    EXPECT_FALSE(f.Imposta()); // no dialog registered
     int chiamate = 0;
-    auto prima = InstallaEsecutoreImpostaCodici([&](TFileDBCod& x, ui::Owner) {
+    const ui::ScopedDialog<RichiestaImpostaCodici> finto([&](RichiestaImpostaCodici& r) {
         ++chiamate;
-        EXPECT_EQ(&x, &f);
+        EXPECT_EQ(&r.codici, &f);
         return false; // cancelled
     });
     EXPECT_FALSE(f.Imposta());
     EXPECT_EQ(chiamate, 1);
-    InstallaEsecutoreImpostaCodici(std::move(prima));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/ArrayOfItem.h"
 #include "core/ModTerapieDialog.h"
 #include "dbkit/Data.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/scripted/ScriptedUi.h"
 #include "tests/support/ExpectedBox.h"
 
@@ -181,7 +182,7 @@ TEST(ItemSoldi, TheDialogEditMovesOnlyWhenConfirmed)
     const std::vector<std::string> tipi{"CO", "PR"};
 
     bool risposta = false;
-    auto precedente = InstallaEsecutoreModTerapie([&](TModTerapieDialog& dlg) {
+    const ui::ScopedDialog<TModTerapieDialog> finto([&](TModTerapieDialog& dlg) {
         dlg.SetupWindow();
         EXPECT_EQ(dlg.operatoreScelto(), dlg.Dati.Dottore == "AB" ? 0 : 1);
         dlg.Dati.Prezzo = "100,00";
@@ -209,7 +210,6 @@ TEST(ItemSoldi, TheDialogEditMovesOnlyWhenConfirmed)
                   .caption("Modifica")
                   .text("Impossibile modificare\n\nl'elemento selezionato"));
     EXPECT_FALSE(d.dente.Modifica({}, &operatori, tipi, 0));
-    InstallaEsecutoreModTerapie(std::move(precedente));
 }
 
 TEST(ItemSoldi, TheTreatmentDialogRefusesBadDatesAndMissingTexts)
@@ -409,7 +409,7 @@ TEST(ItemStruttura, CopiesAddsAndDeletes)
     ui.expect(ExpectedBox(ui::Answer::Ok).caption("Aggiungi"));
     EXPECT_FALSE(d.terapia->Figli()[0]->Aggiungi({}, nullptr, {}, 0));
     EXPECT_FALSE(d.dente.Aggiungi({}, nullptr, {}, 0));
-    auto precedente = InstallaEsecutoreModTerapie([](TModTerapieDialog& dlg) {
+    const ui::ScopedDialog<TModTerapieDialog> finto([](TModTerapieDialog& dlg) {
         EXPECT_EQ(dlg.caption, "Aggiungi");
         dlg.Dati.Descrizione = "Seduta";
         return dlg.CanClose();
@@ -423,7 +423,6 @@ TEST(ItemStruttura, CopiesAddsAndDeletes)
     EXPECT_EQ(nuovo.Rec.Link, 3);
     EXPECT_EQ(nuovo.Rec.Terapia, "OTT");
     EXPECT_EQ(nuovo.Azione(), Item::Nuovo);
-    InstallaEsecutoreModTerapie(std::move(precedente));
 
     EXPECT_EQ(d.terapia->ComandiPopup(), (std::vector<int>{105, 103, 102, 0, 104, 0, 101}));
     EXPECT_EQ(d.dente.ComandiPopup(), (std::vector<int>{105, 0, 104, 0, 101}));

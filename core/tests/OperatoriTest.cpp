@@ -2,6 +2,7 @@
 // operators' settings, written whole or not at all.
 #include "core/OperatorDialog.h"
 #include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/scripted/ScriptedUi.h"
 #include "tests/support/ExpectedBox.h"
 #include "tests/support/SettingsFixture.h"
@@ -25,7 +26,7 @@ class DatiScritti
 {
 public:
     DatiScritti()
-        : precedente_(InstallaEsecutoreDatiOperatore([this](TDatiOperatorDialog& d) {
+        : dialogo_([this](TDatiOperatorDialog& d) {
               visti.push_back({d.Sigla, d.Nome, d.Percentuale, d.Colore});
               if (risposte.empty()) {
                   ADD_FAILURE() << "operator dialog not expected";
@@ -39,15 +40,14 @@ public:
               d.Percentuale = r->Percentuale;
               d.Colore = r->Colore;
               return d.CanClose();
-          }))
+          })
     {
     }
-    ~DatiScritti() { InstallaEsecutoreDatiOperatore(std::move(precedente_)); }
     std::deque<std::optional<TOperatore>> risposte;
     std::vector<TOperatore> visti;
 
 private:
-    EsecutoreDatiOperatore precedente_;
+    const ui::ScopedDialog<TDatiOperatorDialog> dialogo_;
 };
 
 class OperatoriTest : public clinora::test::SettingsFixture

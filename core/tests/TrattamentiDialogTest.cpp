@@ -2,6 +2,7 @@
 // one treatment per tooth or one for all), code search, the adding rules, the compact/full setting, the
 // missing teeth and the one-tooth selection; the tooth names file.
 #include "core/ArrayOfItem.h"
+#include "core/DatiOperatorDialog.h"
 #include "core/DentiMancantiDialog.h"
 #include "core/FileDBCod.h"
 #include "core/NomiZone.h"
@@ -16,6 +17,7 @@
 #include "dbkit/CreaTabelle.h"
 #include "platform/path/Path.h"
 #include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/scripted/ScriptedUi.h"
 #include "tests/support/ExpectedBox.h"
 #include "tests/support/TempFolder.h"
@@ -243,7 +245,7 @@ TEST_F(TerapieTest, NewTreatmentRunsTheDialogWithTheSelectedOperator)
 {
     operatori.Select(0);
     int volte = 0;
-    auto precedente = InstallaEsecutoreTerapie([&](TTerapieDialog& d) {
+    const ui::ScopedDialog<TTerapieDialog> finto([&](TTerapieDialog& d) {
         ++volte;
         EXPECT_EQ(d.Dati.Dottore, "AB");
         EXPECT_EQ(d.Dati.Dente, "26");
@@ -253,7 +255,6 @@ TEST_F(TerapieTest, NewTreatmentRunsTheDialogWithTheSelectedOperator)
     cartella.NomiDenti = &NomiZone::Predefiniti();
     EXPECT_FALSE(cartella.NuovaTerapia(nullptr, *codici, &operatori, kCodiciTipi, "26"));
     EXPECT_EQ(volte, 1);
-    InstallaEsecutoreTerapie(std::move(precedente));
 }
 
 TEST_F(TerapieTest, TheWindowForwardsClicksAndShowsTheLogic)
@@ -334,25 +335,36 @@ TEST(DentiMancanti, TheStringAndTheBoxesMatch)
     }
 }
 
+TEST(DialogViews, TheCoreLibraryRegistersAViewForEachOfItsDialogs)
+{
+    EXPECT_TRUE(ui::dialogs().has<TCodicDialog>());
+    EXPECT_TRUE(ui::dialogs().has<TDentiMancantiDialog>());
+    EXPECT_TRUE(ui::dialogs().has<TIncollaDial>());
+    EXPECT_TRUE(ui::dialogs().has<TModTerapieDialog>());
+    EXPECT_TRUE(ui::dialogs().has<TDatiOperatorDialog>());
+    EXPECT_TRUE(ui::dialogs().has<TPercentualeDial>());
+    EXPECT_TRUE(ui::dialogs().has<TSchemaDentiDialog>());
+    EXPECT_TRUE(ui::dialogs().has<TTerapieDialog>());
+}
+
 TEST(DentiMancanti, TheChartRunsTheDialogAndKeepsTheStringOnCancel)
 {
     ArrayOfItem cartella;
     std::string mancanti = "1";
-    auto precedente = InstallaEsecutoreDentiMancanti([](TDentiMancantiDialog& d) {
+    const ui::ScopedDialog<TDentiMancantiDialog> finto([](TDentiMancantiDialog& d) {
         d.SetupWindow();
         d.Imposta(102, true);
         return false;
     });
     EXPECT_FALSE(cartella.DentiMancanti({}, mancanti));
     EXPECT_EQ(mancanti, "1");
-    InstallaEsecutoreDentiMancanti([](TDentiMancantiDialog& d) {
+    const ui::ScopedDialog<TDentiMancantiDialog> conferma([](TDentiMancantiDialog& d) {
         d.SetupWindow();
         d.Imposta(102, true);
         return d.CanClose();
     });
     EXPECT_TRUE(cartella.DentiMancanti({}, mancanti));
     EXPECT_EQ(mancanti, "11" + std::string(50, '0'));
-    InstallaEsecutoreDentiMancanti(std::move(precedente));
 }
 
 TEST(SchemaDenti, OneToothOrTheWholeMouth)

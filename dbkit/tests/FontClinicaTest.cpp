@@ -1,12 +1,13 @@
 // Treatment types with their fonts: reading them (however many), the types dialog and the small dialog
 // of one type.
-#include "dbkit/DatiPrestDialog.h"
 #include "dbkit/FontClinica.h"
+#include "dbkit/DatiPrestDialog.h"
 #include "dbkit/FontIni.h"
 #include "dbkit/TipoCodDialog.h"
 #include "dbkit/tests/PrintFixture.h"
 #include "platform/gdi/RecordingCanvas.h"
 #include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -20,25 +21,23 @@ class RispostaDatiPrest {
 public:
     explicit RispostaDatiPrest(std::vector<std::pair<std::string, std::string>> risposte) : risposte_(std::move(risposte))
     {
-        precedente_ = InstallaEsecutoreDatiPrestDialog([this](TDatiPrestDialog& d) {
-            visti.push_back({d.sigla, d.tipologia});
-            if (risposte_.empty())
-                return false;
-            auto [s, t] = risposte_.front();
-            risposte_.erase(risposte_.begin());
-            if (s != "=")
-                d.sigla = s;
-            if (t != "=")
-                d.tipologia = t;
-            return d.CanClose();
-        });
     }
-    ~RispostaDatiPrest() { InstallaEsecutoreDatiPrestDialog(std::move(precedente_)); }
     std::vector<std::pair<std::string, std::string>> visti; // what the dialog started with
 
 private:
+    bool rispondi(TDatiPrestDialog& d)
+    {
+        visti.push_back({d.sigla, d.tipologia});
+        if (risposte_.empty()) return false;
+        auto [s, t] = risposte_.front();
+        risposte_.erase(risposte_.begin());
+        if (s != "=") d.sigla = s;
+        if (t != "=") d.tipologia = t;
+        return d.CanClose();
+    }
+
     std::vector<std::pair<std::string, std::string>> risposte_; // "=" keeps the field as it is
-    EsecutoreDatiPrestDialog precedente_;
+    const ui::ScopedDialog<TDatiPrestDialog> dialogo_{[this](TDatiPrestDialog& d) { return rispondi(d); }};
 };
 
 class FontClinicaTest : public ImpiantoStampa {
@@ -239,7 +238,7 @@ TEST_F(FontClinicaTest, TheTypeDialogChecksItsFields)
 TEST_F(FontClinicaTest, ImpostaRunsTheDialogAndReportsOk)
 {
     TFontClinica f(file(), 96);
-    auto precedente = InstallaEsecutoreTipoCodDialog([](TTipoCodDialog& d) {
+    const ui::ScopedDialog<TTipoCodDialog> tipi([](TTipoCodDialog& d) {
         d.SetupWindow();
         RispostaDatiPrest r(Risposte{{"IM", "Implantologia"}});
         d.Aggiungi();
@@ -248,9 +247,8 @@ TEST_F(FontClinicaTest, ImpostaRunsTheDialogAndReportsOk)
     EXPECT_TRUE(f.Imposta());
     EXPECT_EQ(f.size(), 2u);
     EXPECT_EQ(leggi("Tipologie", "IM"), "Implantologia");
-    InstallaEsecutoreTipoCodDialog(nullptr);
+    const ui::ScopedDialog<TTipoCodDialog> nessuna(nullptr);
     EXPECT_FALSE(f.Imposta());
-    InstallaEsecutoreTipoCodDialog(std::move(precedente));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "dbkit/Preview.h"
 #include "dbkit/tests/PrintFixture.h"
 #include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/qt/QtUi.h"
 
 #include <QPrinter>
@@ -204,12 +205,12 @@ TEST_F(IntestazioneDialTest, PreviewAndPrintNeedAPrinter)
 
     RichiestaAnteprima vista;
     gdi::Size margineVisto;
-    auto precedente = InstallaEsecutoreAnteprima([&](const RichiestaAnteprima& r) {
+    const ui::ScopedDialog<RichiestaAnteprima> anteprima([&](RichiestaAnteprima& r) {
         vista = r;
         margineVisto = *r.margine1;
+        return true;
     });
     d.Anteprima();
-    InstallaEsecutoreAnteprima(std::move(precedente));
     EXPECT_EQ(vista.titolo, "Anteprima di stampa");
     EXPECT_EQ(vista.stampante, &stampante);
     EXPECT_EQ(margineVisto, (gdi::Size{70, 80}));

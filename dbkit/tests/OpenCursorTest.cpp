@@ -6,6 +6,7 @@
 #include "dbkit/CreaTabelle.h"
 #include "dbkit/DialConv.h"
 #include "dbkit/tests/TabelleFixture.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/scripted/ScriptedUi.h"
 #include "tests/support/ExpectedBox.h"
 #include "tests/support/RecordingUi.h"
@@ -32,26 +33,22 @@ public:
         Euro,
         Annulla
     };
-    explicit DialogoScriptato(Scelta scelta) : risposta_(RispostaLire())
+    explicit DialogoScriptato(Scelta scelta)
+        : risposta_(RispostaLire()), dialogo_([this, scelta](TDialConv& d) {
+              ++volte;
+              percorsi.push_back(d.percorso());
+              if (scelta == Scelta::Euro) d.scegliEuro();
+              return scelta != Scelta::Annulla;
+          })
     {
-        precedente_ = InstallaEsecutoreDialConv([this, scelta](TDialConv& d) {
-            ++volte;
-            percorsi.push_back(d.percorso());
-            if (scelta == Scelta::Euro) d.scegliEuro();
-            return scelta != Scelta::Annulla;
-        });
     }
-    ~DialogoScriptato()
-    {
-        InstallaEsecutoreDialConv(std::move(precedente_));
-        ImpostaRispostaLire(risposta_);
-    }
+    ~DialogoScriptato() { ImpostaRispostaLire(risposta_); }
     int volte = 0;
     std::vector<std::string> percorsi;
 
 private:
     bool risposta_;
-    EsecutoreDialConv precedente_;
+    const ui::ScopedDialog<TDialConv> dialogo_;
 };
 using Scelta = DialogoScriptato::Scelta;
 

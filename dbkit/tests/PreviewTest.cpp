@@ -1,12 +1,13 @@
 // The print preview's rules: paging with its tool bar text, page layout and zoom, the margins setting and
 // dialog, the drawn margin guides, and printing a printout through the print dialog to a PDF.
+#include "dbkit/Preview.h"
 #include "dbkit/Intestazione.h"
 #include "dbkit/MarginiDialog.h"
-#include "dbkit/Preview.h"
 #include "dbkit/tests/PrintFixture.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/RecordingCanvas.h"
 #include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/qt/QtUi.h"
 
 #include <QImage>
@@ -229,13 +230,12 @@ TEST_F(PreviewTest, MarginsChangedInThePreviewReachThePrintoutAndTheSetting)
     Preview v(printout, kA4, m1, m2, luoghi.fileUtente);
     v.SetupWindow();
 
-    auto precedente = InstallaEsecutoreMarginiDialog([](TMarginiDialog& d) {
+    const ui::ScopedDialog<TMarginiDialog> margini([](TMarginiDialog& d) {
         d.sinistro = "120";
         d.alto = "240";
         return d.CanClose();
     });
     EXPECT_TRUE(v.PPR_Margin());
-    InstallaEsecutoreMarginiDialog(std::move(precedente));
     EXPECT_EQ(profile::IniFile(luoghi.fileUtente).readString("Stampante", "Margini"), "(120,240)(50,50)");
 
     gdi::RecordingCanvas canvas(kA4);

@@ -1,4 +1,6 @@
 // The windows of the letterheads, treatment types and preview, opened offscreen.
+#include "dbkit/DatiPrestDialog.h"
+#include "dbkit/DialConv.h"
 #include "dbkit/MarginiDialog.h"
 #include "dbkit/tests/PrintFixture.h"
 #include "dbkit/views/CenterDialog.h"
@@ -8,6 +10,7 @@
 #include "dbkit/views/TipoCodDialogView.h"
 #include "platform/gdi/RecordingCanvas.h"
 #include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -51,6 +54,16 @@ protected:
     QPrinter stampante{QPrinter::HighResolution};
     gdi::Size m1{50, 50}, m2{50, 50};
 };
+
+TEST(DialogViews, TheToolkitRegistersAViewForEachOfItsDialogs)
+{
+    EXPECT_TRUE(ui::dialogs().has<TDatiPrestDialog>());
+    EXPECT_TRUE(ui::dialogs().has<TDialConv>());
+    EXPECT_TRUE(ui::dialogs().has<TIntestazioneDial>());
+    EXPECT_TRUE(ui::dialogs().has<TMarginiDialog>());
+    EXPECT_TRUE(ui::dialogs().has<TTipoCodDialog>());
+    EXPECT_TRUE(ui::dialogs().has<RichiestaAnteprima>());
+}
 
 TEST_F(PrintViewsTest, ThePreviewsToolBarPagesAndZooms)
 {
@@ -124,13 +137,12 @@ TEST_F(PrintViewsTest, TheMarginsButtonChangesTheCallersMarginsAndTheSetting)
 {
     Campione p(1);
     PreviewWindow w(nullptr, stampante, p, m1, m2, "Anteprima", luoghi.fileUtente);
-    auto precedente = InstallaEsecutoreMarginiDialog([](TMarginiDialog& d) {
+    const ui::ScopedDialog<TMarginiDialog> margini([](TMarginiDialog& d) {
         d.destro = "75";
         d.basso = "90";
         return d.CanClose();
     });
     w.comando(Preview::CmMargin);
-    InstallaEsecutoreMarginiDialog(std::move(precedente));
     EXPECT_EQ(m2, (gdi::Size{75, 90}));
     EXPECT_EQ(profile::IniFile(luoghi.fileUtente).readString("Stampante", "Margini"), "(50,50)(75,90)");
 }
