@@ -5,9 +5,9 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterCanvas.h"
 #include "platform/gdi/PrintJob.h"
+#include "platform/gdi/PrinterSettings.h"
 #include "platform/profile/IniFile.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/qt/QtUi.h"
 
 #include <QImage>
 #include <QPainter>
@@ -301,20 +301,15 @@ std::string DisegnaPagina(gdi::Printout& printout, const gdi::DeviceCaps& pagina
 bool StampaConDialogo(gdi::Printout& printout, QPrinter& stampante, ui::Owner owner)
 {
     ui::PrintRequest richiesta;
-    richiesta.settings = ui::readPrintSettings(stampante);
+    richiesta.settings = gdi::readPrintSettings(stampante);
     richiesta.minPage = 1;
     richiesta.maxPage = 0;
     richiesta.owner = owner;
     const auto scelta = ui::current().printDialog(richiesta);
     if (!scelta)
         return false;
-    ui::applyPrintSettings(*scelta, stampante);
-    gdi::PrintRange pagine;
-    if (scelta->range == ui::PageRange::Pages && scelta->fromPage > 0) {
-        pagine.from = scelta->fromPage;
-        pagine.to = scelta->toPage;
-    }
-    const gdi::PrintResult esito = gdi::PrintJob::print(printout, stampante, pagine);
+    gdi::applyPrintSettings(*scelta, stampante);
+    const gdi::PrintResult esito = gdi::PrintJob::print(printout, stampante, gdi::pageRange(*scelta));
     if (!esito.ok) {
         ui::messageBox(esito.error, "Errore", ui::Icon::Error, ui::Buttons::Ok, owner);
         return false;

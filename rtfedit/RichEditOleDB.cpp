@@ -4,8 +4,8 @@
 
 #include "platform/engine/Blob.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/PrinterSettings.h"
 #include "platform/gdi/Printout.h"
-#include "platform/ui/qt/QtUi.h"
 #include "rtfedit/RichEditOlePr.h"
 
 #include <QPrinter>
@@ -63,13 +63,8 @@ private:
 gdi::PrintResult printOnPrinter(gdi::Printout& printout, const ui::PrintSettings& settings)
 {
     QPrinter printer(QPrinter::HighResolution);
-    ui::applyPrintSettings(settings, printer);
-    gdi::PrintRange range;
-    if (settings.range == ui::PageRange::Pages && settings.fromPage > 0) {
-        range.from = settings.fromPage;
-        range.to = settings.toPage;
-    }
-    return gdi::PrintJob::print(printout, printer, range);
+    gdi::applyPrintSettings(settings, printer);
+    return gdi::PrintJob::print(printout, printer, gdi::pageRange(settings));
 }
 
 } // namespace

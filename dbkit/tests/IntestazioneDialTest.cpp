@@ -2,9 +2,9 @@
 #include "dbkit/IntestazioneDial.h"
 #include "dbkit/Preview.h"
 #include "dbkit/tests/PrintFixture.h"
+#include "platform/gdi/PrinterSettings.h"
 #include "platform/profile/IniFile.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/qt/QtUi.h"
 
 #include <QPrinter>
 #include <gtest/gtest.h>
@@ -216,7 +216,7 @@ TEST_F(IntestazioneDialTest, PreviewAndPrintNeedAPrinter)
     EXPECT_EQ(margineVisto, (gdi::Size{70, 80}));
     EXPECT_EQ(i.riga(0), "Studio Verdi");
 
-    ui.queuePrint(ui::readPrintSettings(stampante));
+    ui.queuePrint(gdi::readPrintSettings(stampante));
     d.Stampa();
     EXPECT_EQ(countPdfPages(pdf), 1);
 }

@@ -5,10 +5,10 @@
 #include "dbkit/MarginiDialog.h"
 #include "dbkit/tests/PrintFixture.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/PrinterSettings.h"
 #include "platform/gdi/RecordingCanvas.h"
 #include "platform/profile/IniFile.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/qt/QtUi.h"
 
 #include <QImage>
 #include <QPrinter>
@@ -307,11 +307,11 @@ TEST_F(PreviewTest, ASamplePrintoutPrintsThroughThePrintDialogToAPdf)
     stampante.setOutputFileName(QString::fromStdString(pdf.string()));
 
     Campione p(4);
-    ui.queuePrint(ui::readPrintSettings(stampante));
+    ui.queuePrint(gdi::readPrintSettings(stampante));
     EXPECT_TRUE(StampaConDialogo(p, stampante));
     EXPECT_EQ(countPdfPages(pdf), 4);
 
-    ui::PrintSettings alcune = ui::readPrintSettings(stampante);
+    ui::PrintSettings alcune = gdi::readPrintSettings(stampante);
     alcune.range = ui::PageRange::Pages;
     alcune.fromPage = 2;
     alcune.toPage = 3;
@@ -325,7 +325,7 @@ TEST_F(PreviewTest, ASamplePrintoutPrintsThroughThePrintDialogToAPdf)
     EXPECT_FALSE(fs::exists(pdf));
 
     Campione nessuna(0);
-    ui.queuePrint(ui::readPrintSettings(stampante));
+    ui.queuePrint(gdi::readPrintSettings(stampante));
     ui.expect(box("Errore", "Nessuna pagina da stampare", ui::Icon::Error, ui::Buttons::Ok));
     EXPECT_FALSE(StampaConDialogo(nessuna, stampante));
 }

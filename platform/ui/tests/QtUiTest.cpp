@@ -343,39 +343,6 @@ TEST_F(QtUiTest, FontDialogWithoutEffectsKeepsThemAndCancelGivesNothing)
     EXPECT_FALSE(ui.chooseFont(request));
 }
 
-TEST_F(QtUiTest, PrintSettingsRoundTripThroughAPrinter)
-{
-    PrintSettings settings;
-    settings.copies = 3;
-    settings.collate = false;
-    settings.range = PageRange::Pages;
-    settings.fromPage = 2;
-    settings.toPage = 5;
-    settings.orientation = Orientation::Landscape;
-    settings.paper = Paper{"A5", 148, 210};
-    settings.margins = Margins{20, 15, 10, 5};
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    applyPrintSettings(settings, printer);
-    const PrintSettings back = readPrintSettings(printer);
-    EXPECT_EQ(back.copies, 3);
-    EXPECT_FALSE(back.collate);
-    EXPECT_EQ(back.range, PageRange::Pages);
-    EXPECT_EQ(back.fromPage, 2);
-    EXPECT_EQ(back.toPage, 5);
-    EXPECT_EQ(back.orientation, Orientation::Landscape);
-    EXPECT_EQ(back.paper.name, "A5");
-    EXPECT_NEAR(back.paper.widthMm, 148, 0.5);
-    EXPECT_NEAR(back.paper.heightMm, 210, 0.5);
-    EXPECT_NEAR(back.margins.left, 20, 0.01);
-    EXPECT_NEAR(back.margins.bottom, 5, 0.01);
-
-    // A paper Qt does not know keeps its size.
-    settings.paper = Paper{"Ricettario", 100, 180};
-    applyPrintSettings(settings, printer);
-    EXPECT_NEAR(readPrintSettings(printer).paper.widthMm, 100, 0.5);
-}
-
 TEST_F(QtUiTest, PrintDialogOffersTheRangeAndReturnsTheSettings)
 {
     PrintRequest request;
