@@ -7,6 +7,7 @@
 #include "platform/ipc/Frame.h"
 #include "platform/ipc/MessageRegistry.h"
 #include "platform/ipc/RuntimeFolder.h"
+#include "platform/log/Log.h"
 
 #include <random>
 
@@ -147,10 +148,15 @@ TEST_F(EndpointTest, CopyDataCarriesEveryByteAndAnswers)
     EXPECT_FALSE(sendCopyData(frame.window(), 0, std::string(kMaxFrameBytes, 'x')).has_value());
     EXPECT_EQ(got.size(), count);
 
-    // A window without a copy-data handler answers 0; a handler that throws gives no answer.
+    // A window without a copy-data handler answers 0; a handler that throws gives no answer, and what
+    // it threw is told.
     EXPECT_EQ(sendCopyData("MORVANE_AGENDA", 1, "x"), 0);
     frame.onCopyData([](const CopyData&) -> std::int64_t { throw std::runtime_error("guasto"); });
-    EXPECT_FALSE(sendCopyData("ORDIVA_WINDOW", 1, "x").has_value());
+    {
+        const clinora::log::CapturedLines log;
+        EXPECT_FALSE(sendCopyData("ORDIVA_WINDOW", 1, "x").has_value());
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"ipc: Endpoint::onCopyData: guasto"});
+    }
     EXPECT_EQ(sendMessage("ORDIVA_WINDOW", "CERCAPAZIENTE", 0, 0), 0); // the window still works
 }
 
