@@ -146,9 +146,9 @@ bool TRichEditOleDB::ReadBlob(int fieldNumber, engine::Cursor& cursor)
     return true;
 }
 
-bool TRichEditOleDB::Read(const std::filesystem::path&)
+bool TRichEditOleDB::Read(const std::filesystem::path& fileName)
 {
-    if (!blobBuffer_) return true;
+    if (!blobBuffer_) return loadFile(fileName);
     return streamIn(*blobBuffer_);
 }
 
@@ -190,21 +190,6 @@ void TRichEditOleDB::AppendRichMenu(ContextMenuModel& menu)
     menu.addSeparator();
     menu.addCommand("Editor", cmd::OpenEditor, !readOnly());
     menu.addCommand("Stampa", cmd::EditorPrint);
-}
-
-void TRichEditOleDB::CmOpenEditor()
-{
-    if (outsideEditor().active()) userReturned();
-    if (fileName().empty()) {
-        runOutsideEditor(std::nullopt);
-        return;
-    }
-    // The window's own file operations, not Write: that one belongs to the table field.
-    if (isModified() && !saveFile(fileName())) {
-        ui::current().setStatus(ui::StatusField::Message, "Impossibile salvare il file " + fileName().string());
-        return;
-    }
-    runOutsideEditor(fileName());
 }
 
 void TRichEditOleDB::outsideTextTaken() { setModified(true); }

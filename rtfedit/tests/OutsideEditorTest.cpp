@@ -95,6 +95,30 @@ TEST_F(OutsideEditorFixture, ChangedFileIsTakenBackAndTheTemporaryFileRemoved)
     EXPECT_EQ(filesUnder(dir / "tmp"), 0u);
 }
 
+TEST_F(OutsideEditorFixture, ANoteWithAFileIsSavedThereBeforeTheProgramOpensIt)
+{
+    ScriptedUi ui;
+    TRichEditOleDB note;
+    const fs::path file = dir / "nota.rtf";
+    const fs::path seen = dir / "visto.rtf";
+    note.setFileName(file);
+    note.cursor().insertText("scritto ora");
+    ASSERT_TRUE(note.isModified());
+    prepare(note, script("cp \"$1\" '" + seen.string() + "'"));
+    ASSERT_TRUE(note.EvCommand(cmd::OpenEditor));
+    note.userReturned();
+    // The program got the file as the window holds it.
+    EXPECT_NE(clinora::test::readFile(seen).find("scritto ora"), std::string::npos);
+    EXPECT_EQ(clinora::test::readFile(file), clinora::test::readFile(seen));
+
+    // The window's file operations work on a notes window as on any other, and say when they fail.
+    EXPECT_FALSE(note.Write(dir / "manca" / "nota.rtf"));
+    TRichEditOleDB back;
+    ASSERT_TRUE(back.Read(file));
+    EXPECT_EQ(back.document().toPlainText(), "scritto ora");
+    EXPECT_FALSE(back.Read(dir / "manca.rtf"));
+}
+
 TEST_F(OutsideEditorFixture, UntouchedFileIsNotReloaded)
 {
     ScriptedUi ui;

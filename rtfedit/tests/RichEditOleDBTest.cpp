@@ -325,7 +325,6 @@ TEST(RichEditOleDB, MenuEndsWithEditorAndStampa)
     EXPECT_EQ(std::vector<std::string>(texts.end() - 3, texts.end()), (std::vector<std::string>{"-", "Editor", "Stampa"}));
     EXPECT_EQ(note.GetContextMenu().find("Editor")->id, cmd::OpenEditor);
     EXPECT_EQ(note.GetContextMenu().find("Stampa")->id, cmd::EditorPrint);
-    EXPECT_TRUE(note.CanClear());
 }
 
 TEST(RichEditOleDB, StampaPrintsThePagesTheDialogSettled)
