@@ -6,7 +6,6 @@
 #include "platform/ui/Ui.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,10 +58,5 @@ private:
     ui::Owner owner_;
     TOperatore& rec_;
 };
-
-using EsecutoreDatiOperatore = std::function<bool(TDatiOperatorDialog&)>;
-EsecutoreDatiOperatore InstallaEsecutoreDatiOperatore(EsecutoreDatiOperatore esecutore);
-// False (nothing changed) when no window can show the dialog.
-bool EseguiDatiOperatorDialog(TDatiOperatorDialog& dialogo);
 
 } // namespace clinora::core

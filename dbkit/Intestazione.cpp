@@ -6,6 +6,7 @@
 #include "dbkit/SostituisciFile.h"
 #include "platform/path/Path.h"
 #include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -180,7 +181,7 @@ void TIntestazione::Modifica(ui::Owner owner, QPrinter* stampante)
 {
     TIntestazioneDial dialogo(*this, stampante);
     dialogo.setOwner(owner);
-    EseguiIntestazioneDial(dialogo);
+    ui::dialogs().run(dialogo);
 }
 
 int TIntestazione::Stampa1linea(gdi::Canvas& dc, gdi::Point& punto, int altezza, const gdi::Size* pagina,

@@ -5,8 +5,9 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterCanvas.h"
 #include "platform/gdi/PrintJob.h"
+#include "platform/gdi/PrinterSettings.h"
 #include "platform/profile/IniFile.h"
-#include "platform/ui/qt/QtUi.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QImage>
 #include <QPainter>
@@ -260,8 +261,7 @@ bool Preview::PPR_Margin(ui::Owner owner)
 {
     TMarginiDialog dialogo(m1_, m2_);
     dialogo.setOwner(owner);
-    if (!EseguiMarginiDialog(dialogo))
-        return false;
+    if (!ui::dialogs().run(dialogo)) return false;
     if (!ScriviMargini(fileUtente_, m1_, m2_))
         ui::messageBox("Impossibile salvare i margini di stampa in " + fileUtente_.string(), "Errore",
                        ui::Icon::Error, ui::Buttons::Ok, owner);
@@ -321,20 +321,15 @@ std::string DisegnaPagina(gdi::Printout& printout, const gdi::DeviceCaps& pagina
 bool StampaConDialogo(gdi::Printout& printout, QPrinter& stampante, ui::Owner owner)
 {
     ui::PrintRequest richiesta;
-    richiesta.settings = ui::readPrintSettings(stampante);
+    richiesta.settings = gdi::readPrintSettings(stampante);
     richiesta.minPage = 1;
     richiesta.maxPage = 0;
     richiesta.owner = owner;
     const auto scelta = ui::current().printDialog(richiesta);
     if (!scelta)
         return false;
-    ui::applyPrintSettings(*scelta, stampante);
-    gdi::PrintRange pagine;
-    if (scelta->range == ui::PageRange::Pages && scelta->fromPage > 0) {
-        pagine.from = scelta->fromPage;
-        pagine.to = scelta->toPage;
-    }
-    const gdi::PrintResult esito = gdi::PrintJob::print(printout, stampante, pagine);
+    gdi::applyPrintSettings(*scelta, stampante);
+    const gdi::PrintResult esito = gdi::PrintJob::print(printout, stampante, gdi::pageRange(*scelta));
     if (!esito.ok) {
         ui::messageBox(esito.error, "Errore", ui::Icon::Error, ui::Buttons::Ok, owner);
         return false;
@@ -342,30 +337,12 @@ bool StampaConDialogo(gdi::Printout& printout, QPrinter& stampante, ui::Owner ow
     return true;
 }
 
-namespace {
-
-EsecutoreAnteprima& esecutoreAnteprima()
-{
-    static EsecutoreAnteprima e;
-    return e;
-}
-
-} // namespace
-
-EsecutoreAnteprima InstallaEsecutoreAnteprima(EsecutoreAnteprima esecutore)
-{
-    return std::exchange(esecutoreAnteprima(), std::move(esecutore));
-}
-
 bool MostraAnteprima(const RichiestaAnteprima& richiesta)
 {
     if (!richiesta.printout || !richiesta.stampante || !richiesta.margine1 || !richiesta.margine2)
         return false;
-    const EsecutoreAnteprima& e = esecutoreAnteprima();
-    if (!e)
-        return false;
-    e(richiesta);
-    return true;
+    RichiestaAnteprima r = richiesta;
+    return ui::dialogs().run(r);
 }
 
 } // namespace clinora::dbkit

@@ -10,7 +10,6 @@
 #include "platform/ui/Ui.h"
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -165,11 +164,8 @@ struct RichiestaAnteprima {
     std::filesystem::path fileUtente;
     ui::Owner owner;
 };
-using EsecutoreAnteprima = std::function<void(const RichiestaAnteprima&)>;
-// Installs who shows the preview window and returns the one it replaces; the library's window installs
-// itself.
-EsecutoreAnteprima InstallaEsecutoreAnteprima(EsecutoreAnteprima esecutore);
-// Shows the preview modally; false when nothing can show it or the request is incomplete.
+// Shows the preview modally (the preview window runs a RichiestaAnteprima through ui::dialogs()); false
+// when nothing can show it or the request is incomplete.
 bool MostraAnteprima(const RichiestaAnteprima& richiesta);
 
 } // namespace clinora::dbkit

@@ -1,6 +1,8 @@
 // What the letters dialog's buttons do (see LettereDialog.h).
 #include "letters/LettereDialog.h"
 
+#include "platform/ui/Dialogs.h"
+
 #include "core/CodiciRec.h"
 #include "dbkit/FileIni.h"
 #include "dbkit/LuoghiStampa.h"
@@ -15,12 +17,6 @@ namespace clinora::letters {
 namespace fs = std::filesystem;
 
 namespace {
-
-EsecutoreLettere& esecutore()
-{
-    static EsecutoreLettere e;
-    return e;
-}
 
 fs::path fileImpostazioni(dbkit::e_sec_type tipo)
 {
@@ -57,8 +53,7 @@ int TLettereDialog::Execute()
         ui::current().messageBox(box);
         return 0;
     }
-    const EsecutoreLettere& e = esecutore();
-    return e ? e(*this) : 0;
+    return ui::dialogs().run(*this) ? 1 : 0;
 }
 
 void TLettereDialog::SetupWindow()
@@ -137,11 +132,6 @@ bool TLettereDialog::CanClose()
 {
     SalvaOpzioni();
     return ChiediSalvataggio();
-}
-
-EsecutoreLettere InstallaEsecutoreLettere(EsecutoreLettere e)
-{
-    return std::exchange(esecutore(), std::move(e));
 }
 
 } // namespace clinora::letters

@@ -83,9 +83,4 @@ private:
     dbkit::TFontIni font_;
 };
 
-// Shows the dialog (the user works in it) and gives its result; views/LettereDialogView installs itself.
-using EsecutoreLettere = std::function<int(TLettereDialog&)>;
-// Installs who shows the dialog and returns the one it replaces.
-EsecutoreLettere InstallaEsecutoreLettere(EsecutoreLettere esecutore);
-
 } // namespace clinora::letters

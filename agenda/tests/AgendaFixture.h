@@ -8,8 +8,9 @@
 #include "agenda/Globali.h"
 #include "agenda/TabellaAgenda.h"
 #include "dbkit/Data.h"
-#include "dbkit/tests/TestSession.h"
-#include "dbkit/tests/TestSettings.h"
+#include "tests/support/TestSession.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/scripted/ScriptedUi.h"
 
@@ -27,7 +28,7 @@ class AgendaFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root_ = clinora::test::uniqueTempFolder("agenda");
+        root_ = clinora::test::uniqueTempPath("agenda");
         std::filesystem::create_directories(root_ / "agenda");
         AzzeraCartelleAgende(root_.string());
         session_ = clinora::test::startTestSession(root_ / "lock", root_ / "privata");

@@ -2,7 +2,8 @@
 // file, the line format and its round trip (budgets, commas in names), long sections, refusals that
 // leave the file as it was, the account code of a line and the opening balances.
 #include "core/Casse.h"
-#include "core/tests/SettingsFixture.h"
+#include "tests/support/ExpectedBox.h"
+#include "tests/support/SettingsFixture.h"
 
 #include "platform/profile/IniFile.h"
 #include "platform/ui/scripted/ScriptedUi.h"
@@ -44,14 +45,10 @@ public:
 // The "Errore" box of a list that cannot be stored, its text holding `frammento`.
 ui::BoxExpectation errore(const std::string& frammento)
 {
-    ui::BoxExpectation e;
-    e.caption = "Errore";
-    e.textContains = frammento;
-    e.icon = ui::Icon::Error;
-    return e;
+    return clinora::test::ExpectedBox().caption("Errore").containing(frammento).icon(ui::Icon::Error);
 }
 
-class CasseTest : public SettingsFixture
+class CasseTest : public clinora::test::SettingsFixture
 {
 protected:
     void SetUp() override

@@ -130,14 +130,4 @@ bool CodicDialogView::esegui(TCodicDialog& logica)
     return ui::runModal<CodicDialogView>(logica);
 }
 
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreCodicDialog(&CodicDialogView::esegui);
-    if (precedente) InstallaEsecutoreCodicDialog(std::move(precedente));
-    return true;
-}();
-
-} // namespace
-
 } // namespace clinora::core

@@ -69,14 +69,4 @@ bool DentiMancantiDialogView::esegui(TDentiMancantiDialog& logica)
     return ui::runModal<DentiMancantiDialogView>(logica);
 }
 
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreDentiMancanti(&DentiMancantiDialogView::esegui);
-    if (precedente) InstallaEsecutoreDentiMancanti(std::move(precedente));
-    return true;
-}();
-
-} // namespace
-
 } // namespace clinora::core

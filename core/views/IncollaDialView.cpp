@@ -39,14 +39,4 @@ bool IncollaDialView::esegui(TIncollaDial& logica)
     return ui::runModal<IncollaDialView>(logica);
 }
 
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreIncollaDial(&IncollaDialView::esegui);
-    if (precedente) InstallaEsecutoreIncollaDial(std::move(precedente));
-    return true;
-}();
-
-} // namespace
-
 } // namespace clinora::core

@@ -60,14 +60,4 @@ bool ModTerapieDialogView::esegui(TModTerapieDialog& logica)
     return ui::runModal<ModTerapieDialogView>(logica);
 }
 
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreModTerapie(&ModTerapieDialogView::esegui);
-    if (precedente) InstallaEsecutoreModTerapie(std::move(precedente));
-    return true;
-}();
-
-} // namespace
-
 } // namespace clinora::core

@@ -137,14 +137,4 @@ bool DatiOperatorDialogView::esegui(TDatiOperatorDialog& logica)
     return ui::runModal<DatiOperatorDialogView>(logica);
 }
 
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreDatiOperatore(&DatiOperatorDialogView::esegui);
-    if (precedente) InstallaEsecutoreDatiOperatore(std::move(precedente));
-    return true;
-}();
-
-} // namespace
-
 } // namespace clinora::core

@@ -51,14 +51,4 @@ bool PercentualeDialView::esegui(TPercentualeDial& logica)
     return ui::runModal<PercentualeDialView>(logica);
 }
 
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutorePercentualeDial(&PercentualeDialView::esegui);
-    if (precedente) InstallaEsecutorePercentualeDial(std::move(precedente));
-    return true;
-}();
-
-} // namespace
-
 } // namespace clinora::core

@@ -40,14 +40,4 @@ bool SchemaDentiDialogView::esegui(TSchemaDentiDialog& logica)
     return ui::runModal<SchemaDentiDialogView>(logica);
 }
 
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreSchemaDenti(&SchemaDentiDialogView::esegui);
-    if (precedente) InstallaEsecutoreSchemaDenti(std::move(precedente));
-    return true;
-}();
-
-} // namespace
-
 } // namespace clinora::core

@@ -191,14 +191,4 @@ bool TerapieDialogView::esegui(TTerapieDialog& logica)
     return dialogo.exec() == QDialog::Accepted;
 }
 
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreTerapie(&TerapieDialogView::esegui);
-    if (precedente) InstallaEsecutoreTerapie(std::move(precedente));
-    return true;
-}();
-
-} // namespace
-
 } // namespace clinora::core

@@ -1,13 +1,14 @@
 // The print preview's rules: paging with its tool bar text, page layout and zoom, the margins setting and
 // dialog, the drawn margin guides, and printing a printout through the print dialog to a PDF.
+#include "dbkit/Preview.h"
 #include "dbkit/Intestazione.h"
 #include "dbkit/MarginiDialog.h"
-#include "dbkit/Preview.h"
 #include "dbkit/tests/PrintFixture.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/PrinterSettings.h"
 #include "platform/gdi/RecordingCanvas.h"
 #include "platform/profile/IniFile.h"
-#include "platform/ui/qt/QtUi.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QImage>
 #include <QPrinter>
@@ -227,8 +228,8 @@ TEST_F(PreviewTest, TheMarginsDialogTakesWholeNumbersOnly)
     for (const char* cattivo : {"", "abc", "-5", "1.5", "12abc", "9999999999999999"}) {
         SCOPED_TRACE(cattivo);
         d.basso = cattivo;
-        ui.expect(scatola("Margini Stampa", "Il margine Basso deve essere un numero intero da 0 in su", ui::Icon::Warning,
-                          ui::Buttons::Ok));
+        ui.expect(box("Margini Stampa", "Il margine Basso deve essere un numero intero da 0 in su",
+                      ui::Icon::Warning, ui::Buttons::Ok));
         EXPECT_FALSE(d.CanClose());
         EXPECT_EQ(m2, (gdi::Size{30, 40}));
     }
@@ -251,13 +252,12 @@ TEST_F(PreviewTest, MarginsChangedInThePreviewReachThePrintoutAndTheSetting)
     Preview v(printout, kA4, m1, m2, luoghi.fileUtente);
     v.SetupWindow();
 
-    auto precedente = InstallaEsecutoreMarginiDialog([](TMarginiDialog& d) {
+    const ui::ScopedDialog<TMarginiDialog> margini([](TMarginiDialog& d) {
         d.sinistro = "120";
         d.alto = "240";
         return d.CanClose();
     });
     EXPECT_TRUE(v.PPR_Margin());
-    InstallaEsecutoreMarginiDialog(std::move(precedente));
     EXPECT_EQ(profile::IniFile(luoghi.fileUtente).readString("Stampante", "Margini"), "(120,240)(50,50)");
 
     gdi::RecordingCanvas canvas(kA4);
@@ -329,17 +329,17 @@ TEST_F(PreviewTest, ASamplePrintoutPrintsThroughThePrintDialogToAPdf)
     stampante.setOutputFileName(QString::fromStdString(pdf.string()));
 
     Campione p(4);
-    ui.queuePrint(ui::readPrintSettings(stampante));
+    ui.queuePrint(gdi::readPrintSettings(stampante));
     EXPECT_TRUE(StampaConDialogo(p, stampante));
-    EXPECT_EQ(contaPaginePdf(pdf), 4);
+    EXPECT_EQ(countPdfPages(pdf), 4);
 
-    ui::PrintSettings alcune = ui::readPrintSettings(stampante);
+    ui::PrintSettings alcune = gdi::readPrintSettings(stampante);
     alcune.range = ui::PageRange::Pages;
     alcune.fromPage = 2;
     alcune.toPage = 3;
     ui.queuePrint(alcune);
     EXPECT_TRUE(StampaConDialogo(p, stampante));
-    EXPECT_EQ(contaPaginePdf(pdf), 2);
+    EXPECT_EQ(countPdfPages(pdf), 2);
 
     ui.queueCancel(ui::Dialog::Print);
     fs::remove(pdf);
@@ -347,8 +347,8 @@ TEST_F(PreviewTest, ASamplePrintoutPrintsThroughThePrintDialogToAPdf)
     EXPECT_FALSE(fs::exists(pdf));
 
     Campione nessuna(0);
-    ui.queuePrint(ui::readPrintSettings(stampante));
-    ui.expect(scatola("Errore", "Nessuna pagina da stampare", ui::Icon::Error, ui::Buttons::Ok));
+    ui.queuePrint(gdi::readPrintSettings(stampante));
+    ui.expect(box("Errore", "Nessuna pagina da stampare", ui::Icon::Error, ui::Buttons::Ok));
     EXPECT_FALSE(StampaConDialogo(nessuna, stampante));
 }
 

@@ -1,4 +1,6 @@
 // The windows of the letterheads, treatment types and preview, opened offscreen.
+#include "dbkit/DatiPrestDialog.h"
+#include "dbkit/DialConv.h"
 #include "dbkit/MarginiDialog.h"
 #include "dbkit/tests/PrintFixture.h"
 #include "dbkit/views/CenterDialog.h"
@@ -9,6 +11,7 @@
 #include "platform/gdi/PrintJob.h"
 #include "platform/gdi/RecordingCanvas.h"
 #include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -53,6 +56,16 @@ protected:
     QPrinter stampante{QPrinter::HighResolution};
     gdi::Size m1{50, 50}, m2{50, 50};
 };
+
+TEST(DialogViews, TheToolkitRegistersAViewForEachOfItsDialogs)
+{
+    EXPECT_TRUE(ui::dialogs().has<TDatiPrestDialog>());
+    EXPECT_TRUE(ui::dialogs().has<TDialConv>());
+    EXPECT_TRUE(ui::dialogs().has<TIntestazioneDial>());
+    EXPECT_TRUE(ui::dialogs().has<TMarginiDialog>());
+    EXPECT_TRUE(ui::dialogs().has<TTipoCodDialog>());
+    EXPECT_TRUE(ui::dialogs().has<RichiestaAnteprima>());
+}
 
 TEST_F(PrintViewsTest, ThePreviewsToolBarPagesAndZooms)
 {
@@ -151,20 +164,19 @@ TEST_F(PrintViewsTest, TheMarginsButtonChangesTheCallersMarginsAndTheSetting)
 {
     Campione p(1);
     PreviewWindow w(nullptr, stampante, p, m1, m2, "Anteprima", luoghi.fileUtente);
-    auto precedente = InstallaEsecutoreMarginiDialog([](TMarginiDialog& d) {
+    const ui::ScopedDialog<TMarginiDialog> margini([](TMarginiDialog& d) {
         d.destro = "75";
         d.basso = "90";
         return d.CanClose();
     });
     w.comando(Preview::CmMargin);
-    InstallaEsecutoreMarginiDialog(std::move(precedente));
     EXPECT_EQ(m2, (gdi::Size{75, 90}));
     EXPECT_EQ(profile::IniFile(luoghi.fileUtente).readString("Stampante", "Margini"), "(50,50)(75,90)");
 }
 
 TEST_F(PrintViewsTest, TheLetterheadDialogShowsAndSavesItsFields)
 {
-    scriviFile(luoghi.cartella / "intest.txt", "0 1 0\nStudio Neri\nVia Po 1\n");
+    writeFile(luoghi.cartella / "intest.txt", "0 1 0\nStudio Neri\nVia Po 1\n");
     TIntestazione i(luoghi);
     TIntestazioneDial logica(i);
     IntestazioneDialView v(logica);
@@ -183,7 +195,8 @@ TEST_F(PrintViewsTest, TheLetterheadDialogShowsAndSavesItsFields)
     v.allineamento(TIntestazioneDial::IdDestro)->setChecked(true);
     v.accept();
     EXPECT_EQ(v.result(), QDialog::Accepted);
-    EXPECT_EQ(leggiFile(luoghi.cartella / "intest.txt"), "0 0 1\nStudio Neri\nVia Po 1\nTorino\n\n\n\n\n\n\n\n");
+    EXPECT_EQ(readFile(luoghi.cartella / "intest.txt"),
+              "0 0 1\nStudio Neri\nVia Po 1\nTorino\n\n\n\n\n\n\n\n");
 
     // A new letterhead through the button shows in the list.
     IntestazioneDialView v2(logica);
@@ -197,8 +210,8 @@ TEST_F(PrintViewsTest, TheLetterheadDialogShowsAndSavesItsFields)
 TEST_F(PrintViewsTest, TheTypesDialogShowsEachTypeAndItsSample)
 {
     const fs::path file = tmp.path() / "prestazioni.ini";
-    scriviFile(file, "[Tipologie]\nCO=Conservativa\nOR=Ortodonzia\n[Font Tipologie]\n"
-                     "OR=-20,0,0,0,700,0,0,0,0,0,0,0,34,DejaVu Sans\n");
+    writeFile(file, "[Tipologie]\nCO=Conservativa\nOR=Ortodonzia\n[Font Tipologie]\n"
+                    "OR=-20,0,0,0,700,0,0,0,0,0,0,0,34,DejaVu Sans\n");
     TFontClinica f(file, 96);
     TTipoCodDialog logica(f);
     TipoCodDialogView v(logica);

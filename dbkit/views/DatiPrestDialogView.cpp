@@ -45,15 +45,4 @@ bool DatiPrestDialogView::esegui(TDatiPrestDialog& logica)
     return ui::runModal<DatiPrestDialogView>(logica);
 }
 
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreDatiPrestDialog(&DatiPrestDialogView::esegui);
-    if (precedente)
-        InstallaEsecutoreDatiPrestDialog(std::move(precedente));
-    return true;
-}();
-
-} // namespace
-
 } // namespace clinora::dbkit

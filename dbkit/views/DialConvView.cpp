@@ -60,15 +60,4 @@ bool DialConvView::esegui(TDialConv& logica)
     return dialogo.exec() == QDialog::Accepted;
 }
 
-namespace {
-
-// Installed when the library loads, unless something else was installed first.
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreDialConv(&DialConvView::esegui);
-    if (precedente) InstallaEsecutoreDialConv(std::move(precedente));
-    return true;
-}();
-
-} // namespace
-
 } // namespace clinora::dbkit

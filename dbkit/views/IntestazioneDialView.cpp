@@ -182,15 +182,4 @@ bool IntestazioneDialView::esegui(TIntestazioneDial& logica)
     return dialogo.exec() == QDialog::Accepted;
 }
 
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreIntestazioneDial(&IntestazioneDialView::esegui);
-    if (precedente)
-        InstallaEsecutoreIntestazioneDial(std::move(precedente));
-    return true;
-}();
-
-} // namespace
-
 } // namespace clinora::dbkit

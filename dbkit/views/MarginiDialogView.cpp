@@ -64,15 +64,4 @@ bool MarginiDialogView::esegui(TMarginiDialog& logica)
     return dialogo.exec() == QDialog::Accepted;
 }
 
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreMarginiDialog(&MarginiDialogView::esegui);
-    if (precedente)
-        InstallaEsecutoreMarginiDialog(std::move(precedente));
-    return true;
-}();
-
-} // namespace
-
 } // namespace clinora::dbkit

@@ -258,15 +258,4 @@ void PreviewWindow::esegui(const RichiestaAnteprima& r)
     finestra.exec();
 }
 
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreAnteprima(&PreviewWindow::esegui);
-    if (precedente)
-        InstallaEsecutoreAnteprima(std::move(precedente));
-    return true;
-}();
-
-} // namespace
-
 } // namespace clinora::dbkit

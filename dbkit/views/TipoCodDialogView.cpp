@@ -107,15 +107,4 @@ bool TipoCodDialogView::esegui(TTipoCodDialog& logica)
     return ui::runModal<TipoCodDialogView>(logica);
 }
 
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreTipoCodDialog(&TipoCodDialogView::esegui);
-    if (precedente)
-        InstallaEsecutoreTipoCodDialog(std::move(precedente));
-    return true;
-}();
-
-} // namespace
-
 } // namespace clinora::dbkit

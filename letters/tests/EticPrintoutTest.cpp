@@ -105,7 +105,7 @@ TEST_F(EticPrintoutTest, RecordsFillPagesOfLabelsInTheCursorsOrder)
     const fs::path pdf = root_ / "etichette.pdf";
     const auto esito = gdi::PrintJob::printToPdf(p, pdf);
     ASSERT_TRUE(esito.ok) << esito.error;
-    EXPECT_EQ(contaPaginePdf(pdf), 3);
+    EXPECT_EQ(countPdfPages(pdf), 3);
 
     engine::Record r = c->makeRecord();
     ASSERT_EQ(c->getRecord(&r), 0);

@@ -1,11 +1,13 @@
 // The dialog "Lettere tipo": its two entry points, the options kept per folder, printing and preview
 // with and without a printer, the font, and its window opened offscreen.
 #include "letters/LettereDialog.h"
-#include "core/tests/BoxAttesi.h"
+#include "tests/support/ExpectedBox.h"
 #include "dbkit/Preview.h"
 #include "dbkit/views/PreviewWindow.h"
 #include "letters/Lettere.h"
 #include "letters/tests/LettereFixture.h"
+#include "platform/gdi/PrinterSettings.h"
+#include "platform/ui/Dialogs.h"
 #include "letters/views/LettereDialogView.h"
 #include "platform/gdi/RecordingCanvas.h"
 #include "platform/profile/IniFile.h"
@@ -34,16 +36,15 @@ class FinestraFinta
 {
 public:
     explicit FinestraFinta(std::function<int(TLettereDialog&)> azione = {})
-        : precedente_(InstallaEsecutoreLettere([this, azione](TLettereDialog& d) {
+        : finta_([this, azione](TLettereDialog& d) {
               ++aperture;
               cartella = d.Cartella();
               caption = d.Caption();
               cursore = d.cursore();
-              return azione ? azione(d) : 1;
-          }))
+              return (azione ? azione(d) : 1) != 0;
+          })
     {
     }
-    ~FinestraFinta() { InstallaEsecutoreLettere(std::move(precedente_)); }
     FinestraFinta(const FinestraFinta&) = delete;
     FinestraFinta& operator=(const FinestraFinta&) = delete;
 
@@ -52,7 +53,7 @@ public:
     engine::Cursor* cursore = nullptr;
 
 private:
-    EsecutoreLettere precedente_;
+    ui::ScopedDialog<TLettereDialog> finta_;
 };
 
 class LettereDialogTest : public LettereFixture
@@ -69,7 +70,7 @@ TEST_F(LettereDialogTest, ACursorWithoutAddressFieldsIsRefusedAndStillClosed)
     FinestraFinta finestra;
     core::Cursore cartelle;
     ASSERT_EQ(a(archivio_).CursoreCartelle->clone(&cartelle), 0);
-    ui.expect(core::test::Atteso(Answer::Ok)
+    ui.expect(clinora::test::ExpectedBox(Answer::Ok)
                   .caption("Avvertenza")
                   .text("Campi non completi per la stampa delle lettere"));
     STAMPALETTERE({}, nullptr, &cartelle, true);
@@ -144,14 +145,17 @@ TEST_F(LettereDialogTest, WithoutAPrinterEditingAndSavingStillWork)
         return d.CanClose() ? 1 : 0;
     });
     bool anteprima = false;
-    auto prima =
-        dbkit::InstallaEsecutoreAnteprima([&](const dbkit::RichiestaAnteprima&) { anteprima = true; });
-    STAMPALETTERE({}, nullptr, nullptr, false);
-    dbkit::InstallaEsecutoreAnteprima(std::move(prima));
+    {
+        const ui::ScopedDialog<dbkit::RichiestaAnteprima> finta([&](dbkit::RichiestaAnteprima&) {
+            anteprima = true;
+            return true;
+        });
+        STAMPALETTERE({}, nullptr, nullptr, false);
+    }
     EXPECT_EQ(finestra.aperture, 1);
     EXPECT_FALSE(anteprima);
     EXPECT_TRUE(ui.printRequests().empty());
-    EXPECT_EQ(leggiFile(cartellaTesti("Lettere") / "auguri.txt"), "Buone feste a tutti\r\n");
+    EXPECT_EQ(readFile(cartellaTesti("Lettere") / "auguri.txt"), "Buone feste a tutti\r\n");
 }
 
 TEST_F(LettereDialogTest, PrintAndPreviewGoOnePagePerRow)
@@ -168,24 +172,26 @@ TEST_F(LettereDialogTest, PrintAndPreviewGoOnePagePerRow)
     D dialogo({}, &stampante, c.get(), D::kLettere);
     dialogo.SetupWindow();
     ASSERT_TRUE(dialogo.ApriTesto("richiamo.txt"));
-    ui.queuePrint(ui::readPrintSettings(stampante));
+    ui.queuePrint(gdi::readPrintSettings(stampante));
     dialogo.CmStampa();
-    EXPECT_EQ(contaPaginePdf(pdf), 3);
+    EXPECT_EQ(countPdfPages(pdf), 3);
     EXPECT_EQ(opzioniSalvate("Lettere"), "1 1 1 0 0 Gent.mo/a") << "saved before printing";
 
     std::optional<int> pagine;
     std::string titolo;
-    auto prima = dbkit::InstallaEsecutoreAnteprima([&](const dbkit::RichiestaAnteprima& r) {
-        titolo = r.titolo;
-        gdi::RecordingCanvas dc(a4());
-        r.printout->setPrintParams(&dc, {a4().horzRes, a4().vertRes});
-        int n = 0;
-        while (r.printout->hasPage(n + 1))
-            ++n;
-        pagine = n;
-    });
-    dialogo.CmAnteprima();
-    dbkit::InstallaEsecutoreAnteprima(std::move(prima));
+    {
+        const ui::ScopedDialog<dbkit::RichiestaAnteprima> finta([&](dbkit::RichiestaAnteprima& r) {
+            titolo = r.titolo;
+            gdi::RecordingCanvas dc(a4());
+            r.printout->setPrintParams(&dc, {a4().horzRes, a4().vertRes});
+            int n = 0;
+            while (r.printout->hasPage(n + 1))
+                ++n;
+            pagine = n;
+            return true;
+        });
+        dialogo.CmAnteprima();
+    }
     EXPECT_EQ(titolo, "Anteprima di stampa");
     EXPECT_EQ(pagine, 3);
 
@@ -288,21 +294,21 @@ TEST_F(LettereViewTest, TheWindowShowsAndForwards)
     EXPECT_TRUE(logica.Modificato());
 
     // Another template after editing asks; Cancel keeps the text and the selection.
-    ui.expect(core::test::Atteso(Answer::Cancel).text("Salvare le modifiche fatte"));
+    ui.expect(clinora::test::ExpectedBox(Answer::Cancel).text("Salvare le modifiche fatte"));
     w.lista()->setCurrentIndex(1);
     EXPECT_EQ(w.lista()->currentIndex(), 0);
     EXPECT_EQ(w.testo()->toPlainText(), "uno\ndue\n\t");
 
     // Esc goes through the same check: Cancel stays, No closes, and the options are saved.
     w.casella(D::IdStudio)->setChecked(true);
-    ui.expect(core::test::Atteso(Answer::Cancel).text("Salvare le modifiche fatte"));
+    ui.expect(clinora::test::ExpectedBox(Answer::Cancel).text("Salvare le modifiche fatte"));
     w.reject();
     EXPECT_TRUE(w.isVisible());
-    ui.expect(core::test::Atteso(Answer::No).text("Salvare le modifiche fatte"));
+    ui.expect(clinora::test::ExpectedBox(Answer::No).text("Salvare le modifiche fatte"));
     w.reject();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(opzioniSalvate("Lettere"), "1 1 0 1 1 Egregio");
-    EXPECT_EQ(leggiFile(cartellaTesti("Lettere") / "a.txt"), "uno\r\ndue\r\n");
+    EXPECT_EQ(readFile(cartellaTesti("Lettere") / "a.txt"), "uno\r\ndue\r\n");
 }
 
 TEST_F(LettereViewTest, TheEntryPointRunsTheLibrarysOwnWindow)
@@ -324,7 +330,7 @@ TEST_F(LettereViewTest, ALongPathIsElidedInTheMiddle)
     const std::string cartella = "Lettere";
     const fs::path profonda = root_ / std::string(120, 'c') / "modello finale.txt";
     fs::create_directories(profonda.parent_path());
-    scriviFile(profonda, "x");
+    writeFile(profonda, "x");
     D logica({}, nullptr, nullptr, cartella);
     LettereDialogView w(logica);
     w.resize(600, 400);

@@ -1,6 +1,6 @@
 // Shared by the letters tests: core's archive fixture (settings object on a temporary folder, engine
 // session, open archives) with the scripted user interface on top, an archive "ROSSI" with patients and
-// their addresses, the template folders and the small readers of files and PDF pages of dbkit's tests.
+// their addresses, the template folders and the small readers of files and PDF pages of the test support.
 #pragma once
 
 #include "core/Globali.h"
@@ -9,6 +9,7 @@
 #include "platform/gdi/Printout.h"
 #include "platform/gdi/RecordingCanvas.h"
 #include "platform/ui/scripted/ScriptedUi.h"
+#include "tests/support/TempFolder.h"
 
 #include <QPrinter>
 #include <gtest/gtest.h>
@@ -20,9 +21,9 @@
 namespace clinora::letters::prova {
 
 namespace fs = std::filesystem;
-using dbkit::prova::contaPaginePdf;
-using dbkit::prova::leggiFile;
-using dbkit::prova::scriviFile;
+using clinora::test::countPdfPages;
+using clinora::test::readFile;
+using clinora::test::writeFile;
 
 // An A4 sheet's printable area at `dpi` (2480 x 3507 pixels at 300 dpi).
 inline gdi::DeviceCaps a4(int dpi = 300)
@@ -102,7 +103,7 @@ protected:
     {
         fs::create_directories(cartellaTesti(cartella));
         const fs::path file = cartellaTesti(cartella) / nome;
-        scriviFile(file, bytes);
+        writeFile(file, bytes);
         return file;
     }
 

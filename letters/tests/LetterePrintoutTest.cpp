@@ -55,7 +55,7 @@ TEST_F(LetterePrintoutTest, ALetterForThreePatientsPrintsThreePagesToPdf)
     const gdi::PrintResult esito = gdi::PrintJob::printToPdf(*p, pdf);
     ASSERT_TRUE(esito.ok) << esito.error;
     EXPECT_EQ(esito.pages, 3);
-    EXPECT_EQ(contaPaginePdf(pdf), 3);
+    EXPECT_EQ(countPdfPages(pdf), 3);
 }
 
 TEST_F(LetterePrintoutTest, EachPageCarriesItsOwnRowsAddressAtTheUpperRight)

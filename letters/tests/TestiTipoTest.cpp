@@ -1,7 +1,7 @@
 // The template files and their commands: reading and writing back in the file's own encoding and line
 // ends, the list of a folder, asking to save, failed saves, and names that are not plain file names.
 #include "letters/TestiTipo.h"
-#include "core/tests/BoxAttesi.h"
+#include "tests/support/ExpectedBox.h"
 #include "letters/LettereRec.h"
 #include "letters/tests/LettereFixture.h"
 
@@ -34,7 +34,7 @@ protected:
         LettereFixture::TearDown();
     }
     // An old workstation's template copied into the folder.
-    fs::path copia(const std::string& nome) { return modello("Lettere", nome, leggiFile(dati(nome))); }
+    fs::path copia(const std::string& nome) { return modello("Lettere", nome, readFile(dati(nome))); }
 
     std::optional<TTestiTipo> testi;
 };
@@ -44,7 +44,7 @@ TEST_F(TestiTipoTest, OldWindows1252TemplatesAreWrittenBackByteForByte)
     for (const std::string nome : {"richiamo.txt", "antibiotico.txt", "codepage.txt"}) {
         SCOPED_TRACE(nome);
         const fs::path file = copia(nome);
-        const std::string prima = leggiFile(file);
+        const std::string prima = readFile(file);
         ASSERT_TRUE(testi->LeggiTesto(file));
         EXPECT_EQ(testi->Codifica(), text::Encoding::Windows1252);
         EXPECT_FALSE(testi->Modificato());
@@ -52,7 +52,7 @@ TEST_F(TestiTipoTest, OldWindows1252TemplatesAreWrittenBackByteForByte)
         testi->TestoDaEdit(testi->TestoPerEdit());
         EXPECT_FALSE(testi->Modificato());
         ASSERT_TRUE(testi->ScriviTesto(file));
-        EXPECT_EQ(leggiFile(file), prima);
+        EXPECT_EQ(readFile(file), prima);
     }
     ASSERT_TRUE(testi->LeggiTesto(cartellaTesti("Lettere") / "richiamo.txt"));
     EXPECT_NE(testi->Testo().find("è di \xE2\x82\xAC 60,00"), std::string::npos) << "read as UTF-8 inside";
@@ -68,15 +68,15 @@ TEST_F(TestiTipoTest, AnEditedTemplateKeepsItsCodePageAndLineEnds)
     EXPECT_TRUE(testi->Modificato());
     ASSERT_TRUE(testi->CmSalva());
     EXPECT_FALSE(testi->Modificato());
-    EXPECT_EQ(leggiFile(file),
-              leggiFile(dati("richiamo.txt")) + "P.S. Portare la tessera sanitaria gi\xE0 in uso.\r\n");
+    EXPECT_EQ(readFile(file),
+              readFile(dati("richiamo.txt")) + "P.S. Portare la tessera sanitaria gi\xE0 in uso.\r\n");
 
     // A file with bare line feeds keeps them.
     const fs::path lf = modello("Lettere", "unix.txt", "riga uno\nriga due\n");
     ASSERT_TRUE(testi->LeggiTesto(lf));
     testi->TestoDaEdit("riga uno\nriga due\nriga tre\n");
     ASSERT_TRUE(testi->ScriviTesto(lf));
-    EXPECT_EQ(leggiFile(lf), "riga uno\nriga due\nriga tre\n");
+    EXPECT_EQ(readFile(lf), "riga uno\nriga due\nriga tre\n");
 }
 
 TEST_F(TestiTipoTest, TextTheCodePageCannotHoldIsWrittenAsUtf8)
@@ -85,7 +85,7 @@ TEST_F(TestiTipoTest, TextTheCodePageCannotHoldIsWrittenAsUtf8)
     ASSERT_TRUE(testi->ApriTesto("richiamo.txt"));
     testi->TestoDaEdit("Dott. Łukasz Nowak → reparto\n");
     ASSERT_TRUE(testi->CmSalva());
-    EXPECT_EQ(leggiFile(file), "Dott. Łukasz Nowak → reparto\r\n");
+    EXPECT_EQ(readFile(file), "Dott. Łukasz Nowak → reparto\r\n");
     EXPECT_EQ(testi->Codifica(), text::Encoding::Utf8);
 
     // A new text is UTF-8 with CR LF.
@@ -94,7 +94,7 @@ TEST_F(TestiTipoTest, TextTheCodePageCannotHoldIsWrittenAsUtf8)
     const fs::path nuovo = cartellaTesti("Lettere") / "nuovo.txt";
     ui.queueSaveFile(nuovo);
     ASSERT_TRUE(testi->CmSalva());
-    EXPECT_EQ(leggiFile(nuovo), "Egregio\r\nDottore è\r\n");
+    EXPECT_EQ(readFile(nuovo), "Egregio\r\nDottore è\r\n");
 }
 
 TEST_F(TestiTipoTest, TheListHoldsTheFoldersTextFilesByName)
@@ -138,7 +138,7 @@ TEST_F(TestiTipoTest, AskingToSaveGoesOnOnlyWhenNothingIsLost)
             testi->CmNuovo();
         }
         testi->TestoDaEdit("due\n");
-        ui.expect(core::test::Atteso(c.risposta)
+        ui.expect(clinora::test::ExpectedBox(c.risposta)
                       .caption(c.conFile ? file.string() : "Nuovo")
                       .text("Salvare le modifiche fatte")
                       .icon(ui::Icon::Question)
@@ -148,8 +148,8 @@ TEST_F(TestiTipoTest, AskingToSaveGoesOnOnlyWhenNothingIsLost)
         EXPECT_EQ(testi->Modificato(), c.restaModificato);
         EXPECT_EQ(testi->Testo(), "due\r\n");
         if (c.risposta == Answer::Yes && !c.salvaCancellato) {
-            EXPECT_EQ(leggiFile(file), "due\r\n");
-            scriviFile(file, "uno\r\n");
+            EXPECT_EQ(readFile(file), "due\r\n");
+            writeFile(file, "uno\r\n");
         }
     }
     // Without changes there is no question.
@@ -163,7 +163,7 @@ TEST_F(TestiTipoTest, AFailedSaveIsToldAndKeepsTheText)
     testi->TestoDaEdit("testo prezioso\n");
     const fs::path altrove = root_ / "non-esiste" / "x.txt";
     ui.queueSaveFile(altrove);
-    ui.expect(dbkit::prova::contiene("Errore", "Impossibile salvare il file " + altrove.string()));
+    ui.expect(clinora::test::boxContaining("Errore", "Impossibile salvare il file " + altrove.string()));
     EXPECT_FALSE(testi->CmSalva());
     EXPECT_TRUE(testi->Modificato());
     EXPECT_TRUE(testi->NomeFile().empty());
@@ -171,9 +171,9 @@ TEST_F(TestiTipoTest, AFailedSaveIsToldAndKeepsTheText)
     // Asked on leaving: Yes with a save that fails stops the action.
     const fs::path cartella = cartellaTesti("Lettere") / "occupato.txt";
     fs::create_directories(cartella);
-    ui.expect(core::test::Atteso(Answer::Yes).text("Salvare le modifiche fatte"));
+    ui.expect(clinora::test::ExpectedBox(Answer::Yes).text("Salvare le modifiche fatte"));
     ui.queueSaveFile(cartella);
-    ui.expect(dbkit::prova::contiene("Errore", "Impossibile salvare il file"));
+    ui.expect(clinora::test::boxContaining("Errore", "Impossibile salvare il file"));
     EXPECT_FALSE(testi->ChiediSalvataggio());
     EXPECT_EQ(testi->Testo(), "testo prezioso\r\n");
     EXPECT_FALSE(fs::exists(altrove));
@@ -181,11 +181,11 @@ TEST_F(TestiTipoTest, AFailedSaveIsToldAndKeepsTheText)
 
 TEST_F(TestiTipoTest, OnlyPlainNamesBecomeFileNames)
 {
-    scriviFile(root_ / "segreto.txt", "fuori dalla cartella");
+    writeFile(root_ / "segreto.txt", "fuori dalla cartella");
     modello("Lettere", "buono.txt", "dentro");
     for (const std::string nome : {"../../segreto.txt", "..\\segreto.txt", "sotto/buono.txt", "..", ""}) {
         SCOPED_TRACE(nome);
-        ui.expect(dbkit::prova::contiene("Attenzione", "non è il nome di un file della cartella Lettere"));
+        ui.expect(clinora::test::boxContaining("Attenzione", "non è il nome di un file della cartella Lettere"));
         EXPECT_FALSE(testi->ApriTesto(nome));
         EXPECT_TRUE(testi->Testo().empty());
         EXPECT_TRUE(testi->NomeFile().empty());
@@ -204,21 +204,21 @@ TEST_F(TestiTipoTest, ChoosingAnotherTemplateAfterEditingAsksFirst)
     ASSERT_EQ(testi->Selezione(), 0);
     testi->TestoDaEdit("uno e mezzo");
 
-    ui.expect(core::test::Atteso(Answer::Cancel).text("Salvare le modifiche fatte"));
+    ui.expect(clinora::test::ExpectedBox(Answer::Cancel).text("Salvare le modifiche fatte"));
     testi->CmSceltaTesto(1);
     EXPECT_EQ(testi->Selezione(), 0);
     EXPECT_EQ(testi->Testo(), "uno e mezzo");
 
-    ui.expect(core::test::Atteso(Answer::No).text("Salvare le modifiche fatte"));
+    ui.expect(clinora::test::ExpectedBox(Answer::No).text("Salvare le modifiche fatte"));
     testi->CmSceltaTesto(1);
     EXPECT_EQ(testi->Selezione(), 1);
     EXPECT_EQ(testi->Testo(), "due");
     EXPECT_EQ(testi->NomeFile(), cartellaTesti("Lettere") / "b.txt");
-    EXPECT_EQ(leggiFile(cartellaTesti("Lettere") / "a.txt"), "uno");
+    EXPECT_EQ(readFile(cartellaTesti("Lettere") / "a.txt"), "uno");
 
     // A template deleted meanwhile is told and changes nothing, the file name included.
     fs::remove(cartellaTesti("Lettere") / "a.txt");
-    ui.expect(core::test::Atteso(Answer::Ok)
+    ui.expect(clinora::test::ExpectedBox(Answer::Ok)
                   .text("Impossibile aprire il file")
                   .caption((cartellaTesti("Lettere") / "a.txt").string()));
     testi->CmSceltaTesto(0);
@@ -246,7 +246,7 @@ TEST_F(TestiTipoTest, SaveAsAddsTemplatesOfTheFolderToTheList)
     ui.queueSaveFile(cartellaTesti("Lettere") / "a.txt");
     ASSERT_TRUE(testi->CmSalvaCome());
     EXPECT_EQ(testi->Lista(), (std::vector<std::string>{"a.txt", "b.txt", "a.txt"}));
-    EXPECT_EQ(leggiFile(cartellaTesti("Lettere") / "a.txt"), "nuovo");
+    EXPECT_EQ(readFile(cartellaTesti("Lettere") / "a.txt"), "nuovo");
 
     // A file saved elsewhere stays the current one but is no template of the folder.
     ui.queueSaveFile(root_ / "altrove.txt");
@@ -275,7 +275,7 @@ TEST_F(TestiTipoTest, OpenNewAndAMissingFile)
     EXPECT_FALSE(testi->Modificato());
 
     testi->TestoDaEdit("da tenere");
-    ui.expect(core::test::Atteso(Answer::Ok)
+    ui.expect(clinora::test::ExpectedBox(Answer::Ok)
                   .text("Impossibile aprire il file")
                   .caption((root_ / "manca.txt").string()));
     EXPECT_FALSE(testi->LeggiTesto(root_ / "manca.txt"));

@@ -251,23 +251,13 @@ void LettereDialogView::reject()
     chiudi(QDialog::Rejected);
 }
 
-int LettereDialogView::esegui(TLettereDialog& logica)
+bool LettereDialogView::esegui(TLettereDialog& logica)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
     auto* owner = static_cast<QWidget*>(logica.parent().widget);
     LettereDialogView dialogo(logica, owner ? owner : QApplication::activeWindow());
     dbkit::CenterDialog(&dialogo);
-    return dialogo.exec() == QDialog::Accepted ? 1 : 0;
+    return dialogo.exec() == QDialog::Accepted;
 }
-
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreLettere(&LettereDialogView::esegui);
-    if (precedente) InstallaEsecutoreLettere(std::move(precedente));
-    return true;
-}();
-
-} // namespace
 
 } // namespace clinora::letters

@@ -38,7 +38,7 @@ public:
     void accept() override;
     void reject() override;
     // Runs the dialog modally over the logic's parent; 1 after "&Esci", 0 when it cannot be shown.
-    static int esegui(TLettereDialog& logica);
+    static bool esegui(TLettereDialog& logica);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

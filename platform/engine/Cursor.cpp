@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 
 namespace clinora::engine {
 
@@ -296,6 +297,7 @@ void Cursor::Impl::readRowInto(sqlite3_stmt* s, Row& r) const
     size_t o = 0;
     for (size_t i : map.readFields)
         readField(r.cells[o++], l.fields[i].type);
+    assert(o == r.cells.size());
 }
 
 Row Cursor::Impl::readRow(sqlite3_stmt* s) const
@@ -773,6 +775,8 @@ void Cursor::Impl::applyFieldMap()
         } else
             map.unreadFields.push_back(i);
     }
+    assert(map.readFields.size() == size_t(map.readCount));
+    assert(map.readFields.size() + map.unreadFields.size() == l.fields.size());
 }
 
 Result Cursor::Impl::write(const Record& rec, bool isInsert, bool freeLock)

@@ -1,35 +1,20 @@
 // Printouts run to PDF files: the calls a printout receives, its pages, and the failures reported.
 #include "platform/gdi/PrintJob.h"
 #include "platform/gdi/Canvas.h"
+#include "tests/support/TempFolder.h"
 
 #include <QPrinter>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <random>
-#include <sstream>
 
 using namespace clinora::gdi;
 namespace fs = std::filesystem;
+using clinora::test::countPdfPages;
+using clinora::test::TempFolder;
 
 namespace {
-
-// Pages of a PDF as its page objects ("/Type /Page", not the "/Type /Pages" tree).
-int countPdfPages(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string pdf = ss.str();
-    int pages = 0;
-    const std::string key = "/Type /Page";
-    for (std::size_t pos = pdf.find(key); pos != std::string::npos; pos = pdf.find(key, pos + 1)) {
-        const std::size_t next = pos + key.size();
-        if (next >= pdf.size() || pdf[next] != 's') ++pages;
-    }
-    return pages;
-}
 
 // A printout of `pages` pages, each with a title and a frame, that logs what it is asked.
 class SamplePrintout : public Printout
@@ -89,13 +74,8 @@ private:
 class PrintJobTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("clinora-gdi-print-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    const TempFolder tmp_{"clinora-gdi-print"};
+    const fs::path dir = tmp_.path();
 };
 
 } // namespace

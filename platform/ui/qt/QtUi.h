@@ -12,7 +12,6 @@
 
 class QFont;
 class QLabel;
-class QPrinter;
 class QStatusBar;
 class QWidget;
 
@@ -68,9 +67,6 @@ QFont toQFont(const FontRecord& font);
 QFont withStyleName(QFont font);
 // `base` gives what Qt does not keep (the charset, the colour).
 FontRecord fromQFont(const QFont& font, const FontRecord& base = {});
-// An unknown printer name leaves the printer on the system's default.
-void applyPrintSettings(const PrintSettings& settings, QPrinter& printer);
-PrintSettings readPrintSettings(const QPrinter& printer);
 // The type list of a file dialog in Qt's form, "Description (*.a *.b)" per entry.
 QStringList nameFilters(const std::vector<FileFilter>& filters);
 // Box texts of the old code separate lines with "\r" or "\r\n"; Qt wants "\n".

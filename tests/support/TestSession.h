@@ -1,5 +1,5 @@
-// Test support for what works on tables: the engine opened and a session started on folders of the
-// test's own, and both closed again.
+// The engine opened and a session started on folders of a test's own, and both closed again, for tests
+// of what works on tables. Inline: only tests that link the engine include it.
 #pragma once
 
 #include "platform/engine/Engine.h"
