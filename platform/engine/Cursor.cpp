@@ -900,7 +900,7 @@ Result Cursor::Impl::write(const Record& rec, bool isInsert, bool freeLock)
     sqlite3_clear_bindings(st);
     if (err != SQLITE_DONE) {
         Result r = s.tableFail(*tf, err);
-        if (r == rc::KeyViolation) fail(rc::KeyViolation, tf->storedPath, lastError().contexts[1]);
+        if (r == rc::KeyViolation) r = fail(rc::KeyViolation, tf->storedPath, lastError().contexts[1]);
         return abandon(r);
     }
     if (!isInsert && sqlite3_changes(db) == 0)

@@ -215,7 +215,7 @@ void Record::clear()
     for (size_t i = 0; i < cells_.size(); ++i) {
         cells_[i] = Cell{};
         const auto& d = layout_->fields[i].defaultValue;
-        if (d) put(int(i + 1), Value{*d});
+        if (d) (void)put(int(i + 1), Value{*d}); // a default that does not fit its field leaves it blank
         cells_[i].dirty = false;
     }
 }

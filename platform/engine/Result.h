@@ -14,7 +14,19 @@
 
 namespace clinora::engine {
 
-using Result = std::uint16_t;
+// A result code that cannot be dropped unseen: a call's result is tested, returned, reported, or
+// dropped on purpose with `(void)` and a reason. It converts to and from the 16-bit code, so it is
+// compared, switched on and stored as the code itself.
+class Result
+{
+public:
+    constexpr Result() noexcept = default;
+    constexpr Result(std::uint16_t code) noexcept : code_(code) {}
+    constexpr operator std::uint16_t() const noexcept { return code_; }
+
+private:
+    std::uint16_t code_ = 0;
+};
 
 namespace rc {
 inline constexpr Result Ok = 0;

@@ -60,12 +60,16 @@ sqlite3_stmt* TableFile::stmt(const std::string& key, const std::string& sql)
 {
     auto it = stmts.find(key);
     if (it != stmts.end()) return it->second.get();
-    if (!conn) return (fail(rc::InvalidHandle, path, "tabella non collegata"), nullptr);
+    if (!conn) {
+        (void)fail(rc::InvalidHandle, path, "tabella non collegata"); // the detail behind the null
+        return nullptr;
+    }
     sqlite3_stmt* s = nullptr;
     int err =
         sqlite3_prepare_v3(conn->db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
     if (err != SQLITE_OK) {
-        sqlFail(err, conn->db, path.empty() ? std::string_view("query") : std::string_view(path));
+        // The detail behind the null.
+        (void)sqlFail(err, conn->db, path.empty() ? std::string_view("query") : std::string_view(path));
         sqlite3_finalize(s);
         return nullptr;
     }
@@ -233,7 +237,7 @@ Result SessionImpl::attach(TableFile& tf, Connection* target)
     err = execSql(target->db, "PRAGMA " + alias + ".journal_mode=DELETE");
     if (err != SQLITE_OK) {
         Result r = sqlFail(err, target->db, tf.path);
-        detach(tf);
+        (void)detach(tf); // undoing the attach; the failure above is the one to answer
         return r == rc::SqlExecution || r == rc::DataCorrupt
                    ? fail(rc::HeaderCorrupt, tf.path, lastError().contexts[1])
                    : r;
@@ -281,7 +285,7 @@ Result SessionImpl::table(std::string_view path, std::shared_ptr<TableFile>* out
     if (Result r = attach(*tf, nullptr)) return r;
     auto layout = std::make_shared<Layout>();
     if (Result r = readCatalogue(tf->db(), tf->alias, layout.get(), path)) {
-        detach(*tf);
+        (void)detach(*tf); // undoing the attach; the failure above is the one to answer
         return r;
     }
     tf->layout = std::move(layout);
@@ -705,7 +709,7 @@ Transaction::Transaction(Session& session, const std::vector<Cursor*>& cursors) 
 
 Transaction::~Transaction()
 {
-    if (open_) session_.rollback();
+    if (open_) (void)session_.rollback(); // a destructor has no one to report to
 }
 
 Result Transaction::commit()

@@ -359,7 +359,7 @@ struct Statement::Impl
         impl->tf = tf;
         impl->id = session->nextCursorId++;
         impl->readOnly = true;
-        impl->setIndex(-1);
+        (void)impl->setIndex(-1); // the natural order is always there
         *result = std::make_unique<Cursor>(std::move(impl));
         return rc::Ok;
     }

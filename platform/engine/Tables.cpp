@@ -537,7 +537,7 @@ Result Session::openTable(std::string_view path, std::unique_ptr<Cursor>* out, i
     impl->id = s.nextCursorId++;
     impl->readOnly = mode == OpenMode::ReadOnly || s.options.readOnly; // so every write of it is refused
     impl->exclusive = exclusive;
-    impl->setIndex(indexId);
+    (void)impl->setIndex(indexId); // checked above
     ++tf->cursors;
     if (exclusive) ++tf->exclusiveCursors;
     *out = std::make_unique<Cursor>(std::move(impl));

@@ -60,9 +60,9 @@ TEST_F(CursorTest, WalkCrossesManyBatchesWithoutLossOrRepeat)
     Transaction tx(*session, {cur.get()});
     for (int i = 0; i < 3000; ++i) {
         r.clear();
-        r.putString(1, "Z" + std::to_string(100000 + (i * 7919) % 3000));
-        r.putString(2, "N");
-        r.putInt(3, i % 300);
+        ASSERT_EQ(r.putString(1, "Z" + std::to_string(100000 + (i * 7919) % 3000)), rc::Ok);
+        ASSERT_EQ(r.putString(2, "N"), rc::Ok);
+        ASSERT_EQ(r.putInt(3, i % 300), rc::Ok);
         ASSERT_EQ(cur->append(r), rc::Ok);
     }
     ASSERT_EQ(tx.commit(), rc::Ok);
@@ -71,7 +71,7 @@ TEST_F(CursorTest, WalkCrossesManyBatchesWithoutLossOrRepeat)
     bool ordered = true;
     while (cur->next(&r) == rc::Ok) {
         std::int32_t code = 0;
-        r.getInt(3, &code);
+        ASSERT_EQ(r.getInt(3, &code), rc::Ok);
         ordered = ordered && code >= lastCode;
         lastCode = code;
         ++count;
@@ -89,24 +89,24 @@ TEST_F(CursorTest, KeySeeks)
 {
     Record key = cur->makeRecord();
     // Greater-or-equal on the first field, then next reads the first match.
-    key.putString(1, "P");
+    ASSERT_EQ(key.putString(1, "P"), rc::Ok);
     ASSERT_EQ(cur->setToKey(KeySearch::GreaterEqual, 1, key), rc::Ok);
     EXPECT_EQ(walk(*cur, 2), (V{"Rossi/Luca/7", "Rossi/Mario/3"}));
     // Exact on two fields.
-    key.putString(1, "Rossi");
-    key.putString(2, "Mario");
+    ASSERT_EQ(key.putString(1, "Rossi"), rc::Ok);
+    ASSERT_EQ(key.putString(2, "Mario"), rc::Ok);
     ASSERT_EQ(cur->setToKey(KeySearch::Exact, 2, key), rc::Ok);
     EXPECT_EQ(walk(*cur, 1), (V{"Rossi/Mario/3"}));
     // Exact miss: 8710; the cursor stands where the key would be.
-    key.putString(2, "Marzia");
+    ASSERT_EQ(key.putString(2, "Marzia"), rc::Ok);
     EXPECT_EQ(cur->setToKey(KeySearch::Exact, 2, key), rc::RecordNotFound);
     EXPECT_EQ(walk(*cur, 1), (V{"Verdi/Èlia/2"}));
     // Greater-or-equal past the last key: the following next is the end.
-    key.putString(1, "Zeta");
+    ASSERT_EQ(key.putString(1, "Zeta"), rc::Ok);
     ASSERT_EQ(cur->setToKey(KeySearch::GreaterEqual, 1, key), rc::Ok);
     EXPECT_EQ(cur->next(), rc::EndOfTable);
     // Exact seek then prior reads the row before the key.
-    key.putString(1, "Neri");
+    ASSERT_EQ(key.putString(1, "Neri"), rc::Ok);
     ASSERT_EQ(cur->setToKey(KeySearch::Exact, 1, key), rc::Ok);
     Record r = cur->makeRecord();
     ASSERT_EQ(cur->prior(&r), rc::Ok);
@@ -114,7 +114,7 @@ TEST_F(CursorTest, KeySeeks)
     // Case-insensitive index: the seek folds case and accents' case.
     ASSERT_EQ(cur->switchIndex("Nome"), rc::Ok);
     key.clear();
-    key.putString(2, "èLIA");
+    ASSERT_EQ(key.putString(2, "èLIA"), rc::Ok);
     ASSERT_EQ(cur->setToKey(KeySearch::Exact, 1, key), rc::Ok);
     EXPECT_EQ(walk(*cur, 1), (V{"Verdi/Èlia/2"}));
 }
@@ -123,8 +123,8 @@ TEST_F(CursorTest, RangeLimitsWalkAndCount)
 {
     ASSERT_EQ(cur->switchIndex("Codice"), rc::Ok);
     Record lo = cur->makeRecord(), hi = cur->makeRecord();
-    lo.putInt(3, 2);
-    hi.putInt(3, 5);
+    ASSERT_EQ(lo.putInt(3, 2), rc::Ok);
+    ASSERT_EQ(hi.putInt(3, 5), rc::Ok);
     struct Case
     {
         bool loIn, hiIn;
@@ -149,7 +149,7 @@ TEST_F(CursorTest, RangeLimitsWalkAndCount)
     }
     // A prefix range on the primary index: every Rossi.
     ASSERT_EQ(cur->switchIndex(0), rc::Ok);
-    lo.putString(1, "Rossi");
+    ASSERT_EQ(lo.putString(1, "Rossi"), rc::Ok);
     ASSERT_EQ(cur->setRange(&lo, 1, true, &lo, 1, true), rc::Ok);
     EXPECT_EQ(walk(*cur), (V{"Rossi/Luca/7", "Rossi/Mario/3"}));
     ASSERT_EQ(cur->resetRange(), rc::Ok);
@@ -197,7 +197,7 @@ TEST_F(CursorTest, CloneMovesIndependentlyAndSeesWrites)
 
     // A change through the clone is seen by the first cursor on its next read.
     ASSERT_EQ(two->getRecord(&r), rc::Ok);
-    r.putString(2, "Ugolino");
+    ASSERT_EQ(r.putString(2, "Ugolino"), rc::Ok);
     ASSERT_EQ(two->modify(r), rc::Ok);
     EXPECT_EQ(walk(*cur),
               (V{"Bianchi/anna/1", "Neri/Ugolino/4", "Rossi/Luca/7", "Rossi/Mario/3", "Verdi/Èlia/2"}));
@@ -208,10 +208,10 @@ TEST_F(CursorTest, WritesMoveThePosition)
     Record r = cur->makeRecord();
     // Modify that changes the key: the row stays current at its new place.
     Record key = cur->makeRecord();
-    key.putString(1, "Neri");
+    ASSERT_EQ(key.putString(1, "Neri"), rc::Ok);
     ASSERT_EQ(cur->setToKey(KeySearch::Exact, 1, key), rc::Ok);
     ASSERT_EQ(cur->next(&r), rc::Ok);
-    r.putString(1, "Abate");
+    ASSERT_EQ(r.putString(1, "Abate"), rc::Ok);
     ASSERT_EQ(cur->modify(r), rc::Ok);
     EXPECT_EQ(cur->prior(), rc::BeginOfTable);
     EXPECT_EQ(walk(*cur, 2), (V{"Abate/ugo/4", "Bianchi/Carlo/5"}));
@@ -220,25 +220,25 @@ TEST_F(CursorTest, WritesMoveThePosition)
     EXPECT_EQ(walk(*cur, 1), (V{"Bianchi/anna/1"}));
     // Insert with a duplicate primary key: 9729, nothing added.
     r.clear();
-    r.putString(1, "Rossi");
-    r.putString(2, "Luca");
-    r.putInt(3, 7);
+    ASSERT_EQ(r.putString(1, "Rossi"), rc::Ok);
+    ASSERT_EQ(r.putString(2, "Luca"), rc::Ok);
+    ASSERT_EQ(r.putInt(3, 7), rc::Ok);
     EXPECT_EQ(cur->insert(r), rc::KeyViolation);
     std::int64_t n = 0;
-    cur->recordCount(&n);
+    ASSERT_EQ(cur->recordCount(&n), rc::Ok);
     EXPECT_EQ(n, 5);
     // Autoinc numbers follow the insertions and are never reused.
-    r.putInt(3, 8);
+    ASSERT_EQ(r.putInt(3, 8), rc::Ok);
     ASSERT_EQ(cur->insert(r), rc::Ok);
     std::int32_t a = 0;
     ASSERT_EQ(cur->getRecord(&r), rc::Ok);
-    r.getInt(9, &a);
+    ASSERT_EQ(r.getInt(9, &a), rc::Ok);
     EXPECT_EQ(a, 7);
     ASSERT_EQ(cur->remove(), rc::Ok);
-    r.putInt(3, 9);
+    ASSERT_EQ(r.putInt(3, 9), rc::Ok);
     ASSERT_EQ(cur->insert(r), rc::Ok);
     ASSERT_EQ(cur->getRecord(&r), rc::Ok);
-    r.getInt(9, &a);
+    ASSERT_EQ(r.getInt(9, &a), rc::Ok);
     EXPECT_EQ(a, 8);
 }
 
@@ -248,8 +248,8 @@ TEST_F(CursorTest, BlankKeysWalkFirstAndSeek)
     Record r = cur->makeRecord();
     for (int i = 0; i < 3; ++i) {
         r.clear();
-        r.putString(1, "Blank" + std::to_string(i));
-        r.putString(2, "x");
+        ASSERT_EQ(r.putString(1, "Blank" + std::to_string(i)), rc::Ok);
+        ASSERT_EQ(r.putString(2, "x"), rc::Ok);
         ASSERT_EQ(cur->append(r), rc::Ok); // Codice left blank
     }
     ASSERT_EQ(cur->setToBegin(), rc::Ok);
@@ -279,7 +279,7 @@ TEST_F(CursorTest, ReadBlockAndSwitchIndexKeepingTheRow)
     EXPECT_EQ(block.size(), 2u);
 
     Record key = cur->makeRecord();
-    key.putString(1, "Neri");
+    ASSERT_EQ(key.putString(1, "Neri"), rc::Ok);
     ASSERT_EQ(cur->setToKey(KeySearch::Exact, 1, key), rc::Ok);
     ASSERT_EQ(cur->next(), rc::Ok);
     ASSERT_EQ(cur->switchIndex("Codice", true), rc::Ok);
@@ -302,7 +302,7 @@ TEST_F(CursorTest, DescendingIndexWalksDownward)
     EXPECT_GE(cur->properties().activeIndexId, 256);
     EXPECT_EQ(walk(*cur, 3), (V{"Rossi/Luca/7", "Bianchi/Carlo/5", "Neri/ugo/4"}));
     Record key = cur->makeRecord();
-    key.putInt(3, 6);
+    ASSERT_EQ(key.putInt(3, 6), rc::Ok);
     ASSERT_EQ(cur->setToKey(KeySearch::GreaterEqual, 1, key), rc::Ok);
     EXPECT_EQ(walk(*cur, 1), (V{"Bianchi/Carlo/5"}));
 }
@@ -331,7 +331,7 @@ TEST_F(CursorTest, FieldMapReadsOnlyTheFieldsAskedAndRefusesWrites)
     ASSERT_EQ(k->setFieldMap({5}), rc::Ok); // the balance; the primary key comes too
     ASSERT_EQ(k->setFirstBatch(2), rc::Ok);
     Record r = k->makeRecord();
-    r.putBool(8, true); // a value the record held before is cleared by the read
+    ASSERT_EQ(r.putBool(8, true), rc::Ok); // a value the record held before is cleared by the read
     ASSERT_EQ(k->setToBegin(), rc::Ok);
     ASSERT_EQ(k->next(&r), rc::Ok);
     EXPECT_EQ(str(r, 1) + "/" + str(r, 2) + "/" + str(r, 3), "Bianchi/Carlo/5");
@@ -368,12 +368,12 @@ TEST_F(CursorTest, FieldMapReadsOnlyTheFieldsAskedAndRefusesWrites)
     // Another index: its key is read too; seeks work as on a full cursor.
     ASSERT_EQ(k->switchIndex("Nome"), rc::Ok);
     Record key = k->makeRecord();
-    key.putString(2, "LUCA");
+    ASSERT_EQ(key.putString(2, "LUCA"), rc::Ok);
     ASSERT_EQ(k->setToKey(KeySearch::Exact, 1, key), rc::Ok);
     EXPECT_EQ(walk(*k, 1), (V{"Rossi/Luca/7"}));
     ASSERT_EQ(k->switchIndex(0), rc::Ok);
     key.clear();
-    key.putString(1, "R");
+    ASSERT_EQ(key.putString(1, "R"), rc::Ok);
     ASSERT_EQ(k->setToKey(KeySearch::GreaterEqual, 1, key), rc::Ok);
     EXPECT_EQ(walk(*k, 2), (V{"Rossi/Luca/7", "Rossi/Mario/3"}));
 

@@ -105,7 +105,7 @@ TEST_F(EngineFixture, FieldTypesBlanksAndWidths)
     EXPECT_EQ(r.putString(5, "dodici"), rc::RequiredField);
     ASSERT_EQ(r.putString(5, "1234,5"), rc::Ok);
     double d = 0;
-    r.getDouble(5, &d);
+    ASSERT_EQ(r.getDouble(5, &d), rc::Ok);
     EXPECT_DOUBLE_EQ(d, 1234.5);
     // Blank versus zero / empty: field 3 zero, field 4 blank, field 2 empty text kept apart from blank.
     ASSERT_EQ(r.putInt(3, 0), rc::Ok);
@@ -134,7 +134,7 @@ TEST_F(EngineFixture, FieldTypesBlanksAndWidths)
     EXPECT_TRUE(back.isBlank(6));
     EXPECT_TRUE(back.isBlank(7));
     // Put through the same cursor: blank again.
-    back.putBlank(3);
+    ASSERT_EQ(back.putBlank(3), rc::Ok);
     ASSERT_EQ(c->modify(back), rc::Ok);
     ASSERT_EQ(c->first(&back), rc::Ok);
     EXPECT_TRUE(back.isBlank(3));
@@ -147,7 +147,7 @@ TEST_F(EngineFixture, FieldTypesBlanksAndWidths)
     std::unique_ptr<Cursor> c2;
     ASSERT_EQ(session->openTable(dd.path, &c2), rc::Ok);
     Record nr = c2->makeRecord();
-    nr.putString(1, "a");
+    ASSERT_EQ(nr.putString(1, "a"), rc::Ok);
     ASSERT_EQ(c2->append(nr), rc::Ok);
     ASSERT_EQ(c2->first(&nr), rc::Ok);
     ASSERT_EQ(nr.getInt(2, &i, &blank), rc::Ok);
@@ -165,10 +165,10 @@ TEST_F(EngineFixture, CreateDeleteCopyAndDescriptors)
     std::unique_ptr<Cursor> c;
     ASSERT_EQ(session->openTable(p, &c), rc::Ok);
     std::int64_t n = -1;
-    c->recordCount(&n);
+    ASSERT_EQ(c->recordCount(&n), rc::Ok);
     EXPECT_EQ(n, 0);
     Record r = c->makeRecord();
-    r.putString(1, "Verdi");
+    ASSERT_EQ(r.putString(1, "Verdi"), rc::Ok);
     ASSERT_EQ(c->append(r), rc::Ok);
     // Overwrite and delete are refused while a cursor has the table.
     EXPECT_EQ(session->createTable(patientTable(p), true), rc::TableInUse);
@@ -244,8 +244,8 @@ TEST_F(EngineFixture, RestructureKeepsKeptFieldsValues)
         ASSERT_EQ(session->openTable(p, &c), rc::Ok);
         Record r = c->makeRecord();
         ASSERT_EQ(c->first(&r), rc::Ok);
-        r.putString(6, "nota lunga di Anna");
-        r.putDouble(5, 12.5);
+        ASSERT_EQ(r.putString(6, "nota lunga di Anna"), rc::Ok);
+        ASSERT_EQ(r.putDouble(5, 12.5), rc::Ok);
         ASSERT_EQ(c->modify(r), rc::Ok);
         // Exclusive use is needed.
         EXPECT_EQ(session->pack(p), rc::TableInUse);
@@ -274,13 +274,13 @@ TEST_F(EngineFixture, RestructureKeepsKeptFieldsValues)
     EXPECT_EQ(str(r, 3), "1");
     EXPECT_EQ(str(r, 5), "nota lunga di Anna");
     double saldo = 0;
-    r.getDouble(4, &saldo);
+    ASSERT_EQ(r.getDouble(4, &saldo), rc::Ok);
     EXPECT_DOUBLE_EQ(saldo, 12.5);
     EXPECT_TRUE(r.isBlank(6));
     EXPECT_EQ(c->fields()[2].type, FieldType::Long);
     // Autoinc continues after the kept values.
     r.clear();
-    r.putString(1, "Nuovo");
+    ASSERT_EQ(r.putString(1, "Nuovo"), rc::Ok);
     ASSERT_EQ(c->append(r), rc::Ok);
     ASSERT_EQ(c->getRecord(&r), rc::Ok);
     EXPECT_EQ(str(r, 7), "3");
@@ -364,8 +364,8 @@ TEST_F(EngineFixture, DamagedOrForeignFilesGiveClearErrors)
         Record r = c->makeRecord();
         for (int i = 0; i < 300; ++i) {
             r.clear();
-            r.putString(1, "Cognome" + std::to_string(i));
-            r.putString(6, std::string(500, 'n'));
+            ASSERT_EQ(r.putString(1, "Cognome" + std::to_string(i)), rc::Ok);
+            ASSERT_EQ(r.putString(6, std::string(500, 'n')), rc::Ok);
             ASSERT_EQ(c->append(r), rc::Ok);
         }
     }
@@ -423,7 +423,7 @@ TEST_F(EngineFixture, DamagedOrForeignFilesGiveClearErrors)
     std::unique_ptr<Cursor> c;
     ASSERT_EQ(session->openTable(good, &c), rc::Ok);
     std::int64_t n = 0;
-    c->recordCount(&n);
+    ASSERT_EQ(c->recordCount(&n), rc::Ok);
     EXPECT_EQ(n, 300);
     // A hand-damaged catalogue is refused too.
     c.reset();
@@ -484,7 +484,7 @@ TEST_F(EngineFixture, BlobWrittenInPiecesAtOffsetsAndTruncated)
     Record r = c->makeRecord();
     ASSERT_EQ(c->getRecord(&r), rc::Ok);
     EXPECT_FALSE(r.isBlank(7));
-    r.putString(2, "Marco");
+    ASSERT_EQ(r.putString(2, "Marco"), rc::Ok);
     ASSERT_EQ(c->modify(r), rc::Ok);
     ASSERT_EQ(c->openBlob(7, BlobMode::ReadOnly, &b), rc::Ok);
     ASSERT_EQ(b->size(&size), rc::Ok);
@@ -582,7 +582,7 @@ TEST_F(EngineFixture, TransactionOverSeveralTablesCommitsOrRollsBackTogether)
     auto appendAll = [&](const std::string& name) {
         for (auto& c : cs) {
             Record r = c->makeRecord();
-            r.putString(1, name);
+            ASSERT_EQ(r.putString(1, name), rc::Ok);
             ASSERT_EQ(c->append(r), rc::Ok) << lastError().contexts[1];
         }
     };
@@ -590,7 +590,7 @@ TEST_F(EngineFixture, TransactionOverSeveralTablesCommitsOrRollsBackTogether)
         std::vector<std::int64_t> n;
         for (auto& c : cs) {
             std::int64_t k = 0;
-            c->recordCount(&k);
+            EXPECT_EQ(c->recordCount(&k), rc::Ok);
             n.push_back(k);
         }
         return n;
@@ -618,7 +618,7 @@ TEST_F(EngineFixture, TransactionOverSeveralTablesCommitsOrRollsBackTogether)
     Record r = cs[0]->makeRecord();
     ASSERT_EQ(cs[0]->last(&r), rc::Ok);
     std::int32_t a = 0;
-    r.getInt(9, &a);
+    ASSERT_EQ(r.getInt(9, &a), rc::Ok);
     EXPECT_EQ(a, 2); // the rolled-back row's number was never durable, so it is given again
     EXPECT_EQ(session->commit(), rc::NoTransaction);
     // Other sessions see the committed rows.
@@ -626,7 +626,7 @@ TEST_F(EngineFixture, TransactionOverSeveralTablesCommitsOrRollsBackTogether)
     std::unique_ptr<Cursor> o;
     ASSERT_EQ(other->openTable(paths[3], &o), rc::Ok);
     std::int64_t n = 0;
-    o->recordCount(&n);
+    ASSERT_EQ(o->recordCount(&n), rc::Ok);
     EXPECT_EQ(n, 2);
 }
 
@@ -646,12 +646,12 @@ TEST_F(EngineFixture, ManyTablesOpenAtOnceAndTransactionsStillGather)
     ASSERT_EQ(session->beginTransaction(pick), rc::Ok) << lastError().contexts[0];
     for (Cursor* c : pick) {
         Record r = c->makeRecord();
-        r.putString(1, "Tx");
+        ASSERT_EQ(r.putString(1, "Tx"), rc::Ok);
         ASSERT_EQ(c->append(r), rc::Ok);
     }
     // A table outside the transaction is written on its own and stays written.
     Record r = cs[3]->makeRecord();
-    r.putString(1, "Fuori");
+    ASSERT_EQ(r.putString(1, "Fuori"), rc::Ok);
     ASSERT_EQ(cs[3]->append(r), rc::Ok);
     ASSERT_EQ(session->rollback(), rc::Ok);
     for (int i : {0, 12, 24, 7, 3}) {
@@ -682,7 +682,7 @@ TEST_F(EngineFixture, WriterWaitsThenReportsABusyTable)
     ASSERT_EQ(other->openTable(p, &b), rc::Ok);
     ASSERT_EQ(session->beginTransaction({a.get()}), rc::Ok);
     Record rec = b->makeRecord();
-    rec.putString(1, "Verdi");
+    ASSERT_EQ(rec.putString(1, "Verdi"), rc::Ok);
     EXPECT_EQ(b->append(rec), rc::TableBusy);
     ASSERT_EQ(session->commit(), rc::Ok);
     EXPECT_EQ(b->append(rec), rc::Ok);
@@ -719,7 +719,7 @@ TEST_F(EngineFixture, CursorClosedInsideATransactionKeepsItsTableUntilTheEnd)
     ASSERT_EQ(session->openTable(pb, &b), rc::Ok);
     ASSERT_EQ(session->beginTransaction({a.get(), b.get()}), rc::Ok);
     Record r = b->makeRecord();
-    r.putString(1, "Scritto");
+    ASSERT_EQ(r.putString(1, "Scritto"), rc::Ok);
     ASSERT_EQ(b->append(r), rc::Ok);
     ASSERT_EQ(a->append(r), rc::Ok);
     b.reset();
@@ -729,7 +729,7 @@ TEST_F(EngineFixture, CursorClosedInsideATransactionKeepsItsTableUntilTheEnd)
     ASSERT_EQ(session->commit(), rc::Ok);
     ASSERT_EQ(other->openTable(pb, &o, {}, OpenMode::ReadWrite, ShareMode::Exclusive), rc::Ok);
     std::int64_t n = 0;
-    o->recordCount(&n);
+    ASSERT_EQ(o->recordCount(&n), rc::Ok);
     EXPECT_EQ(n, 1);
 }
 

@@ -96,9 +96,9 @@ protected:
         Record rec = c->makeRecord();
         for (const auto& [cog, nom, cod] : rows) {
             rec.clear();
-            rec.putString(1, cog);
-            rec.putString(2, nom);
-            rec.putInt(3, cod);
+            ASSERT_EQ(rec.putString(1, cog), rc::Ok);
+            ASSERT_EQ(rec.putString(2, nom), rc::Ok);
+            ASSERT_EQ(rec.putInt(3, cod), rc::Ok);
             ASSERT_EQ(c->append(rec), rc::Ok) << cog << " " << lastError().contexts[1];
         }
     }
@@ -106,7 +106,7 @@ protected:
     static std::string str(const Record& r, int f)
     {
         std::string s;
-        r.getString(f, &s);
+        EXPECT_EQ(r.getString(f, &s), rc::Ok);
         return s;
     }
     // The surnames+codes of a walk from the current position to the end.

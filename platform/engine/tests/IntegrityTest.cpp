@@ -147,7 +147,7 @@ TEST_F(IntegrityTest, OneTableCommitsAsPlainSqliteTwoTablesShareASuperJournal)
     {
         Transaction t(*session, {ca.get()});
         ASSERT_EQ(t.result(), rc::Ok);
-        r.putString(2, "Marco");
+        ASSERT_EQ(r.putString(2, "Marco"), rc::Ok);
         ASSERT_EQ(ca->modify(r), rc::Ok);
         ASSERT_EQ(t.commit(), rc::Ok);
     }
@@ -156,7 +156,7 @@ TEST_F(IntegrityTest, OneTableCommitsAsPlainSqliteTwoTablesShareASuperJournal)
 
     // Outside a transaction a write is the same one-file commit.
     vfs.reset();
-    r.putString(2, "Mario");
+    ASSERT_EQ(r.putString(2, "Mario"), rc::Ok);
     ASSERT_EQ(ca->modify(r), rc::Ok);
     EXPECT_EQ(vfs.superJournals, 0);
     EXPECT_EQ(vfs.syncs, plainSyncs);
@@ -166,10 +166,10 @@ TEST_F(IntegrityTest, OneTableCommitsAsPlainSqliteTwoTablesShareASuperJournal)
         Transaction t(*session, {ca.get(), cb.get()});
         ASSERT_EQ(t.result(), rc::Ok);
         ASSERT_EQ(ca->first(&r), rc::Ok);
-        r.putString(2, "Luca");
+        ASSERT_EQ(r.putString(2, "Luca"), rc::Ok);
         ASSERT_EQ(ca->modify(r), rc::Ok);
         ASSERT_EQ(cb->first(&r), rc::Ok);
-        r.putString(2, "Ivo");
+        ASSERT_EQ(r.putString(2, "Ivo"), rc::Ok);
         ASSERT_EQ(cb->modify(r), rc::Ok);
         ASSERT_EQ(t.commit(), rc::Ok);
     }
@@ -191,10 +191,10 @@ TEST_F(IntegrityTest, ADamagedTableRefusesWritesUntilItIsMadeAgainWhileSoundRows
             char name[16];
             std::snprintf(name, sizeof name, "A%05d", i);
             rec.clear();
-            rec.putString(1, name);
-            rec.putString(2, std::string(20, 'n'));
-            rec.putInt(3, i % 30000);
-            rec.putString(6, std::string(200, 'm'));
+            ASSERT_EQ(rec.putString(1, name), rc::Ok);
+            ASSERT_EQ(rec.putString(2, std::string(20, 'n')), rc::Ok);
+            ASSERT_EQ(rec.putInt(3, i % 30000), rc::Ok);
+            ASSERT_EQ(rec.putString(6, std::string(200, 'm')), rc::Ok);
             ASSERT_EQ(c->append(rec), rc::Ok);
         }
         ASSERT_EQ(session->commit(), rc::Ok);
@@ -221,13 +221,13 @@ TEST_F(IntegrityTest, ADamagedTableRefusesWritesUntilItIsMadeAgainWhileSoundRows
 
     ASSERT_EQ(c->first(&r), rc::Ok); // the first rows sit on sound pages
     EXPECT_EQ(str(r, 1), "A00000");
-    r.putString(2, "cambiato");
+    ASSERT_EQ(r.putString(2, "cambiato"), rc::Ok);
     EXPECT_EQ(c->modify(r), rc::DataCorrupt);
     EXPECT_EQ(c->remove(), rc::DataCorrupt);
     Record n = c->makeRecord();
-    n.putString(1, "A00000");
-    n.putString(2, "nuovo");
-    n.putInt(3, 1);
+    ASSERT_EQ(n.putString(1, "A00000"), rc::Ok);
+    ASSERT_EQ(n.putString(2, "nuovo"), rc::Ok);
+    ASSERT_EQ(n.putInt(3, 1), rc::Ok);
     EXPECT_EQ(c->append(n), rc::DataCorrupt);
     std::unique_ptr<Blob> blob;
     EXPECT_EQ(c->openBlob(6, BlobMode::ReadWrite, &blob), rc::DataCorrupt);
@@ -265,14 +265,14 @@ TEST_F(IntegrityTest, ALockFolderThatStaysBusyIsReportedAsBusy)
     ASSERT_EQ(sqlite3_open((dir / "locks" / "recordlocks.db").c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_EQ(c->getRecord(&r, LockType::Write), rc::TableBusy);
-    r.putString(2, "Marco");
+    ASSERT_EQ(r.putString(2, "Marco"), rc::Ok);
     EXPECT_EQ(c->modify(r), rc::TableBusy); // the lock check cannot be made: nothing is written
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
     ASSERT_EQ(c->getRecord(&r, LockType::Write), rc::Ok);
     EXPECT_EQ(str(r, 2), "Mario");
-    r.putString(2, "Marco");
+    ASSERT_EQ(r.putString(2, "Marco"), rc::Ok);
     EXPECT_EQ(c->modify(r), rc::Ok);
 }
 

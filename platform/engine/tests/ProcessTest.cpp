@@ -48,7 +48,7 @@ protected:
         o.host = "studio2";
         Result r = rc::Ok;
         auto s = Session::start(o, &r);
-        if (s) s->openDatabase();
+        if (s && s->openDatabase() != rc::Ok) s.reset(); // the child reports it cannot start
         return s;
     }
 
@@ -134,7 +134,7 @@ TEST_F(ProcessTest, SecondProcessIsRefusedTheLockAndFreedWhenTheHolderDies)
     EXPECT_EQ(locks[0].user, "bianchi");
     EXPECT_EQ(locks[0].kind, 1);
     // Writes to the locked row are refused; the other row is free.
-    r.putString(2, "Marco");
+    ASSERT_EQ(r.putString(2, "Marco"), rc::Ok);
     EXPECT_EQ(c->modify(r), rc::LockedByOther);
     ASSERT_EQ(c->next(nullptr, LockType::Write), rc::Ok);
     ASSERT_EQ(c->releaseAllLocks(), rc::Ok);
@@ -145,7 +145,7 @@ TEST_F(ProcessTest, SecondProcessIsRefusedTheLockAndFreedWhenTheHolderDies)
     ASSERT_EQ(locks.size(), 1u);
     EXPECT_EQ(locks[0].user, "rossi");
     // A modify frees the lock it held.
-    r.putString(2, "Marco");
+    ASSERT_EQ(r.putString(2, "Marco"), rc::Ok);
     ASSERT_EQ(c->modify(r), rc::Ok);
     ASSERT_EQ(c->listLocks(&locks), rc::Ok);
     EXPECT_TRUE(locks.empty());
@@ -171,16 +171,16 @@ TEST_F(ProcessTest, TransactionInterruptedByAKillLeavesEveryTableAsBefore)
         }
         Record r = ca->makeRecord();
         if (ca->first(&r) != rc::Ok) return say(out, 'e'), 1;
-        r.putString(2, "Cambiato");
-        ca->modify(r);
-        cb->first(&r);
-        cb->remove();
+        if (r.putString(2, "Cambiato") != rc::Ok || ca->modify(r) != rc::Ok || cb->first(&r) != rc::Ok ||
+            cb->remove() != rc::Ok)
+            return say(out, 'e'), 1;
         // Enough rows that the changes spill into the files before the commit.
         for (int i = 0; i < 20000; ++i) {
             r.clear();
-            r.putString(1, "N" + std::to_string(i));
-            r.putString(6, std::string(300, 'z'));
-            if (ca->append(r) != rc::Ok || cb->append(r) != rc::Ok) return say(out, 'e'), 1;
+            if (r.putString(1, "N" + std::to_string(i)) != rc::Ok ||
+                r.putString(6, std::string(300, 'z')) != rc::Ok || ca->append(r) != rc::Ok ||
+                cb->append(r) != rc::Ok)
+                return say(out, 'e'), 1;
         }
         say(out, 'k');
         ::pause();
@@ -214,7 +214,7 @@ TEST_F(ProcessTest, TransactionInterruptedByAKillLeavesEveryTableAsBefore)
     ASSERT_EQ(ca->first(&r), rc::Ok);
     EXPECT_EQ(str(r, 2), "Mario");
     // And both are writable again.
-    r.putString(2, "Dopo");
+    ASSERT_EQ(r.putString(2, "Dopo"), rc::Ok);
     EXPECT_EQ(ca->modify(r), rc::Ok);
     EXPECT_EQ(cb->first(), rc::Ok);
 }
@@ -244,7 +244,9 @@ TEST_F(ProcessTest, KilledTableOperationsLeaveTheTableWholeAndNoScratchFile)
     auto rowsOf = [](Session& s, const std::string& path) {
         std::unique_ptr<Cursor> c;
         std::int64_t n = -1;
-        if (s.openTable(path, &c) == rc::Ok) c->recordCount(&n);
+        if (s.openTable(path, &c) == rc::Ok) {
+            EXPECT_EQ(c->recordCount(&n), rc::Ok);
+        }
         return n;
     };
     killAtRandom(
@@ -280,12 +282,11 @@ TEST_F(ProcessTest, KilledTransactionsOverTwoTablesCommitWholeOrNotAtAll)
         Record r = ca->makeRecord();
         std::int32_t n = 0;
         if (tx.result() != rc::Ok || ca->first(&r) != rc::Ok || r.getInt(3, &n) != rc::Ok) return false;
-        r.putInt(3, n + 1);
-        if (ca->modify(r) != rc::Ok) return false;
+        if (r.putInt(3, n + 1) != rc::Ok || ca->modify(r) != rc::Ok) return false;
         Record m = cb->makeRecord();
-        m.putString(1, "Movimento");
-        m.putInt(3, n + 1);
-        m.putString(6, std::string(2000, 'm'));
+        if (m.putString(1, "Movimento") != rc::Ok || m.putInt(3, n + 1) != rc::Ok ||
+            m.putString(6, std::string(2000, 'm')) != rc::Ok)
+            return false;
         return cb->append(m) == rc::Ok && tx.commit() == rc::Ok;
     };
     killAtRandom(50, 30, move, [&](Session& s) {
@@ -295,7 +296,7 @@ TEST_F(ProcessTest, KilledTransactionsOverTwoTablesCommitWholeOrNotAtAll)
         Record r = ca->makeRecord();
         std::int32_t n = -1;
         ASSERT_EQ(ca->first(&r), rc::Ok);
-        r.getInt(3, &n);
+        ASSERT_EQ(r.getInt(3, &n), rc::Ok);
         std::int64_t moves = -1;
         ASSERT_EQ(cb->recordCount(&moves), rc::Ok);
         EXPECT_EQ(moves, n);
@@ -312,9 +313,9 @@ namespace {
 Record counterKey(Cursor& c, int n)
 {
     Record k = c.makeRecord();
-    k.putString(1, "R" + std::to_string(n));
-    k.putString(2, "x");
-    k.putInt(3, n);
+    EXPECT_EQ(k.putString(1, "R" + std::to_string(n)), rc::Ok);
+    EXPECT_EQ(k.putString(2, "x"), rc::Ok);
+    EXPECT_EQ(k.putInt(3, n), rc::Ok);
     return k;
 }
 
@@ -322,7 +323,7 @@ double counter(const Record& r)
 {
     double v = 0;
     bool blank = false;
-    r.getDouble(5, &v, &blank);
+    EXPECT_EQ(r.getDouble(5, &v, &blank), rc::Ok);
     return blank ? 0 : v;
 }
 
@@ -355,8 +356,7 @@ TEST_F(ProcessTest, CountersIncrementedUnderTheirLocksByFourProcessesLoseNothing
             Record r = c->makeRecord();
             for (int n = 0; n < kEach; ++n) {
                 if (lockCounter(*c, (n * 7 + i) % 4, &r) != rc::Ok) return 3;
-                r.putDouble(5, counter(r) + 1);
-                if (c->modify(r) != rc::Ok) return 4;
+                if (r.putDouble(5, counter(r) + 1) != rc::Ok || c->modify(r) != rc::Ok) return 4;
             }
             return 0;
         }));
@@ -392,8 +392,8 @@ TEST_F(ProcessTest, AUserWaitingForALockReadsWhatTheHolderSavedAndWritesOnTopOfI
         if (hc->first(&hr, LockType::Write) != rc::Ok) return say(out, 'e'), 3;
         say(out, 'k');
         ::usleep(300 * 1000); // user 1 waits meanwhile
-        hr.putDouble(5, 7);
-        if (hc->modify(hr) != rc::Ok) return say(out, 'e'), 4; // saves and releases
+        if (hr.putDouble(5, 7) != rc::Ok || hc->modify(hr) != rc::Ok)
+            return say(out, 'e'), 4; // saves and releases
         return 0;
     });
     ASSERT_TRUE(holder.started());
@@ -402,14 +402,14 @@ TEST_F(ProcessTest, AUserWaitingForALockReadsWhatTheHolderSavedAndWritesOnTopOfI
     Result res = c->getRecord(&r, LockType::Write);
     EXPECT_EQ(res, rc::LockedByOther);
     EXPECT_EQ(lastError().contexts[0], "bianchi");
-    r.putDouble(5, 100);
+    ASSERT_EQ(r.putDouble(5, 100), rc::Ok);
     EXPECT_EQ(c->modify(r), rc::LockedByOther); // nor can it write past the lock
     int tries = 0;
     while ((res = c->getRecord(&r, LockType::Write)) == rc::LockedByOther && tries++ < 5000)
         ::usleep(1000);
     ASSERT_EQ(res, rc::Ok);
     EXPECT_EQ(counter(r), 7); // the row as the holder left it, not the copy read before
-    r.putDouble(5, counter(r) + 1);
+    ASSERT_EQ(r.putDouble(5, counter(r) + 1), rc::Ok);
     ASSERT_EQ(c->modify(r), rc::Ok);
     EXPECT_EQ(holder.wait(), 0);
 

@@ -22,8 +22,8 @@ protected:
         ASSERT_EQ(session->openTable(p, &c), rc::Ok);
         Record r = c->makeRecord();
         ASSERT_EQ(c->first(&r), rc::Ok);
-        r.putString(6, "Nota di Ada");
-        r.putBytes(7, std::string("\x89PNG\0\1", 6));
+        ASSERT_EQ(r.putString(6, "Nota di Ada"), rc::Ok);
+        ASSERT_EQ(r.putBytes(7, std::string("\x89PNG\0\1", 6)), rc::Ok);
         ASSERT_EQ(c->modify(r), rc::Ok);
         c.reset();
 
@@ -60,9 +60,9 @@ TEST_F(ReadOnlySession, EveryWriteIsRefusedAndNothingChanges)
     Record r = c->makeRecord();
     ASSERT_EQ(c->first(&r), rc::Ok);
     Record added = c->makeRecord();
-    added.putString(1, "Neri");
-    added.putString(2, "Eva");
-    added.putInt(3, 9);
+    ASSERT_EQ(added.putString(1, "Neri"), rc::Ok);
+    ASSERT_EQ(added.putString(2, "Eva"), rc::Ok);
+    ASSERT_EQ(added.putInt(3, 9), rc::Ok);
     IndexDesc ix;
     ix.name = "Saldo";
     ix.fields = {5};
@@ -94,7 +94,7 @@ TEST_F(ReadOnlySession, EveryWriteIsRefusedAndNothingChanges)
         {"modify",
          [&] {
              Record m = r;
-             m.putString(2, "Anna");
+             EXPECT_EQ(m.putString(2, "Anna"), rc::Ok);
              return c->modify(m);
          }},
         {"delete the current row", [&] { return c->remove(); }},
@@ -169,7 +169,7 @@ TEST_F(ReadOnlySession, ReadsWorkAsUsual)
     ASSERT_EQ(c->recordCount(&n), rc::Ok);
     EXPECT_EQ(n, 3);
     Record key = c->makeRecord();
-    key.putInt(3, 2);
+    ASSERT_EQ(key.putInt(3, 2), rc::Ok);
     ASSERT_EQ(c->setToKey(KeySearch::Exact, 1, key), rc::Ok);
     Record r = c->makeRecord();
     ASSERT_EQ(c->next(&r), rc::Ok);

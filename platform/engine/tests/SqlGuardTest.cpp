@@ -33,7 +33,9 @@ std::int64_t firstInt(Cursor& c)
 {
     Record r = c.makeRecord();
     std::int64_t n = -1;
-    if (c.next(&r) == rc::Ok) r.getInt64(1, &n);
+    if (c.next(&r) == rc::Ok) {
+        EXPECT_EQ(r.getInt64(1, &n), rc::Ok);
+    }
     return n;
 }
 
@@ -94,7 +96,7 @@ TEST_F(EngineFixture, StatementsThatControlTransactionsOrFilesAreRefused)
             ASSERT_EQ(session->beginTransaction({c.get()}), rc::Ok);
             Record r = c->makeRecord();
             ASSERT_EQ(c->first(&r), rc::Ok);
-            r.putString(2, "Dentro");
+            ASSERT_EQ(r.putString(2, "Dentro"), rc::Ok);
             ASSERT_EQ(c->modify(r), rc::Ok);
         }
         for (const std::string& sql : refused) {
@@ -108,14 +110,14 @@ TEST_F(EngineFixture, StatementsThatControlTransactionsOrFilesAreRefused)
             EXPECT_EQ(session->prepare(sql, &st), rc::NotSupported);
             EXPECT_FALSE(st);
             EXPECT_EQ(session->inTransaction(), inTx);
-            c->setToBegin();
+            ASSERT_EQ(c->setToBegin(), rc::Ok);
             EXPECT_EQ(walk(*c), inTx ? inside : before);
         }
     }
     // The refused COMMIT (and END) left the transaction open: a rollback undoes its change.
     ASSERT_EQ(session->rollback(), rc::Ok);
     EXPECT_FALSE(session->inTransaction());
-    c->setToBegin();
+    ASSERT_EQ(c->setToBegin(), rc::Ok);
     EXPECT_EQ(walk(*c), before);
     EXPECT_EQ(schemaOf(p), schema);
     EXPECT_FALSE(std::filesystem::exists(table("copia.db")));
@@ -126,7 +128,7 @@ TEST_F(EngineFixture, StatementsThatControlTransactionsOrFilesAreRefused)
         Transaction tx(*session, {c.get()});
         ASSERT_EQ(tx.result(), rc::Ok);
         Record r = c->makeRecord();
-        r.putString(1, "Neri");
+        ASSERT_EQ(r.putString(1, "Neri"), rc::Ok);
         ASSERT_EQ(c->append(r), rc::Ok);
         ASSERT_EQ(tx.commit(), rc::Ok);
     }
@@ -188,7 +190,7 @@ TEST_F(EngineFixture, QueriesAndRowChangesOfNamedTablesPass)
     ASSERT_EQ(session->beginTransaction({c.get()}), rc::Ok);
     ASSERT_EQ(session->executeDirect("DELETE FROM " + u, {}), rc::Ok);
     ASSERT_EQ(session->rollback(), rc::Ok);
-    c->setToBegin();
+    ASSERT_EQ(c->setToBegin(), rc::Ok);
     EXPECT_EQ(walk(*c), (V{"Bianchi/Eva/3", "Verdi/Ugo/2"}));
 }
 
