@@ -95,7 +95,7 @@ Result SaveBlob(std::string_view testo, int campo, engine::Cursor& cursore)
     if (!r && !testo.empty()) r = blob->write(0, testo);
     ChkRslt(r, "PutBlob");
     blob->free();
-    cursore.releaseLock();
+    (void)cursore.releaseLock(); // the row's lock when one was held (NotLocked otherwise)
     return r;
 }
 

@@ -159,7 +159,7 @@ void sistemaFormatoData(engine::Session& s)
     const engine::DateFormat prima = f;
     if (f.order == engine::DateOrder::MonthDayYear) f.order = engine::DateOrder::DayMonthYear;
     f.separator = "/";
-    if (!(f == prima)) s.setDateFormat(f);
+    if (!(f == prima)) (void)s.setDateFormat(f); // "/" is a valid separator: it cannot fail
     const engine::DateOrder o = s.dateFormat().order;
     setSessionDateOrder(o == engine::DateOrder::YearMonthDay   ? DateOrder::YearMonthDay
                         : o == engine::DateOrder::MonthDayYear ? DateOrder::MonthDayYear
@@ -181,7 +181,7 @@ void ScriviNetDirMotore(const std::string& cartella)
     if (engine::Engine::getConfig(kConfigParadox, kNetDirVoce, &attuale) == engine::rc::Ok &&
         text::equalsNoCase(attuale, cartella))
         return;
-    engine::Engine::setConfig(kConfigParadox, kNetDirVoce, cartella);
+    (void)engine::Engine::setConfig(kConfigParadox, kNetDirVoce, cartella); // only the next fallback needs it
 }
 
 bool ApriMotoreDB(bool hardLock)
@@ -262,7 +262,8 @@ bool ApriMotoreDB(bool hardLock)
     if (ChkRslt(c.sessione->openDatabase(), "OpenDatabase") != 0) return false;
     c.handle = c.sessione.get();
 
-    c.sessione->setPrivateFolder(path::toNative(ini->GetDefaultDir(e_sec_type::Utente)));
+    // A missing user folder leaves the scratch files in the system's temporary folder.
+    (void)c.sessione->setPrivateFolder(path::toNative(ini->GetDefaultDir(e_sec_type::Utente)));
     sistemaFormatoData(*c.sessione);
 
     // Hard locking. Read-only, nothing can be edited, so there is nothing to hard-lock.

@@ -149,7 +149,7 @@ template <typename F> bool perOgniRiga(const std::string& percorso, engine::Sess
 std::string testo(const engine::Record& riga, int campo)
 {
     std::string s;
-    riga.getString(campo, &s);
+    (void)riga.getString(campo, &s); // a field that holds no text reads as empty
     return s;
 }
 
@@ -174,7 +174,8 @@ bool convertiSuCopia(const std::string& percorso, engine::Session* db, const Tra
 {
     CopiaDiLavoro copia(db, percorso);
     if (ChkRslt(copia.crea(), percorso) != 0) return false;
-    if (indiceDaTogliere) db->deleteIndex(copia.percorso(), *indiceDaTogliere); // an old index may be missing
+    if (indiceDaTogliere)
+        (void)db->deleteIndex(copia.percorso(), *indiceDaTogliere); // an old index may be missing
     engine::RestructureDesc desc;
     desc.fields = std::move(campi);
     desc.indexes = indiciCorrenti(t);
@@ -213,19 +214,18 @@ std::string anagraficaDellArchivio(const std::string& percorso)
     return percorso.substr(0, da) + percorso.substr(fine + 1);
 }
 
-// Copies the holder's data of a registry row into fields 24 to 31 of a movement.
-void copiaIntestatario(const engine::Record& an, engine::Record& mov)
+// Copies the holder's data of a registry row into fields 24 to 31 of a movement; the first failing put.
+Result copiaIntestatario(const engine::Record& an, engine::Record& mov)
 {
     using namespace campo;
-    if (!testo(an, AnagCognomeF).empty()) {
-        constexpr std::array<int, 8> da{16, 17, 18, 19, 20, 21, AnagCFF, AnagParentela};
+    auto copia = [&](auto da) {
         for (std::size_t i = 0; i < da.size(); ++i)
-            mov.putString(ContCognome + static_cast<int>(i), testo(an, da[i]));
-    } else {
-        constexpr std::array<int, 7> da{1, 2, 4, 5, 6, 7, 11};
-        for (std::size_t i = 0; i < da.size(); ++i)
-            mov.putString(ContCognome + static_cast<int>(i), testo(an, da[i]));
-    }
+            if (Result r = mov.putString(ContCognome + static_cast<int>(i), testo(an, da[i]))) return r;
+        return Result{rc::Ok};
+    };
+    if (!testo(an, AnagCognomeF).empty())
+        return copia(std::array<int, 8>{16, 17, 18, 19, 20, 21, AnagCFF, AnagParentela});
+    return copia(std::array<int, 7>{1, 2, 4, 5, 6, 7, 11});
 }
 
 } // namespace
@@ -246,7 +246,8 @@ CopiaDiLavoro::CopiaDiLavoro(engine::Session* db, const std::string& originale)
 CopiaDiLavoro::~CopiaDiLavoro()
 {
     std::error_code ec;
-    if (creata_ && fs::exists(percorso_, ec)) db_->deleteTable(percorso_);
+    // A copy that cannot go stays in the private folder, where scratch files belong.
+    if (creata_ && fs::exists(percorso_, ec)) (void)db_->deleteTable(percorso_);
 }
 
 engine::Result CopiaDiLavoro::crea()
@@ -296,21 +297,21 @@ bool ConvertiAnagrafica(const std::string& percorso, engine::Session* db)
     if (vecchi->empty()) return true;
     auto correzioni = [db](const std::string& copia) {
         using namespace campo;
-        return perOgniRiga(copia, db, [](engine::Record& riga, bool& cambiata) {
+        return perOgniRiga(copia, db, [&copia](engine::Record& riga, bool& cambiata) {
             if (!testo(riga, AnagTelCell).empty()) {
                 bool sms = false;
-                riga.getBool(AnagSMS, &sms);
+                if (ChkRslt(riga.getBool(AnagSMS, &sms), copia) != 0) return false;
                 if (!sms) {
-                    riga.putBool(AnagSMS, true);
+                    if (ChkRslt(riga.putBool(AnagSMS, true), copia) != 0) return false;
                     cambiata = true;
                 }
             }
             std::int32_t codice = 0;
             bool vuoto = true;
-            riga.getInt(AnagCodice, &codice, &vuoto);
+            if (ChkRslt(riga.getInt(AnagCodice, &codice, &vuoto), copia) != 0) return false;
             const std::string prezziario = testo(riga, AnagPrezziario);
             if (!vuoto && codice < 0 && !prezziario.empty()) {
-                riga.putString(AnagConto, prezziario);
+                if (ChkRslt(riga.putString(AnagConto, prezziario), copia) != 0) return false;
                 cambiata = true;
             }
             return true;
@@ -371,14 +372,15 @@ bool ConvertiClinica(const std::string& percorso, engine::Session* db)
     auto correzioni = [db, n](const std::string& copia) {
         if (n >= 20) return true;
         using namespace campo;
-        return perOgniRiga(copia, db, [](engine::Record& riga, bool& cambiata) {
+        return perOgniRiga(copia, db, [&copia](engine::Record& riga, bool& cambiata) {
             std::int32_t fatto = 0;
-            riga.getInt(CliFatto, &fatto);
             std::int32_t giorno = 0;
             bool vuoto = true;
-            riga.getDate(CliData, &giorno, &vuoto);
+            if (ChkRslt(riga.getInt(CliFatto, &fatto), copia) != 0 ||
+                ChkRslt(riga.getDate(CliData, &giorno, &vuoto), copia) != 0)
+                return false;
             if (fatto == 1 && !vuoto) {
-                riga.putDate(CliDataFatto, giorno);
+                if (ChkRslt(riga.putDate(CliDataFatto, giorno), copia) != 0) return false;
                 cambiata = true;
             }
             return true;
@@ -439,14 +441,16 @@ bool ConvertiContabilita(const std::string& percorso, engine::Session* db)
             rigaAn = anagrafica->makeRecord();
         }
         return perOgniRiga(copia, db, [&](engine::Record& mov, bool& cambiata) {
+            // A value that does not read or write stops the conversion (reported): the table stays
+            // as it was.
+            auto ok = [&copia](Result r) { return ChkRslt(r, copia) == 0; };
             std::int32_t tipo = 0;
             bool tipoVuoto = true;
-            mov.getInt(ContTipo, &tipo, &tipoVuoto);
+            if (!ok(mov.getInt(ContTipo, &tipo, &tipoVuoto))) return false;
             if (tipoVuoto) return true;
             switch (tipo) {
             case 5:
-                mov.putInt(ContCassaBanca, 0);
-                mov.putInt(ContBancaGiro, 1);
+                if (!ok(mov.putInt(ContCassaBanca, 0)) || !ok(mov.putInt(ContBancaGiro, 1))) return false;
                 cambiata = true;
                 break;
             case 1:
@@ -454,37 +458,35 @@ bool ConvertiContabilita(const std::string& percorso, engine::Session* db)
             case 9: {
                 std::int32_t codice = 0;
                 bool codiceVuoto = true;
-                mov.getInt(1, &codice, &codiceVuoto);
+                if (!ok(mov.getInt(1, &codice, &codiceVuoto))) return false;
                 if (!anagrafica || codiceVuoto) break;
                 chiave->clear();
-                chiave->putInt(AnagCodice, codice);
+                if (!ok(chiave->putInt(AnagCodice, codice))) return false;
                 if (anagrafica->setToKey(engine::KeySearch::Exact, 1, *chiave) != rc::Ok ||
                     anagrafica->next(&*rigaAn) != rc::Ok)
                     break;
-                copiaIntestatario(*rigaAn, mov);
+                if (!ok(copiaIntestatario(*rigaAn, mov))) return false;
                 if (tipo == 1) {
-                    mov.putBool(ContPagato, true);
+                    if (!ok(mov.putBool(ContPagato, true))) return false;
                 } else {
                     double tasse = 0;
                     bool tasseVuote = true;
-                    mov.getDouble(ContImportoTasse, &tasse, &tasseVuote);
-                    if (tasseVuote)
-                        mov.putBlank(ContImportoRA);
-                    else
-                        mov.putDouble(ContImportoRA, tasse);
-                    mov.putBlank(ContImportoTasse);
+                    if (!ok(mov.getDouble(ContImportoTasse, &tasse, &tasseVuote))) return false;
+                    if (!ok(tasseVuote ? mov.putBlank(ContImportoRA) : mov.putDouble(ContImportoRA, tasse)) ||
+                        !ok(mov.putBlank(ContImportoTasse)))
+                        return false;
                 }
                 cambiata = true;
                 break;
             }
             case 0:
-                mov.putString(ContConto, "R1");
+                if (!ok(mov.putString(ContConto, "R1"))) return false;
                 cambiata = true;
                 break;
             case 3:
             case 4:
             case 8:
-                mov.putString(ContConto, "C12");
+                if (!ok(mov.putString(ContConto, "C12"))) return false;
                 cambiata = true;
                 break;
             default:

@@ -55,9 +55,9 @@ TEST_F(CampiDB, AmountsRoundByTheRowsCurrency)
 
 TEST_F(CampiDB, BlankFieldsReadAsZero)
 {
-    rec.putBlank(1);
-    rec.putBlank(2);
-    rec.putBlank(5);
+    ASSERT_EQ(rec.putBlank(1), engine::rc::Ok);
+    ASSERT_EQ(rec.putBlank(2), engine::rc::Ok);
+    ASSERT_EQ(rec.putBlank(5), engine::rc::Ok);
     EXPECT_EQ(GetFloatField(rec, 1, "E"), 0);
     EXPECT_EQ(GetFloatFieldText(rec, 1, "E"), "0,00");
     EXPECT_EQ(GetFloatFieldText(rec, 1, "L"), "0");

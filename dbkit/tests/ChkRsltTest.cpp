@@ -76,7 +76,7 @@ TEST(ChkRslt, ReportsTheEngineLastErrorInErrorBoxes)
               "ERRORE - Append\r\nCat:Code = [26h:1h]\r\n" + engine::message(9729) + "\r\n");
     ui.expect("Messagi d'errore", "Tabella: ROSSI.db\r\n");
     ui.expect("Messagi d'errore", "Indice: Primario\r\n");
-    engine::fail(9729, "Tabella: ROSSI.db", "Tabella: ROSSI.db", "Indice: Primario");
+    ASSERT_EQ(engine::fail(9729, "Tabella: ROSSI.db", "Tabella: ROSSI.db", "Indice: Primario"), 9729);
     EXPECT_EQ(ChkRslt(9729, "Append"), 9729);
     ASSERT_EQ(ui.boxes().size(), 3u);
     for (const auto& box : ui.boxes()) {
@@ -90,7 +90,7 @@ TEST(ChkRslt, ReportsTheEngineLastErrorInErrorBoxes)
 TEST(ChkRslt, ResultWhoseDetailIsGoneGetsTheCodesMessage)
 {
     ui::ScriptedUi ui;
-    engine::fail(8706, "Tabella");
+    ASSERT_EQ(engine::fail(8706, "Tabella"), 8706);
     ui.expect("Messagi d'errore", "ERROR - delete  Cat:Code [22h:6h]\r\n" + engine::message(8710) + "\r\n");
     EXPECT_EQ(ChkRslt(8710, "delete"), 8710);
     engine::clearLastError();

@@ -113,8 +113,8 @@ std::string righeLock(const std::string& table = dbkit::szFileLock())
     while (c->next(&r) == engine::rc::Ok) {
         std::string user;
         std::int32_t code = 0;
-        r.getString(5, &user);
-        r.getInt(4, &code);
+        EXPECT_EQ(r.getString(5, &user), engine::rc::Ok);
+        EXPECT_EQ(r.getInt(4, &code), engine::rc::Ok);
         rows.push_back(user + ":" + std::to_string(code));
     }
     std::sort(rows.begin(), rows.end());
@@ -131,11 +131,11 @@ bool aggiungiLock(int code)
     std::unique_ptr<engine::Cursor> c;
     if (!db || db->openTable(dbkit::szFileLock(), &c) != engine::rc::Ok) return false;
     engine::Record r = c->makeRecord();
-    r.putString(1, "C:\\studio\\dati\\ROSSI.db");
-    r.putString(2, "Rossi");
-    r.putString(3, "Paziente " + std::to_string(code));
-    r.putInt(4, code);
-    r.putString(5, dbkit::NomeUtenteLock());
+    EXPECT_EQ(r.putString(1, "C:\\studio\\dati\\ROSSI.db"), engine::rc::Ok);
+    EXPECT_EQ(r.putString(2, "Rossi"), engine::rc::Ok);
+    EXPECT_EQ(r.putString(3, "Paziente " + std::to_string(code)), engine::rc::Ok);
+    EXPECT_EQ(r.putInt(4, code), engine::rc::Ok);
+    EXPECT_EQ(r.putString(5, dbkit::NomeUtenteLock()), engine::rc::Ok);
     return c->append(r) == engine::rc::Ok;
 }
 
@@ -185,7 +185,10 @@ protected:
     {
         std::error_code ec;
         fs::remove(root_ / "engine.cfg", ec);
-        if (value) engine::Engine::setConfig(dbkit::kConfigParadox, dbkit::kNetDirVoce, *value);
+        if (value) {
+            ASSERT_EQ(engine::Engine::setConfig(dbkit::kConfigParadox, dbkit::kNetDirVoce, *value),
+                      engine::rc::Ok);
+        }
     }
 
     static std::optional<std::string> leggiNetDir()
@@ -331,9 +334,9 @@ TEST_F(MotoreDBTest, MissingLockFolderInNetworkModeTurnsLocalAndRefusesWrites)
         std::unique_ptr<engine::Cursor> c;
         ASSERT_EQ(db->openTable(codici, &c), engine::rc::Ok);
         engine::Record r = c->makeRecord();
-        r.putString(1, "A01");
-        r.putInt(2, 1);
-        r.putString(3, "Visita");
+        ASSERT_EQ(r.putString(1, "A01"), engine::rc::Ok);
+        ASSERT_EQ(r.putInt(2, 1), engine::rc::Ok);
+        ASSERT_EQ(r.putString(3, "Visita"), engine::rc::Ok);
         ASSERT_EQ(c->append(r), engine::rc::Ok);
     }
     const auto dimensione = fs::file_size(native(codici));
@@ -367,8 +370,8 @@ TEST_F(MotoreDBTest, MissingLockFolderInNetworkModeTurnsLocalAndRefusesWrites)
     ASSERT_EQ(r.getString(3, &descrizione), engine::rc::Ok);
     EXPECT_EQ(descrizione, "Visita");
     engine::Record altro = r;
-    altro.putInt(2, 2);
-    r.putString(3, "Controllo");
+    ASSERT_EQ(altro.putInt(2, 2), engine::rc::Ok);
+    ASSERT_EQ(r.putString(3, "Controllo"), engine::rc::Ok);
     struct Caso
     {
         const char* nome;
@@ -415,7 +418,7 @@ TEST_F(MotoreDBTest, MissingLockFolderInNetworkModeTurnsLocalAndRefusesWrites)
     EXPECT_EQ(dbkit::szFileLock(), manca + "\\ct_lock.db");
     ASSERT_EQ((*dbkit::GetphDb())->openTable(codici, &c), engine::rc::Ok);
     ASSERT_EQ(c->next(&r), engine::rc::Ok);
-    r.putString(3, "Controllo");
+    ASSERT_EQ(r.putString(3, "Controllo"), engine::rc::Ok);
     EXPECT_EQ(c->modify(r), engine::rc::Ok);
 }
 

@@ -81,25 +81,25 @@ protected:
     static std::string s(const engine::Record& r, int campo)
     {
         std::string out;
-        r.getString(campo, &out);
+        EXPECT_EQ(r.getString(campo, &out), engine::rc::Ok);
         return out;
     }
     static std::int32_t i(const engine::Record& r, int campo)
     {
         std::int32_t out = 0;
-        r.getInt(campo, &out);
+        EXPECT_EQ(r.getInt(campo, &out), engine::rc::Ok);
         return out;
     }
     static double d(const engine::Record& r, int campo)
     {
         double out = 0;
-        r.getDouble(campo, &out);
+        EXPECT_EQ(r.getDouble(campo, &out), engine::rc::Ok);
         return out;
     }
     static bool b(const engine::Record& r, int campo)
     {
         bool out = false;
-        r.getBool(campo, &out);
+        EXPECT_EQ(r.getBool(campo, &out), engine::rc::Ok);
         return out;
     }
 
@@ -629,8 +629,8 @@ TEST_F(OpenCursorTest, ThirteenFieldEntriesMoveUpAroundAuto)
     ASSERT_EQ(db()->openTable(p, &w), 0);
     engine::Record r = w->makeRecord();
     ASSERT_EQ(w->init(&r), 0);
-    r.putInt(1, 2);
-    r.putInt(2, 1);
+    ASSERT_EQ(r.putInt(1, 2), engine::rc::Ok);
+    ASSERT_EQ(r.putInt(2, 1), engine::rc::Ok);
     ASSERT_EQ(w->append(r), 0);
     w.reset();
     for (const auto& x : righe(p))

@@ -95,8 +95,8 @@ TEST_F(Schema, ExistingTableIsReplacedOnlyOnRequest)
         std::unique_ptr<engine::Cursor> c;
         ASSERT_EQ(db()->openTable(p, &c), 0);
         engine::Record r = c->makeRecord();
-        r.putString(1, "ABL");
-        r.putInt(2, 1);
+        ASSERT_EQ(r.putString(1, "ABL"), engine::rc::Ok);
+        ASSERT_EQ(r.putInt(2, 1), engine::rc::Ok);
         ASSERT_EQ(c->append(r), 0);
     }
     {
@@ -135,10 +135,10 @@ TEST_F(Schema, NewClinicalEntryStartsAtZeroInColoreLinkStato)
     ASSERT_EQ(db()->openTable(p, &c), 0);
     engine::Record r = c->makeRecord();
     ASSERT_EQ(c->init(&r), 0);
-    r.putInt(1, 7);
-    r.putInt(2, 1);
-    r.putString(3, "11");
-    r.putString(4, "OTT");
+    ASSERT_EQ(r.putInt(1, 7), engine::rc::Ok);
+    ASSERT_EQ(r.putInt(2, 1), engine::rc::Ok);
+    ASSERT_EQ(r.putString(3, "11"), engine::rc::Ok);
+    ASSERT_EQ(r.putString(4, "OTT"), engine::rc::Ok);
     ASSERT_EQ(c->append(r), 0);
     const auto tutte = righe(p);
     ASSERT_EQ(tutte.size(), 1u);
@@ -150,7 +150,7 @@ TEST_F(Schema, NewClinicalEntryStartsAtZeroInColoreLinkStato)
         EXPECT_EQ(v, 0) << campo;
     }
     std::int32_t autoNum = 0;
-    tutte[0].getInt(5, &autoNum);
+    ASSERT_EQ(tutte[0].getInt(5, &autoNum), engine::rc::Ok);
     EXPECT_GT(autoNum, 0);
 }
 
