@@ -58,9 +58,9 @@ protected:
         record = cursor->makeRecord();
         for (int folder : {1, 2}) {
             record.clear();
-            record.putInt(1, 42);
-            record.putInt(2, folder);
-            record.putString(3, "Conservativa");
+            ASSERT_EQ(record.putInt(1, 42), engine::rc::Ok);
+            ASSERT_EQ(record.putInt(2, folder), engine::rc::Ok);
+            ASSERT_EQ(record.putString(3, "Conservativa"), engine::rc::Ok);
             ASSERT_EQ(cursor->append(record), engine::rc::Ok);
         }
         goTo(1);
@@ -78,7 +78,7 @@ protected:
         for (;;) {
             ASSERT_EQ(cursor->next(&record), engine::rc::Ok);
             std::int32_t n = 0;
-            record.getInt(2, &n);
+            ASSERT_EQ(record.getInt(2, &n), engine::rc::Ok);
             if (n == folder) return;
         }
     }
@@ -88,9 +88,11 @@ protected:
         std::unique_ptr<engine::Blob> b;
         EXPECT_EQ(cursor->openBlob(kNoteCliniche, engine::BlobMode::ReadOnly, &b), engine::rc::Ok);
         std::int64_t size = 0;
-        b->size(&size);
+        EXPECT_EQ(b->size(&size), engine::rc::Ok);
         std::string bytes;
-        if (size > 0) b->read(0, size, &bytes);
+        if (size > 0) {
+            EXPECT_EQ(b->read(0, size, &bytes), engine::rc::Ok);
+        }
         return bytes;
     }
 
@@ -186,7 +188,7 @@ TEST_F(FoldersTable, RichNoteRoundTripsThroughTheField)
     goTo(2);
     EXPECT_EQ(stored(), "");
     std::string kind;
-    record.getString(3, &kind);
+    ASSERT_EQ(record.getString(3, &kind), engine::rc::Ok);
     EXPECT_EQ(kind, "Conservativa");
 }
 
@@ -259,7 +261,7 @@ TEST_F(FoldersTable, FailedWriteKeepsTheStoredNotesAndTheModifiedMark)
     EXPECT_LE(ui.boxes().back().text.size(), 635u * 4);
 
     // Once the row is free the same write goes through.
-    theirs->releaseLock();
+    ASSERT_EQ(theirs->releaseLock(), engine::rc::Ok);
     ASSERT_TRUE(note.WriteBlob(kNoteCliniche, *session, *cursor, record));
     EXPECT_FALSE(note.isModified());
     EXPECT_TRUE(stored().find("testo nuovo") != std::string::npos);
@@ -304,7 +306,8 @@ TEST(RichEditOleDB, ErrorBoxShowsTheEngineTextWithItsContextsCut)
 {
     ScriptedUi ui;
     TRichEditOleDB note;
-    engine::fail(engine::rc::KeyViolation, "C:\\DATI\\CARTELLE.db", "", std::string(800, 'x'));
+    ASSERT_EQ(engine::fail(engine::rc::KeyViolation, "C:\\DATI\\CARTELLE.db", "", std::string(800, 'x')),
+              engine::rc::KeyViolation);
     ui.expect(box("RichEditOleDb Error", std::nullopt, ui::Icon::Warning));
     EXPECT_EQ(note.fError(engine::rc::KeyViolation), engine::rc::KeyViolation);
     const std::string& text = ui.boxes().back().text;
@@ -312,7 +315,7 @@ TEST(RichEditOleDB, ErrorBoxShowsTheEngineTextWithItsContextsCut)
     EXPECT_EQ(QString::fromStdString(text).size(), 635);
     // A code the last error does not describe: the engine's own text.
     ui.expect(box("RichEditOleDb Error", engine::message(engine::rc::TableBusy)));
-    note.fError(engine::rc::TableBusy);
+    EXPECT_EQ(note.fError(engine::rc::TableBusy), engine::rc::TableBusy);
     EXPECT_EQ(note.fError(engine::rc::Ok), engine::rc::Ok);
 }
 
