@@ -145,11 +145,11 @@ bool TFileDBAg::ImpostaPeriodo(int i, std::string_view da, std::string_view a)
     if (!ag->limite_) ag->limite_ = ag->Cursore->makeRecord();
     basso.clear();
     ag->limite_->clear();
-    basso.putDate(cf::Data, inizio);
-    ag->limite_->putDate(cf::Data, fine);
     ag->rigaValida_ = false;
-    return ErroreMotore(ag->Cursore->setRange(&basso, 1, true, &*ag->limite_, 1, true), "Set Range") ==
-           rc::Ok;
+    Result r = basso.putDate(cf::Data, inizio);
+    if (r == rc::Ok) r = ag->limite_->putDate(cf::Data, fine);
+    if (r == rc::Ok) r = ag->Cursore->setRange(&basso, 1, true, &*ag->limite_, 1, true);
+    return ErroreMotore(r, "Set Range") == rc::Ok;
 }
 
 bool TFileDBAg::InizioGiorno(std::string_view data, int i)
@@ -162,8 +162,8 @@ bool TFileDBAg::InizioGiorno(std::string_view data, int i)
     if (!convertiData(data, &giorno)) return false;
     Record& riga = buffer1(*ag);
     riga.clear();
-    riga.putDate(cf::Data, giorno);
-    Result r = ag->Cursore->setToKey(engine::KeySearch::Exact, 1, riga);
+    Result r = riga.putDate(cf::Data, giorno);
+    if (r == rc::Ok) r = ag->Cursore->setToKey(engine::KeySearch::Exact, 1, riga);
     if (r == rc::Ok) r = ag->Cursore->next(&riga);
     if (r == rc::RecordNotFound || r == rc::EndOfTable) return false;
     if (ErroreMotore(r, ag->Percorso) != rc::Ok) return false;
@@ -234,7 +234,7 @@ int TFileDBAg::LeggiProssimo(TAppuntamentoRec* rec, int i)
     if (p.scarto < 0) {
         rec->Testo = testo(riga, cf::Appunt);
         std::string dataRiga;
-        DataInTesto(p.giorno, &dataRiga);
+        (void)DataInTesto(p.giorno, &dataRiga); // a day that is no date had its own box
         ui::messageBox(
             "L'appuntamento di " + rec->Testo + " del " + dataRiga + " alle ore " + UltimaOra +
                 " è ricoperto da quello precedente.\n"
@@ -283,9 +283,9 @@ bool TFileDBAg::chiave(TCursori& a, std::string_view data, std::string_view ora,
         }
     }
     buffer = a.controllo_->makeRecord();
-    buffer.putDate(cf::Data, giorno);
-    buffer.putInt(cf::Ora, inizio);
-    return true;
+    Result r = buffer.putDate(cf::Data, giorno);
+    if (r == rc::Ok) r = buffer.putInt(cf::Ora, inizio);
+    return ErroreMotore(r, a.Percorso) == rc::Ok;
 }
 
 bool TFileDBAg::Leggi(int i, TAppuntamentoRec* rec, std::string* nota)
@@ -312,8 +312,8 @@ bool TFileDBAg::postiLiberi(TCursori& a, dbkit::EngineDate data, OraMotore ora, 
 {
     engine::Cursor& c = *a.controllo_;
     Record riga = c.makeRecord();
-    riga.putDate(cf::Data, data);
-    Result r = c.setToKey(engine::KeySearch::GreaterEqual, 1, riga);
+    Result r = riga.putDate(cf::Data, data);
+    if (r == rc::Ok) r = c.setToKey(engine::KeySearch::GreaterEqual, 1, riga);
     if (ErroreMotore(r, a.Percorso) != rc::Ok) return false;
     const std::int64_t passo = std::int64_t{std::max(Intervallo, 1)} * 60000;
     const std::int64_t inizio = ora, fine = ora + (std::max(tempo, 0) + 1) * passo;
@@ -358,8 +358,9 @@ bool TFileDBAg::Scrivi(int i, TAppuntamentoRec* rec, const std::string* nota, bo
     engine::Cursor& c = *ag->controllo_;
     dbkit::EngineDate data = 0;
     OraMotore ora = 0;
-    chiaveRec.getDate(cf::Data, &data);
-    chiaveRec.getInt(cf::Ora, &ora);
+    if (ErroreMotore(chiaveRec.getDate(cf::Data, &data), operazione) != rc::Ok ||
+        ErroreMotore(chiaveRec.getInt(cf::Ora, &ora), operazione) != rc::Ok)
+        return false;
 
     Record riga = nuovo ? c.makeRecord() : *ag->letta_;
     Result r = nuovo ? c.init(&riga) : rc::Ok;

@@ -156,7 +156,7 @@ bool convertiTesti(const std::string& percorso, const std::string& originale, en
                     originale, ui::Icon::Error);
                 return false;
             }
-            riga.putDate(campoAgenda::Data, d);
+            if (ErroreMotore(riga.putDate(campoAgenda::Data, d), originale) != 0) return false;
         }
         if (campoTestoOra != 0 && riga.getString(campoTestoOra, &testo, &vuoto) == 0 && !vuoto &&
             !testo.empty()) {
@@ -167,7 +167,7 @@ bool convertiTesti(const std::string& percorso, const std::string& originale, en
                     originale, ui::Icon::Error);
                 return false;
             }
-            riga.putInt(campoAgenda::Ora, *t);
+            if (ErroreMotore(riga.putInt(campoAgenda::Ora, *t), originale) != 0) return false;
         }
         if (ErroreMotore(c->modify(riga), originale) != 0) return false;
     }
@@ -293,7 +293,7 @@ void GiraData(std::string& testo)
     testo[5] = '/';
 }
 
-engine::Result ErroreMotore(engine::Result risultato, std::string_view caption)
+std::uint16_t ErroreMotore(engine::Result risultato, std::string_view caption)
 {
     if (risultato == rc::Ok) return risultato;
     const engine::ErrorInfo& ultimo = engine::lastError();

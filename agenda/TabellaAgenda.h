@@ -18,6 +18,7 @@
 #include "platform/engine/Cursor.h"
 #include "platform/engine/Session.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,7 +62,7 @@ void GiraData(std::string& testo);
 
 // The book's engine-error box: nothing for 0; otherwise the engine's text for the error (with the
 // context texts of the last failure when it is this one) in a box with `caption`, a warning icon and
-// OK. Returns `risultato`.
-engine::Result ErroreMotore(engine::Result risultato, std::string_view caption);
+// OK. Returns `risultato` as a plain code, as ChkRslt does: a call made only to report needs no cast.
+std::uint16_t ErroreMotore(engine::Result risultato, std::string_view caption);
 
 } // namespace clinora::agenda

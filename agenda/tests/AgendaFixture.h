@@ -69,10 +69,10 @@ protected:
         std::unique_ptr<engine::Cursor> c;
         ASSERT_EQ((db ? db : db_)->openTable(percorso, &c), 0);
         engine::Record r = c->makeRecord();
-        r.putDate(campoAgenda::Data, giorno);
-        r.putInt(campoAgenda::Ora, minuti * 60000);
-        r.putString(campoAgenda::Appunt, testo);
-        r.putInt(campoAgenda::Tempo, tempo);
+        ASSERT_EQ(r.putDate(campoAgenda::Data, giorno), engine::rc::Ok);
+        ASSERT_EQ(r.putInt(campoAgenda::Ora, minuti * 60000), engine::rc::Ok);
+        ASSERT_EQ(r.putString(campoAgenda::Appunt, testo), engine::rc::Ok);
+        ASSERT_EQ(r.putInt(campoAgenda::Tempo, tempo), engine::rc::Ok);
         ASSERT_EQ(c->append(r), 0) << engine::lastError().text;
     }
     // The next box is an engine error under `caption`.

@@ -67,15 +67,15 @@ protected:
         engine::Record k = c->makeRecord();
         dbkit::EngineDate d = 0;
         OraMotore o = 0;
-        TestoInData(&d, data);
-        TestoInOra(&o, ora);
-        k.putDate(1, d);
-        k.putInt(2, o);
+        EXPECT_EQ(TestoInData(&d, data), engine::rc::Ok);
+        EXPECT_EQ(TestoInOra(&o, ora), engine::rc::Ok);
+        EXPECT_EQ(k.putDate(1, d), engine::rc::Ok);
+        EXPECT_EQ(k.putInt(2, o), engine::rc::Ok);
         EXPECT_EQ(c->setToKey(engine::KeySearch::Exact, 2, k), 0);
         EXPECT_EQ(c->next(&k), 0);
         if (k.isBlank(campoAgenda::Note)) return "(blank)";
         std::string b;
-        k.getBytes(campoAgenda::Note, &b);
+        EXPECT_EQ(k.getBytes(campoAgenda::Note, &b), engine::rc::Ok);
         return b;
     }
     void attendiOccupato(const std::string& testo)

@@ -35,12 +35,12 @@ protected:
         std::unique_ptr<engine::Cursor> c;
         ASSERT_EQ(db_->openTable(percorso, &c), 0);
         engine::Record r = c->makeRecord();
-        r.putString(1, data);
-        r.putString(2, ora);
-        r.putString(3, testo);
-        r.putInt(4, 255);
-        r.putInt(5, 1);
-        r.putBytes(6, std::string("nota\0", 5));
+        ASSERT_EQ(r.putString(1, data), engine::rc::Ok);
+        ASSERT_EQ(r.putString(2, ora), engine::rc::Ok);
+        ASSERT_EQ(r.putString(3, testo), engine::rc::Ok);
+        ASSERT_EQ(r.putInt(4, 255), engine::rc::Ok);
+        ASSERT_EQ(r.putInt(5, 1), engine::rc::Ok);
+        ASSERT_EQ(r.putBytes(6, std::string("nota\0", 5)), engine::rc::Ok);
         ASSERT_EQ(c->append(r), 0) << engine::lastError().text;
     }
     int campi(const std::string& percorso) const
@@ -108,8 +108,8 @@ TEST_F(TabellaAgendaTest, TheTypedOldLayoutGainsBadgeAndStatoAfterAsking)
     const auto r = righe(*c);
     ASSERT_EQ(r.size(), 1u);
     std::int32_t d = 0, o = 0;
-    r[0].getDate(1, &d);
-    r[0].getInt(2, &o);
+    ASSERT_EQ(r[0].getDate(1, &d), engine::rc::Ok);
+    ASSERT_EQ(r[0].getInt(2, &o), engine::rc::Ok);
     EXPECT_EQ(d, giorno(3, 12, 2025));
     EXPECT_EQ(o, (9 * 60 + 30) * 60000);
     EXPECT_TRUE(r[0].isBlank(campoAgenda::Badge));
@@ -137,15 +137,15 @@ TEST_F(TabellaAgendaTest, OldDateTextsAreReadBackwardsAndBecomeDates)
     ASSERT_EQ(r.size(), 2u);
     std::int32_t d = 0, o = 0;
     std::string testo, nota;
-    r[0].getDate(1, &d);
-    r[0].getInt(2, &o);
-    r[1].getString(3, &testo);
-    r[1].getBytes(6, &nota);
+    ASSERT_EQ(r[0].getDate(1, &d), engine::rc::Ok);
+    ASSERT_EQ(r[0].getInt(2, &o), engine::rc::Ok);
+    ASSERT_EQ(r[1].getString(3, &testo), engine::rc::Ok);
+    ASSERT_EQ(r[1].getBytes(6, &nota), engine::rc::Ok);
     EXPECT_EQ(d, giorno(31, 1, 1999)) << "rows in day order: 1999 first";
     EXPECT_EQ(o, 17 * 60 * 60000);
     EXPECT_EQ(testo, "Rossi Mario");
     EXPECT_EQ(nota, std::string("nota\0", 5));
-    r[1].getDate(1, &d);
+    ASSERT_EQ(r[1].getDate(1, &d), engine::rc::Ok);
     EXPECT_EQ(d, giorno(3, 12, 2025));
 }
 
@@ -176,7 +176,7 @@ TEST_F(TabellaAgendaTest, ARefusedOrFailedUpgradeLeavesTheOldTable)
         std::vector<std::string> testi;
         for (const engine::Record& r : righe(*c)) {
             std::string t;
-            r.getString(1, &t);
+            ASSERT_EQ(r.getString(1, &t), engine::rc::Ok);
             testi.push_back(t);
         }
         EXPECT_EQ(testi, (std::vector<std::string>{"24-13-40", "25-12-03"})) << "the texts are as they were";
@@ -237,9 +237,9 @@ TEST_F(TabellaAgendaTest, OneAppointmentPerDayAndStartTime)
     std::unique_ptr<engine::Cursor> c;
     ASSERT_TRUE(ApriTabellaAgenda(p, c, db_));
     engine::Record r = c->makeRecord();
-    r.putDate(1, giorno(1, 2, 2024));
-    r.putInt(2, 9 * 60 * 60000);
-    r.putString(3, "Bianchi");
+    ASSERT_EQ(r.putDate(1, giorno(1, 2, 2024)), engine::rc::Ok);
+    ASSERT_EQ(r.putInt(2, 9 * 60 * 60000), engine::rc::Ok);
+    ASSERT_EQ(r.putString(3, "Bianchi"), engine::rc::Ok);
     EXPECT_EQ(c->append(r), engine::rc::KeyViolation);
 }
 
