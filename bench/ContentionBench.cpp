@@ -156,11 +156,9 @@ void makeEngineTable(const fs::path& folder, const std::string& path)
     Record r = c->makeRecord();
     for (int i = 0; i < kRows + kForeignLocks + 10; ++i) {
         r.clear();
-        r.putString(1, "Cognome" + std::to_string(i));
-        r.putString(2, "Nome");
-        r.putInt(3, i);
-        r.putInt(4, 0);
-        if (c->append(r) != rc::Ok) die("append");
+        if (r.putString(1, "Cognome" + std::to_string(i)) != rc::Ok || r.putString(2, "Nome") != rc::Ok ||
+            r.putInt(3, i) != rc::Ok || r.putInt(4, 0) != rc::Ok || c->append(r) != rc::Ok)
+            die("append");
     }
     if (s->commit() != rc::Ok) die("commit");
 }
@@ -176,8 +174,8 @@ void engineWorker(const fs::path& folder, const std::string& path, int index, Cl
     Record key = c->makeRecord(), r = c->makeRecord();
     while (Clock::now() < deadline) {
         const auto t0 = Clock::now();
-        key.putInt(3, int(rng() % kRows));
-        Result res = s->beginTransaction({c.get()});
+        Result res = key.putInt(3, int(rng() % kRows));
+        if (res == rc::Ok) res = s->beginTransaction({c.get()});
         if (res == rc::Ok) {
             res = c->setToKey(engine::KeySearch::Exact, 1, key);
             if (res == rc::Ok) res = c->next(&r);
@@ -305,8 +303,8 @@ void lockFigures(const fs::path& folder, const std::string& path)
     auto lockRelease = [&] {
         const auto t0 = Clock::now();
         for (int i = 0; i < kOps; ++i) {
-            key.putInt(3, i % kRows);
-            if (c->setToKey(engine::KeySearch::Exact, 1, key) != rc::Ok ||
+            if (key.putInt(3, i % kRows) != rc::Ok ||
+                c->setToKey(engine::KeySearch::Exact, 1, key) != rc::Ok ||
                 c->next(&r, engine::LockType::Write) != rc::Ok || c->releaseLock() != rc::Ok)
                 die("lock");
         }
@@ -315,9 +313,9 @@ void lockFigures(const fs::path& folder, const std::string& path)
     auto modifies = [&] {
         const auto t0 = Clock::now();
         for (int i = 0; i < kOps; ++i) {
-            key.putInt(3, i % kRows);
             std::int32_t n = 0;
-            if (c->setToKey(engine::KeySearch::Exact, 1, key) != rc::Ok || c->next(&r) != rc::Ok ||
+            if (key.putInt(3, i % kRows) != rc::Ok ||
+                c->setToKey(engine::KeySearch::Exact, 1, key) != rc::Ok || c->next(&r) != rc::Ok ||
                 r.getInt(4, &n) != rc::Ok || r.putInt(4, n + 1) != rc::Ok || c->modify(r) != rc::Ok)
                 die("modify");
         }
@@ -340,8 +338,8 @@ void lockFigures(const fs::path& folder, const std::string& path)
         std::unique_ptr<engine::Cursor> hc;
         if (hs->openTable(path, &hc) != rc::Ok) _exit(5);
         Record hk = hc->makeRecord();
-        hk.putInt(3, kRows);
-        if (hc->setToKey(engine::KeySearch::GreaterEqual, 1, hk) != rc::Ok) _exit(6);
+        if (hk.putInt(3, kRows) != rc::Ok || hc->setToKey(engine::KeySearch::GreaterEqual, 1, hk) != rc::Ok)
+            _exit(6);
         for (int i = 0; i < kForeignLocks; ++i)
             if (hc->next(nullptr, engine::LockType::Write) != rc::Ok) _exit(7);
         char c1 = 'k';

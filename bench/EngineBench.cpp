@@ -243,9 +243,9 @@ void ensureTable(const fs::path& table, std::int64_t rows)
     for (std::int64_t i = 0; i < rows; i += std::max<std::int64_t>(1, rows / 997)) {
         B->gen.row(i, &row);
         const RegistryKey k = B->gen.key(i);
-        key.putString(1, k.cognome);
-        key.putString(2, k.nome);
-        key.putInt(3, k.codice);
+        check(key.putString(1, k.cognome), "chiave");
+        check(key.putString(2, k.nome), "chiave");
+        check(key.putInt(3, k.codice), "chiave");
         check(c->setToKey(engine::KeySearch::Exact, 3, key), "riga generata " + std::to_string(i));
         check(c->next(&rec), "riga generata " + std::to_string(i));
         for (int f = 1; f <= kRegistryFields; ++f) {
@@ -273,7 +273,7 @@ void walkEngine(benchmark::State& state)
     std::int64_t n = 0;
     for (auto _ : state) {
         n = 0;
-        c->setToBegin();
+        check(c->setToBegin(), "inizio");
         while (c->next(&rec) == rc::Ok) {
             benchmark::DoNotOptimize(rec);
             ++n;
@@ -311,9 +311,9 @@ void seekEngine(benchmark::State& state)
     for (auto _ : state) {
         found = 0;
         for (const RegistryKey& k : B->seekKeys) {
-            key.putString(1, k.cognome);
-            key.putString(2, k.nome);
-            key.putInt(3, k.codice);
+            check(key.putString(1, k.cognome), "chiave");
+            check(key.putString(2, k.nome), "chiave");
+            check(key.putInt(3, k.codice), "chiave");
             if (c->setToKey(engine::KeySearch::Exact, 3, key) == rc::Ok && c->next(&rec) == rc::Ok) ++found;
         }
     }
@@ -356,10 +356,10 @@ void appendEngine(benchmark::State& state)
         {
             engine::Transaction tx(*B->session, {c.get()});
             for (const auto& row : B->appendRows) {
-                c->init(&rec);
+                check(c->init(&rec), "init");
                 for (std::size_t f = 0; f < row.size(); ++f)
                     if (!std::holds_alternative<std::monostate>(row[f]))
-                        rec.put(static_cast<int>(f) + 1, row[f]);
+                        check(rec.put(static_cast<int>(f) + 1, row[f]), "valore generato");
                 if (c->append(rec) != rc::Ok) {
                     state.SkipWithError("append refused");
                     break;
@@ -369,7 +369,7 @@ void appendEngine(benchmark::State& state)
         }
         state.PauseTiming();
         std::int64_t n = 0;
-        c->recordCount(&n);
+        check(c->recordCount(&n), "conteggio");
         if (n != kAppends) state.SkipWithError("rows missing after the appends");
         c.reset();
         state.ResumeTiming();
@@ -410,12 +410,12 @@ void rangeCountEngine(benchmark::State& state)
 {
     auto c = openCursor(B->big);
     Record low = c->makeRecord(), high = c->makeRecord();
-    low.putString(1, B->rangeLow);
-    high.putString(1, B->rangeHigh);
+    check(low.putString(1, B->rangeLow), "intervallo");
+    check(high.putString(1, B->rangeHigh), "intervallo");
     std::int64_t n = 0;
     for (auto _ : state) {
-        c->setRange(&low, 1, true, &high, 1, true);
-        c->recordCount(&n);
+        check(c->setRange(&low, 1, true, &high, 1, true), "intervallo");
+        check(c->recordCount(&n), "conteggio");
     }
     if (n != B->rangeRows) state.SkipWithError("wrong count");
     state.counters["rows"] = static_cast<double>(n);
@@ -462,7 +462,7 @@ long walkPeakGrowthKb(const fs::path& table)
     {
         auto c = openCursor(table);
         Record rec = c->makeRecord();
-        c->setToBegin();
+        check(c->setToBegin(), "inizio");
         while (c->next(&rec) == rc::Ok)
             benchmark::DoNotOptimize(rec);
     }

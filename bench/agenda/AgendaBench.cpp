@@ -107,14 +107,13 @@ void genera(Archivio& a)
         for (dbkit::TData g = primo; g <= ultimo; g += 1) {
             if (g.weekDay() == 7) continue;
             for (int s = 0; s < kPosti; ++s, ++n) {
-                c->init(&r);
-                r.putDate(campoAgenda::Data, g.toEngineDate());
-                r.putInt(campoAgenda::Ora, (kInizio + s * kIntervallo) * 60000);
-                r.putString(campoAgenda::Appunt, "Paziente " + std::to_string(n % 5000));
-                r.putInt(campoAgenda::Colore, n % 7 == 0 ? 255 : 0);
-                r.putInt(campoAgenda::Tempo, 0);
-                if (n % 5 == 0) r.putBytes(campoAgenda::Note, std::string("Richiamo igiene\0", 16));
-                r.putString(campoAgenda::Badge, std::to_string(100000 + n % 5000));
+                if (c->init(&r) || r.putDate(campoAgenda::Data, g.toEngineDate()) ||
+                    r.putInt(campoAgenda::Ora, (kInizio + s * kIntervallo) * 60000) ||
+                    r.putString(campoAgenda::Appunt, "Paziente " + std::to_string(n % 5000)) ||
+                    r.putInt(campoAgenda::Colore, n % 7 == 0 ? 255 : 0) || r.putInt(campoAgenda::Tempo, 0) ||
+                    (n % 5 == 0 && r.putBytes(campoAgenda::Note, std::string("Richiamo igiene\0", 16))) ||
+                    r.putString(campoAgenda::Badge, std::to_string(100000 + n % 5000)))
+                    muori("record");
                 if (c->append(r)) muori("append");
             }
         }

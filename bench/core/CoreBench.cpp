@@ -89,11 +89,10 @@ void generaArchivi()
         const std::int64_t da = S->righe * k / kArchivi, a = S->righe * (k + 1) / kArchivi;
         for (std::int64_t i = da; i < a; ++i) {
             gen.row(i, &valori);
-            c->init(&r);
+            if (c->init(&r)) muori("init");
             for (std::size_t f = 0; f < valori.size() && f < static_cast<std::size_t>(r.fieldCount()); ++f)
-                r.put(static_cast<int>(f + 1), valori[f]); // a value the layout refuses stays blank
-            r.putInt(3, (i - da) % 32000 + 1);
-            if (c->append(r)) muori("append");
+                (void)r.put(static_cast<int>(f + 1), valori[f]); // a value the layout refuses stays blank
+            if (r.putInt(3, (i - da) % 32000 + 1) || c->append(r)) muori("append");
         }
         if (t.commit()) muori("commit");
     }
