@@ -291,10 +291,10 @@ bool CopiaBlob(engine::Cursor& origine, engine::Cursor& destinazione, int campo)
     if (ChkRslt(origine.openBlob(campo, engine::BlobMode::ReadOnly, &blob), "OpenBlob")) return false;
     std::int64_t size = 0;
     if (ChkRslt(blob->size(&size), "GetBlobSize")) return false;
-    if (size == 0) return true;
     std::string bytes;
-    if (ChkRslt(blob->read(0, size, &bytes), "GetBlob")) return false;
+    if (size > 0 && ChkRslt(blob->read(0, size, &bytes), "GetBlob")) return false;
     blob->free();
+    // An empty source empties the target: a copy never keeps the target's old notes.
     std::unique_ptr<engine::Blob> dest;
     if (ChkRslt(destinazione.openBlob(campo, engine::BlobMode::ReadWrite, &dest), "PutBlob")) return false;
     engine::Result r = dest->resize(0);

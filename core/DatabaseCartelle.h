@@ -115,8 +115,8 @@ private:
     engine::Record* buffer_ = nullptr;
 };
 
-// Copies memo `campo` of the current row of `origine` onto the current row of `destinazione`. An
-// empty memo writes nothing and answers true.
+// Copies memo `campo` of the current row of `origine` onto the current row of `destinazione`; an
+// empty memo empties the target's. False, with the failure reported, when either cannot be used.
 bool CopiaBlob(engine::Cursor& origine, engine::Cursor& destinazione, int campo);
 
 } // namespace clinora::core

@@ -195,7 +195,7 @@ TEST_F(CartelleTest, ChartPictureFallsBackToTheSettingsAndThenToTheDefault)
     EXPECT_EQ(nome, "adulto.bmp");
 }
 
-TEST_F(CartelleTest, DuplicateCopiesRowAndNotesAndAnEmptyMemoLeavesTheTargetsNotes)
+TEST_F(CartelleTest, DuplicateCopiesRowAndNotesAndAnEmptyMemoEmptiesTheTargetsNotes)
 {
     riga(c(), {{1, std::int64_t{1}}, {2, std::int64_t{0}}, {3, std::string("Protesi")}, {6, 300.0}});
     riga(c(), {{1, std::int64_t{1}}, {2, std::int64_t{1}}, {3, std::string("Vuota")}});
@@ -203,10 +203,10 @@ TEST_F(CartelleTest, DuplicateCopiesRowAndNotesAndAnEmptyMemoLeavesTheTargetsNot
     riga(c(), {{1, std::int64_t{1}}, {2, std::int64_t{2}}, {3, std::string("Sorgente")}});
     ASSERT_EQ(SaveBlob("note di origine", cc::NoteCliniche, c()), 0);
     db.Cerca(1);
-    ASSERT_TRUE(db.DuplicaCartella(0, 1)); // folder 0 has no notes
-    std::string note;
+    ASSERT_TRUE(db.DuplicaCartella(0, 1)); // folder 0 has no notes: neither has the copy
+    std::string note = "?";
     ASSERT_TRUE(db.LeggiNoteCliniche(note, 1));
-    EXPECT_EQ(note, "note di destinazione");
+    EXPECT_EQ(note, "");
     EXPECT_EQ(GetTextField(a(0).BufferCartelle, cc::Tipo), "Protesi");
     ASSERT_TRUE(db.DuplicaCartella(2, 0));
     ASSERT_TRUE(db.LeggiNoteCliniche(note, 0));
