@@ -175,7 +175,8 @@ bool Database::Cancella(short codice)
 {
     if (!legato()) return false;
     buffer_->putInt(cl::Codice, codice);
-    if ((*cursore_)->setRange(buffer_, 1, true, buffer_, 1, true) != rc::Ok) return true;
+    // Without its range the walk would reach other patients' rows: nothing is deleted.
+    if (ChkRslt((*cursore_)->setRange(buffer_, 1, true, buffer_, 1, true), "Range clinic")) return false;
     return cancellaTutto();
 }
 

@@ -82,7 +82,8 @@ public:
     bool CancellaRecord(const TClinicaRec* rec);
     // Recomputes the row's age from `nascita` (when the row has a date) and writes `sesso`.
     bool ModificaEtaSesso(const TClinicaRec* rec, std::string_view sesso, std::string_view nascita);
-    // Delete every row of a patient or of one folder; false when a row could not be deleted.
+    // Delete every row of a patient or of one folder; false, with the failure reported, when the rows
+    // cannot be singled out or a row could not be deleted.
     bool Cancella(short codice);
     bool CancellaCartella(short codice, short cartella);
     // Copies the rows of folder `cartella` into folder `nuova` of the same patient (new numbers).

@@ -262,7 +262,8 @@ bool DatabaseCartelle::DuplicaCartella(short cartella, short nuova)
 bool DatabaseCartelle::cancellaRange(int campi)
 {
     engine::Cursor& c = **cursore_;
-    if (c.setRange(buffer_, campi, true, buffer_, campi, true) != rc::Ok) return true; // nothing to delete
+    // Without its range the walk would reach other rows: nothing is deleted.
+    if (ChkRslt(c.setRange(buffer_, campi, true, buffer_, campi, true), "Range cartel")) return false;
     while (c.next(buffer_) == rc::Ok)
         if (ChkRslt(c.remove(), "Delete")) return false;
     return true;

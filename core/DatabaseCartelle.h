@@ -101,7 +101,8 @@ public:
 
     // Copies the row and notes of folder `cartella` onto the existing folder `nuova`.
     bool DuplicaCartella(short cartella, short nuova);
-    // Delete the patient's or one folder's rows; false when a row could not be deleted.
+    // Delete the patient's or one folder's rows; false, with the failure reported, when the rows cannot
+    // be singled out or a row could not be deleted.
     bool Cancella(short codice);
     bool CancellaCartella(short codice, short cartella);
 

@@ -212,11 +212,11 @@ bool DatabaseContab::cancellaTutto()
 bool DatabaseContab::Cancella(short codice)
 {
     engine::Engine::idle();
-    codice_ = codice;
-    cartella_ = -1;
+    codice_ = codice; // the folder stays: the accessor goes on working on it
     if (!legato()) return false;
     buffer_->putInt(ct::Codice, codice);
-    if ((*cursore_)->setRange(buffer_, 1, true, buffer_, 1, true) != rc::Ok) return true;
+    // Without its range the walk would reach other patients' movements: nothing is deleted.
+    if (ChkRslt((*cursore_)->setRange(buffer_, 1, true, buffer_, 1, true), "Range contab")) return false;
     return cancellaTutto();
 }
 

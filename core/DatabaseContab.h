@@ -105,7 +105,9 @@ public:
     bool CancellaPeriodo(const dbkit::TData& dal, const dbkit::TData& al);
     // Deletes the movements of kind `tipo` in the range set by Cerca.
     bool CancellaTipoMov(tipo_doc tipo);
-    // Delete a patient's or a folder's movements; false when one could not be deleted.
+    // Delete a patient's or a folder's movements; false, with the failure reported, when they cannot be
+    // singled out or one could not be deleted. Cancella takes `codice` as the accessor's patient and
+    // keeps its folder.
     bool Cancella(short codice);
     bool CancellaCartella(short codice, short cartella);
     // Copies the accessor's folder's movements, with their descriptions, into folder `nuova`.
