@@ -178,8 +178,9 @@ bool DatabaseCartelle::SalvaPrezzi(TPrezziStruct& prezzi, short cartella)
     b.putDouble(cc::ScontoImporto, prezzi.ScontoImporto);
     b.putInt(cc::ClinScad, prezzi.Clin_Scad);
     b.putString(cc::Valuta, dbkit::isEuro(prezzi.Valuta) ? "E" : "");
-    prezzi.Cambiato = false;
-    return ChkRslt((*cursore_)->modify(b, true), "Modify prezzi") == rc::Ok;
+    if (ChkRslt((*cursore_)->modify(b, true), "Modify prezzi") != rc::Ok) return false;
+    prezzi.Cambiato = false; // only what reached the table counts as saved
+    return true;
 }
 
 bool DatabaseCartelle::SalvaNoteCliniche(const QTextDocument& note, short cartella)
@@ -225,7 +226,7 @@ bool DatabaseCartelle::SetGrafico(const std::string& nome)
 {
     if (!legato()) return false;
     buffer_->putString(cc::Grafico, nome);
-    return (*cursore_)->modify(*buffer_, true) == rc::Ok;
+    return ChkRslt((*cursore_)->modify(*buffer_, true), "Modify") == rc::Ok;
 }
 
 void DatabaseCartelle::GetGrafico(std::string& nome) const

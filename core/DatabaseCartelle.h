@@ -87,6 +87,8 @@ public:
 
     // Loads folder `cartella` into the records; any of them may be null.
     bool Carica(TPrincipaleRec* principale, QTextDocument* note, TPrezziStruct* prezzi, short cartella);
+    // Writes the money summary into folder `cartella`; its changed flag is cleared once the row is
+    // written. Failures are reported and leave the flag set.
     bool SalvaPrezzi(TPrezziStruct& prezzi, short cartella);
     bool SalvaNoteCliniche(const QTextDocument& note, short cartella);
     bool SalvaAnamnesi(const TPrincipaleRec* principale, short cartella);
@@ -94,6 +96,7 @@ public:
     bool LeggiNoteCliniche(std::string& note, short cartella);
     bool ScriviNoteCliniche(std::string_view note, short cartella);
 
+    // Writes the chart picture into the row in the buffer; a failed write is reported.
     bool SetGrafico(const std::string& nome);
     // The chart picture of the row in the buffer; never empty ("sc1.bmp" at last).
     void GetGrafico(std::string& nome) const;

@@ -178,6 +178,36 @@ TEST_F(CartelleTest, AMissingFolderIsReportedAndNothingIsWritten)
     EXPECT_EQ(conta(c(), 1), 1);
 }
 
+TEST_F(CartelleTest, AWriteRefusedByAnotherWorkstationIsToldAndLeavesTheSummaryToSave)
+{
+    riga(c(), {{1, std::int64_t{1}}, {2, std::int64_t{0}}, {6, 100.0}});
+    // Another workstation holds the folder's row.
+    auto altra = altraPostazione();
+    ASSERT_TRUE(altra);
+    Cursore suo;
+    ASSERT_EQ(altra->openTable(PercorsoTabella(archivio("ROSSI"), dbkit::TblType::Cartelle), &suo), 0);
+    ASSERT_EQ(suo->next(nullptr, engine::LockType::Write), 0);
+
+    db.Cerca(1);
+    TPrezziStruct prezzi(0, 0);
+    prezzi.Preventivo = 250;
+    prezzi.Cambiato = true;
+    EXPECT_FALSE(db.SalvaPrezzi(prezzi, 0));
+    EXPECT_TRUE(prezzi.Cambiato); // still to be saved
+    EXPECT_TRUE(ui_.haTesto("Modify prezzi"));
+    ui_.boxes.clear();
+    ASSERT_TRUE(db.PosizionaCartella(0));
+    EXPECT_FALSE(db.SetGrafico("adulto.bmp"));
+    EXPECT_TRUE(ui_.haTesto("Modify"));
+
+    ASSERT_EQ(suo->releaseLock(), 0);
+    ASSERT_TRUE(db.SalvaPrezzi(prezzi, 0));
+    EXPECT_FALSE(prezzi.Cambiato);
+    TPrezziStruct letti(0, 0);
+    ASSERT_TRUE(db.Carica(nullptr, nullptr, &letti, 0));
+    EXPECT_EQ(letti.Preventivo, 250);
+}
+
 TEST_F(CartelleTest, ChartPictureFallsBackToTheSettingsAndThenToTheDefault)
 {
     riga(c(), {{1, std::int64_t{1}}, {2, std::int64_t{0}}});

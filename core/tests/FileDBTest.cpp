@@ -478,14 +478,8 @@ TEST_F(ArchivioPieno, APatientDeleteRefusedOnOneTableKeepsAllFour)
     apri();
     riempi();
     // Another workstation holds the lock of one of the patient's movements.
-    engine::SessionOptions o;
-    o.lockFolder = root_ / "lock";
-    o.privateFolder = root_ / "privata";
-    o.user = "altro";
-    engine::Result r = 0;
-    auto altra = engine::Session::start(o, &r);
+    auto altra = altraPostazione();
     ASSERT_TRUE(altra);
-    ASSERT_EQ(altra->openDatabase(), 0);
     Cursore c;
     ASSERT_EQ(altra->openTable(PercorsoTabella(archivio("ROSSI"), dbkit::TblType::Contabilita), &c), 0);
     engine::Record rec = c->makeRecord();
