@@ -5,6 +5,7 @@
 #include "core/DatabaseCartelle.h"
 #include "dbkit/ChkRslt.h"
 #include "dbkit/Money.h"
+#include "dbkit/MotoreDB.h"
 #include "platform/engine/Engine.h"
 
 #include <cmath>
@@ -37,12 +38,22 @@ void TContabRec::Pulisci()
     QuoteOperatori = quote;
 }
 
-void DatabaseContab::SetDB(Cursore* cursore, engine::Record* buffer, short codice, short cartella)
+void DatabaseContab::SetDB(Cursore* cursore, engine::Record* buffer, short codice, short cartella,
+                           engine::Session* db)
 {
     cursore_ = cursore;
     buffer_ = buffer;
     codice_ = codice;
     cartella_ = cartella;
+    db_ = db;
+}
+
+engine::Session* DatabaseContab::Sessione() const
+{
+    if (!legato()) return nullptr;
+    if (db_) return db_;
+    engine::Session** ph = dbkit::GetphDb();
+    return ph ? *ph : nullptr;
 }
 
 bool DatabaseContab::Cerca()

@@ -82,7 +82,15 @@ public:
 
     DatabaseContab() = default;
 
-    void SetDB(Cursore* cursore, engine::Record* buffer, short codice, short cartella);
+    // Binds the accessor to the archive's ledger cursor and buffer, a patient and a folder. `db` is the
+    // session of the cursor, for the operations that run in a transaction; null: the process's
+    // (GetphDb).
+    void SetDB(Cursore* cursore, engine::Record* buffer, short codice, short cartella,
+               engine::Session* db = nullptr);
+    // The session of the bound cursor (null when there is none).
+    engine::Session* Sessione() const;
+    // The bound cursor (null when there is none).
+    engine::Cursor* CursoreLegato() const { return legato() ? cursore_->get() : nullptr; }
     short Codice() const { return codice_; }
     short Cartella() const { return cartella_; }
 
@@ -123,6 +131,7 @@ private:
     short cartella_ = -1;
     Cursore* cursore_ = nullptr;
     engine::Record* buffer_ = nullptr;
+    engine::Session* db_ = nullptr;
 };
 
 } // namespace clinora::core
