@@ -511,9 +511,7 @@ Item* ArrayOfItem::Incolla(const BloccoCartella& blocco, FinestraCartella* fines
         sotto.Terapia = terapia->Rec.Terapia;
         sotto.Link = terapia->Rec.Link;
         if (terapia->Rec.Fatto != 2) sotto.Fatto = terapia->Rec.Fatto;
-        sotto.Progressivo = terapia->Figli().empty()
-                                ? std::int16_t{1}
-                                : static_cast<std::int16_t>(terapia->Figli().back()->Rec.Progressivo + 1);
+        sotto.Progressivo = terapia->ProssimoProgressivo();
         sotto.Auto = 0;
         Item* nuovo = terapia->AggiungiDato(sotto);
         nuovo->azione_ = Item::Nuovo;

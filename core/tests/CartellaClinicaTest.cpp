@@ -152,6 +152,22 @@ TEST_F(CartellaTest, InsertsPastesRecomputesSavesAndReloadsTheSame)
     EXPECT_DOUBLE_EQ(dopo.Preventivo, totale);
 }
 
+TEST_F(CartellaTest, APastedSubEntryTakesTheNumberAboveTheHighest)
+{
+    ui::ScriptedUi ui; // a clipboard
+    // The sub-entries were stored 2 before 1: the last one's number plus one would repeat 2.
+    scrivi({voceClinica("26", "COR", 0, 300), voceClinica("26", "COR", 0, 50, 2),
+            voceClinica("26", "COR", 0, 50, 1)});
+    ASSERT_TRUE(cartella.Carica(1, 1, "CO"));
+    Item& corona = *cartella[0]->Figli()[0];
+    ASSERT_EQ(corona.Figli().size(), 2u);
+    ASSERT_EQ(corona.Figli().back()->Rec.Progressivo, 1);
+    ASSERT_TRUE(corona.Figli()[0]->ToClipboard());
+    Item* sotto = cartella.FromClipboard(nullptr, &corona);
+    ASSERT_NE(sotto, nullptr);
+    EXPECT_EQ(sotto->Rec.Progressivo, 3);
+}
+
 TEST_F(CartellaTest, TwoTreatmentsOfOneCodePasteAsTwo)
 {
     ui::ScriptedUi ui;
