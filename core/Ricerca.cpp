@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <vector>
 
 namespace clinora::core {
 
@@ -48,10 +47,36 @@ void aggiorna(TCursori& a)
         if (*c) (*c)->reread();
 }
 
-// A table name between double quotes cannot itself hold one.
-bool nomeTabellaValido(const std::string& percorso)
+// True when `testo` holds `maiuscolo` (a criterion already in upper case) without regard to case; an
+// empty criterion is held by every text. `appoggio` is room for the text in upper case.
+bool contiene(std::string_view testo, std::string_view maiuscolo, std::string& appoggio)
 {
-    return !percorso.empty() && percorso.find('"') == std::string::npos;
+    if (maiuscolo.empty()) return true;
+    if (testo.size() < maiuscolo.size()) return false;
+    const auto ascii = [](std::string_view t) {
+        return std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    if (ascii(testo) && ascii(maiuscolo)) {
+        const auto su = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+        return std::search(testo.begin(), testo.end(), maiuscolo.begin(), maiuscolo.end(),
+                           [&](char a, char b) { return su(a) == b; }) != testo.end();
+    }
+    appoggio = text::toUpper(testo); // accented letters fold as the index does
+    return appoggio.find(maiuscolo) != std::string::npos;
+}
+
+// A cursor of the search's own on the registry of `a`: index `indice` (empty: the primary), reading the
+// fields a hit shows; false when it cannot be made.
+bool scorrimentoSu(TCursori& a, std::string_view indice, Cursore& cursore, engine::Record& riga)
+{
+    if (a.CursoreAn->clone(&cursore) != rc::Ok ||
+        (indice.empty() ? cursore->switchIndex(0) : cursore->switchIndex(indice)) != rc::Ok ||
+        cursore->setFieldMap({kCognome, kNome, kCodice, kCF}) != rc::Ok) {
+        cursore.reset();
+        return false;
+    }
+    riga = cursore->makeRecord();
+    return true;
 }
 
 } // namespace
@@ -96,9 +121,7 @@ TRicerca::~TRicerca()
 
 void TRicerca::CloseSQLRic()
 {
-    BufRic.reset();
-    CurRic.reset();
-    StmtRic.reset();
+    sottostringhe_.reset();
 }
 
 void TRicerca::lasciaChiusi()
@@ -130,12 +153,26 @@ bool TRicerca::rigaIndice(short n, Scorrimento& s, TRicercaStruct& r, bool contr
     return true;
 }
 
-bool TRicerca::rigaSQL(short n, TRicercaStruct& r)
+bool TRicerca::rigaSottostringhe(short n, TRicercaStruct& r)
 {
-    if (!CurRic || !BufRic || CurRic->next(BufRic.get()) != rc::Ok) return false;
-    RigaRicerca(r.Riga, BufRic->textView(1), BufRic->textView(2), BufRic->textView(3), n);
-    r.Codice = GetShortField(*BufRic, 4);
-    return true;
+    Sottostringhe* q = sottostringhe_.get();
+    std::shared_ptr<TCursori> a = fileDB_.Archivio(n);
+    if (!q || !a || !a->Aperto() || a->Id() != q->archivio) return false;
+    engine::Record& b = q->s.riga;
+    for (;;) {
+        const Result res = q->s.cursore->next(&b);
+        if (res != rc::Ok) {
+            if (res != rc::EndOfTable) ChkRslt(res, "QExec");
+            return false;
+        }
+        const std::string_view cognome = b.textView(kCognome), nome = b.textView(kNome), cf = b.textView(kCF);
+        if (!contiene(cognome, q->cognome, q->appoggio) || !contiene(nome, q->nome, q->appoggio) ||
+            !contiene(cf, q->cf, q->appoggio))
+            continue;
+        RigaRicerca(r.Riga, cognome, nome, cf, n);
+        r.Codice = GetShortField(b, kCodice);
+        return true;
+    }
 }
 
 bool TRicerca::StartRicerca(short n, TRicercaStruct& r, int sql)
@@ -148,18 +185,16 @@ bool TRicerca::StartRicerca(short n, TRicercaStruct& r, int sql)
 
     if (!sql) {
         lasciaChiusi();
-        // The walk reads only what a hit shows, a list's worth at a time, on a cursor of its own on
-        // the primary index (surname, name, code). The cursor stays for the next search of the
-        // archive: each seek reads the table afresh.
+        // The walk reads only what a hit shows, a list's worth at a time, on a cursor of its own. The
+        // cursor stays for the next search of the archive: each seek reads the table afresh.
         Scorrimento& s = scorrimenti_[a->Id()];
         if (!s.cursore) {
-            if (a->CursoreAn->clone(&s.cursore) != rc::Ok || s.cursore->switchIndex(0) != rc::Ok ||
-                s.cursore->setFieldMap({kCognome, kNome, kCodice, kCF}) != rc::Ok ||
+            const std::string_view indice = HaIndice(*a->CursoreAn, kIndiceRicerca) ? kIndiceRicerca : "";
+            if (!scorrimentoSu(*a, indice, s.cursore, s.riga) ||
                 s.cursore->setFirstBatch(kRigheLista) != rc::Ok) {
                 scorrimenti_.erase(a->Id());
                 return false;
             }
-            s.riga = s.cursore->makeRecord();
         }
         engine::Cursor& c = *s.cursore;
         engine::Record& b = s.riga;
@@ -174,38 +209,23 @@ bool TRicerca::StartRicerca(short n, TRicercaStruct& r, int sql)
         return rigaIndice(n, s, r, true);
     }
 
-    engine::Session* db = a->Sessione();
-    if (!db || !nomeTabellaValido(a->Percorso)) return false;
-    std::string q = "SELECT Cognome, Nome, CF, \"Codice Cliente\" FROM \"" + a->Percorso + "\" o";
-    std::vector<std::string> valori;
-    const std::pair<const char*, const std::string*> criteri[] = {
-        {"o.Cognome", &r.Cognome}, {"o.Nome", &r.Nome}, {"o.CF", &r.CF}};
-    for (const auto& [colonna, valore] : criteri) {
-        if (valore->empty()) continue;
-        q += valori.empty() ? " WHERE " : " AND ";
-        q += std::string(colonna) + " LIKE ? ESCAPE '\\'";
-        valori.push_back("%" + engine::escapeLike(*valore) + "%");
-    }
-    q += " ORDER BY o.Cognome, o.Nome";
-    if (ChkRslt(db->prepare(q, &StmtRic), "QPrepare")) {
-        CloseSQLRic();
+    // Every row is looked at, in surname and name order, on a walk of its own from the first row.
+    auto q = std::make_unique<Sottostringhe>();
+    q->archivio = a->Id();
+    if (!scorrimentoSu(*a, "", q->s.cursore, q->s.riga)) {
+        ChkRslt(engine::lastError().code, "QExec");
         return false;
     }
-    for (std::size_t i = 0; i < valori.size(); ++i)
-        StmtRic->bindText(static_cast<int>(i + 1), valori[i]);
-    if (ChkRslt(StmtRic->execute(&CurRic), "QExec") || !CurRic) {
-        CloseSQLRic();
-        return false;
-    }
-    std::int64_t righe = 0;
-    if (ChkRslt(CurRic->recordCount(&righe), "Props") || righe == 0) return false;
-    BufRic = std::make_unique<engine::Record>(CurRic->makeRecord());
-    return rigaSQL(n, r);
+    q->cognome = text::toUpper(r.Cognome);
+    q->nome = text::toUpper(r.Nome);
+    q->cf = text::toUpper(r.CF);
+    sottostringhe_ = std::move(q);
+    return rigaSottostringhe(n, r);
 }
 
 bool TRicerca::ContinuaRicerca(short n, TRicercaStruct& r, int sql)
 {
-    if (sql) return rigaSQL(n, r);
+    if (sql) return rigaSottostringhe(n, r);
     Scorrimento* s = scorrimento(n);
     if (!s || s->cursore->next(&s->riga) != rc::Ok) return false;
     return rigaIndice(n, *s, r, true);

@@ -3,13 +3,15 @@
 // badge across every archive, the existence checks by surname and name, and the walk over the registry
 // clones for lists of patients.
 //
-// The searches work on the archives of one TFileDB. An index search walks a cursor of its own on the
-// archive's registry, reading only the fields a hit shows, so that a list of hits costs little and the
-// archive's own registry cursor and buffer stay where other code left them (a caller that wants the
-// patient of a hit positions on it, as DatabaseAn::PosizionaAnagrafica does); a query search keeps its
-// statement and answer here, from StartRicerca to CloseSQLRic. Every text the user typed
-// reaches the engine as a bound parameter, and the LIKE wildcards in it match literally, so "50%" is
-// fifty-percent and "A_B" is A, underscore, B.
+// The searches work on the archives of one TFileDB. Each walks a cursor of its own on the archive's
+// registry, reading only the fields a hit shows, so that a list of hits costs little and the archive's
+// own registry cursor and buffer stay where other code left them (a caller that wants the patient of a
+// hit positions on it, as DatabaseAn::PosizionaAnagrafica does). The index search walks the registry's
+// case-blind index on surname, name and code (FileDB.h), so that "rossi", "Rossi" and "ROSSI" find the
+// same patients; an archive without it walks the primary index, whose order is that of the bytes. The
+// substring search walks the primary index (surname and name order) and keeps the rows that hold the
+// pieces, without regard to case; its walk stays here from StartRicerca to CloseSQLRic. What the user
+// typed is only ever compared as text: "50%" is fifty-percent and "A_B" is A, underscore, B.
 //
 // An archive that was closed meanwhile (someone still holding it sees it closed) answers "no hit".
 #pragma once
@@ -17,7 +19,6 @@
 #include "core/AnStruct.h"
 #include "core/FileDB.h"
 #include "platform/engine/Cursor.h"
-#include "platform/engine/Statement.h"
 
 #include <cstdint>
 #include <map>
@@ -30,11 +31,11 @@ namespace clinora::core {
 // Criteria on input, one hit on output.
 struct TRicercaStruct
 {
-    std::string Cognome; // surname criterion / hit
-    std::string Nome;    // name criterion / hit
-    std::string CF;      // tax-code criterion
+    std::string Cognome;     // surname criterion / hit
+    std::string Nome;        // name criterion / hit
+    std::string CF;          // tax-code criterion
     std::int16_t Codice = 0; // `Codice Cliente` of the hit
-    std::string Riga;    // the display line of the hit (RigaRicerca)
+    std::string Riga;        // the display line of the hit (RigaRicerca)
 
     void clear() { *this = TRicercaStruct{}; }
 };
@@ -63,15 +64,16 @@ public:
     TFileDB& fileDB() const { return fileDB_; }
 
     // Starts a search in archive `n` with the criteria of `r` (Cognome, Nome, CF) and delivers the first
-    // hit into `r` (Riga, Codice; the criteria stay). `sql` 0: prefixes of surname and
-    // name in index order, the run of consecutive rows that agree; non-zero: rows whose surname, name
-    // and tax code contain the non-empty criteria, ordered by surname and name. False when none.
+    // hit into `r` (Riga, Codice; the criteria stay). `sql` 0: prefixes of surname and name without
+    // regard to case, in index order, the run of consecutive rows that agree; non-zero: rows whose
+    // surname, name and tax code contain the non-empty criteria without regard to case, ordered by
+    // surname and name. False when none.
     bool StartRicerca(short n, TRicercaStruct& r, int sql);
     // The next hit of the search started on `n`; false at the end.
     bool ContinuaRicerca(short n, TRicercaStruct& r, int sql);
-    // Releases the state of a query search; harmless when none is held.
+    // Releases the state of a substring search; harmless when none is held.
     void CloseSQLRic();
-    bool RicercaSQLAperta() const { return CurRic != nullptr; }
+    bool RicercaSQLAperta() const { return sottostringhe_ != nullptr; }
 
     // The first open archive, in order, whose registry holds `badge` (exactly); fills Cognome, Nome,
     // Codice and Riga of `r` and sets `n` to that archive's number. False when none (or badge empty).
@@ -98,20 +100,26 @@ private:
         Cursore cursore;
         engine::Record riga;
     };
+    // The substring walk: the archive it is on, its cursor and row, the criteria in upper case.
+    struct Sottostringhe
+    {
+        std::uint64_t archivio = 0;
+        Scorrimento s;
+        std::string cognome, nome, cf;
+        std::string appoggio; // room for a row's text in upper case
+    };
     // The walk of archive `n` started by StartRicerca, or null (none, or the archive closed since).
     Scorrimento* scorrimento(short n);
     // Drops the walks of archives closed since, so that no cursor stays on a closed archive.
     void lasciaChiusi();
     bool rigaIndice(short n, Scorrimento& s, TRicercaStruct& r, bool controlla);
-    bool rigaSQL(short n, TRicercaStruct& r);
+    // The next row of the substring walk on `n` that holds the pieces.
+    bool rigaSottostringhe(short n, TRicercaStruct& r);
     TCursori* clone(short n) const;
 
     TFileDB& fileDB_;
     std::map<std::uint64_t, Scorrimento> scorrimenti_; // the index walks, by archive identity
-    // The query search: statement, answer and its buffer; all null outside a query search.
-    std::unique_ptr<engine::Statement> StmtRic;
-    std::unique_ptr<engine::Cursor> CurRic;
-    std::unique_ptr<engine::Record> BufRic;
+    std::unique_ptr<Sottostringhe> sottostringhe_;     // null outside a substring search
 };
 
 } // namespace clinora::core
