@@ -12,6 +12,7 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
 
 namespace clinora::core {
 
@@ -269,18 +270,26 @@ bool DatabaseAn::SalvaAnagrafica(bool nuovo)
     riga.putBool(kCampoSMS, An->SMS != 0);
     scriviCampi(riga, *AnF, campiFiscali());
 
+    // A new badge is chosen and its row appended in one transaction: no other workstation can append
+    // between the look at the badges in use and the append, so no badge is given twice.
+    std::optional<engine::Transaction> transazione;
     if (nuovo && An->Badge.empty()) {
         engine::Session* db = sessione();
         if (!db) {
             ChkRslt(engine::fail(rc::InvalidHandle, "database non aperto"), "Append");
             return false;
         }
-        const std::string badge = CreaBadge(*An, *db, *c);
+        if (!db->inTransaction()) {
+            transazione.emplace(*db, std::vector<engine::Cursor*>{c.get()});
+            if (ChkRslt(transazione->result(), "Append") != rc::Ok) return false;
+        }
+        const std::string badge = CreaBadge(*An, *db, *c, caso_);
         if (badge.empty()) return false; // the reason has been shown
         putTesto(riga, kCampoBadge, badge);
     }
 
-    const Result e = ChkRslt(nuovo ? c->append(riga) : c->modify(riga), nuovo ? "Append" : "Modify");
+    Result e = ChkRslt(nuovo ? c->append(riga) : c->modify(riga), nuovo ? "Append" : "Modify");
+    if (e == rc::Ok && transazione) e = ChkRslt(transazione->commit(), "Commit");
     c->save();
     if (e != rc::Ok) return false;
 

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "core/AnStruct.h"
+#include "core/Badge.h"
 #include "core/FileDB.h"
 #include "core/LockPaziente.h"
 #include "core/Ricerca.h"
@@ -64,9 +65,12 @@ public:
     // that does not fit the table's 16 bits is refused by the engine, reported with "Modify").
     bool SalvaRichiami(const TRichiamoRec& richiamo);
     // Saves the two records as a new row with the accessor's code (`nuovo`), which becomes the row in
-    // hand, or into the row in hand. A new row with an empty badge gets one (CreaBadge). Failures are
-    // reported ("Append", "Modify") and answer false; the records keep what they held.
+    // hand, or into the row in hand. A new row with an empty badge gets one (CreaBadge), chosen and
+    // appended in one transaction. Failures are reported ("Append", "Modify") and answer false; the
+    // records keep what they held.
     bool SalvaAnagrafica(bool nuovo);
+    // The source of the numbers of new badges (null: random); see CreaBadge.
+    void SetCasoBadge(CasoBadge caso) { caso_ = std::move(caso); }
     // Copies the records and the code into the accessor's, then saves them as a new row.
     bool SalvaAnagrafica(const TAnStruct& an, const TAnStructFiscale& anF, short codice);
     // Finds the row of a search hit (surname, name, code on the primary index) and makes it the row in
@@ -113,6 +117,7 @@ private:
 
     engine::Session* db_ = nullptr;
     TLockPaziente lock_;
+    CasoBadge caso_;
 };
 
 } // namespace clinora::core
