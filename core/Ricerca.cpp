@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 namespace clinora::core {
 
@@ -47,22 +48,39 @@ void aggiorna(TCursori& a)
         if (*c) (*c)->reread();
 }
 
-// True when `testo` holds `maiuscolo` (a criterion already in upper case) without regard to case; an
-// empty criterion is held by every text. `appoggio` is room for the text in upper case.
-bool contiene(std::string_view testo, std::string_view maiuscolo, std::string& appoggio)
+// A table name between double quotes cannot itself hold one.
+bool nomeTabellaValido(const std::string& percorso)
 {
-    if (maiuscolo.empty()) return true;
-    if (testo.size() < maiuscolo.size()) return false;
-    const auto ascii = [](std::string_view t) {
-        return std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    };
-    if (ascii(testo) && ascii(maiuscolo)) {
-        const auto su = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-        return std::search(testo.begin(), testo.end(), maiuscolo.begin(), maiuscolo.end(),
-                           [&](char a, char b) { return su(a) == b; }) != testo.end();
+    return !percorso.empty() && percorso.find('"') == std::string::npos;
+}
+
+// A GLOB pattern for the rows that hold `testo` anywhere, ASCII letters in either case: each letter
+// becomes the class of its two cases, the pattern characters "*", "?" and "[" match themselves through
+// a class of their own, and everything else stands for itself.
+std::string motivoContiene(std::string_view testo)
+{
+    std::string m = "*";
+    for (const char c : testo) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            const char su = static_cast<char>(c & ~0x20), giu = static_cast<char>(c | 0x20);
+            m += {'[', su, giu, ']'};
+        } else if (c == '*' || c == '?' || c == '[') {
+            m += {'[', c, ']'};
+        } else {
+            m += c;
+        }
     }
-    appoggio = text::toUpper(testo); // accented letters fold as the index does
-    return appoggio.find(maiuscolo) != std::string::npos;
+    return m + "*";
+}
+
+// The last key of the case-blind index that starts with `prefisso`: the prefix followed by the highest
+// character up to the field's width (the engine cuts it there).
+std::string fineDelPrefisso(std::string_view prefisso)
+{
+    std::string s(prefisso);
+    for (int i = 0; i < 32; ++i)
+        s += "\xF4\x8F\xBF\xBF"; // U+10FFFF
+    return s;
 }
 
 // A cursor of the search's own on the registry of `a`: index `indice` (empty: the primary), reading the
@@ -121,7 +139,9 @@ TRicerca::~TRicerca()
 
 void TRicerca::CloseSQLRic()
 {
-    sottostringhe_.reset();
+    BufRic.reset();
+    CurRic.reset();
+    StmtRic.reset();
 }
 
 void TRicerca::lasciaChiusi()
@@ -153,26 +173,12 @@ bool TRicerca::rigaIndice(short n, Scorrimento& s, TRicercaStruct& r, bool contr
     return true;
 }
 
-bool TRicerca::rigaSottostringhe(short n, TRicercaStruct& r)
+bool TRicerca::rigaSQL(short n, TRicercaStruct& r)
 {
-    Sottostringhe* q = sottostringhe_.get();
-    std::shared_ptr<TCursori> a = fileDB_.Archivio(n);
-    if (!q || !a || !a->Aperto() || a->Id() != q->archivio) return false;
-    engine::Record& b = q->s.riga;
-    for (;;) {
-        const Result res = q->s.cursore->next(&b);
-        if (res != rc::Ok) {
-            if (res != rc::EndOfTable) ChkRslt(res, "QExec");
-            return false;
-        }
-        const std::string_view cognome = b.textView(kCognome), nome = b.textView(kNome), cf = b.textView(kCF);
-        if (!contiene(cognome, q->cognome, q->appoggio) || !contiene(nome, q->nome, q->appoggio) ||
-            !contiene(cf, q->cf, q->appoggio))
-            continue;
-        RigaRicerca(r.Riga, cognome, nome, cf, n);
-        r.Codice = GetShortField(b, kCodice);
-        return true;
-    }
+    if (!CurRic || !BufRic || CurRic->next(BufRic.get()) != rc::Ok) return false;
+    RigaRicerca(r.Riga, BufRic->textView(1), BufRic->textView(2), BufRic->textView(3), n);
+    r.Codice = GetShortField(*BufRic, 4);
+    return true;
 }
 
 bool TRicerca::StartRicerca(short n, TRicercaStruct& r, int sql)
@@ -198,34 +204,62 @@ bool TRicerca::StartRicerca(short n, TRicercaStruct& r, int sql)
         }
         engine::Cursor& c = *s.cursore;
         engine::Record& b = s.riga;
+        // On the case-blind index the rows that agree with the surname lie in one range: the walk reads
+        // no further than its end.
+        const bool ciecoAlleMaiuscole = c.properties().activeIndexId != 0;
+        Result res = rc::Ok;
+        if (ciecoAlleMaiuscole && !r.Cognome.empty()) {
+            engine::Record fine = c.makeRecord();
+            putChiave(b, kCognome, r.Cognome);
+            putChiave(fine, kCognome, fineDelPrefisso(r.Cognome));
+            res = c.setRange(&b, 1, true, &fine, 1, true);
+        } else {
+            res = c.resetRange();
+        }
+        if (res != rc::Ok) return false;
         putChiave(b, kCognome, r.Cognome);
         putChiave(b, kNome, r.Nome);
         // An exact surname and name is the first row at or after it and passes the test anyway, so one
         // greater-or-equal seek serves both. A blank name sorts before every name: the position is that
         // of the surname alone.
-        const Result res = c.setToKey(engine::KeySearch::GreaterEqual, r.Nome.empty() ? 1 : 2, b);
+        res = c.setToKey(engine::KeySearch::GreaterEqual, r.Nome.empty() ? 1 : 2, b);
         if (res != rc::Ok && res != rc::RecordNotFound) return false;
         if (c.next(&b) != rc::Ok) return false;
         return rigaIndice(n, s, r, true);
     }
 
-    // Every row is looked at, in surname and name order, on a walk of its own from the first row.
-    auto q = std::make_unique<Sottostringhe>();
-    q->archivio = a->Id();
-    if (!scorrimentoSu(*a, "", q->s.cursore, q->s.riga)) {
-        ChkRslt(engine::lastError().code, "QExec");
+    // The engine scans the table and copies only the hits. Each piece is a GLOB of letter classes (ASCII
+    // letters in either case), the cheapest test per row that the backend has built in.
+    engine::Session* db = a->Sessione();
+    if (!db || !nomeTabellaValido(a->Percorso)) return false;
+    std::string q = "SELECT Cognome, Nome, CF, \"Codice Cliente\" FROM \"" + a->Percorso + "\" o";
+    std::vector<std::string> valori;
+    const std::pair<const char*, const std::string*> criteri[] = {
+        {"o.Cognome", &r.Cognome}, {"o.Nome", &r.Nome}, {"o.CF", &r.CF}};
+    for (const auto& [colonna, valore] : criteri) {
+        if (valore->empty()) continue;
+        q += valori.empty() ? " WHERE " : " AND ";
+        q += std::string(colonna) + " GLOB ?";
+        valori.push_back(motivoContiene(*valore));
+    }
+    q += " ORDER BY o.Cognome, o.Nome";
+    if (ChkRslt(db->prepare(q, &StmtRic), "QPrepare")) {
+        CloseSQLRic();
         return false;
     }
-    q->cognome = text::toUpper(r.Cognome);
-    q->nome = text::toUpper(r.Nome);
-    q->cf = text::toUpper(r.CF);
-    sottostringhe_ = std::move(q);
-    return rigaSottostringhe(n, r);
+    for (std::size_t i = 0; i < valori.size(); ++i)
+        StmtRic->bindText(static_cast<int>(i + 1), valori[i]);
+    if (ChkRslt(StmtRic->execute(&CurRic), "QExec") || !CurRic) {
+        CloseSQLRic();
+        return false;
+    }
+    BufRic = std::make_unique<engine::Record>(CurRic->makeRecord());
+    return rigaSQL(n, r);
 }
 
 bool TRicerca::ContinuaRicerca(short n, TRicercaStruct& r, int sql)
 {
-    if (sql) return rigaSottostringhe(n, r);
+    if (sql) return rigaSQL(n, r);
     Scorrimento* s = scorrimento(n);
     if (!s || s->cursore->next(&s->riga) != rc::Ok) return false;
     return rigaIndice(n, *s, r, true);

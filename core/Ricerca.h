@@ -9,9 +9,10 @@
 // hit positions on it, as DatabaseAn::PosizionaAnagrafica does). The index search walks the registry's
 // case-blind index on surname, name and code (FileDB.h), so that "rossi", "Rossi" and "ROSSI" find the
 // same patients; an archive without it walks the primary index, whose order is that of the bytes. The
-// substring search walks the primary index (surname and name order) and keeps the rows that hold the
-// pieces, without regard to case; its walk stays here from StartRicerca to CloseSQLRic. What the user
-// typed is only ever compared as text: "50%" is fifty-percent and "A_B" is A, underscore, B.
+// substring search is a query (the engine scans the table and hands over the hits only), whose
+// statement and answer stay here from StartRicerca to CloseSQLRic. Every text the user typed reaches
+// the engine as a bound parameter and is matched as text: "50%" is fifty-percent and "A_B" is A,
+// underscore, B.
 //
 // An archive that was closed meanwhile (someone still holding it sees it closed) answers "no hit".
 #pragma once
@@ -19,6 +20,7 @@
 #include "core/AnStruct.h"
 #include "core/FileDB.h"
 #include "platform/engine/Cursor.h"
+#include "platform/engine/Statement.h"
 
 #include <cstdint>
 #include <map>
@@ -66,14 +68,14 @@ public:
     // Starts a search in archive `n` with the criteria of `r` (Cognome, Nome, CF) and delivers the first
     // hit into `r` (Riga, Codice; the criteria stay). `sql` 0: prefixes of surname and name without
     // regard to case, in index order, the run of consecutive rows that agree; non-zero: rows whose
-    // surname, name and tax code contain the non-empty criteria without regard to case, ordered by
-    // surname and name. False when none.
+    // surname, name and tax code contain the non-empty criteria (ASCII letters without regard to case),
+    // ordered by surname and name. False when none.
     bool StartRicerca(short n, TRicercaStruct& r, int sql);
     // The next hit of the search started on `n`; false at the end.
     bool ContinuaRicerca(short n, TRicercaStruct& r, int sql);
     // Releases the state of a substring search; harmless when none is held.
     void CloseSQLRic();
-    bool RicercaSQLAperta() const { return sottostringhe_ != nullptr; }
+    bool RicercaSQLAperta() const { return CurRic != nullptr; }
 
     // The first open archive, in order, whose registry holds `badge` (exactly); fills Cognome, Nome,
     // Codice and Riga of `r` and sets `n` to that archive's number. False when none (or badge empty).
@@ -100,26 +102,20 @@ private:
         Cursore cursore;
         engine::Record riga;
     };
-    // The substring walk: the archive it is on, its cursor and row, the criteria in upper case.
-    struct Sottostringhe
-    {
-        std::uint64_t archivio = 0;
-        Scorrimento s;
-        std::string cognome, nome, cf;
-        std::string appoggio; // room for a row's text in upper case
-    };
     // The walk of archive `n` started by StartRicerca, or null (none, or the archive closed since).
     Scorrimento* scorrimento(short n);
     // Drops the walks of archives closed since, so that no cursor stays on a closed archive.
     void lasciaChiusi();
     bool rigaIndice(short n, Scorrimento& s, TRicercaStruct& r, bool controlla);
-    // The next row of the substring walk on `n` that holds the pieces.
-    bool rigaSottostringhe(short n, TRicercaStruct& r);
+    bool rigaSQL(short n, TRicercaStruct& r);
     TCursori* clone(short n) const;
 
     TFileDB& fileDB_;
     std::map<std::uint64_t, Scorrimento> scorrimenti_; // the index walks, by archive identity
-    std::unique_ptr<Sottostringhe> sottostringhe_;     // null outside a substring search
+    // The substring search: statement, answer and its buffer; all null outside one.
+    std::unique_ptr<engine::Statement> StmtRic;
+    std::unique_ptr<engine::Cursor> CurRic;
+    std::unique_ptr<engine::Record> BufRic;
 };
 
 } // namespace clinora::core

@@ -125,11 +125,13 @@ TEST_F(RicercaTest, ACriterionInAnyCaseFindsWhatItsUpperCaseFinds)
     for (const auto& [criteri, attesi] : casi)
         for (const auto& [cognome, nome] : criteri)
             EXPECT_EQ(cerca(r, 0, cognome, nome, 0), attesi) << cognome << "/" << nome;
-    // The substring search is blind to case as well.
+    // The substring search is blind to the case of ASCII letters, as the query's LIKE always was;
+    // accented letters match as typed.
     for (const char* pezzo : {"RECO", "reco", "Reco"})
         EXPECT_EQ(cerca(r, 0, pezzo, "", 1), (std::vector<std::string>{"GRECO PIETRO 9", "Greco Anna 8"}))
             << pezzo;
-    EXPECT_EQ(cerca(r, 0, "àng", "", 1), (std::vector<std::string>{"D'Àngelo Èlia 10"}));
+    EXPECT_EQ(cerca(r, 0, "ÀNG", "", 1), (std::vector<std::string>{"D'Àngelo Èlia 10"}));
+    EXPECT_EQ(cerca(r, 0, "àng", "", 1), std::vector<std::string>{});
 }
 
 TEST_F(RicercaTest, AnArchiveOpenElsewhereWithoutTheSearchIndexesIsSearchedAllTheSame)
@@ -215,7 +217,10 @@ TEST_F(RicercaTest, QuotesAndWildcardsTypedByTheUserMatchLiterally)
                             {"A_B", "", "", 23, ""},
                             {"AXB", "", "", 24, ""},
                             {"DE \"LUCA\"", "", "", 25, ""},
-                            {"BACK\\SLASH", "", "", 26, ""}});
+                            {"BACK\\SLASH", "", "", 26, ""},
+                            {"STAR*", "", "", 27, ""},
+                            {"QUE?", "", "", 28, ""},
+                            {"[QUADRE]", "", "", 29, ""}});
     TRicerca r(*fileDB_);
     const std::vector<std::pair<std::string, std::vector<std::string>>> casi = {
         {"O'BRIEN", {"O'BRIEN SEAN 20"}},
@@ -226,6 +231,10 @@ TEST_F(RicercaTest, QuotesAndWildcardsTypedByTheUserMatchLiterally)
         {"_", {"A_B  23"}},
         {"\"LUCA", {"DE \"LUCA\"  25"}},
         {"K\\S", {"BACK\\SLASH  26"}},
+        {"*", {"STAR*  27"}},
+        {"?", {"QUE?  28"}},
+        {"[q", {"[QUADRE]  29"}},
+        {"E]", {"[QUADRE]  29"}},
         {"'; DROP TABLE x; --", {}},
     };
     for (const auto& [cognome, attesi] : casi)
