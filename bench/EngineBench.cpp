@@ -3,21 +3,25 @@
 // over a registry of a million rows (generated once into a cache folder and reused). Also the peak
 // memory of a full walk at two table sizes, which must not grow with the table.
 //
-//   bench_engine [--data=FOLDER] [--rows=N] [--iterations=N] [Google Benchmark flags]
+//   bench_engine [--data=FOLDER] [--rows=N] [--iterations=N] [--rounds=N] [Google Benchmark flags]
 //
-// FOLDER defaults to "bench-data" beside the program's folder (build/bench-data). Figures are reported,
-// never judged: the summary at the end shows each ratio beside its goal.
+// FOLDER defaults to "bench-data" beside the program's folder (build/bench-data). Each work runs in
+// several rounds, engine and plain SQLite back to back with the order swapped from one round to the next,
+// so that a busy moment of the machine weighs on both sides alike; the summary reports the median round
+// of each side and the median of the rounds' ratios (with their range). Figures are reported, never
+// judged: the summary shows each ratio beside its goal.
 #include "bench/RegistryData.h"
 #include "platform/engine/Engine.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <malloc.h>
 #include <iostream>
+#include <malloc.h>
 #include <map>
 #include <random>
 #include <sstream>
@@ -42,7 +46,8 @@ struct Settings
     fs::path data;
     std::int64_t rows = 1'000'000;
     std::int64_t smallRows = 100'000;
-    int iterations = 1; // of the long runs (walk, seeks, appends)
+    int iterations = 1; // of the long runs (walk, seeks, appends), per round
+    int rounds = 5;     // engine and plain runs of each work, taken in turn
 };
 
 [[noreturn]] void die(const std::string& what)
@@ -466,6 +471,18 @@ long walkPeakGrowthKb(const fs::path& table)
 
 // --- the summary ------------------------------------------------------------------------------------
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string roundName(const std::string& run, int round)
+{
+    return run + "/round" + std::to_string(round + 1);
+}
+
 // Keeps the seconds per iteration of every run while the console shows them as usual.
 class Collector : public benchmark::ConsoleReporter
 {
@@ -499,6 +516,10 @@ void parseOwnFlags(int& argc, char** argv, Settings& s)
             const int n = std::atoi(a.c_str() + 13);
             if (n < 1 || n > 100) die("--iterations wants a number from 1 to 100");
             s.iterations = n;
+        } else if (a.rfind("--rounds=", 0) == 0) {
+            const int n = std::atoi(a.c_str() + 9);
+            if (n < 1 || n > 51) die("--rounds wants a number from 1 to 51");
+            s.rounds = n;
         } else {
             argv[out++] = argv[i];
         }
@@ -570,36 +591,39 @@ int main(int argc, char** argv)
         bench.gen.row(st.rows + i, &bench.appendRows[static_cast<std::size_t>(i)]);
 
     const std::string n = std::to_string(st.rows);
-    using benchmark::kMillisecond;
-    const int it = st.iterations;
-    benchmark::RegisterBenchmark(("walk/engine/" + n).c_str(), walkEngine)
-        ->Iterations(it)
-        ->Unit(kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(("walk/raw/" + n).c_str(), walkRaw)
-        ->Iterations(it)
-        ->Unit(kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("seek/engine/100000", seekEngine)
-        ->Iterations(it)
-        ->Unit(kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("seek/raw/100000", seekRaw)
-        ->Iterations(it)
-        ->Unit(kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("append/engine/100000", appendEngine)
-        ->Iterations(it)
-        ->Unit(kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("append/raw/100000", appendRaw)
-        ->Iterations(it)
-        ->Unit(kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("rangecount/engine/1pct", rangeCountEngine)
-        ->Unit(kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("rangecount/raw/1pct", rangeCountRaw)->Unit(kMillisecond)->UseRealTime();
+    struct Work
+    {
+        const char* what;
+        std::string engineRun, rawRun;
+        void (*engine)(benchmark::State&);
+        void (*raw)(benchmark::State&);
+        bool fixedIterations; // the long runs; the range count finds its own number of iterations
+        double goal;
+    } works[] = {
+        {"full walk in index order", "walk/engine/" + n, "walk/raw/" + n, walkEngine, walkRaw, true, 1.3},
+        {"100000 exact key seeks", "seek/engine/100000", "seek/raw/100000", seekEngine, seekRaw, true, 1.5},
+        {"100000 appends, one transaction", "append/engine/100000", "append/raw/100000", appendEngine,
+         appendRaw, true, 1.3},
+        {"range count over ~1% of rows", "rangecount/engine/1pct", "rangecount/raw/1pct", rangeCountEngine,
+         rangeCountRaw, false, 1.5},
+    };
+    for (const Work& w : works)
+        for (int round = 0; round < st.rounds; ++round) {
+            auto add = [&](const std::string& run, void (*fn)(benchmark::State&)) {
+                auto* b = benchmark::RegisterBenchmark(roundName(run, round).c_str(), fn)
+                              ->Unit(benchmark::kMillisecond)
+                              ->UseRealTime();
+                if (w.fixedIterations) b->Iterations(st.iterations);
+            };
+            // Engine first in even rounds, plain SQLite first in odd ones.
+            if (round % 2 == 0) {
+                add(w.engineRun, w.engine);
+                add(w.rawRun, w.raw);
+            } else {
+                add(w.rawRun, w.raw);
+                add(w.engineRun, w.engine);
+            }
+        }
 
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
@@ -609,29 +633,30 @@ int main(int argc, char** argv)
     const long smallPeak = walkPeakGrowthKb(bench.small);
     const long bigPeak = walkPeakGrowthKb(bench.big);
 
-    struct Line
-    {
-        const char* what;
-        std::string engineRun, rawRun;
-        double goal;
-    } lines[] = {
-        {"full walk in index order", "walk/engine/" + n, "walk/raw/" + n, 1.3},
-        {"100000 exact key seeks", "seek/engine/100000", "seek/raw/100000", 1.5},
-        {"100000 appends, one transaction", "append/engine/100000", "append/raw/100000", 1.3},
-        {"range count over ~1% of rows", "rangecount/engine/1pct", "rangecount/raw/1pct", 1.5},
-    };
-    std::printf("\nSummary: engine time / plain SQLite time, %lld-row registry\n",
-                static_cast<long long>(st.rows));
-    std::printf("  %-34s %12s %12s %7s %6s\n", "work", "engine ms", "sqlite ms", "ratio", "goal");
-    for (const Line& l : lines) {
-        const auto e = collector.seconds.find(l.engineRun), w = collector.seconds.find(l.rawRun);
-        if (e == collector.seconds.end() || w == collector.seconds.end()) {
-            std::printf("  %-34s %12s\n", l.what, "not run");
+    std::printf(
+        "\nSummary: engine time / plain SQLite time, %lld-row registry, median of %d alternating rounds\n",
+        static_cast<long long>(st.rows), st.rounds);
+    std::printf("  %-34s %12s %12s %7s %13s %6s\n", "work", "engine ms", "sqlite ms", "ratio", "rounds",
+                "goal");
+    for (const Work& w : works) {
+        std::vector<double> engineSec, rawSec, ratios;
+        for (int round = 0; round < st.rounds; ++round) {
+            const auto e = collector.seconds.find(roundName(w.engineRun, round));
+            const auto r = collector.seconds.find(roundName(w.rawRun, round));
+            if (e == collector.seconds.end() || r == collector.seconds.end()) continue;
+            engineSec.push_back(e->second);
+            rawSec.push_back(r->second);
+            ratios.push_back(e->second / r->second);
+        }
+        if (ratios.empty()) {
+            std::printf("  %-34s %12s\n", w.what, "not run");
             continue;
         }
-        const double ratio = e->second / w->second;
-        std::printf("  %-34s %12.2f %12.2f %7.2f %6.2f %s\n", l.what, e->second * 1e3, w->second * 1e3, ratio,
-                    l.goal, ratio <= l.goal ? "within goal" : "OVER GOAL");
+        const double ratio = median(ratios);
+        const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+        std::printf("  %-34s %12.2f %12.2f %7.2f %6.2f-%-6.2f %6.2f %s\n", w.what, median(engineSec) * 1e3,
+                    median(rawSec) * 1e3, ratio, *lo, *hi, w.goal,
+                    ratio <= w.goal ? "within goal" : "OVER GOAL");
     }
     std::printf("  range rows counted: %lld of %lld (%.2f%%)\n", static_cast<long long>(bench.rangeRows),
                 static_cast<long long>(st.rows),

@@ -1,13 +1,20 @@
-// Test main for suites that need widgets: one QApplication for the whole run, offscreen.
+// Test main for suites that need widgets: one QApplication for the whole run, offscreen on a screen of
+// 1366 x 768 (the smallest a surgery's front desk has), with Qt's own texts in Italian as the programs
+// show them.
+#include "platform/ui/qt/ItalianTexts.h"
+
 #include <QApplication>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const char* piattaforma = std::getenv("QT_QPA_PLATFORM");
+    if (!piattaforma || std::string(piattaforma) == "offscreen")
+        setenv("QT_QPA_PLATFORM", "offscreen:configfile=" CLINORA_OFFSCREEN_SCREEN, 1);
     QApplication app(argc, argv);
+    clinora::ui::installItalianTexts();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

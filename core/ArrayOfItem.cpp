@@ -15,6 +15,7 @@
 #include "platform/engine/Session.h"
 #include "platform/path/Path.h"
 #include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
 
 #include <algorithm>
 #include <functional>
@@ -175,7 +176,7 @@ bool ArrayOfItem::NuovaTerapia(FinestraCartella* finestra, TFileDBCod& codici, c
     modello.Rec.Data = dbkit::TData::today().text();
     modello.Rec.Dente = std::string(denti);
     TTerapieDialog dialogo(finestra, &codici, operatori, tipi, this, NomiDenti, modello);
-    EseguiTerapieDialog(dialogo);
+    ui::dialogs().run(dialogo);
     return false;
 }
 
@@ -383,7 +384,7 @@ bool ArrayOfItem::CancellaCliente(const TRicercaStruct& paziente, const TLockPaz
 bool ArrayOfItem::DentiMancanti(ui::Owner owner, std::string& mancanti)
 {
     TDentiMancantiDialog dialogo(owner, mancanti);
-    return EseguiDentiMancantiDialog(dialogo);
+    return ui::dialogs().run(dialogo);
 }
 
 // ---- Printout text ----
@@ -474,7 +475,7 @@ Item* ArrayOfItem::Incolla(const BloccoCartella& blocco, FinestraCartella* fines
         } else {
             static const std::vector<std::string> nessuno;
             TSchemaDentiDialog scelta(owner, denti, NomiDenti ? *NomiDenti : nessuno);
-            if (!EseguiSchemaDentiDialog(scelta)) return nullptr;
+            if (!ui::dialogs().run(scelta)) return nullptr;
         }
         const auto& rec = blocco.record;
         std::size_t i = blocco.livello == 0 ? 1 : 0;

@@ -200,8 +200,8 @@ const std::vector<std::pair<std::string, std::string>>& CassePredefinite()
 
 const std::vector<std::pair<std::string, std::string>>& ContiRicavoPredefiniti()
 {
-    static const Voci voci{{"R1", "Prest. Profess. non sogette a R.A."},
-                           {"R2", "Prest. Profess. sogette a R.A"},
+    static const Voci voci{{"R1", "Prest. Profess. non soggette a R.A."},
+                           {"R2", "Prest. Profess. soggette a R.A"},
                            {"R3", "Fatture assoggettate ad Iva"},
                            {"RC", "Prest. di Conservativa"},
                            {"RE", "Prest. di Endodonzia"},
@@ -227,7 +227,7 @@ const std::vector<std::pair<std::string, std::string>>& ContiCostoPredefiniti()
                            {"C10", "Partecipazioni a corsi e convegni"},
                            {"C11", "Utenze"},
                            {"C12", "Altre spese"},
-                           {"CLB", "Spese di laboratiorio"}};
+                           {"CLB", "Spese di laboratorio"}};
     return voci;
 }
 

@@ -9,12 +9,6 @@ namespace clinora::core {
 
 namespace {
 
-EsecutoreCodicDialog& esecutore()
-{
-    static EsecutoreCodicDialog e;
-    return e;
-}
-
 bool soloCaratteri(std::string_view testo, std::string_view ammessi)
 {
     return testo.find_first_not_of(ammessi) == std::string_view::npos;
@@ -131,17 +125,6 @@ bool TCodicDialog::CanClose()
     if (selezione_ >= 0 && selezione_ < static_cast<int>(codici_.size()))
         rec_.Tipo = TagliaCaratteri(codici_[static_cast<std::size_t>(selezione_)], TCodiciRec::kMaxTipo);
     return true;
-}
-
-EsecutoreCodicDialog InstallaEsecutoreCodicDialog(EsecutoreCodicDialog e)
-{
-    return std::exchange(esecutore(), std::move(e));
-}
-
-bool EseguiCodicDialog(TCodicDialog& dialogo)
-{
-    const EsecutoreCodicDialog& e = esecutore();
-    return e ? e(dialogo) : false;
 }
 
 } // namespace clinora::core

@@ -8,7 +8,6 @@
 #include "core/CodiciRec.h"
 #include "platform/ui/Ui.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,11 +81,5 @@ private:
     int selezione_ = -1;
     int campoErrato_ = 0;
 };
-
-// Shows the dialog modally; true when it was closed with OK (after CanClose agreed).
-using EsecutoreCodicDialog = std::function<bool(TCodicDialog&)>;
-EsecutoreCodicDialog InstallaEsecutoreCodicDialog(EsecutoreCodicDialog esecutore);
-// False (nothing entered) when no window can show the dialog.
-bool EseguiCodicDialog(TCodicDialog& dialogo);
 
 } // namespace clinora::core

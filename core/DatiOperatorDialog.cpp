@@ -10,12 +10,6 @@ namespace clinora::core {
 
 namespace {
 
-EsecutoreDatiOperatore& esecutore()
-{
-    static EsecutoreDatiOperatore e;
-    return e;
-}
-
 std::size_t caratteri(std::string_view testo)
 {
     std::size_t n = 0;
@@ -94,17 +88,6 @@ bool TDatiOperatorDialog::CanClose()
     rec_.Percentuale = Percentuale;
     rec_.Colore = Colore;
     return true;
-}
-
-EsecutoreDatiOperatore InstallaEsecutoreDatiOperatore(EsecutoreDatiOperatore e)
-{
-    return std::exchange(esecutore(), std::move(e));
-}
-
-bool EseguiDatiOperatorDialog(TDatiOperatorDialog& dialogo)
-{
-    const EsecutoreDatiOperatore& e = esecutore();
-    return e ? e(dialogo) : false;
 }
 
 } // namespace clinora::core

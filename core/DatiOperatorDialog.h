@@ -1,4 +1,4 @@
-// The logic of the dialog of one operator ("Dati Opertore"): the two-character code, the surname (upper
+// The logic of the dialog of one operator ("Dati Operatore"): the two-character code, the surname (upper
 // case), the percentage of the takings due and the colour of the operator's treatments. The code
 // becomes a settings key, so it may not hold what a key cannot: "=", "[", "]", ";", blanks at its ends.
 #pragma once
@@ -6,7 +6,6 @@
 #include "platform/ui/Ui.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +29,7 @@ class TDatiOperatorDialog
 {
 public:
     static constexpr int Risorsa = 160;
-    static constexpr const char* kCaption = "Dati Opertore";
+    static constexpr const char* kCaption = "Dati Operatore";
     static constexpr int IdSigla = 115, IdNome = 101, IdPercentuale = 102, IdColore = 1547;
     static constexpr std::size_t kMaxSigla = 2, kMaxNome = 15, kMaxPercentuale = 2;
 
@@ -59,10 +58,5 @@ private:
     ui::Owner owner_;
     TOperatore& rec_;
 };
-
-using EsecutoreDatiOperatore = std::function<bool(TDatiOperatorDialog&)>;
-EsecutoreDatiOperatore InstallaEsecutoreDatiOperatore(EsecutoreDatiOperatore esecutore);
-// False (nothing changed) when no window can show the dialog.
-bool EseguiDatiOperatorDialog(TDatiOperatorDialog& dialogo);
 
 } // namespace clinora::core

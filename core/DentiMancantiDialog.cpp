@@ -7,16 +7,6 @@
 
 namespace clinora::core {
 
-namespace {
-
-EsecutoreDentiMancanti& esecutore()
-{
-    static EsecutoreDentiMancanti e;
-    return e;
-}
-
-} // namespace
-
 TDentiMancantiDialog::TDentiMancantiDialog(ui::Owner owner, std::string& mancanti)
     : owner_(owner), mancanti_(mancanti)
 {
@@ -65,17 +55,6 @@ bool TDentiMancantiDialog::CanClose()
         if (Caselle[i]) s[i] = '1';
     mancanti_ = std::move(s);
     return true;
-}
-
-EsecutoreDentiMancanti InstallaEsecutoreDentiMancanti(EsecutoreDentiMancanti e)
-{
-    return std::exchange(esecutore(), std::move(e));
-}
-
-bool EseguiDentiMancantiDialog(TDentiMancantiDialog& dialogo)
-{
-    const EsecutoreDentiMancanti& e = esecutore();
-    return e ? e(dialogo) : false;
 }
 
 } // namespace clinora::core

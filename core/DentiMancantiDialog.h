@@ -6,7 +6,6 @@
 #include "platform/ui/Ui.h"
 
 #include <array>
-#include <functional>
 #include <string>
 
 namespace clinora::core {
@@ -42,10 +41,5 @@ private:
     ui::Owner owner_;
     std::string& mancanti_;
 };
-
-using EsecutoreDentiMancanti = std::function<bool(TDentiMancantiDialog&)>;
-EsecutoreDentiMancanti InstallaEsecutoreDentiMancanti(EsecutoreDentiMancanti esecutore);
-// False (nothing changed) when no window can show the dialog.
-bool EseguiDentiMancantiDialog(TDentiMancantiDialog& dialogo);
 
 } // namespace clinora::core

@@ -96,7 +96,7 @@ public:
 
     engine::Session* Db() const { return phDb_ ? *phDb_ : nullptr; }
 
-    // The open archives; the archive number of the Parts is the index here, shown to users as +1.
+    // The open archives; an archive's number is its index here, shown to users as +1.
     std::vector<std::shared_ptr<TCursori>> Archivi;
     // One registry clone per archive between ApriCloniAn and ChiudiCloniAn, else null.
     std::unique_ptr<std::vector<std::unique_ptr<TCursori>>> Cloni;

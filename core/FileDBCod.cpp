@@ -8,6 +8,7 @@
 #include "dbkit/OpenCursor.h"
 #include "platform/path/Path.h"
 #include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
 
 #include <cmath>
 #include <filesystem>
@@ -24,18 +25,6 @@ namespace {
 // Field numbers of the codes table.
 constexpr int kTerapia = 1, kProgressivo = 2, kDescrizione = 3, kPrezzo = 4, kTempo = 5, kTipo = 6,
               kConvenzione = 7, kValuta = 8;
-
-EsecutoreImpostaCodici& esecutoreImposta()
-{
-    static EsecutoreImpostaCodici e;
-    return e;
-}
-
-AvvisoApertura& avvisoApertura()
-{
-    static AvvisoApertura a;
-    return a;
-}
 
 bool esiste(const std::string& percorso)
 {
@@ -186,8 +175,8 @@ bool TFileDBCod::ApriFileDBCod(std::optional<std::string> percorso)
 bool TFileDBCod::apri(const std::string& percorso)
 {
     fileCorrente_ = percorso;
-    std::shared_ptr<void> avviso;
-    if (const AvvisoApertura& a = avvisoApertura()) avviso = a(percorso);
+    AvvisoApertura avviso{percorso, nullptr}; // shown until the list is loaded
+    ui::dialogs().run(avviso);
     aperto_ = dbkit::openCursor(percorso, Db(), &cursore_, dbkit::TblType::Codici);
     if (!aperto_) {
         cursore_.reset();
@@ -243,8 +232,8 @@ bool TFileDBCod::Nuovo(ui::Owner owner)
 
 bool TFileDBCod::Imposta(ui::Owner owner)
 {
-    const EsecutoreImpostaCodici& e = esecutoreImposta();
-    return e ? e(*this, owner) : false;
+    RichiestaImpostaCodici richiesta{*this, owner};
+    return ui::dialogs().run(richiesta);
 }
 
 bool TFileDBCod::SaveAs(ui::Owner owner)
@@ -413,16 +402,6 @@ bool TFileDBCod::CancellaRecord(const ChiaveCodice& chiave)
     if (r == rc::RecordNotFound) return true;
     if (r != rc::Ok) return false;
     return dbkit::ChkRslt(cursore_->remove(), "Delete") == rc::Ok;
-}
-
-EsecutoreImpostaCodici InstallaEsecutoreImpostaCodici(EsecutoreImpostaCodici e)
-{
-    return std::exchange(esecutoreImposta(), std::move(e));
-}
-
-AvvisoApertura InstallaAvvisoApertura(AvvisoApertura a)
-{
-    return std::exchange(avvisoApertura(), std::move(a));
 }
 
 } // namespace clinora::core

@@ -15,7 +15,6 @@
 #include "platform/engine/Session.h"
 #include "platform/ui/Ui.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,7 +70,7 @@ public:
     // user agreed to overwrite) and opens it. The open list itself is refused with a box.
     bool Nuovo(ui::Owner owner = {});
     // Runs the standard price-list dialog; true when it was closed with OK (the caller then calls
-    // ApriStandard). False when no such dialog is installed.
+    // ApriStandard). False when no such dialog is registered.
     bool Imposta(ui::Owner owner = {});
     // Copies the open table under a name chosen in the save dialog and opens the copy; the open list
     // itself is refused with a box. A failed copy reopens the list that was open.
@@ -130,14 +129,21 @@ private:
     std::string cartellaBase_;
 };
 
-// The standard price-list dialog that Imposta runs: true when closed with OK. Installed by the
-// library that holds the dialog.
-using EsecutoreImpostaCodici = std::function<bool(TFileDBCod&, ui::Owner)>;
-EsecutoreImpostaCodici InstallaEsecutoreImpostaCodici(EsecutoreImpostaCodici esecutore);
+// The standard price-list dialog that Imposta runs through ui::dialogs(), on the list and with the
+// window that owns it: true when closed with OK. Registered by the library that holds the dialog.
+struct RichiestaImpostaCodici
+{
+    TFileDBCod& codici;
+    ui::Owner owner;
+};
 
-// The notice shown while a list opens: called with the path, it shows the notice until the handle it
-// gives back is dropped. Installed by the library that holds the notice window; none by default.
-using AvvisoApertura = std::function<std::shared_ptr<void>(const std::string& percorso)>;
-AvvisoApertura InstallaAvvisoApertura(AvvisoApertura avviso);
+// The notice shown while a list opens, run through ui::dialogs(): it shows the notice for `percorso` and
+// leaves in `avviso` a handle that keeps it shown until dropped. Registered by the library that holds the
+// notice window; none by default.
+struct AvvisoApertura
+{
+    std::string percorso;
+    std::shared_ptr<void> avviso;
+};
 
 } // namespace clinora::core

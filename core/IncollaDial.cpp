@@ -8,16 +8,6 @@
 
 namespace clinora::core {
 
-namespace {
-
-EsecutoreIncollaDial& esecutore()
-{
-    static EsecutoreIncollaDial e;
-    return e;
-}
-
-} // namespace
-
 TIncollaDial::TIncollaDial(ui::Owner owner, std::string sigla) : Sigla(std::move(sigla)), owner_(owner) {}
 
 bool TIncollaDial::CanClose()
@@ -35,17 +25,6 @@ bool TIncollaDial::CanClose()
     }
     Sigla = sigla;
     return true;
-}
-
-EsecutoreIncollaDial InstallaEsecutoreIncollaDial(EsecutoreIncollaDial e)
-{
-    return std::exchange(esecutore(), std::move(e));
-}
-
-bool EseguiIncollaDial(TIncollaDial& dialogo)
-{
-    const EsecutoreIncollaDial& e = esecutore();
-    return e ? e(dialogo) : false;
 }
 
 } // namespace clinora::core

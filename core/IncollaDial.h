@@ -4,7 +4,6 @@
 
 #include "platform/ui/Ui.h"
 
-#include <functional>
 #include <string>
 
 namespace clinora::core {
@@ -29,11 +28,5 @@ public:
 private:
     ui::Owner owner_;
 };
-
-// Shows the dialog modally; true when it was closed with OK (after CanClose agreed).
-using EsecutoreIncollaDial = std::function<bool(TIncollaDial&)>;
-EsecutoreIncollaDial InstallaEsecutoreIncollaDial(EsecutoreIncollaDial esecutore);
-// False (nothing pasted) when no window can show the dialog.
-bool EseguiIncollaDial(TIncollaDial& dialogo);
 
 } // namespace clinora::core

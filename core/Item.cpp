@@ -8,6 +8,7 @@
 #include "dbkit/Data.h"
 #include "dbkit/Money.h"
 #include "platform/text/Text.h"
+#include "platform/ui/Dialogs.h"
 
 #include <algorithm>
 #include <bit>
@@ -311,7 +312,7 @@ bool Item::Modifica(ui::Owner owner, const TListBoxData* operatori, const std::v
     TClinicaRec nuovo = Rec;
     const double tot = figli_.empty() ? 0 : GetPrezzoTotale(this, Rec.Valuta);
     TModTerapieDialog dialogo(owner, operatori, tipi, nuovo, livello_, readOnly, tot);
-    if (!EseguiModTerapieDialog(dialogo)) return false;
+    if (!ui::dialogs().run(dialogo)) return false;
     MuoviModifica(Rec, nuovo);
     Rec = nuovo;
     segnaModificato();
@@ -350,7 +351,7 @@ bool Item::Aggiungi(ui::Owner owner, const TListBoxData* operatori, const std::v
     rec.Valuta = Rec.Valuta;
     TModTerapieDialog dialogo(owner, operatori, tipi, rec, 2, readOnly, 0);
     dialogo.caption = TModTerapieDialog::kCaptionAggiungi;
-    if (!EseguiModTerapieDialog(dialogo)) return false;
+    if (!ui::dialogs().run(dialogo)) return false;
     rec.Fatto = Rec.Fatto == 2 ? 0 : Rec.Fatto;
     rec.Progressivo = ProssimoProgressivo();
     rec.Link = Rec.Link;

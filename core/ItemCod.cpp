@@ -13,6 +13,7 @@
 #include "dbkit/Money.h"
 #include "platform/path/Path.h"
 #include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
 
 #include <algorithm>
 #include <limits>
@@ -65,7 +66,7 @@ bool dialogoCodice(ui::Owner owner, int risorsa, const char* caption, const std:
     TCodicDialog d(owner, risorsa, codici, nomi, rec);
     d.caption = caption;
     d.SetupWindow();
-    return EseguiCodicDialog(d);
+    return ui::dialogs().run(d);
 }
 
 bool completo(const TCodiciRec& r)
@@ -637,7 +638,7 @@ ItemCod* ArrayOfItemCod::FromClipboard(ui::Owner owner, ItemCod* selezionato)
     }
 
     TIncollaDial d(owner, TagliaCaratteri(rec.Terapia, TCodiciRec::kMaxTerapia));
-    if (!EseguiIncollaDial(d) || IsTerapiaEsistente(d.Sigla, owner)) return nullptr;
+    if (!ui::dialogs().run(d) || IsTerapiaEsistente(d.Sigla, owner)) return nullptr;
     rec.Terapia = d.Sigla;
     rec.Progressivo = 0;
     auto nodo = std::make_unique<ItemCod>(rec);
@@ -679,7 +680,7 @@ void ArrayOfItemCod::ApplicaPercentuale(int percentuale, int codicePasso)
 bool ArrayOfItemCod::Percentuale(ui::Owner owner)
 {
     TPercentualeDial d(owner);
-    if (!EseguiPercentualeDial(d)) return false;
+    if (!ui::dialogs().run(d)) return false;
     const int percentuale = d.ValorePercentuale();
     if (percentuale == 0) return false;
     ApplicaPercentuale(percentuale, d.Arrotondamento);

@@ -12,12 +12,6 @@ namespace {
 
 using T = TTrasferimentoTerapia;
 
-EsecutoreModTerapie& esecutore()
-{
-    static EsecutoreModTerapie e;
-    return e;
-}
-
 std::size_t caratteri(std::string_view testo)
 {
     std::size_t n = 0;
@@ -195,17 +189,6 @@ bool TModTerapieDialog::CanClose()
     rec_.Convenzione = Dati.Convenzione ? 1 : 0;
     rec_.Note = Dati.Note;
     return true;
-}
-
-EsecutoreModTerapie InstallaEsecutoreModTerapie(EsecutoreModTerapie e)
-{
-    return std::exchange(esecutore(), std::move(e));
-}
-
-bool EseguiModTerapieDialog(TModTerapieDialog& dialogo)
-{
-    const EsecutoreModTerapie& e = esecutore();
-    return e ? e(dialogo) : false;
 }
 
 } // namespace clinora::core

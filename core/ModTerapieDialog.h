@@ -10,7 +10,6 @@
 #include "platform/ui/Ui.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,11 +97,5 @@ private:
     int operatore_ = -1;
     int tipo_ = -1;
 };
-
-// Shows the dialog modally; true when it was closed with OK (after CanClose agreed).
-using EsecutoreModTerapie = std::function<bool(TModTerapieDialog&)>;
-EsecutoreModTerapie InstallaEsecutoreModTerapie(EsecutoreModTerapie esecutore);
-// False (nothing changed) when no window can show the dialog.
-bool EseguiModTerapieDialog(TModTerapieDialog& dialogo);
 
 } // namespace clinora::core

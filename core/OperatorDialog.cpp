@@ -5,6 +5,7 @@
 #include "dbkit/FileIni.h"
 #include "platform/path/Path.h"
 #include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
 
 #include <charconv>
 #include <optional>
@@ -111,7 +112,7 @@ void TOperatorDialog::SetupWindow()
 bool TOperatorDialog::chiedi(TOperatore& op)
 {
     TDatiOperatorDialog dialogo(owner_, op);
-    if (!EseguiDatiOperatorDialog(dialogo)) return false;
+    if (!ui::dialogs().run(dialogo)) return false;
     if (op.Sigla.empty() || op.Nome.empty()) {
         ui::messageBox("Dati non validi", nomeApplicazione(), ui::Icon::None, ui::Buttons::Ok, owner_);
         return false;

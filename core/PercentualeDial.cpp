@@ -8,16 +8,6 @@
 
 namespace clinora::core {
 
-namespace {
-
-EsecutorePercentualeDial& esecutore()
-{
-    static EsecutorePercentualeDial e;
-    return e;
-}
-
-} // namespace
-
 const std::array<std::string, 5> TPercentualeDial::kArrotondamenti = {
     "Nessuno", std::string(text::kEuroSign) + "1,00", std::string(text::kEuroSign) + "5,00",
     std::string(text::kEuroSign) + "10,00", std::string(text::kEuroSign) + "50,00"};
@@ -53,17 +43,6 @@ bool TPercentualeDial::CanClose()
         return false;
     }
     return true;
-}
-
-EsecutorePercentualeDial InstallaEsecutorePercentualeDial(EsecutorePercentualeDial e)
-{
-    return std::exchange(esecutore(), std::move(e));
-}
-
-bool EseguiPercentualeDial(TPercentualeDial& dialogo)
-{
-    const EsecutorePercentualeDial& e = esecutore();
-    return e ? e(dialogo) : false;
 }
 
 } // namespace clinora::core

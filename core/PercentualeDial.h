@@ -5,7 +5,6 @@
 #include "platform/ui/Ui.h"
 
 #include <array>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,11 +42,5 @@ public:
 private:
     ui::Owner owner_;
 };
-
-// Shows the dialog modally; true when it was closed with OK (after CanClose agreed).
-using EsecutorePercentualeDial = std::function<bool(TPercentualeDial&)>;
-EsecutorePercentualeDial InstallaEsecutorePercentualeDial(EsecutorePercentualeDial esecutore);
-// False (nothing changed) when no window can show the dialog.
-bool EseguiPercentualeDial(TPercentualeDial& dialogo);
 
 } // namespace clinora::core

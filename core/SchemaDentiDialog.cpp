@@ -50,16 +50,6 @@ int IdDaPosizioneNome(int posizione)
 
 } // namespace caselleDenti
 
-namespace {
-
-EsecutoreSchemaDenti& esecutore()
-{
-    static EsecutoreSchemaDenti e;
-    return e;
-}
-
-} // namespace
-
 TSchemaDentiDialog::TSchemaDentiDialog(ui::Owner owner, std::string& denti,
                                        const std::vector<std::string>& nomi)
     : owner_(owner), denti_(denti), nomi_(nomi)
@@ -89,17 +79,6 @@ bool TSchemaDentiDialog::CanClose()
     if (!Visibile(Scelta)) return false;
     denti_ = Etichetta(Scelta);
     return true;
-}
-
-EsecutoreSchemaDenti InstallaEsecutoreSchemaDenti(EsecutoreSchemaDenti e)
-{
-    return std::exchange(esecutore(), std::move(e));
-}
-
-bool EseguiSchemaDentiDialog(TSchemaDentiDialog& dialogo)
-{
-    const EsecutoreSchemaDenti& e = esecutore();
-    return e ? e(dialogo) : false;
 }
 
 } // namespace clinora::core

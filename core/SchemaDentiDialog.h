@@ -8,7 +8,6 @@
 
 #include "platform/ui/Ui.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,10 +56,5 @@ private:
     std::string& denti_;
     const std::vector<std::string>& nomi_;
 };
-
-using EsecutoreSchemaDenti = std::function<bool(TSchemaDentiDialog&)>;
-EsecutoreSchemaDenti InstallaEsecutoreSchemaDenti(EsecutoreSchemaDenti esecutore);
-// False (nothing chosen) when no window can show the dialog.
-bool EseguiSchemaDentiDialog(TSchemaDentiDialog& dialogo);
 
 } // namespace clinora::core

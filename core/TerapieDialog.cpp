@@ -23,12 +23,6 @@ namespace {
 namespace cd = caselleDenti;
 using T = TTrasferimentoTerapia;
 
-EsecutoreTerapie& esecutore()
-{
-    static EsecutoreTerapie e;
-    return e;
-}
-
 int& ultimoCodice()
 {
     static int i = -1;
@@ -361,17 +355,6 @@ bool TTerapieDialog::Aggiungi()
     if (!aggiungi()) return false;
     OkAbilitato = false;
     return true;
-}
-
-EsecutoreTerapie InstallaEsecutoreTerapie(EsecutoreTerapie e)
-{
-    return std::exchange(esecutore(), std::move(e));
-}
-
-bool EseguiTerapieDialog(TTerapieDialog& dialogo)
-{
-    const EsecutoreTerapie& e = esecutore();
-    return e ? e(dialogo) : false;
 }
 
 } // namespace clinora::core

@@ -124,9 +124,4 @@ private:
     bool occupato_ = false;
 };
 
-using EsecutoreTerapie = std::function<bool(TTerapieDialog&)>;
-EsecutoreTerapie InstallaEsecutoreTerapie(EsecutoreTerapie esecutore);
-// False when no window can show the dialog.
-bool EseguiTerapieDialog(TTerapieDialog& dialogo);
-
 } // namespace clinora::core

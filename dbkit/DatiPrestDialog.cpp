@@ -19,12 +19,6 @@ std::size_t caratteri(std::string_view s)
     return n;
 }
 
-EsecutoreDatiPrestDialog& esecutore()
-{
-    static EsecutoreDatiPrestDialog e;
-    return e;
-}
-
 } // namespace
 
 TDatiPrestDialog::TDatiPrestDialog(std::string s, std::string t) : sigla(std::move(s)), tipologia(std::move(t)) {}
@@ -51,17 +45,6 @@ bool TDatiPrestDialog::CanClose()
         if (c == '\n' || c == '\r')
             return rifiuta("La tipologia non può andare a capo");
     return true;
-}
-
-EsecutoreDatiPrestDialog InstallaEsecutoreDatiPrestDialog(EsecutoreDatiPrestDialog e)
-{
-    return std::exchange(esecutore(), std::move(e));
-}
-
-bool EseguiDatiPrestDialog(TDatiPrestDialog& dialogo)
-{
-    const auto& e = esecutore();
-    return e ? e(dialogo) : false;
 }
 
 } // namespace clinora::dbkit

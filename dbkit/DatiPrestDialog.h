@@ -4,7 +4,6 @@
 
 #include "platform/ui/Ui.h"
 
-#include <functional>
 #include <string>
 
 namespace clinora::dbkit {
@@ -32,11 +31,5 @@ public:
 private:
     ui::Owner owner_;
 };
-
-// Shows the dialog; true when it was closed with OK (after CanClose agreed).
-using EsecutoreDatiPrestDialog = std::function<bool(TDatiPrestDialog&)>;
-EsecutoreDatiPrestDialog InstallaEsecutoreDatiPrestDialog(EsecutoreDatiPrestDialog esecutore);
-// False (nothing entered) when no window can show the dialog.
-bool EseguiDatiPrestDialog(TDatiPrestDialog& dialogo);
 
 } // namespace clinora::dbkit

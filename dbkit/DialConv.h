@@ -6,7 +6,6 @@
 // views/DialConvView. Which window runs is installed, so tests and headless runs choose the answer.
 #pragma once
 
-#include <functional>
 #include <string>
 
 namespace clinora::dbkit {
@@ -18,7 +17,7 @@ public:
     static constexpr int IdLire = 111;      // "Attualmente il file contiene i prezzi in lire"
     static constexpr int IdEuro = 112;      // "I prezzi sono già espressi in Euro"
 
-    static constexpr const char* kCaption = "Scelta modalià di conversione";
+    static constexpr const char* kCaption = "Scelta modalità di conversione";
     static constexpr const char* kTesto =
         "Il file può essere già convertito all'euro: scegliere lo stato attuale del file";
     static constexpr const char* kTestoLire = "Attualmente il file contiene i prezzi in lire";
@@ -46,14 +45,9 @@ private:
 bool RispostaLire();
 void ImpostaRispostaLire(bool lire);
 
-// Shows a TDialConv (the user may change its choice) and returns true when the user pressed OK.
-using EsecutoreDialConv = std::function<bool(TDialConv&)>;
-// Installs who shows the dialog and returns the one it replaces. Without one the dialog is refused
-// (as if cancelled), which is what a headless run needs; the library's Qt window installs itself.
-EsecutoreDialConv InstallaEsecutoreDialConv(EsecutoreDialConv esecutore);
-
-// Runs the conversion dialog for the table at `percorso`; true on OK, and then the choice made is the
-// process's currency answer. On cancel the answer is left as it was.
+// Runs the conversion dialog (through ui::dialogs()) for the table at `percorso`; true on OK, and then the
+// choice made is the process's currency answer. On cancel the answer is left as it was; with no window
+// to show it the dialog is refused (as if cancelled), which is what a headless run needs.
 bool EseguiDialConv(const std::string& percorso);
 
 } // namespace clinora::dbkit

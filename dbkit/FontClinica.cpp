@@ -5,6 +5,7 @@
 #include "dbkit/TipoCodDialog.h"
 #include "platform/profile/IniFile.h"
 #include "platform/text/Text.h"
+#include "platform/ui/Dialogs.h"
 
 namespace clinora::dbkit {
 
@@ -57,7 +58,7 @@ bool TFontClinica::Imposta(ui::Owner owner)
 {
     TTipoCodDialog dialogo(*this);
     dialogo.setOwner(owner);
-    return EseguiTipoCodDialog(dialogo);
+    return ui::dialogs().run(dialogo);
 }
 
 void TFontClinica::Distruggi()

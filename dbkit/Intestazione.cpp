@@ -3,8 +3,10 @@
 
 #include "dbkit/FontIni.h"
 #include "dbkit/IntestazioneDial.h"
+#include "dbkit/SostituisciFile.h"
 #include "platform/path/Path.h"
 #include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -166,23 +168,8 @@ bool TIntestazione::Salva(std::string_view nome)
         }
     }
 
-    // Written beside the file and renamed over it, so a failed write leaves the old letterhead whole.
-    const fs::path temporaneo = file.string() + ".tmp";
-    bool ok = false;
-    {
-        std::ofstream out(temporaneo, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            out.close();
-            ok = !out.fail();
-        }
-    }
-    if (ok) {
-        fs::rename(temporaneo, file, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove(temporaneo, ec);
+    // Written in one step, so a failed write leaves the old letterhead whole.
+    if (!SostituisciFile(file, bytes)) {
         ui::messageBox("Impossibile creare il file " + file.string() + "\n\nIntestazione non salvata", "Errore",
                        ui::Icon::Error);
         return false;
@@ -194,7 +181,7 @@ void TIntestazione::Modifica(ui::Owner owner, QPrinter* stampante)
 {
     TIntestazioneDial dialogo(*this, stampante);
     dialogo.setOwner(owner);
-    EseguiIntestazioneDial(dialogo);
+    ui::dialogs().run(dialogo);
 }
 
 int TIntestazione::Stampa1linea(gdi::Canvas& dc, gdi::Point& punto, int altezza, const gdi::Size* pagina,

@@ -15,12 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-EsecutoreIntestazioneDial& esecutore()
-{
-    static EsecutoreIntestazioneDial e;
-    return e;
-}
-
 std::size_t caratteri(std::string_view s)
 {
     std::size_t n = 0;
@@ -298,17 +292,6 @@ bool TIntestazioneDial::Esci()
 {
     leggiCampi();
     return intestazione_.Salva(intestazione_.nome());
-}
-
-EsecutoreIntestazioneDial InstallaEsecutoreIntestazioneDial(EsecutoreIntestazioneDial e)
-{
-    return std::exchange(esecutore(), std::move(e));
-}
-
-bool EseguiIntestazioneDial(TIntestazioneDial& dialogo)
-{
-    const auto& e = esecutore();
-    return e ? e(dialogo) : false;
 }
 
 } // namespace clinora::dbkit

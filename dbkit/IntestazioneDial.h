@@ -7,7 +7,6 @@
 #include "dbkit/Intestazione.h"
 
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@ class QPrinter;
 
 namespace clinora::dbkit {
 
+// Run through ui::dialogs(): the user works in the dialog, which answers true when closed with "&Esci".
 class TIntestazioneDial {
 public:
     // Control ids of the dialog.
@@ -87,12 +87,5 @@ private:
     TFontIni font1_;
     TFontIni font2_;
 };
-
-// Shows the dialog (the user works in it) and gives true when it was closed with "&Esci".
-using EsecutoreIntestazioneDial = std::function<bool(TIntestazioneDial&)>;
-// Installs who shows the dialog and returns the one it replaces; the library's window installs itself.
-EsecutoreIntestazioneDial InstallaEsecutoreIntestazioneDial(EsecutoreIntestazioneDial esecutore);
-// Runs the dialog; false (nothing saved) when no window can show it.
-bool EseguiIntestazioneDial(TIntestazioneDial& dialogo);
 
 } // namespace clinora::dbkit

@@ -19,12 +19,6 @@ bool intero(const std::string& campo, int& valore)
     return ec == std::errc() && fine == t.data() + t.size() && valore >= 0;
 }
 
-EsecutoreMarginiDialog& esecutore()
-{
-    static EsecutoreMarginiDialog e;
-    return e;
-}
-
 } // namespace
 
 TMarginiDialog::TMarginiDialog(gdi::Size& margine1, gdi::Size& margine2)
@@ -48,17 +42,6 @@ bool TMarginiDialog::CanClose()
     m1_ = {v[0], v[2]};
     m2_ = {v[1], v[3]};
     return true;
-}
-
-EsecutoreMarginiDialog InstallaEsecutoreMarginiDialog(EsecutoreMarginiDialog e)
-{
-    return std::exchange(esecutore(), std::move(e));
-}
-
-bool EseguiMarginiDialog(TMarginiDialog& dialogo)
-{
-    const auto& e = esecutore();
-    return e ? e(dialogo) : false;
 }
 
 } // namespace clinora::dbkit

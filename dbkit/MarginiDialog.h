@@ -5,7 +5,6 @@
 #include "platform/gdi/Geometry.h"
 #include "platform/ui/Ui.h"
 
-#include <functional>
 #include <string>
 
 namespace clinora::dbkit {
@@ -34,11 +33,5 @@ private:
     gdi::Size& m2_;
     ui::Owner owner_;
 };
-
-// Shows the dialog; true when it was closed with OK (after CanClose agreed).
-using EsecutoreMarginiDialog = std::function<bool(TMarginiDialog&)>;
-EsecutoreMarginiDialog InstallaEsecutoreMarginiDialog(EsecutoreMarginiDialog esecutore);
-// False (margins unchanged) when no window can show the dialog.
-bool EseguiMarginiDialog(TMarginiDialog& dialogo);
 
 } // namespace clinora::dbkit

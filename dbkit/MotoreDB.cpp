@@ -200,7 +200,7 @@ bool ApriMotoreDB(bool hardLock)
 
     // The lock folder: [Rete] "NetDir" when networked, else the one the engine used last.
     std::string cartellaLock;
-    bool inRete = ReteAttiva();
+    const bool inRete = ReteAttiva();
     bool avvisaSolaLettura = false;
     if (c.reteSospesa) {
         // The lock folder was found missing earlier in this process: still local, still read-only.
@@ -227,7 +227,6 @@ bool ApriMotoreDB(bool hardLock)
                    "sistemista hardware.");
             cartellaLock = "C:\\";
             sospendiRete(ini);
-            inRete = false;
             c.solaLettura = true;
             avvisaSolaLettura = true;
         }
@@ -252,11 +251,6 @@ bool ApriMotoreDB(bool hardLock)
 
     if (ChkRslt(engine::Engine::open(300), "Init") != 0) return false;
     c.motoreAperto = true;
-
-    // This engine always shares its tables; a backend that could not would be told here.
-    if (inRete && !engine::Engine::systemConfig().localShare)
-        avviso("La configurazione Local Share del Motore Database è impostata a False\n\n"
-               "Aprire il motore database ed impostare Local Share a True");
 
     engine::Result r = engine::rc::Ok;
     c.sessione = engine::Session::start(opzioni, &r);

@@ -91,48 +91,6 @@ bool haTuttiGliIndici(TblType tipo, const std::vector<engine::IndexDesc>& presen
     });
 }
 
-// ---- The work copy of a conversion ----
-
-// A table copied into the private folder for the conversion; deleted when it goes away.
-class CopiaDiLavoro
-{
-public:
-    CopiaDiLavoro(engine::Session* db, const std::string& originale) : db_(db), originale_(originale)
-    {
-        static std::atomic<unsigned> contatore{0};
-        fs::path cartella = db->privateFolder();
-        std::error_code ec;
-        if (cartella.empty() || !fs::is_directory(cartella, ec)) cartella = fs::temp_directory_path(ec);
-        const std::string nome = path::toNative(originale).filename().string();
-        percorso_ = (cartella /
-                     ("conv-" + std::to_string(::getpid()) + "-" + std::to_string(++contatore) + "-" + nome))
-                        .string();
-    }
-    ~CopiaDiLavoro()
-    {
-        std::error_code ec;
-        if (creata_ && fs::exists(percorso_, ec)) db_->deleteTable(percorso_);
-    }
-    CopiaDiLavoro(const CopiaDiLavoro&) = delete;
-    CopiaDiLavoro& operator=(const CopiaDiLavoro&) = delete;
-
-    const std::string& percorso() const { return percorso_; }
-
-    bool crea()
-    {
-        creata_ = true;
-        return ChkRslt(db_->copyTable(originale_, percorso_, true), originale_) == 0;
-    }
-    // Puts the converted copy in place of the original.
-    bool sostituisci() { return ChkRslt(db_->copyTable(percorso_, originale_, true), originale_) == 0; }
-
-private:
-    engine::Session* db_;
-    std::string originale_;
-    std::string percorso_;
-    bool creata_ = false;
-};
-
 // The fields of the converted table: the first `n` keep their own definitions and values, the others
 // are added blank from the current layout.
 std::vector<engine::RestructureField> campiComuni(const Tracciato& t,
@@ -215,7 +173,7 @@ bool convertiSuCopia(const std::string& percorso, engine::Session* db, const Tra
                      std::optional<int> indiceDaTogliere = std::nullopt)
 {
     CopiaDiLavoro copia(db, percorso);
-    if (!copia.crea()) return false;
+    if (ChkRslt(copia.crea(), percorso) != 0) return false;
     if (indiceDaTogliere) db->deleteIndex(copia.percorso(), *indiceDaTogliere); // an old index may be missing
     engine::RestructureDesc desc;
     desc.fields = std::move(campi);
@@ -223,7 +181,7 @@ bool convertiSuCopia(const std::string& percorso, engine::Session* db, const Tra
     if (ChkRslt(db->restructure(copia.percorso(), desc), percorso) != 0) return false;
     if (!correzioni(copia.percorso())) return false;
     if (campoValuta != 0 && !ScriviValutaEuro(copia.percorso(), db, campoValuta)) return false;
-    return copia.sostituisci();
+    return ChkRslt(copia.sostituisci(), percorso) == 0;
 }
 
 bool nessunaCorrezione(const std::string&)
@@ -271,6 +229,36 @@ void copiaIntestatario(const engine::Record& an, engine::Record& mov)
 }
 
 } // namespace
+
+CopiaDiLavoro::CopiaDiLavoro(engine::Session* db, const std::string& originale)
+    : db_(db), originale_(originale)
+{
+    static std::atomic<unsigned> contatore{0};
+    fs::path cartella = db->privateFolder();
+    std::error_code ec;
+    if (cartella.empty() || !fs::is_directory(cartella, ec)) cartella = fs::temp_directory_path(ec);
+    const std::string nome = path::toNative(originale).filename().string();
+    percorso_ =
+        (cartella / ("conv-" + std::to_string(::getpid()) + "-" + std::to_string(++contatore) + "-" + nome))
+            .string();
+}
+
+CopiaDiLavoro::~CopiaDiLavoro()
+{
+    std::error_code ec;
+    if (creata_ && fs::exists(percorso_, ec)) db_->deleteTable(percorso_);
+}
+
+engine::Result CopiaDiLavoro::crea()
+{
+    creata_ = true;
+    return db_->copyTable(originale_, percorso_, true);
+}
+
+engine::Result CopiaDiLavoro::sostituisci()
+{
+    return db_->copyTable(percorso_, originale_, true);
+}
 
 std::span<const int> VecchiTracciati(TblType tipo)
 {

@@ -43,6 +43,30 @@ bool ConvertiCodici(const std::string& percorso, engine::Session* db, bool valut
 // when it cannot be opened or a row cannot be written (reported with the path as context).
 bool ScriviValutaEuro(const std::string& percorso, engine::Session* db, int campo);
 
+// A copy of a table in the session's private folder, for a conversion that must leave the original as
+// it was until every step has succeeded: the steps work on the copy, which then replaces the original
+// in one rename. The copy is deleted when the object goes. The results are the engine's, unreported.
+class CopiaDiLavoro
+{
+public:
+    CopiaDiLavoro(engine::Session* db, const std::string& originale);
+    ~CopiaDiLavoro();
+    CopiaDiLavoro(const CopiaDiLavoro&) = delete;
+    CopiaDiLavoro& operator=(const CopiaDiLavoro&) = delete;
+
+    const std::string& percorso() const { return percorso_; }
+    // Copies the original (closed, or open in this session) to the copy's path.
+    engine::Result crea();
+    // Puts the copy in place of the original; TableInUse while the original is open anywhere.
+    engine::Result sostituisci();
+
+private:
+    engine::Session* db_;
+    std::string originale_;
+    std::string percorso_;
+    bool creata_ = false;
+};
+
 // The field counts of the old layouts that openCursor converts, by kind.
 std::span<const int> VecchiTracciati(TblType tipo);
 

@@ -5,8 +5,9 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterCanvas.h"
 #include "platform/gdi/PrintJob.h"
+#include "platform/gdi/PrinterSettings.h"
 #include "platform/profile/IniFile.h"
-#include "platform/ui/qt/QtUi.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QImage>
 #include <QPainter>
@@ -224,12 +225,32 @@ Preview::Disposizione Preview::disponi(gdi::Size client) const
         // At least the usual range, and always enough to reach the page's bottom.
         const int oltre = r.bottom + 5 - client.cy;
         d.scorrimento = std::max(kScorrimentoZoom, (oltre + kUnitaScorrimento - 1) / kUnitaScorrimento);
-    } else if (h < w) {
-        r.right = std::max(r.left + 1, client.cx - 5);
-        r.bottom = r.top + std::max(1, r.width() * percentoAltezza / 100);
     } else {
-        r.bottom = std::max(r.top + 1, client.cy - 5);
-        r.right = r.left + std::max(1, r.height() * percentoLarghezza / 100);
+        // The pages as large as the client holds them side by side, 5 around and between them, with
+        // the shape of the normal aspect; then centred.
+        const int pagine = pag_.duePagine() ? 2 : 1;
+        const int spazioX = std::max(pagine, client.cx - 10 - (pagine - 1) * 5);
+        const int spazioY = std::max(1, client.cy - 10);
+        int larghezza = 0, altezza = 0;
+        if (h < w) {
+            larghezza = spazioX / pagine;
+            altezza = std::max(1, larghezza * percentoAltezza / 100);
+            if (altezza > spazioY) {
+                altezza = spazioY;
+                larghezza = std::max(1, altezza * 100 / std::max(1, percentoAltezza));
+            }
+        } else {
+            altezza = spazioY;
+            larghezza = std::max(1, altezza * percentoLarghezza / 100);
+            if (larghezza * pagine > spazioX) {
+                larghezza = spazioX / pagine;
+                altezza = std::max(1, larghezza * 100 / std::max(1, percentoLarghezza));
+            }
+        }
+        r.left = std::max(5, (client.cx - (pagine * larghezza + (pagine - 1) * 5)) / 2);
+        r.top = std::max(5, (client.cy - altezza) / 2);
+        r.right = r.left + larghezza;
+        r.bottom = r.top + altezza;
     }
     if (pag_.duePagine())
         d.seconda = gdi::Rect{r.right + 5, r.top, r.right + 5 + r.width(), r.bottom};
@@ -240,8 +261,7 @@ bool Preview::PPR_Margin(ui::Owner owner)
 {
     TMarginiDialog dialogo(m1_, m2_);
     dialogo.setOwner(owner);
-    if (!EseguiMarginiDialog(dialogo))
-        return false;
+    if (!ui::dialogs().run(dialogo)) return false;
     if (!ScriviMargini(fileUtente_, m1_, m2_))
         ui::messageBox("Impossibile salvare i margini di stampa in " + fileUtente_.string(), "Errore",
                        ui::Icon::Error, ui::Buttons::Ok, owner);
@@ -301,20 +321,15 @@ std::string DisegnaPagina(gdi::Printout& printout, const gdi::DeviceCaps& pagina
 bool StampaConDialogo(gdi::Printout& printout, QPrinter& stampante, ui::Owner owner)
 {
     ui::PrintRequest richiesta;
-    richiesta.settings = ui::readPrintSettings(stampante);
+    richiesta.settings = gdi::readPrintSettings(stampante);
     richiesta.minPage = 1;
     richiesta.maxPage = 0;
     richiesta.owner = owner;
     const auto scelta = ui::current().printDialog(richiesta);
     if (!scelta)
         return false;
-    ui::applyPrintSettings(*scelta, stampante);
-    gdi::PrintRange pagine;
-    if (scelta->range == ui::PageRange::Pages && scelta->fromPage > 0) {
-        pagine.from = scelta->fromPage;
-        pagine.to = scelta->toPage;
-    }
-    const gdi::PrintResult esito = gdi::PrintJob::print(printout, stampante, pagine);
+    gdi::applyPrintSettings(*scelta, stampante);
+    const gdi::PrintResult esito = gdi::PrintJob::print(printout, stampante, gdi::pageRange(*scelta));
     if (!esito.ok) {
         ui::messageBox(esito.error, "Errore", ui::Icon::Error, ui::Buttons::Ok, owner);
         return false;
@@ -322,30 +337,12 @@ bool StampaConDialogo(gdi::Printout& printout, QPrinter& stampante, ui::Owner ow
     return true;
 }
 
-namespace {
-
-EsecutoreAnteprima& esecutoreAnteprima()
-{
-    static EsecutoreAnteprima e;
-    return e;
-}
-
-} // namespace
-
-EsecutoreAnteprima InstallaEsecutoreAnteprima(EsecutoreAnteprima esecutore)
-{
-    return std::exchange(esecutoreAnteprima(), std::move(esecutore));
-}
-
 bool MostraAnteprima(const RichiestaAnteprima& richiesta)
 {
     if (!richiesta.printout || !richiesta.stampante || !richiesta.margine1 || !richiesta.margine2)
         return false;
-    const EsecutoreAnteprima& e = esecutoreAnteprima();
-    if (!e)
-        return false;
-    e(richiesta);
-    return true;
+    RichiestaAnteprima r = richiesta;
+    return ui::dialogs().run(r);
 }
 
 } // namespace clinora::dbkit

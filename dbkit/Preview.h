@@ -10,7 +10,6 @@
 #include "platform/ui/Ui.h"
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -122,7 +121,9 @@ public:
     // The margins dialog; on OK the margins are changed and stored. True when they were changed.
     bool PPR_Margin(ui::Owner owner = {});
 
-    // Where the pages go in a client area of `client` pixels, and how many scroller steps it needs.
+    // Where the pages go in a client area of `client` pixels, and how many scroller steps it needs. At
+    // normal size the page (or the two pages side by side) is as large as the client holds and centred
+    // in it; zoomed, the first page fills the width and scrolls.
     struct Disposizione {
         gdi::Rect prima;
         std::optional<gdi::Rect> seconda;
@@ -163,11 +164,8 @@ struct RichiestaAnteprima {
     std::filesystem::path fileUtente;
     ui::Owner owner;
 };
-using EsecutoreAnteprima = std::function<void(const RichiestaAnteprima&)>;
-// Installs who shows the preview window and returns the one it replaces; the library's window installs
-// itself.
-EsecutoreAnteprima InstallaEsecutoreAnteprima(EsecutoreAnteprima esecutore);
-// Shows the preview modally; false when nothing can show it or the request is incomplete.
+// Shows the preview modally (the preview window runs a RichiestaAnteprima through ui::dialogs()); false
+// when nothing can show it or the request is incomplete.
 bool MostraAnteprima(const RichiestaAnteprima& richiesta);
 
 } // namespace clinora::dbkit

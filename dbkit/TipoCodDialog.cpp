@@ -5,20 +5,11 @@
 #include "dbkit/FontIni.h"
 #include "platform/profile/IniFile.h"
 #include "platform/text/Text.h"
+#include "platform/ui/Dialogs.h"
 
 #include <utility>
 
 namespace clinora::dbkit {
-
-namespace {
-
-EsecutoreTipoCodDialog& esecutore()
-{
-    static EsecutoreTipoCodDialog e;
-    return e;
-}
-
-} // namespace
 
 TTipoCodDialog::TTipoCodDialog(TFontClinica& fontClinica) : fontClinica_(fontClinica), tipi_(fontClinica.tipi()) {}
 
@@ -69,8 +60,7 @@ void TTipoCodDialog::Modifica()
     TipoPrestazione& tipo = tipi_[static_cast<std::size_t>(selezione_)];
     TDatiPrestDialog dati(tipo.codice, tipo.descrizione);
     dati.setOwner(owner_);
-    if (!EseguiDatiPrestDialog(dati) || !codiceLibero(dati.sigla, selezione_))
-        return;
+    if (!ui::dialogs().run(dati) || !codiceLibero(dati.sigla, selezione_)) return;
     tipo.codice = dati.sigla;
     tipo.descrizione = dati.tipologia;
 }
@@ -79,8 +69,7 @@ void TTipoCodDialog::Aggiungi()
 {
     TDatiPrestDialog dati;
     dati.setOwner(owner_);
-    if (!EseguiDatiPrestDialog(dati) || !codiceLibero(dati.sigla, -1))
-        return;
+    if (!ui::dialogs().run(dati) || !codiceLibero(dati.sigla, -1)) return;
     tipi_.push_back({dati.sigla, dati.tipologia, fontClinica_.fontPredefinito()});
     selezione_ = static_cast<int>(tipi_.size()) - 1;
 }
@@ -134,17 +123,6 @@ bool TTipoCodDialog::CanClose()
     }
     fontClinica_.setTipi(tipi_);
     return true;
-}
-
-EsecutoreTipoCodDialog InstallaEsecutoreTipoCodDialog(EsecutoreTipoCodDialog e)
-{
-    return std::exchange(esecutore(), std::move(e));
-}
-
-bool EseguiTipoCodDialog(TTipoCodDialog& dialogo)
-{
-    const auto& e = esecutore();
-    return e ? e(dialogo) : false;
 }
 
 } // namespace clinora::dbkit

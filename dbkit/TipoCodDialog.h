@@ -6,7 +6,6 @@
 
 #include "dbkit/FontClinica.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,11 +53,5 @@ private:
     int selezione_ = -1;
     ui::Owner owner_;
 };
-
-// Shows the dialog; true when it was closed with OK (after CanClose agreed).
-using EsecutoreTipoCodDialog = std::function<bool(TTipoCodDialog&)>;
-EsecutoreTipoCodDialog InstallaEsecutoreTipoCodDialog(EsecutoreTipoCodDialog esecutore);
-// False (nothing changed) when no window can show the dialog.
-bool EseguiTipoCodDialog(TTipoCodDialog& dialogo);
 
 } // namespace clinora::dbkit

@@ -4,8 +4,8 @@
 
 #include "platform/engine/Blob.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/PrinterSettings.h"
 #include "platform/gdi/Printout.h"
-#include "platform/ui/qt/QtUi.h"
 #include "rtfedit/RichEditOlePr.h"
 
 #include <QPrinter>
@@ -63,13 +63,8 @@ private:
 gdi::PrintResult printOnPrinter(gdi::Printout& printout, const ui::PrintSettings& settings)
 {
     QPrinter printer(QPrinter::HighResolution);
-    ui::applyPrintSettings(settings, printer);
-    gdi::PrintRange range;
-    if (settings.range == ui::PageRange::Pages && settings.fromPage > 0) {
-        range.from = settings.fromPage;
-        range.to = settings.toPage;
-    }
-    return gdi::PrintJob::print(printout, printer, range);
+    gdi::applyPrintSettings(settings, printer);
+    return gdi::PrintJob::print(printout, printer, gdi::pageRange(settings));
 }
 
 } // namespace
@@ -151,9 +146,9 @@ bool TRichEditOleDB::ReadBlob(int fieldNumber, engine::Cursor& cursor)
     return true;
 }
 
-bool TRichEditOleDB::Read(const std::filesystem::path&)
+bool TRichEditOleDB::Read(const std::filesystem::path& fileName)
 {
-    if (!blobBuffer_) return true;
+    if (!blobBuffer_) return loadFile(fileName);
     return streamIn(*blobBuffer_);
 }
 
@@ -195,21 +190,6 @@ void TRichEditOleDB::AppendRichMenu(ContextMenuModel& menu)
     menu.addSeparator();
     menu.addCommand("Editor", cmd::OpenEditor, !readOnly());
     menu.addCommand("Stampa", cmd::EditorPrint);
-}
-
-void TRichEditOleDB::CmOpenEditor()
-{
-    if (outsideEditor().active()) userReturned();
-    if (fileName().empty()) {
-        runOutsideEditor(std::nullopt);
-        return;
-    }
-    // The window's own file operations, not Write: that one belongs to the table field.
-    if (isModified() && !saveFile(fileName())) {
-        ui::current().setStatus(ui::StatusField::Message, "Impossibile salvare il file " + fileName().string());
-        return;
-    }
-    runOutsideEditor(fileName());
 }
 
 void TRichEditOleDB::outsideTextTaken() { setModified(true); }

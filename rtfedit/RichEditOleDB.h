@@ -45,17 +45,15 @@ public:
     // on success, which alone clears the modified mark; errors are shown and answer false.
     bool WriteBlob(int fieldNumber, engine::Session& session, engine::Cursor& cursor, engine::Record& record);
 
-    // The field's text being loaded (only inside ReadBlob), streamed in with the stream format.
+    // Inside ReadBlob, the field's text being loaded, streamed in with the stream format; elsewhere the
+    // window's file, as for any window. The text reaches the table only through WriteBlob; Write is the
+    // window's file too.
     bool Read(const std::filesystem::path& fileName) override;
-    // The text reaches the table only through WriteBlob.
-    bool Write(const std::filesystem::path&) override { return true; }
-    bool CanClear() const { return true; }
 
     // Shows an engine result that is not 0 (the engine's message and its context texts) and returns it.
     engine::Result fError(engine::Result code);
 
     void AppendRichMenu(ContextMenuModel& menu) override;
-    void CmOpenEditor() override;
     // Prints the notes: the print dialog, then the pages through the printer it settled.
     void CmEditorPrint() override;
 

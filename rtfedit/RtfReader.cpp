@@ -537,7 +537,19 @@ private:
     void skipGroup();
     void controlWord();
     void controlSymbol(char c);
+    // A control word: found in the keyword table, then handled by its family; the families that share
+    // the text's groups answer whether the word was theirs.
     void word(std::string_view name, bool hasParam, int param);
+    void binaryData(bool hasParam, int param);           // \bin: raw bytes, kept inside a picture
+    bool destinationWord(Kw kw);                         // changes what the rest of the group is
+    void fontTableWord(Kw kw, int param);                // inside the font table
+    void colourTableWord(Kw kw, int param);              // inside the colour table
+    void pictureWord(Kw kw, int param);                  // the kind, size and scale of a picture
+    void numberingWord(Kw kw, int param);                // the old paragraph numbering (\pn)
+    bool documentWord(Kw kw, bool hasParam, int param);  // default font, Unicode characters
+    bool characterWord(Kw kw, bool hasParam, int param); // the character format
+    bool paragraphWord(Kw kw, int param);                // the paragraph format and tabs
+    void specialCharacterWord(Kw kw);                    // breaks, dashes, spaces, quotes in the text
     void textByte(unsigned char b);
     void appendChar(char16_t c);
     void appendUnicode(int code);
@@ -773,193 +785,34 @@ void RtfReader::Impl::word(std::string_view name, bool hasParam, int param)
     }
     const Kw kw = it->second;
     if (kw == Kw::Bin) {
-        const std::size_t n = hasParam && param > 0
-                                  ? std::min<std::size_t>(static_cast<std::size_t>(param), in_.size() - pos_)
-                                  : 0;
-        if (top().dest == Dest::Picture && !pictureTooLarge_) {
-            if (picture_.data.size() + static_cast<qsizetype>(n) > kMaxPictureBytes)
-                pictureTooLarge_ = true;
-            else
-                picture_.data.append(in_.data() + pos_, static_cast<qsizetype>(n));
-        }
-        pos_ += n;
+        binaryData(hasParam, param);
         return;
     }
     if (skipCount_ > 0) {
         --skipCount_;
         return;
     }
-    Group& g = top();
-    const bool on = !hasParam || param != 0;
     // The document's own group never changes destination: a damaged header must not hide the text.
     const bool root = stack_.size() == 1;
-
-    // Destinations: they change what the rest of the group is.
-    if (!root) {
-        switch (kw) {
-        case Kw::SkipDest:
-            skipGroup();
-            return;
-        case Kw::FontTable:
-            g.dest = Dest::FontTable;
-            fontNumber_ = -1;
-            return;
-        case Kw::ColourTable:
-            g.dest = Dest::ColourTable;
-            colourGiven_ = false;
-            red_ = green_ = blue_ = 0;
-            return;
-        case Kw::Pict:
-            if (g.dest == Dest::Picture) {
-                skipGroup(); // a picture inside a picture is not one we can place
-                return;
-            }
-            if (g.dest != Dest::Text && g.dest != Dest::Container) {
-                skipGroup();
-                return;
-            }
-            flushText();
-            g.dest = Dest::Picture;
-            g.ownsPicture = true;
-            startPicture();
-            return;
-        case Kw::Object:
-        case Kw::Field:
-        case Kw::Shape:
-        case Kw::ShapePict:
-            if (g.dest == Dest::Text || g.dest == Dest::Container)
-                g.dest = Dest::Container;
-            else
-                skipGroup();
-            return;
-        case Kw::Result:
-        case Kw::FieldResult:
-        case Kw::ShapeResult:
-            if (g.dest == Dest::Text || g.dest == Dest::Container)
-                g.dest = Dest::Text;
-            else
-                skipGroup();
-            return;
-        case Kw::Numbering:
-            if (g.dest == Dest::Text || g.dest == Dest::Container) {
-                g.dest = Dest::Numbering;
-                g.ownsNumbering = true;
-                g.para.list = ListKind::Bullet;
-                g.para.listStart = 1;
-            } else {
-                skipGroup();
-            }
-            return;
-        default:
-            break;
-        }
-    }
+    if (!root && destinationWord(kw)) return;
     if (starred && !root) {
         // A {\* ...} group that names a word we know but not as a destination: not ours to show.
         skipGroup();
         return;
     }
 
-    switch (g.dest) {
+    switch (top().dest) {
     case Dest::FontTable:
-        if (kw == Kw::F) {
-            commitFont();
-            fontNumber_ = std::clamp(param, 0, 32767);
-            fontCharset_ = 0;
-            fontName_.clear();
-        } else if (kw == Kw::FCharset) {
-            fontCharset_ = param;
-        }
+        fontTableWord(kw, param);
         return;
     case Dest::ColourTable:
-        if (kw == Kw::Red || kw == Kw::Green || kw == Kw::Blue) {
-            const int v = std::clamp(param, 0, 255);
-            (kw == Kw::Red ? red_ : kw == Kw::Green ? green_ : blue_) = v;
-            colourGiven_ = true;
-        }
+        colourTableWord(kw, param);
         return;
     case Dest::Picture:
-        switch (kw) {
-        case Kw::PngBlip:
-            picture_.kind = PictureKind::Png;
-            break;
-        case Kw::JpegBlip:
-            picture_.kind = PictureKind::Jpeg;
-            break;
-        case Kw::DiBitmap:
-            picture_.kind = PictureKind::Dib;
-            break;
-        case Kw::WBitmap:
-            picture_.kind = PictureKind::Ddb;
-            break;
-        case Kw::WMetafile:
-            picture_.kind = PictureKind::Wmf;
-            break;
-        case Kw::EmfBlip:
-            picture_.kind = PictureKind::Emf;
-            break;
-        case Kw::MacPict:
-            picture_.kind = PictureKind::MacPict;
-            break;
-        case Kw::PicW:
-            picture_.width = std::clamp(param, 0, 1'000'000);
-            break;
-        case Kw::PicH:
-            picture_.height = std::clamp(param, 0, 1'000'000);
-            break;
-        case Kw::PicWGoal:
-            picture_.goalWidth = std::clamp(param, 0, kMaxTwips);
-            break;
-        case Kw::PicHGoal:
-            picture_.goalHeight = std::clamp(param, 0, kMaxTwips);
-            break;
-        case Kw::PicScaleX:
-            picture_.scaleX = std::clamp(param, 1, 1000);
-            break;
-        case Kw::PicScaleY:
-            picture_.scaleY = std::clamp(param, 1, 1000);
-            break;
-        case Kw::WbmBitsPixel:
-            picture_.bitsPerPixel = std::clamp(param, 0, 64);
-            break;
-        case Kw::WbmPlanes:
-            picture_.planes = std::clamp(param, 0, 64);
-            break;
-        case Kw::WbmWidthBytes:
-            picture_.widthBytes = std::clamp(param, 0, 1'000'000);
-            break;
-        default:
-            break;
-        }
+        pictureWord(kw, param);
         return;
     case Dest::Numbering:
-        switch (kw) {
-        case Kw::PnLvlBlt:
-            g.para.list = ListKind::Bullet;
-            break;
-        case Kw::PnLvlBody:
-        case Kw::PnLvl:
-        case Kw::PnDec:
-            g.para.list = ListKind::Decimal;
-            break;
-        case Kw::PnUcLtr:
-            g.para.list = ListKind::UpperAlpha;
-            break;
-        case Kw::PnLcLtr:
-            g.para.list = ListKind::LowerAlpha;
-            break;
-        case Kw::PnUcRm:
-            g.para.list = ListKind::UpperRoman;
-            break;
-        case Kw::PnLcRm:
-            g.para.list = ListKind::LowerRoman;
-            break;
-        case Kw::PnStart:
-            g.para.listStart = std::clamp(param, 0, 32767);
-            break;
-        default:
-            break;
-        }
+        numberingWord(kw, param);
         return;
     case Dest::Skip:
         return;
@@ -967,135 +820,346 @@ void RtfReader::Impl::word(std::string_view name, bool hasParam, int param)
     case Dest::Container:
         break;
     }
+    if (documentWord(kw, hasParam, param) || characterWord(kw, hasParam, param) || paragraphWord(kw, param))
+        return;
+    if (top().dest == Dest::Text) specialCharacterWord(kw);
+}
 
-    CharState& ch = g.chr;
-    ParaState& pa = g.para;
+void RtfReader::Impl::binaryData(bool hasParam, int param)
+{
+    const std::size_t n =
+        hasParam && param > 0 ? std::min<std::size_t>(static_cast<std::size_t>(param), in_.size() - pos_) : 0;
+    if (top().dest == Dest::Picture && !pictureTooLarge_) {
+        if (picture_.data.size() + static_cast<qsizetype>(n) > kMaxPictureBytes)
+            pictureTooLarge_ = true;
+        else
+            picture_.data.append(in_.data() + pos_, static_cast<qsizetype>(n));
+    }
+    pos_ += n;
+}
+
+bool RtfReader::Impl::destinationWord(Kw kw)
+{
+    Group& g = top();
+    switch (kw) {
+    case Kw::SkipDest:
+        skipGroup();
+        return true;
+    case Kw::FontTable:
+        g.dest = Dest::FontTable;
+        fontNumber_ = -1;
+        return true;
+    case Kw::ColourTable:
+        g.dest = Dest::ColourTable;
+        colourGiven_ = false;
+        red_ = green_ = blue_ = 0;
+        return true;
+    case Kw::Pict:
+        if (g.dest == Dest::Picture) {
+            skipGroup(); // a picture inside a picture is not one we can place
+            return true;
+        }
+        if (g.dest != Dest::Text && g.dest != Dest::Container) {
+            skipGroup();
+            return true;
+        }
+        flushText();
+        g.dest = Dest::Picture;
+        g.ownsPicture = true;
+        startPicture();
+        return true;
+    case Kw::Object:
+    case Kw::Field:
+    case Kw::Shape:
+    case Kw::ShapePict:
+        if (g.dest == Dest::Text || g.dest == Dest::Container)
+            g.dest = Dest::Container;
+        else
+            skipGroup();
+        return true;
+    case Kw::Result:
+    case Kw::FieldResult:
+    case Kw::ShapeResult:
+        if (g.dest == Dest::Text || g.dest == Dest::Container)
+            g.dest = Dest::Text;
+        else
+            skipGroup();
+        return true;
+    case Kw::Numbering:
+        if (g.dest == Dest::Text || g.dest == Dest::Container) {
+            g.dest = Dest::Numbering;
+            g.ownsNumbering = true;
+            g.para.list = ListKind::Bullet;
+            g.para.listStart = 1;
+        } else {
+            skipGroup();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void RtfReader::Impl::fontTableWord(Kw kw, int param)
+{
+    if (kw == Kw::F) {
+        commitFont();
+        fontNumber_ = std::clamp(param, 0, 32767);
+        fontCharset_ = 0;
+        fontName_.clear();
+    } else if (kw == Kw::FCharset) {
+        fontCharset_ = param;
+    }
+}
+
+void RtfReader::Impl::colourTableWord(Kw kw, int param)
+{
+    if (kw == Kw::Red || kw == Kw::Green || kw == Kw::Blue) {
+        const int v = std::clamp(param, 0, 255);
+        (kw == Kw::Red ? red_ : kw == Kw::Green ? green_ : blue_) = v;
+        colourGiven_ = true;
+    }
+}
+
+void RtfReader::Impl::pictureWord(Kw kw, int param)
+{
+    switch (kw) {
+    case Kw::PngBlip:
+        picture_.kind = PictureKind::Png;
+        break;
+    case Kw::JpegBlip:
+        picture_.kind = PictureKind::Jpeg;
+        break;
+    case Kw::DiBitmap:
+        picture_.kind = PictureKind::Dib;
+        break;
+    case Kw::WBitmap:
+        picture_.kind = PictureKind::Ddb;
+        break;
+    case Kw::WMetafile:
+        picture_.kind = PictureKind::Wmf;
+        break;
+    case Kw::EmfBlip:
+        picture_.kind = PictureKind::Emf;
+        break;
+    case Kw::MacPict:
+        picture_.kind = PictureKind::MacPict;
+        break;
+    case Kw::PicW:
+        picture_.width = std::clamp(param, 0, 1'000'000);
+        break;
+    case Kw::PicH:
+        picture_.height = std::clamp(param, 0, 1'000'000);
+        break;
+    case Kw::PicWGoal:
+        picture_.goalWidth = std::clamp(param, 0, kMaxTwips);
+        break;
+    case Kw::PicHGoal:
+        picture_.goalHeight = std::clamp(param, 0, kMaxTwips);
+        break;
+    case Kw::PicScaleX:
+        picture_.scaleX = std::clamp(param, 1, 1000);
+        break;
+    case Kw::PicScaleY:
+        picture_.scaleY = std::clamp(param, 1, 1000);
+        break;
+    case Kw::WbmBitsPixel:
+        picture_.bitsPerPixel = std::clamp(param, 0, 64);
+        break;
+    case Kw::WbmPlanes:
+        picture_.planes = std::clamp(param, 0, 64);
+        break;
+    case Kw::WbmWidthBytes:
+        picture_.widthBytes = std::clamp(param, 0, 1'000'000);
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfReader::Impl::numberingWord(Kw kw, int param)
+{
+    ParaState& pa = top().para;
+    switch (kw) {
+    case Kw::PnLvlBlt:
+        pa.list = ListKind::Bullet;
+        break;
+    case Kw::PnLvlBody:
+    case Kw::PnLvl:
+    case Kw::PnDec:
+        pa.list = ListKind::Decimal;
+        break;
+    case Kw::PnUcLtr:
+        pa.list = ListKind::UpperAlpha;
+        break;
+    case Kw::PnLcLtr:
+        pa.list = ListKind::LowerAlpha;
+        break;
+    case Kw::PnUcRm:
+        pa.list = ListKind::UpperRoman;
+        break;
+    case Kw::PnLcRm:
+        pa.list = ListKind::LowerRoman;
+        break;
+    case Kw::PnStart:
+        pa.listStart = std::clamp(param, 0, 32767);
+        break;
+    default:
+        break;
+    }
+}
+
+bool RtfReader::Impl::documentWord(Kw kw, bool hasParam, int param)
+{
+    Group& g = top();
     switch (kw) {
     case Kw::Deff:
         defaultFont_ = std::clamp(param, 0, 32767);
-        break;
+        return true;
     case Kw::Uc:
         g.unicodeSkip = std::clamp(param, 0, 16);
-        break;
+        return true;
     case Kw::U:
         if (g.dest == Dest::Text && hasParam) {
             // Values outside a signed or unsigned 16-bit number name no character.
             if (param >= -32768 && param <= 65535) appendUnicode(param < 0 ? param + 65536 : param);
             skipCount_ = g.unicodeSkip;
         }
-        break;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RtfReader::Impl::characterWord(Kw kw, bool hasParam, int param)
+{
+    CharState& ch = top().chr;
+    const bool on = !hasParam || param != 0;
+    switch (kw) {
     case Kw::Plain:
         ch = CharState{};
         formatDirty_ = true;
-        break;
+        return true;
     case Kw::F:
         ch.font = std::clamp(param, 0, 32767);
         formatDirty_ = true;
-        break;
+        return true;
     case Kw::Fs:
         ch.halfPoints = hasParam ? std::clamp(param, 1, kMaxHalfPoints) : 24;
         formatDirty_ = true;
-        break;
+        return true;
     case Kw::B:
         ch.bold = on;
         formatDirty_ = true;
-        break;
+        return true;
     case Kw::I:
         ch.italic = on;
         formatDirty_ = true;
-        break;
+        return true;
     case Kw::Ul:
         ch.underline = on;
         formatDirty_ = true;
-        break;
+        return true;
     case Kw::UlNone:
         ch.underline = false;
         formatDirty_ = true;
-        break;
+        return true;
     case Kw::Strike:
         ch.strike = on;
         formatDirty_ = true;
-        break;
+        return true;
     case Kw::Cf:
         ch.colour = std::max(param, 0);
         formatDirty_ = true;
-        break;
+        return true;
     case Kw::Cb:
     case Kw::Highlight:
         ch.background = std::max(param, 0);
         formatDirty_ = true;
-        break;
+        return true;
     case Kw::Super:
         ch.vertical = on ? 1 : 0;
         formatDirty_ = true;
-        break;
+        return true;
     case Kw::Sub:
         ch.vertical = on ? -1 : 0;
         formatDirty_ = true;
-        break;
+        return true;
     case Kw::NoSuperSub:
         ch.vertical = 0;
         formatDirty_ = true;
-        break;
+        return true;
     case Kw::Up:
         ch.vertical = param != 0 ? 1 : 0;
         formatDirty_ = true;
-        break;
+        return true;
     case Kw::Dn:
         ch.vertical = param != 0 ? -1 : 0;
         formatDirty_ = true;
-        break;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RtfReader::Impl::paragraphWord(Kw kw, int param)
+{
+    ParaState& pa = top().para;
+    switch (kw) {
     case Kw::Pard:
         pa = ParaState{};
-        break;
+        return true;
     case Kw::Ql:
         pa.align = Qt::AlignLeft;
-        break;
+        return true;
     case Kw::Qc:
         pa.align = Qt::AlignHCenter;
-        break;
+        return true;
     case Kw::Qr:
         pa.align = Qt::AlignRight;
-        break;
+        return true;
     case Kw::Qj:
         pa.align = Qt::AlignJustify;
-        break;
+        return true;
     case Kw::Li:
         pa.left = clampTwips(param);
-        break;
+        return true;
     case Kw::Ri:
         pa.right = clampTwips(param);
-        break;
+        return true;
     case Kw::Fi:
         pa.first = clampTwips(param);
-        break;
+        return true;
     case Kw::Sb:
         pa.before = std::clamp(param, 0, kMaxTwips);
-        break;
+        return true;
     case Kw::Sa:
         pa.after = std::clamp(param, 0, kMaxTwips);
-        break;
+        return true;
     case Kw::Tqr:
         pa.nextTabType = QTextOption::RightTab;
-        break;
+        return true;
     case Kw::Tqc:
         pa.nextTabType = QTextOption::CenterTab;
-        break;
+        return true;
     case Kw::Tqdec:
         pa.nextTabType = QTextOption::DelimiterTab;
-        break;
+        return true;
     case Kw::Tx:
     case Kw::Tb:
         if (pa.tabs.size() < kMaxTabs) pa.tabs.push_back({std::clamp(param, 0, kMaxTwips), pa.nextTabType});
         pa.nextTabType = QTextOption::LeftTab;
-        break;
+        return true;
     case Kw::Ls:
         if (param > 0 && pa.list == ListKind::None) pa.list = ListKind::Bullet;
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
-    if (g.dest != Dest::Text) return;
+}
+
+void RtfReader::Impl::specialCharacterWord(Kw kw)
+{
     switch (kw) {
     case Kw::Par:
     case Kw::Row:

@@ -54,7 +54,8 @@ protected:
     static void tocca(const fs::path& p) { std::ofstream(p) << "x"; }
     static std::vector<std::string> conti()
     {
-        return {"R1-Prest. Profess. non sogette a R.A.", "RC-Prest. di Conservativa", "CLB-Spese di laboratiorio"};
+        return {"R1-Prest. Profess. non soggette a R.A.", "RC-Prest. di Conservativa",
+                "CLB-Spese di laboratorio"};
     }
 };
 
@@ -306,6 +307,9 @@ TEST_F(AnagraficaDialogTest, PayerPageTakesAnythingIncludingNothing)
     EXPECT_FALSE(TDatiFiscDial::Ammesso(106, "mi"));
     EXPECT_FALSE(TDatiFiscDial::Ammesso(107, std::string(16, 'x')));
     EXPECT_EQ(TDatiFiscDial::Controllo(104)->etichetta, "Città");
+    // The patient page spells them as the payer page does.
+    EXPECT_EQ(TAnDialog::Controllo(104)->etichetta, "Città");
+    EXPECT_EQ(TAnDialog::Controllo(110)->etichetta, "Età");
 }
 
 TEST_F(AnagraficaDialogTest, SheetIsFilledAndSavedOffscreen)

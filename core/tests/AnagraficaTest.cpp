@@ -303,7 +303,7 @@ TEST_F(Anagrafica, ARowOfAnotherCodeIsNeitherLoadedNorWritten)
     f.CognomeF = "pieno";
     ui_.boxes.clear();
     EXPECT_FALSE(acc->CaricaAnagrafica());
-    EXPECT_TRUE(ui_.haTesto("Posizionamento anagrafica errato"));
+    EXPECT_TRUE(ui_.hasText("Posizionamento anagrafica errato"));
     EXPECT_EQ(p, TAnStruct{});
     EXPECT_EQ(f, TAnStructFiscale{});
 
@@ -313,7 +313,7 @@ TEST_F(Anagrafica, ARowOfAnotherCodeIsNeitherLoadedNorWritten)
     p.Cognome = "Sovrascritto";
     ui_.boxes.clear();
     EXPECT_FALSE(acc->SalvaAnagrafica(false));
-    EXPECT_TRUE(ui_.haTesto("Posizionamento anagrafica errato"));
+    EXPECT_TRUE(ui_.hasText("Posizionamento anagrafica errato"));
     EXPECT_EQ(GetTextField(rigaDi(5), 1), "Bianchi");
 }
 
@@ -420,7 +420,7 @@ TEST_F(Anagrafica, ADuplicateRowIsRefusedByTheEngine)
     p.Badge = "X";
     ui_.boxes.clear();
     EXPECT_FALSE(accessore(p, f)->SalvaAnagrafica(p, f, 1));
-    EXPECT_TRUE(ui_.haTesto("Append"));
+    EXPECT_TRUE(ui_.hasText("Append"));
     EXPECT_EQ(conta(*arch().CursoreAn, 1, 3), 1);
 }
 

@@ -1,17 +1,16 @@
-// Shared by the archive tests: a settings object on a temporary folder (core's SettingsFixture), the
+// Shared by the archive tests: a settings object on a temporary folder (the shared SettingsFixture), the
 // engine open with a session on that folder, a TFileDB over the session, a user interface that
 // answers every box Ok and keeps them, and helpers that write rows straight into an archive's tables.
 #pragma once
 
 #include "core/FileDB.h"
-#include "core/tests/SettingsFixture.h"
-#include "dbkit/tests/TestSession.h"
 #include "platform/engine/Engine.h"
-#include "platform/ui/Ui.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/SettingsFixture.h"
+#include "tests/support/TestSession.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,53 +18,7 @@
 
 namespace clinora::core::test {
 
-// Answers every box Ok (or the queued answers) and keeps them.
-class UiBox final : public ui::Ui
-{
-public:
-    UiBox() : previous_(ui::install(this)) {}
-    ~UiBox() override { ui::install(previous_); }
-    UiBox(const UiBox&) = delete;
-    UiBox& operator=(const UiBox&) = delete;
-
-    ui::Answer messageBox(const ui::Box& box) override
-    {
-        boxes.push_back(box);
-        return ui::Answer::Ok;
-    }
-    std::optional<ui::FileChoice> openFile(const ui::FileRequest& r) override { return scelta(r); }
-    std::optional<ui::FileChoice> saveFile(const ui::FileRequest& r) override { return scelta(r); }
-
-    bool haTesto(const std::string& frammento) const
-    {
-        for (const auto& b : boxes)
-            if (b.text.find(frammento) != std::string::npos) return true;
-        return false;
-    }
-
-    std::vector<ui::Box> boxes;
-    std::deque<std::filesystem::path> file; // answers of the file dialogs; empty: cancelled
-    std::deque<std::vector<std::filesystem::path>> scelteMultiple; // answered before `file`
-    std::vector<ui::FileRequest> richieste;
-
-private:
-    std::optional<ui::FileChoice> scelta(const ui::FileRequest& r)
-    {
-        richieste.push_back(r);
-        if (!scelteMultiple.empty()) {
-            ui::FileChoice c{scelteMultiple.front().front(), scelteMultiple.front(), 0};
-            scelteMultiple.pop_front();
-            return c;
-        }
-        if (file.empty()) return std::nullopt;
-        ui::FileChoice c{file.front(), {file.front()}, 0};
-        file.pop_front();
-        return c;
-    }
-    ui::Ui* previous_;
-};
-
-class ArchivioFixture : public SettingsFixture
+class ArchivioFixture : public clinora::test::SettingsFixture
 {
 protected:
     void SetUp() override
@@ -168,7 +121,7 @@ protected:
     std::unique_ptr<engine::Session> session_;
     engine::Session* db_ = nullptr;
     std::unique_ptr<TFileDB> fileDB_;
-    UiBox ui_;
+    clinora::test::RecordingUi ui_;
 };
 
 } // namespace clinora::core::test

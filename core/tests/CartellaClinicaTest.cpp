@@ -5,15 +5,18 @@
 #include "core/NomiZone.h"
 #include "core/SchemaDentiDialog.h"
 #include "core/tests/ArchivioFixture.h"
-#include "core/tests/BoxAttesi.h"
 #include "platform/path/Path.h"
 #include "platform/profile/IniFile.h"
 
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/scripted/ScriptedUi.h"
+#include "tests/support/ExpectedBox.h"
 #include <functional>
 
 namespace clinora::core::test {
 namespace {
+
+using clinora::test::ExpectedBox;
 
 TClinicaRec voceClinica(std::string dente, std::string terapia, short fatto, double prezzo,
                         short progressivo = 0, short link = 0)
@@ -109,7 +112,7 @@ TEST_F(CartellaTest, InsertsPastesRecomputesSavesAndReloadsTheSame)
     ASSERT_TRUE(cartella.Carica(1, 1, "CO"));
 
     // Inserted: the same code on 16 after the question, with link 1; a new tooth 36.
-    ui.expect(Atteso(ui::Answer::Yes).caption("Attenzione"));
+    ui.expect(ExpectedBox(ui::Answer::Yes).caption("Attenzione"));
     ASSERT_TRUE(cartella.NuovoItem(nullptr, nuovo(voceClinica("16", "OTT", 0, 90)), true));
     ASSERT_TRUE(cartella.NuovoItem(nullptr, nuovo(voceClinica("36", "EST", 0, 40)), true));
 
@@ -177,22 +180,21 @@ TEST_F(CartellaTest, TwoTreatmentsOfOneCodePasteAsTwo)
         ->AggiungiDato(voceClinica("16", "OTT", 0, 2, 1, 1));
     ASSERT_TRUE(dente.ToClipboard());
     // No tooth selected: the selection dialog asks for one.
-    auto precedente = InstallaEsecutoreSchemaDenti([](TSchemaDentiDialog& d) {
+    const ui::ScopedDialog<TSchemaDentiDialog> finto([](TSchemaDentiDialog& d) {
         d.Scelta = 103;
         return d.CanClose();
     });
     // The second treatment lands on a tooth that has the code by then: asked, and taken.
-    ui.expect(Atteso(ui::Answer::Yes).caption("Attenzione"));
+    ui.expect(ExpectedBox(ui::Answer::Yes).caption("Attenzione"));
     EXPECT_EQ(cartella.FromClipboard(nullptr, nullptr), nullptr);
     EXPECT_EQ(forma(cartella),
               (std::vector<std::string>{"16//0/0", "  16/OTT/0/0", "  16/OTT/0/1", "    16/OTT/0/1"}));
-    InstallaEsecutoreSchemaDenti(std::move(precedente));
 
     // A block that lies about its size is refused with a box and changes nothing.
     auto blocco = dente.Blocco();
     blocco.resize(blocco.size() - 3);
     ui.setClipboard({std::string("0"), {{std::string(kFormatoCartella), blocco}}, std::nullopt});
-    ui.expect(Atteso(ui::Answer::Ok).caption("Incolla"));
+    ui.expect(ExpectedBox(ui::Answer::Ok).caption("Incolla"));
     EXPECT_EQ(cartella.FromClipboard(nullptr, cartella[0]), nullptr);
     EXPECT_EQ(cartella[0]->Figli().size(), 2u);
     // A sub-entry pasted with no treatment selected.
@@ -307,7 +309,7 @@ TEST_F(CartellaTest, APatientIsDeletedOnlyUnderItsLockAndWhole)
     p.Nome = "Anna";
     p.Codice = 1;
     TLockPaziente blocco;
-    ui.expect(Atteso(ui::Answer::Ok).caption("Attenzione"));
+    ui.expect(ExpectedBox(ui::Answer::Ok).caption("Attenzione"));
     EXPECT_FALSE(cartella.CancellaCliente(p, blocco)); // nothing held
     EXPECT_EQ(conta(*a(0).CursoreAn, 1, 3), 1);
 
@@ -321,7 +323,7 @@ TEST_F(CartellaTest, APatientIsDeletedOnlyUnderItsLockAndWhole)
     ASSERT_EQ(an.next(&chiave), engine::rc::Ok);
     std::string titolare;
     ASSERT_EQ(blocco.PrendiRiga(an, {}, 2, titolare), TLockPaziente::Esito::Preso);
-    ui.expect(Atteso(ui::Answer::Ok).caption("Attenzione"));
+    ui.expect(ExpectedBox(ui::Answer::Ok).caption("Attenzione"));
     EXPECT_FALSE(cartella.CancellaCliente(p, blocco));
     EXPECT_EQ(conta(*a(0).CursoreAn, 1, 3), 1);
     ASSERT_TRUE(blocco.Rilascia());
@@ -333,7 +335,7 @@ TEST_F(CartellaTest, APatientIsDeletedOnlyUnderItsLockAndWhole)
 
     TRicercaStruct nessuno = p;
     nessuno.Codice = 9;
-    ui.expect(Atteso(ui::Answer::Ok).caption("Attenzione"));
+    ui.expect(ExpectedBox(ui::Answer::Ok).caption("Attenzione"));
     EXPECT_FALSE(cartella.CancellaCliente(nessuno, blocco));
 
     ASSERT_TRUE(cartella.CancellaCliente(p, blocco));

@@ -194,11 +194,11 @@ TEST_F(CartelleTest, AWriteRefusedByAnotherWorkstationIsToldAndLeavesTheSummaryT
     prezzi.Cambiato = true;
     EXPECT_FALSE(db.SalvaPrezzi(prezzi, 0));
     EXPECT_TRUE(prezzi.Cambiato); // still to be saved
-    EXPECT_TRUE(ui_.haTesto("Modify prezzi"));
+    EXPECT_TRUE(ui_.hasText("Modify prezzi"));
     ui_.boxes.clear();
     ASSERT_TRUE(db.PosizionaCartella(0));
     EXPECT_FALSE(db.SetGrafico("adulto.bmp"));
-    EXPECT_TRUE(ui_.haTesto("Modify"));
+    EXPECT_TRUE(ui_.hasText("Modify"));
 
     ASSERT_EQ(suo->releaseLock(), 0);
     ASSERT_TRUE(db.SalvaPrezzi(prezzi, 0));

@@ -2,7 +2,8 @@
 // file, the line format and its round trip (budgets, commas in names), long sections, refusals that
 // leave the file as it was, the account code of a line and the opening balances.
 #include "core/Casse.h"
-#include "core/tests/SettingsFixture.h"
+#include "tests/support/ExpectedBox.h"
+#include "tests/support/SettingsFixture.h"
 
 #include "platform/profile/IniFile.h"
 #include "platform/ui/scripted/ScriptedUi.h"
@@ -44,14 +45,10 @@ public:
 // The "Errore" box of a list that cannot be stored, its text holding `frammento`.
 ui::BoxExpectation errore(const std::string& frammento)
 {
-    ui::BoxExpectation e;
-    e.caption = "Errore";
-    e.textContains = frammento;
-    e.icon = ui::Icon::Error;
-    return e;
+    return clinora::test::ExpectedBox().caption("Errore").containing(frammento).icon(ui::Icon::Error);
 }
 
-class CasseTest : public SettingsFixture
+class CasseTest : public clinora::test::SettingsFixture
 {
 protected:
     void SetUp() override
@@ -83,11 +80,11 @@ TEST_F(CasseTest, AFreshFileGetsTheBuiltInListsWrittenToIt)
     RiempiContiRicavo(ricavi);
     RiempiContiCosto(costi);
     ASSERT_EQ(ricavi.GetCount(), 10);
-    EXPECT_EQ(ricavi.Strings.front(), "R1-Prest. Profess. non sogette a R.A.");
+    EXPECT_EQ(ricavi.Strings.front(), "R1-Prest. Profess. non soggette a R.A.");
     EXPECT_EQ(ricavi.Strings.back(), "RD-Prest. di Ortodonzia");
     ASSERT_EQ(costi.GetCount(), 13);
     EXPECT_EQ(costi.Strings[9], "C10-Partecipazioni a corsi e convegni");
-    EXPECT_EQ(costi.Strings.back(), "CLB-Spese di laboratiorio");
+    EXPECT_EQ(costi.Strings.back(), "CLB-Spese di laboratorio");
     EXPECT_EQ(costi.ItemDatas, std::vector<ItemData>(13, 0));
     EXPECT_TRUE(costi.SelIndices.empty());
     EXPECT_EQ(conti().entries(kSezioneContiRicavo), ContiRicavoPredefiniti());
@@ -297,7 +294,7 @@ TEST_F(CasseTest, TheAccountCodeOfALine)
         std::string riga;
         std::string sigla;
     };
-    for (const Caso& c : std::vector<Caso>{{"CLB-Spese di laboratiorio", "CLB"},
+    for (const Caso& c : std::vector<Caso>{{"CLB-Spese di laboratorio", "CLB"},
                                            {"C10-Partecipazioni", "C10"},
                                            {"ABCDEF-troppo lunga", "ABCD"},
                                            {"ÀÈÌÒÙ-accentata", "ÀÈÌÒ"},
@@ -307,7 +304,7 @@ TEST_F(CasseTest, TheAccountCodeOfALine)
 
     ListaProva lista;
     lista.AddString("RI-Prest. di Implantologia");
-    lista.AddString("CLB-Spese di laboratiorio");
+    lista.AddString("CLB-Spese di laboratorio");
     EXPECT_EQ(GetSiglaConto(&lista), "");
     lista.sel = 1;
     EXPECT_EQ(GetSiglaConto(&lista), "CLB");

@@ -8,6 +8,7 @@
 #include "core/views/IncollaDialView.h"
 #include "core/views/PercentualeDialView.h"
 #include "platform/ui/scripted/ScriptedUi.h"
+#include "tests/support/ExpectedBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,19 +22,12 @@
 
 using namespace clinora;
 using namespace clinora::core;
+using clinora::test::boxContaining;
 using core::test::kCodiciTipi;
 using core::test::kNomiTipi;
 using core::test::rec;
 
 namespace {
-
-ui::BoxExpectation errore(const char* caption, const std::string& frammento)
-{
-    ui::BoxExpectation e;
-    e.caption = caption;
-    e.textContains = frammento;
-    return e;
-}
 
 TEST(CodicDialog, KindSelectionFollowsTheRecord)
 {
@@ -122,7 +116,7 @@ TEST(CodicDialog, OkChecksThePriceAndLeavesTheRecordAloneWhenRefused)
         d.Prezzo = c.prezzo;
         d.Valuta = c.valuta;
         if (c.messaggio) {
-            ui.expect(errore("Errore", c.messaggio));
+            ui.expect(boxContaining("Errore", c.messaggio));
             EXPECT_FALSE(d.CanClose());
             EXPECT_EQ(d.campoErrato(), TCodicDialog::IdPrezzo);
             EXPECT_EQ(r, originale);
@@ -160,16 +154,16 @@ TEST(CodicDialog, TransferOfTheOtherFields)
     nuovo.SetupWindow();
     nuovo.Terapia = "TROPPO";
     nuovo.Descrizione = "Lunga";
-    ui.expect(errore("Errore", "sigla"));
+    ui.expect(boxContaining("Errore", "sigla"));
     EXPECT_FALSE(nuovo.CanClose());
     EXPECT_EQ(nuovo.campoErrato(), TCodicDialog::IdTerapia);
     nuovo.Terapia = "OK";
     nuovo.Tempo = "12a";
-    ui.expect(errore("Errore", "tempo"));
+    ui.expect(boxContaining("Errore", "tempo"));
     EXPECT_FALSE(nuovo.CanClose());
     nuovo.Tempo = "";
     nuovo.Descrizione = std::string(61, 'x');
-    ui.expect(errore("Errore", "descrizione"));
+    ui.expect(boxContaining("Errore", "descrizione"));
     EXPECT_FALSE(nuovo.CanClose());
     EXPECT_TRUE(s.Terapia.empty());
 }
@@ -190,7 +184,7 @@ TEST(IncollaDial, CodeIsRequiredAndTrimmed)
     for (const auto& c : casi) {
         SCOPED_TRACE(c.sigla);
         d.Sigla = c.sigla;
-        if (!c.ok) ui.expect(errore("Incolla", c.messaggio));
+        if (!c.ok) ui.expect(boxContaining("Incolla", c.messaggio));
         EXPECT_EQ(d.CanClose(), c.ok);
     }
     EXPECT_EQ(d.Sigla, "B2");
@@ -217,11 +211,11 @@ TEST(PercentualeDial, PercentageReading)
     ui::ScriptedUi ui;
     TPercentualeDial d({});
     d.Percentuale = "5a";
-    ui.expect(errore("Applica Percentuale", "percentuale"));
+    ui.expect(boxContaining("Applica Percentuale", "percentuale"));
     EXPECT_FALSE(d.CanClose());
     d.Percentuale = "5";
     d.Arrotondamento = 5;
-    ui.expect(errore("Applica Percentuale", "arrotondamento"));
+    ui.expect(boxContaining("Applica Percentuale", "arrotondamento"));
     EXPECT_FALSE(d.CanClose());
     d.Arrotondamento = 4;
     EXPECT_TRUE(d.CanClose());
@@ -285,7 +279,7 @@ TEST(CodicDialogView, BoxesComboAndTransfer)
     EXPECT_EQ(va.etichettaSigla()->text(), "A");
     // A refused OK keeps the window open.
     va.casella(TCodicDialog::IdPrezzo)->setText("1,234");
-    ui.expect(errore("Errore", "due decimali"));
+    ui.expect(boxContaining("Errore", "due decimali"));
     va.accept();
     EXPECT_NE(va.result(), QDialog::Accepted);
     EXPECT_EQ(s.Prezzo, "0");

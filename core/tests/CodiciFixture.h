@@ -7,6 +7,7 @@
 #include "core/CodiciRec.h"
 #include "core/IncollaDial.h"
 #include "core/PercentualeDial.h"
+#include "platform/ui/Dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -40,51 +41,9 @@ class DialoghiScritti
 public:
     using Compila = std::function<void(TCodicDialog&)>;
 
-    DialoghiScritti()
-    {
-        prevCodice_ = InstallaEsecutoreCodicDialog([this](TCodicDialog& d) {
-            captions.push_back(d.caption);
-            risorse.push_back(d.risorsa());
-            if (codici_.empty()) {
-                ADD_FAILURE() << "code dialog not expected: " << d.caption;
-                return false;
-            }
-            auto r = std::move(codici_.front());
-            codici_.pop_front();
-            if (!r) return false;
-            (*r)(d);
-            return d.CanClose();
-        });
-        prevIncolla_ = InstallaEsecutoreIncollaDial([this](TIncollaDial& d) {
-            proposte.push_back(d.Sigla);
-            if (incolla_.empty()) {
-                ADD_FAILURE() << "paste dialog not expected";
-                return false;
-            }
-            auto r = std::move(incolla_.front());
-            incolla_.pop_front();
-            if (!r) return false;
-            d.Sigla = *r;
-            return d.CanClose();
-        });
-        prevPercentuale_ = InstallaEsecutorePercentualeDial([this](TPercentualeDial& d) {
-            if (percentuale_.empty()) {
-                ADD_FAILURE() << "percentage dialog not expected";
-                return false;
-            }
-            auto r = std::move(percentuale_.front());
-            percentuale_.pop_front();
-            if (!r) return false;
-            d.Percentuale = r->first;
-            d.Arrotondamento = r->second;
-            return d.CanClose();
-        });
-    }
+    DialoghiScritti() = default;
     ~DialoghiScritti()
     {
-        InstallaEsecutoreCodicDialog(std::move(prevCodice_));
-        InstallaEsecutoreIncollaDial(std::move(prevIncolla_));
-        InstallaEsecutorePercentualeDial(std::move(prevPercentuale_));
         EXPECT_TRUE(codici_.empty() && incolla_.empty() && percentuale_.empty())
             << "dialog answers left unused";
     }
@@ -137,12 +96,54 @@ public:
     std::vector<std::string> proposte;
 
 private:
+    bool rispondi(TCodicDialog& d)
+    {
+        captions.push_back(d.caption);
+        risorse.push_back(d.risorsa());
+        if (codici_.empty()) {
+            ADD_FAILURE() << "code dialog not expected: " << d.caption;
+            return false;
+        }
+        auto r = std::move(codici_.front());
+        codici_.pop_front();
+        if (!r) return false;
+        (*r)(d);
+        return d.CanClose();
+    }
+    bool rispondi(TIncollaDial& d)
+    {
+        proposte.push_back(d.Sigla);
+        if (incolla_.empty()) {
+            ADD_FAILURE() << "paste dialog not expected";
+            return false;
+        }
+        auto r = std::move(incolla_.front());
+        incolla_.pop_front();
+        if (!r) return false;
+        d.Sigla = *r;
+        return d.CanClose();
+    }
+    bool rispondi(TPercentualeDial& d)
+    {
+        if (percentuale_.empty()) {
+            ADD_FAILURE() << "percentage dialog not expected";
+            return false;
+        }
+        auto r = std::move(percentuale_.front());
+        percentuale_.pop_front();
+        if (!r) return false;
+        d.Percentuale = r->first;
+        d.Arrotondamento = r->second;
+        return d.CanClose();
+    }
+
     std::deque<std::optional<Compila>> codici_;
     std::deque<std::optional<std::string>> incolla_;
     std::deque<std::optional<std::pair<std::string, int>>> percentuale_;
-    EsecutoreCodicDialog prevCodice_;
-    EsecutoreIncollaDial prevIncolla_;
-    EsecutorePercentualeDial prevPercentuale_;
+    const ui::ScopedDialog<TCodicDialog> dialogoCodice_{[this](TCodicDialog& d) { return rispondi(d); }};
+    const ui::ScopedDialog<TIncollaDial> dialogoIncolla_{[this](TIncollaDial& d) { return rispondi(d); }};
+    const ui::ScopedDialog<TPercentualeDial> dialogoPercentuale_{
+        [this](TPercentualeDial& d) { return rispondi(d); }};
 };
 
 } // namespace clinora::core::test

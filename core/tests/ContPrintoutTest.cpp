@@ -3,7 +3,7 @@
 // rules, amounts flush right), the print dialog's pages, and the same printout as a PDF and in the preview.
 #include "core/ContPrintout.h"
 #include "core/Globali.h"
-#include "core/tests/SettingsFixture.h"
+#include "tests/support/SettingsFixture.h"
 
 #include "dbkit/Preview.h"
 #include "dbkit/views/PreviewWindow.h"
@@ -36,7 +36,7 @@ std::vector<std::string> righe(int n)
     return out;
 }
 
-class ContPrintoutTest : public SettingsFixture
+class ContPrintoutTest : public clinora::test::SettingsFixture
 {
 protected:
     void SetUp() override

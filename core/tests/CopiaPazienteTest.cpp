@@ -210,7 +210,7 @@ TEST_F(CopiaPazienteTest, APatientLockedByAnotherProcessIsInUseAndNothingChanges
     const auto origPrima = fotografia(orig_), destPrima = fotografia(dest_);
     short codice = 0;
     EXPECT_FALSE(copia(codice, true, true, true, false, false));
-    EXPECT_TRUE(ui_.haTesto("Dati attualmente in uso"));
+    EXPECT_TRUE(ui_.hasText("Dati attualmente in uso"));
     EXPECT_EQ(codice, 0);
     EXPECT_EQ(fotografia(orig_), origPrima);
     EXPECT_EQ(fotografia(dest_), destPrima);
@@ -221,7 +221,7 @@ TEST_F(CopiaPazienteTest, APatientLockedByAnotherProcessIsInUseAndNothingChanges
     // Once the other workstation lets go, the move goes through.
     ui_.boxes.clear();
     EXPECT_TRUE(copia(codice, true, true, true, false, false));
-    EXPECT_FALSE(ui_.haTesto("Dati attualmente in uso"));
+    EXPECT_FALSE(ui_.hasText("Dati attualmente in uso"));
 }
 
 TEST_F(CopiaPazienteTest, AMoveKilledHalfWayLeavesBothArchivesAsTheyWere)

@@ -4,11 +4,13 @@
 #include "core/FileDBCod.h"
 
 #include "core/tests/CodiciFixture.h"
-#include "core/tests/SettingsFixture.h"
 #include "dbkit/CreaTabelle.h"
-#include "dbkit/tests/TestSession.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/scripted/ScriptedUi.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/SettingsFixture.h"
+#include "tests/support/TestSession.h"
 
 #include <gtest/gtest.h>
 
@@ -29,30 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Answers every box OK and keeps them: engine failures show a number of boxes a test does not pin down.
-class UiRegistra final : public ui::Ui
-{
-public:
-    UiRegistra() : previous_(ui::install(this)) {}
-    ~UiRegistra() override { ui::install(previous_); }
-    ui::Answer messageBox(const ui::Box& box) override
-    {
-        boxes.push_back(box);
-        return ui::Answer::Ok;
-    }
-    bool haTesto(const std::string& frammento) const
-    {
-        for (const auto& b : boxes)
-            if (b.text.find(frammento) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<ui::Box> boxes;
-
-private:
-    ui::Ui* previous_;
-};
-
-class FileCodici : public core::test::SettingsFixture
+class FileCodici : public clinora::test::SettingsFixture
 {
 protected:
     void SetUp() override
@@ -297,9 +276,9 @@ TEST_F(FileCodici, FailedSaveWritesNothingAndKeepsEveryChange)
     const auto prima = righe(standard);
     const auto alberoPrima = albero(f.Codici);
 
-    UiRegistra ui;
+    clinora::test::RecordingUi ui; // engine failures show a number of boxes not pinned down here
     EXPECT_FALSE(f.Codici.SalvaItem(f));
-    EXPECT_TRUE(ui.haTesto("Il listino non è stato salvato"));
+    EXPECT_TRUE(ui.hasText("Il listino non è stato salvato"));
     EXPECT_EQ(righe(standard), prima); // the deletion of A was rolled back with the rest
     EXPECT_EQ(albero(f.Codici), alberoPrima);
     EXPECT_TRUE(f.Codici.Modificato());
@@ -319,11 +298,11 @@ TEST_F(FileCodici, ARowAnotherWorkstationDeletedFailsTheSaveAndIsNotWrittenBackU
     altrove(standard, {"A", 0}, nullptr);
     const auto prima = righe(standard);
 
-    UiRegistra ui;
+    clinora::test::RecordingUi ui;
     EXPECT_FALSE(f.Codici.SalvaItem(f));
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_TRUE(ui.haTesto("Il listino non è stato salvato"));
-    EXPECT_TRUE(ui.haTesto("La sigla A è stata eliminata da un'altra postazione"));
+    EXPECT_TRUE(ui.hasText("Il listino non è stato salvato"));
+    EXPECT_TRUE(ui.hasText("La sigla A è stata eliminata da un'altra postazione"));
     EXPECT_EQ(righe(standard), prima); // nothing written, B's change neither
     EXPECT_EQ(albero(f.Codici),
               (std::vector<std::string>{"A/0/Corona in ceramica/100,00/0", "B/0/Ponte/210,00/0"}));
@@ -352,11 +331,11 @@ TEST_F(FileCodici, ARowAnotherWorkstationChangedIsTakenIntoTheNodeNotOverwritten
     altrove(standard, {"A", 1}, [](engine::Record& r) { r.putDouble(4, 12.0); });
     const auto prima = righe(standard);
 
-    UiRegistra ui;
+    clinora::test::RecordingUi ui;
     EXPECT_FALSE(f.Codici.SalvaItem(f));
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_TRUE(ui.haTesto("La sigla A è stata modificata da un'altra postazione"));
-    EXPECT_TRUE(ui.haTesto("La sigla A, allegato 1 è stata modificata da un'altra postazione"));
+    EXPECT_TRUE(ui.hasText("La sigla A è stata modificata da un'altra postazione"));
+    EXPECT_TRUE(ui.hasText("La sigla A, allegato 1 è stata modificata da un'altra postazione"));
     EXPECT_EQ(righe(standard), prima);
     // The other workstation's changes are in the nodes; where both changed a field, its value stands.
     EXPECT_EQ(albero(f.Codici),
@@ -539,19 +518,18 @@ TEST_F(FileCodici, ConversionToEuro)
     EXPECT_EQ(f.Codici[1]->Rec.Valuta, "E");
 }
 
-TEST_F(FileCodici, ImpostaRunsTheInstalledDialog)
+TEST_F(FileCodici, ImpostaRunsTheRegisteredDialog)
 {
     TFileDBCod& f = avvia();
-    EXPECT_FALSE(f.Imposta()); // no dialog installed
+    EXPECT_FALSE(f.Imposta()); // no dialog registered
     int chiamate = 0;
-    auto prima = InstallaEsecutoreImpostaCodici([&](TFileDBCod& x, ui::Owner) {
+    const ui::ScopedDialog<RichiestaImpostaCodici> finto([&](RichiestaImpostaCodici& r) {
         ++chiamate;
-        EXPECT_EQ(&x, &f);
+        EXPECT_EQ(&r.codici, &f);
         return false; // cancelled
     });
     EXPECT_FALSE(f.Imposta());
     EXPECT_EQ(chiamate, 1);
-    InstallaEsecutoreImpostaCodici(std::move(prima));
 }
 
 } // namespace

@@ -96,23 +96,23 @@ TEST_F(FileDBTest, OpenDialogRefusesAnArchiveAlreadyOpenInAnyLetterCase)
 {
     creaEApri("ROSSI");
     ASSERT_TRUE(CreaFileDB(archivio("VERDI"), db_));
-    ui_.file.push_back(studio() / "dati" / "rossi.db");
+    ui_.files.push_back(studio() / "dati" / "rossi.db");
     fileDB_->Apri();
     ASSERT_EQ(ui_.boxes.size(), 1u);
     EXPECT_EQ(ui_.boxes[0].text, "File già aperto");
     EXPECT_NE(ui_.boxes[0].caption.find("rossi.db"), std::string::npos);
     EXPECT_EQ(fileDB_->Archivi.size(), 1u);
-    ASSERT_EQ(ui_.richieste.size(), 1u);
-    EXPECT_EQ(ui_.richieste[0].folder, studio() / "dati");
-    ASSERT_EQ(ui_.richieste[0].filters.size(), 1u);
-    EXPECT_EQ(ui_.richieste[0].filters[0].description, "File Pazienti");
+    ASSERT_EQ(ui_.fileRequests.size(), 1u);
+    EXPECT_EQ(ui_.fileRequests[0].folder, studio() / "dati");
+    ASSERT_EQ(ui_.fileRequests[0].filters.size(), 1u);
+    EXPECT_EQ(ui_.fileRequests[0].filters[0].description, "File Pazienti");
 
-    ui_.file.push_back(studio() / "dati" / "VERDI.db");
+    ui_.files.push_back(studio() / "dati" / "VERDI.db");
     fileDB_->Apri();
     EXPECT_EQ(fileDB_->Archivi.size(), 2u);
     fileDB_->Apri(); // cancelled
     EXPECT_EQ(fileDB_->Archivi.size(), 2u);
-    EXPECT_TRUE(ui_.richieste.back().multiple);
+    EXPECT_TRUE(ui_.fileRequests.back().multiple);
 }
 
 TEST_F(FileDBTest, OpenDialogOpensEveryChosenArchive)
@@ -120,7 +120,7 @@ TEST_F(FileDBTest, OpenDialogOpensEveryChosenArchive)
     creaEApri("ROSSI");
     ASSERT_TRUE(CreaFileDB(archivio("VERDI"), db_));
     ASSERT_TRUE(CreaFileDB(archivio("NERI"), db_));
-    ui_.scelteMultiple.push_back(
+    ui_.multipleChoices.push_back(
         {studio() / "dati" / "VERDI.db", studio() / "dati" / "ROSSI.db", studio() / "dati" / "NERI.db"});
     fileDB_->Apri();
     ASSERT_EQ(fileDB_->Archivi.size(), 3u); // the one already open is refused, the others open
@@ -130,13 +130,13 @@ TEST_F(FileDBTest, OpenDialogOpensEveryChosenArchive)
 
 TEST_F(FileDBTest, NewCommandCreatesTheFoldersAndTheArchive)
 {
-    ui_.file.push_back(studio() / "dati" / "NUOVO.db");
+    ui_.files.push_back(studio() / "dati" / "NUOVO.db");
     fileDB_->Nuovo();
     ASSERT_EQ(fileDB_->Archivi.size(), 1u);
     EXPECT_TRUE(a(0).Aperto());
     for (const char* d : {"dati/clinica", "dati/contab", "dati/cartelle"})
         EXPECT_TRUE(fs::is_directory(studio() / d)) << d;
-    EXPECT_EQ(ui_.richieste.at(0).caption, "New");
+    EXPECT_EQ(ui_.fileRequests.at(0).caption, "New");
 }
 
 struct CasoCodice
@@ -458,7 +458,7 @@ TEST_F(ArchivioPieno, ADeleteThatCannotSingleOutItsRowsFailsAndDeletesNothing)
     for (const auto& [contesto, cancella] : cancellazioni) {
         ui_.boxes.clear();
         EXPECT_FALSE(cancella()) << contesto;
-        EXPECT_TRUE(ui_.haTesto(contesto)) << contesto; // the failure is told
+        EXPECT_TRUE(ui_.hasText(contesto)) << contesto; // the failure is told
     }
     for (engine::Cursor* c : {x.CursoreClinica.get(), x.CursoreCartelle.get(), x.CursoreContab.get()}) {
         EXPECT_EQ(conta(*c, 1), 2);

@@ -225,7 +225,7 @@ TEST_F(FondiCartelleTest, AMissingOrRepeatedFolderChangesNothing)
         EXPECT_FALSE(f.Riordina(copia, nonUsato));
         EXPECT_EQ(fotografia(n_), prima);
     }
-    EXPECT_TRUE(ui_.haTesto("Cartella 5 non trovata"));
+    EXPECT_TRUE(ui_.hasText("Cartella 5 non trovata"));
 }
 
 TEST_F(FondiCartelleTest, AMergeOrRenumberKilledHalfWayLeavesTheArchiveAsItWas)

@@ -2,9 +2,9 @@
 #include "core/Globali.h"
 
 #include "core/TestiPaziente.h"
-#include "core/tests/SettingsFixture.h"
 #include "platform/gdi/RecordingCanvas.h"
 #include "platform/profile/IniFile.h"
+#include "tests/support/SettingsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ TEST_F(GlobaliTest, FillsOnlyWhatIsMissingAndLeavesThePrinter)
 }
 
 // With a settings object, the letterhead comes from the letterhead folder of the settings.
-class LetterheadTest : public core::test::SettingsFixture
+class LetterheadTest : public clinora::test::SettingsFixture
 {
 protected:
     void SetUp() override

@@ -4,8 +4,9 @@
 
 #include "core/FileDBCod.h"
 #include "core/tests/CodiciFixture.h"
-#include "core/tests/SettingsFixture.h"
 #include "platform/ui/scripted/ScriptedUi.h"
+#include "tests/support/ExpectedBox.h"
+#include "tests/support/SettingsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +17,13 @@
 
 using namespace clinora;
 using namespace clinora::core;
+using clinora::test::boxContaining;
 using core::test::DialoghiScritti;
 using core::test::kCodiciTipi;
 using core::test::kNomiTipi;
 using core::test::rec;
 
 namespace {
-
-// A box with this caption whose text holds `frammento`, answered OK.
-ui::BoxExpectation casella(const char* caption, const char* frammento)
-{
-    ui::BoxExpectation e;
-    e.caption = caption;
-    e.textContains = frammento;
-    return e;
-}
 
 constexpr const char* kDomandaAllegato =
     "Inserendo il prezzo verra' annullato\nil prezzo principale.\nContinuare";
@@ -160,7 +153,7 @@ TEST(ItemCod, NewAttachmentProgressivesAndPriceQuestion)
     ItemCod* pieno = lista.Aggiungi(std::make_unique<ItemCod>(rec("P", 0, "Pieno", "0")));
     pieno->AggiungiDato(rec("P", 32767, "Ultimo", "0"));
     dialoghi.codice("", "Oltre", "0");
-    ui.expect(casella("Errore", "allegati"));
+    ui.expect(boxContaining("Errore", "allegati"));
     EXPECT_FALSE(pieno->Aggiungi({}, kCodiciTipi, kNomiTipi));
     EXPECT_EQ(pieno->Allegati().size(), 1u);
 }
@@ -285,7 +278,7 @@ TEST(ItemCod, NewCode)
     EXPECT_EQ(lista[1], c);
 }
 
-class NuovoCodiceEuro : public core::test::SettingsFixture
+class NuovoCodiceEuro : public clinora::test::SettingsFixture
 {
 };
 
@@ -421,7 +414,7 @@ TEST(ItemCodClipboard, MalformedBlocksAreRefused)
         cc.text = "Cod_Level_0";
         cc.items.push_back({std::string(kFormatoCodici), c.dati});
         ui.setClipboard(cc);
-        ui.expect(casella("Errore", "appunti"));
+        ui.expect(boxContaining("Errore", "appunti"));
         EXPECT_EQ(lista.FromClipboard({}, a), nullptr);
     }
     EXPECT_EQ(lista.size(), 1u);

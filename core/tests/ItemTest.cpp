@@ -3,9 +3,10 @@
 #include "core/Item.h"
 #include "core/ArrayOfItem.h"
 #include "core/ModTerapieDialog.h"
-#include "core/tests/BoxAttesi.h"
 #include "dbkit/Data.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/scripted/ScriptedUi.h"
+#include "tests/support/ExpectedBox.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 
 namespace clinora::core::test {
 namespace {
+
+using clinora::test::ExpectedBox;
 
 // A summary in euro that records every move made on it.
 class RiepilogoFinto final : public RiepilogoPrezzi
@@ -179,7 +182,7 @@ TEST(ItemSoldi, TheDialogEditMovesOnlyWhenConfirmed)
     const std::vector<std::string> tipi{"CO", "PR"};
 
     bool risposta = false;
-    auto precedente = InstallaEsecutoreModTerapie([&](TModTerapieDialog& dlg) {
+    const ui::ScopedDialog<TModTerapieDialog> finto([&](TModTerapieDialog& dlg) {
         dlg.SetupWindow();
         EXPECT_EQ(dlg.operatoreScelto(), dlg.Dati.Dottore == "AB" ? 0 : 1);
         dlg.Dati.Prezzo = "100,00";
@@ -203,10 +206,10 @@ TEST(ItemSoldi, TheDialogEditMovesOnlyWhenConfirmed)
 
     // Read-only: OK cannot pass; a tooth node is refused with its box.
     EXPECT_FALSE(d.terapia->Modifica({}, &operatori, tipi, 1));
-    ui.expect(
-        Atteso(ui::Answer::Ok).caption("Modifica").text("Impossibile modificare\n\nl'elemento selezionato"));
+    ui.expect(ExpectedBox(ui::Answer::Ok)
+                  .caption("Modifica")
+                  .text("Impossibile modificare\n\nl'elemento selezionato"));
     EXPECT_FALSE(d.dente.Modifica({}, &operatori, tipi, 0));
-    InstallaEsecutoreModTerapie(std::move(precedente));
 }
 
 TEST(ItemSoldi, TheTreatmentDialogRefusesBadDatesAndMissingTexts)
@@ -232,7 +235,7 @@ TEST(ItemSoldi, TheTreatmentDialogRefusesBadDatesAndMissingTexts)
         SCOPED_TRACE(c.nome);
         TModTerapieDialog dlg({}, nullptr, tipi, rec, 1, 0, 0);
         c.cambia(dlg.Dati);
-        ui::BoxExpectation e = Atteso(ui::Answer::Ok).caption(std::string(c.caption));
+        ui::BoxExpectation e = ExpectedBox(ui::Answer::Ok).caption(std::string(c.caption));
         if (c.testo) e.text = c.testo;
         ui.expect(e);
         EXPECT_FALSE(dlg.CanClose());
@@ -324,7 +327,7 @@ TEST(ItemFatto, TheOperatorQuestionAndTheDiaryLine)
         ArrayOfItem::in_diario_clinico = c.diario;
         ArrayOfItem::riporta_descrizione = c.descrivi;
         if (c.risposta)
-            ui.expect(Atteso(*c.risposta)
+            ui.expect(ExpectedBox(*c.risposta)
                           .text("Assegnare la prestazione OTT - Otturazione\n\ndall'operatore AB "
                                 "all'operatore CD - BIANCHI")
                           .buttons(ui::Buttons::YesNo));
@@ -403,10 +406,10 @@ TEST(ItemStruttura, CopiesAddsAndDeletes)
     EXPECT_EQ(bersaglio.Figli()[0]->Figli()[0]->Azione(), Item::Nuovo);
 
     // Sub-entries: refused on a sub-entry, numbered after the last on a treatment.
-    ui.expect(Atteso(ui::Answer::Ok).caption("Aggiungi"));
+    ui.expect(ExpectedBox(ui::Answer::Ok).caption("Aggiungi"));
     EXPECT_FALSE(d.terapia->Figli()[0]->Aggiungi({}, nullptr, {}, 0));
     EXPECT_FALSE(d.dente.Aggiungi({}, nullptr, {}, 0));
-    auto precedente = InstallaEsecutoreModTerapie([](TModTerapieDialog& dlg) {
+    const ui::ScopedDialog<TModTerapieDialog> finto([](TModTerapieDialog& dlg) {
         EXPECT_EQ(dlg.caption, "Aggiungi");
         dlg.Dati.Descrizione = "Seduta";
         return dlg.CanClose();
@@ -428,7 +431,6 @@ TEST(ItemStruttura, CopiesAddsAndDeletes)
     d.terapia->AggiungiDato(altra);
     ASSERT_TRUE(d.terapia->Aggiungi({}, nullptr, {}, 0));
     EXPECT_EQ(d.terapia->Figli().back()->Rec.Progressivo, 4);
-    InstallaEsecutoreModTerapie(std::move(precedente));
 
     EXPECT_EQ(d.terapia->ComandiPopup(), (std::vector<int>{105, 103, 102, 0, 104, 0, 101}));
     EXPECT_EQ(d.dente.ComandiPopup(), (std::vector<int>{105, 0, 104, 0, 101}));

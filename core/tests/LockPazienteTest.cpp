@@ -295,7 +295,7 @@ TEST_F(LockTabella, AMissingTableRefusesWithItsPath)
     EXPECT_FALSE(uno->prendi("Rossi", 1, titolare));
     EXPECT_EQ(titolare, "");
     EXPECT_FALSE(uno->acc->Locked);
-    EXPECT_TRUE(ui_.haTesto("ct_lock.db"));
+    EXPECT_TRUE(ui_.hasText("ct_lock.db"));
     EXPECT_TRUE(rigaLibera(1));
 }
 

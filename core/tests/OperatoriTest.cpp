@@ -1,10 +1,11 @@
 // The operators dialog: the lines it edits, the codes it refuses, and the round trip through the
 // operators' settings, written whole or not at all.
 #include "core/OperatorDialog.h"
-#include "core/tests/BoxAttesi.h"
-#include "core/tests/SettingsFixture.h"
 #include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/scripted/ScriptedUi.h"
+#include "tests/support/ExpectedBox.h"
+#include "tests/support/SettingsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,14 @@
 namespace clinora::core::test {
 namespace {
 
+using clinora::test::ExpectedBox;
+
 // The operator dialog answered by script: each queued record is typed in and OK pressed; none cancels.
 class DatiScritti
 {
 public:
     DatiScritti()
-        : precedente_(InstallaEsecutoreDatiOperatore([this](TDatiOperatorDialog& d) {
+        : dialogo_([this](TDatiOperatorDialog& d) {
               visti.push_back({d.Sigla, d.Nome, d.Percentuale, d.Colore});
               if (risposte.empty()) {
                   ADD_FAILURE() << "operator dialog not expected";
@@ -37,18 +40,17 @@ public:
               d.Percentuale = r->Percentuale;
               d.Colore = r->Colore;
               return d.CanClose();
-          }))
+          })
     {
     }
-    ~DatiScritti() { InstallaEsecutoreDatiOperatore(std::move(precedente_)); }
     std::deque<std::optional<TOperatore>> risposte;
     std::vector<TOperatore> visti;
 
 private:
-    EsecutoreDatiOperatore precedente_;
+    const ui::ScopedDialog<TDatiOperatorDialog> dialogo_;
 };
 
-class OperatoriTest : public SettingsFixture
+class OperatoriTest : public clinora::test::SettingsFixture
 {
 protected:
     std::filesystem::path file() const { return studio() / "operatori.ini"; }
@@ -132,13 +134,13 @@ TEST_F(OperatoriTest, AddModifyDeleteAndTheBoxes)
 
     // Empty code: "Dati non validi" and nothing changes.
     dati.risposte.push_back(TOperatore{"", "ROSSI", "1", 0});
-    ui.expect(Atteso(ui::Answer::Ok).caption("Clinora").text("Dati non validi"));
+    ui.expect(ExpectedBox(ui::Answer::Ok).caption("Clinora").text("Dati non validi"));
     EXPECT_FALSE(d.Aggiungi());
     // A code that cannot be a settings key is refused in the dialog itself.
     for (const char* sigla : {"A=", "[A", "A]", ";A", " A"}) {
         SCOPED_TRACE(sigla);
         dati.risposte.push_back(TOperatore{sigla, "ROSSI", "1", 0});
-        ui.expect(Atteso(ui::Answer::Ok).caption("Dati non validi"));
+        ui.expect(ExpectedBox(ui::Answer::Ok).caption("Dati non validi"));
         EXPECT_FALSE(d.Aggiungi());
     }
     EXPECT_EQ(d.Lista.GetCount(), 1);
@@ -161,7 +163,7 @@ TEST_F(OperatoriTest, AddModifyDeleteAndTheBoxes)
 
     // Delete asks with the line as caption; Cancel keeps it.
     d.Lista.Select(0);
-    ui.expect(Atteso(ui::Answer::Cancel).caption("AB - DE - LUCA - 0").text("Elimina Operatore"));
+    ui.expect(ExpectedBox(ui::Answer::Cancel).caption("AB - DE - LUCA - 0").text("Elimina Operatore"));
     EXPECT_FALSE(d.Elimina());
     ui.answer(ui::Answer::Ok).answer(ui::Answer::Ok);
     EXPECT_TRUE(d.Elimina());
@@ -212,7 +214,7 @@ TEST_F(OperatoriTest, AFailedWriteLosesNoOperator)
     d.Lista.AddString("ZZ - NUOVO - 5", 9);
     {
         LimiteFile pieno(prima.size());
-        ui.expect(Atteso(ui::Answer::Ok).icon(ui::Icon::Error));
+        ui.expect(ExpectedBox(ui::Answer::Ok).icon(ui::Icon::Error));
         EXPECT_FALSE(d.CanClose());
     }
     EXPECT_EQ(leggi(), prima);
@@ -234,7 +236,7 @@ TEST_F(OperatoriTest, ALineRefusedMidwayWritesNothing)
     d.Lista.AddString("ZZ - NUOVO - 5", 9);
     // A line that came in some other way than the dialog, with a code that cannot be a key.
     d.Lista.AddString("A= - ALTRO - 1", 9);
-    ui.expect(Atteso(ui::Answer::Ok).icon(ui::Icon::Error));
+    ui.expect(ExpectedBox(ui::Answer::Ok).icon(ui::Icon::Error));
     EXPECT_FALSE(d.CanClose());
     EXPECT_EQ(leggi(), prima);
     EXPECT_EQ(programma.Strings, std::vector<std::string>{"00 - MEDICO 1"});

@@ -2,7 +2,7 @@
 // its settings and the money line of the status line.
 #include "core/PrezziStruct.h"
 
-#include "core/tests/SettingsFixture.h"
+#include "tests/support/SettingsFixture.h"
 
 #include "dbkit/FileIni.h"
 #include "dbkit/Money.h"
@@ -368,7 +368,7 @@ TEST_F(MessageBarTest, Texts)
 
 // ---- Settings ----
 
-class PrezziSettingsTest : public core::test::SettingsFixture
+class PrezziSettingsTest : public clinora::test::SettingsFixture
 {
 };
 

@@ -2,14 +2,15 @@
 // one treatment per tooth or one for all), code search, the adding rules, the compact/full setting, the
 // missing teeth and the one-tooth selection; the tooth names file.
 #include "core/ArrayOfItem.h"
+#include "core/DatiOperatorDialog.h"
 #include "core/DentiMancantiDialog.h"
 #include "core/FileDBCod.h"
 #include "core/NomiZone.h"
 #include "core/SchemaDentiDialog.h"
 #include "core/TerapieDialog.h"
 #include "core/tests/ArchivioFixture.h"
-#include "core/tests/BoxAttesi.h"
 #include "core/tests/CodiciFixture.h"
+#include "core/tests/TerapieFixture.h"
 #include "core/views/CampiTerapia.h"
 #include "core/views/CaselleDenti.h"
 #include "core/views/ModTerapieDialogView.h"
@@ -17,7 +18,10 @@
 #include "dbkit/CreaTabelle.h"
 #include "platform/path/Path.h"
 #include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/scripted/ScriptedUi.h"
+#include "tests/support/ExpectedBox.h"
+#include "tests/support/TempFolder.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -26,10 +30,10 @@
 
 #include <fstream>
 
-#include <unistd.h>
-
 namespace clinora::core::test {
 namespace {
+
+using clinora::test::ExpectedBox;
 
 namespace cd = caselleDenti;
 
@@ -40,50 +44,8 @@ int box(const std::string& nome)
     return cd::IdDaPosizioneNome(p);
 }
 
-class TerapieTest : public ArchivioFixture
+class TerapieTest : public TerapieFixture
 {
-protected:
-    void SetUp() override
-    {
-        ArchivioFixture::SetUp();
-        const std::string lista = (studio() / "codici" / "STANDARD.db").string();
-        std::filesystem::create_directories(studio() / "codici");
-        ASSERT_TRUE(dbkit::CreaCodici(lista, db_));
-        codici = std::make_unique<TFileDBCod>(&db_);
-        codici->Tipi = &kCodiciTipi;
-        ASSERT_TRUE(codici->ApriFileDBCod(std::optional<std::string>(lista)));
-        auto ott = std::make_unique<ItemCod>(rec("OTT", 0, "Otturazione", "80,00"));
-        auto cor = std::make_unique<ItemCod>(rec("COR", 0, "Corona", "", "E", "PR"));
-        cor->AggiungiDato(rec("COR", 1, "Perno", "100,00", "E", "PR"));
-        cor->AggiungiDato(rec("COR", 2, "Capsula", "250,50", "E", "PR"));
-        codici->Codici.Aggiungi(std::make_unique<ItemCod>(rec("ABL", 0, "Ablazione", "50,00")));
-        codici->Codici.Aggiungi(std::move(ott));
-        codici->Codici.Aggiungi(std::move(cor));
-        operatori.AddString("AB - ROSSI", 0x0000FF);
-        operatori.AddString("CD - BIANCHI", 0x00FF00);
-        modello.Rec.Dottore = "CD";
-        modello.Rec.Data = "05/03/2024";
-        TTerapieDialog::ImpostaUltimoCodice(-1);
-    }
-    void TearDown() override
-    {
-        codici.reset();
-        ArchivioFixture::TearDown();
-    }
-    std::unique_ptr<TTerapieDialog> dialogo()
-    {
-        auto d = std::make_unique<TTerapieDialog>(nullptr, codici.get(), &operatori, kCodiciTipi, &cartella,
-                                                  &NomiZone::Predefiniti(), modello);
-        d->Beep = [this] { ++beep; };
-        d->SetupWindow();
-        return d;
-    }
-
-    std::unique_ptr<TFileDBCod> codici;
-    TListBoxData operatori;
-    ArrayOfItem cartella;
-    Item modello;
-    int beep = 0;
 };
 
 TEST_F(TerapieTest, TeethAreSelectedUpToEightAndGroupsTakeTheirPlace)
@@ -199,26 +161,26 @@ TEST_F(TerapieTest, AddingRefusesWhatIsMissingAndStopsAtACancel)
     EXPECT_FALSE(d->Ok()) << "no teeth";
     d->ClickDente(box("16"));
     d->Dati.Data = "32/01/2024";
-    ui.expect(Atteso(ui::Answer::Ok).caption("Data non valida"));
+    ui.expect(ExpectedBox(ui::Answer::Ok).caption("Data non valida"));
     EXPECT_FALSE(d->Ok());
     d->Dati.Data = "05/03/2024";
     ASSERT_TRUE(d->Ok());
 
     // The same code again on 16 and a new tooth 26: Cancel on 16 stops before 26.
     d->ClickDente(box("26"));
-    ui.expect(Atteso(ui::Answer::Cancel)
+    ui.expect(ExpectedBox(ui::Answer::Cancel)
                   .caption("Attenzione")
                   .text("La terapia OTT sul dente 16 è già inserita\n\nConfermare un nuovo inserimento"));
     EXPECT_FALSE(d->Ok());
     EXPECT_EQ(cartella.size(), 1u);
     // No: 16 is skipped but counts as done, 26 is added.
-    ui.expect(Atteso(ui::Answer::No).caption("Attenzione"));
+    ui.expect(ExpectedBox(ui::Answer::No).caption("Attenzione"));
     EXPECT_TRUE(d->Ok());
     ASSERT_EQ(cartella.size(), 2u);
     EXPECT_EQ(cartella[0]->Figli().size(), 1u);
     // Yes: a second treatment of the code with link 1.
-    ui.expect(Atteso(ui::Answer::Yes).caption("Attenzione"));
-    ui.expect(Atteso(ui::Answer::No).caption("Attenzione"));
+    ui.expect(ExpectedBox(ui::Answer::Yes).caption("Attenzione"));
+    ui.expect(ExpectedBox(ui::Answer::No).caption("Attenzione"));
     EXPECT_TRUE(d->Ok());
     ASSERT_EQ(cartella[0]->Figli().size(), 2u);
     EXPECT_EQ(cartella[0]->Figli()[1]->Rec.Link, 1);
@@ -242,7 +204,7 @@ TEST_F(TerapieTest, NewTreatmentRunsTheDialogWithTheSelectedOperator)
 {
     operatori.Select(0);
     int volte = 0;
-    auto precedente = InstallaEsecutoreTerapie([&](TTerapieDialog& d) {
+    const ui::ScopedDialog<TTerapieDialog> finto([&](TTerapieDialog& d) {
         ++volte;
         EXPECT_EQ(d.Dati.Dottore, "AB");
         EXPECT_EQ(d.Dati.Dente, "26");
@@ -252,7 +214,6 @@ TEST_F(TerapieTest, NewTreatmentRunsTheDialogWithTheSelectedOperator)
     cartella.NomiDenti = &NomiZone::Predefiniti();
     EXPECT_FALSE(cartella.NuovaTerapia(nullptr, *codici, &operatori, kCodiciTipi, "26"));
     EXPECT_EQ(volte, 1);
-    InstallaEsecutoreTerapie(std::move(precedente));
 }
 
 TEST_F(TerapieTest, TheWindowForwardsClicksAndShowsTheLogic)
@@ -333,25 +294,36 @@ TEST(DentiMancanti, TheStringAndTheBoxesMatch)
     }
 }
 
+TEST(DialogViews, TheCoreLibraryRegistersAViewForEachOfItsDialogs)
+{
+    EXPECT_TRUE(ui::dialogs().has<TCodicDialog>());
+    EXPECT_TRUE(ui::dialogs().has<TDentiMancantiDialog>());
+    EXPECT_TRUE(ui::dialogs().has<TIncollaDial>());
+    EXPECT_TRUE(ui::dialogs().has<TModTerapieDialog>());
+    EXPECT_TRUE(ui::dialogs().has<TDatiOperatorDialog>());
+    EXPECT_TRUE(ui::dialogs().has<TPercentualeDial>());
+    EXPECT_TRUE(ui::dialogs().has<TSchemaDentiDialog>());
+    EXPECT_TRUE(ui::dialogs().has<TTerapieDialog>());
+}
+
 TEST(DentiMancanti, TheChartRunsTheDialogAndKeepsTheStringOnCancel)
 {
     ArrayOfItem cartella;
     std::string mancanti = "1";
-    auto precedente = InstallaEsecutoreDentiMancanti([](TDentiMancantiDialog& d) {
+    const ui::ScopedDialog<TDentiMancantiDialog> finto([](TDentiMancantiDialog& d) {
         d.SetupWindow();
         d.Imposta(102, true);
         return false;
     });
     EXPECT_FALSE(cartella.DentiMancanti({}, mancanti));
     EXPECT_EQ(mancanti, "1");
-    InstallaEsecutoreDentiMancanti([](TDentiMancantiDialog& d) {
+    const ui::ScopedDialog<TDentiMancantiDialog> conferma([](TDentiMancantiDialog& d) {
         d.SetupWindow();
         d.Imposta(102, true);
         return d.CanClose();
     });
     EXPECT_TRUE(cartella.DentiMancanti({}, mancanti));
     EXPECT_EQ(mancanti, "11" + std::string(50, '0'));
-    InstallaEsecutoreDentiMancanti(std::move(precedente));
 }
 
 TEST(SchemaDenti, OneToothOrTheWholeMouth)
@@ -379,8 +351,7 @@ TEST(SchemaDenti, OneToothOrTheWholeMouth)
 
 TEST(NomiZoneFile, WordsComeFromTheFileOrTheDefaults)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("clinora-ncz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const clinora::test::TempFolder dir("clinora-ncz");
     NomiZone n;
     EXPECT_FALSE(n.Carica(dir / "manca.ncz"));
     EXPECT_EQ(n.size(), 55u);
@@ -401,7 +372,6 @@ TEST(NomiZoneFile, WordsComeFromTheFileOrTheDefaults)
     }
     ASSERT_TRUE(n.Carica(dir / "b.ncz"));
     EXPECT_LE(n.size(), NomiZone::kMaxByte / 3 + 1);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

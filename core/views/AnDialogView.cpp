@@ -1,5 +1,6 @@
 // Layout of the patient page (see AnDialogView.h).
 #include "core/views/AnDialogView.h"
+#include "platform/ui/qt/FormView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -79,6 +80,7 @@ AnDialogView::AnDialogView(TAnDialog& logica, QWidget* parent)
         auto* box = new QComboBox(this);
         box->setObjectName(QString::number(c.id));
         combo_[c.id] = box;
+        if (c.id == TAnDialog::IdArchivio) ui::elideMiddle(box); // archive paths
         aggiungi(c.etichetta, box);
         const int id = c.id;
         connect(box, &QComboBox::activated, this, [this, id](int i) {
@@ -88,6 +90,12 @@ AnDialogView::AnDialogView(TAnDialog& logica, QWidget* parent)
     }
     sms_->setObjectName(QString::number(TAnDialog::IdSMS));
     griglia->addWidget(sms_, riga + 1, 1);
+    // Both columns of fields hold a surname whole, and share what the sheet gains in width.
+    const int cognome = static_cast<int>(TAnDialog::Controllo(TAnDialog::IdCognome)->caratteri);
+    for (int c : {1, 3}) {
+        griglia->setColumnMinimumWidth(c, ui::charactersWidth(this, cognome));
+        griglia->setColumnStretch(c, 1);
+    }
     connect(sms_, &QCheckBox::toggled, this, [this](bool on) { logica_.SMS = on ? 1 : 0; });
 
     logica_.SetupWindow();
@@ -106,11 +114,14 @@ QComboBox* AnDialogView::combo(int id) const
     return it == combo_.end() ? nullptr : it->second;
 }
 
-void AnDialogView::mostra()
+void AnDialogView::mostra(const QLineEdit* inScrittura)
 {
     for (auto& [id, e] : caselle_) {
         const QString t = QString::fromStdString(logica_.Testo(id));
-        if (e->text() != t) e->setText(t);
+        if (e != inScrittura)
+            ui::setFieldText(e, t);
+        else if (e->text() != t)
+            e->setText(t); // the cursor stays at the end of what is being typed
     }
     dataPrecedente_ = caselle_[TAnDialog::IdDataNascita]->text();
     for (auto& [id, box] : combo_) {
@@ -136,7 +147,7 @@ void AnDialogView::dataCambiata(const QString& testo)
     logica_.Testo(TAnDialog::IdDataNascita) = t;
     logica_.DataModificata = true;
     const bool rifiuta = logica_.CambiaDataNascita();
-    mostra();
+    mostra(e);
     if (rifiuta) e->setFocus();
 }
 

@@ -25,8 +25,9 @@ public:
     QComboBox* combo(int id) const;
     QCheckBox* sms() const { return sms_; }
     TAnDialog& logica() const { return logica_; }
-    // Shows the logic's texts again (after set-up or a change made by the logic).
-    void mostra();
+    // Shows the logic's texts again (after set-up or a change made by the logic), each field from its
+    // start but `inScrittura`, the one being typed in.
+    void mostra(const QLineEdit* inScrittura = nullptr);
 
 private:
     void dataCambiata(const QString& testo);

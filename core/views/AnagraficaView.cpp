@@ -4,6 +4,7 @@
 #include "core/DatabaseAn.h"
 #include "core/views/AnDialogView.h"
 #include "core/views/DatiFiscDialView.h"
+#include "platform/ui/qt/FormView.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -29,6 +30,7 @@ AnagraficaView::AnagraficaView(TAnDialog& paziente, TDatiFiscDial& pagante, std:
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pagine_);
     layout->addWidget(bottoni);
+    ui::settleForm(this);
 }
 
 AnagraficaView::AnagraficaView(TNewAnDialog& paziente, TDatiFiscDial& pagante, QWidget* parent)

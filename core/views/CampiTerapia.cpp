@@ -2,6 +2,7 @@
 #include "core/views/CampiTerapia.h"
 
 #include "core/views/StColor.h"
+#include "platform/ui/qt/FormView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+
+#include <algorithm>
 
 namespace clinora::core {
 
@@ -35,6 +38,8 @@ CampiTerapiaView::CampiTerapiaView(QWidget* parent, const TListBoxData* operator
                 classe += QRegularExpression::escape(QString(QChar(c)));
             e->setValidator(new QRegularExpressionValidator(QRegularExpression("[" + classe + "]*"), e));
         }
+        // Room for a description (the longest boxes show the start of theirs).
+        e->setMinimumWidth(ui::charactersWidth(e, std::min(static_cast<int>(T::Larghezza(id)), 30)));
         caselle_[id] = e;
         layout->addRow(testo, e);
     };
@@ -99,7 +104,7 @@ void CampiTerapiaView::Mostra(const TTrasferimentoTerapia& t, int operatore, int
 {
     const QSignalBlocker b1(operatori_), b2(tipi_);
     auto metti = [&](int id, const std::string& s) {
-        if (QLineEdit* e = casella(id)) e->setText(QString::fromStdString(s));
+        if (QLineEdit* e = casella(id)) ui::setFieldText(e, QString::fromStdString(s));
         if (QLabel* l = etichetta(id)) l->setText(QString::fromStdString(s));
     };
     metti(T::IdDente, t.Dente);

@@ -1,5 +1,6 @@
 // Layout of the close-archive dialog (see ChiudiArchiviView.h).
 #include "core/views/ChiudiArchiviView.h"
+#include "platform/ui/qt/FormView.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -18,6 +19,8 @@ ChiudiArchiviView::ChiudiArchiviView(TChiudiArchivi& logica, QWidget* parent)
     lista_->setObjectName(QString::number(TChiudiArchivi::IdLista));
     lista_->setSelectionMode(QAbstractItemView::SingleSelection);
     lista_->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    ui::elideMiddle(lista_);
+    lista_->setMinimumWidth(ui::charactersWidth(lista_, 40));
     auto* ok = new QPushButton("&OK", this);
     auto* annulla = new QPushButton("&Annulla", this);
     ok->setObjectName(QString::number(TChiudiArchivi::IdOk));
@@ -39,6 +42,7 @@ ChiudiArchiviView::ChiudiArchiviView(TChiudiArchivi& logica, QWidget* parent)
     for (const std::string& r : logica_.Righe)
         lista_->addItem(QString::fromStdString(r));
     lista_->setCurrentRow(selezione);
+    ui::settleForm(this);
 }
 
 void ChiudiArchiviView::accept()

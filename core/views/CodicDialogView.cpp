@@ -1,6 +1,7 @@
 // Layout of the code dialog. Loading the library installs it as the window of the dialog.
 #include "core/views/CodicDialogView.h"
 #include "platform/ui/qt/DialogSupport.h"
+#include "platform/ui/qt/FormView.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -87,6 +88,7 @@ CodicDialogView::CodicDialogView(TCodicDialog& logica, QWidget* parent)
     layout->addRow(convenzione_);
     auto* pulsanti = ui::okCancelButtons(this);
     layout->addRow(pulsanti);
+    ui::settleForm(this);
 }
 
 QLineEdit* CodicDialogView::casella(int id) const
@@ -127,15 +129,5 @@ bool CodicDialogView::esegui(TCodicDialog& logica)
 {
     return ui::runModal<CodicDialogView>(logica);
 }
-
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreCodicDialog(&CodicDialogView::esegui);
-    if (precedente) InstallaEsecutoreCodicDialog(std::move(precedente));
-    return true;
-}();
-
-} // namespace
 
 } // namespace clinora::core

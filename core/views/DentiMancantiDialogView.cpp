@@ -1,6 +1,7 @@
 // Layout of the missing-teeth dialog. Loading the library installs it as the dialog's window.
 #include "core/views/DentiMancantiDialogView.h"
 #include "platform/ui/qt/DialogSupport.h"
+#include "platform/ui/qt/FormView.h"
 
 #include "core/NomiZone.h"
 #include "core/SchemaDentiDialog.h"
@@ -50,6 +51,7 @@ DentiMancantiDialogView::DentiMancantiDialogView(TDentiMancantiDialog& logica, Q
     layout->addWidget(caselle_);
     layout->addWidget(bottoni);
     aggiorna();
+    ui::settleForm(this);
 }
 
 void DentiMancantiDialogView::aggiorna()
@@ -66,15 +68,5 @@ bool DentiMancantiDialogView::esegui(TDentiMancantiDialog& logica)
 {
     return ui::runModal<DentiMancantiDialogView>(logica);
 }
-
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreDentiMancanti(&DentiMancantiDialogView::esegui);
-    if (precedente) InstallaEsecutoreDentiMancanti(std::move(precedente));
-    return true;
-}();
-
-} // namespace
 
 } // namespace clinora::core

@@ -1,5 +1,6 @@
 // Layout of the standard-archives and price-list dialogs (see ImpostaArchiviView.h).
 #include "core/views/ImpostaArchiviView.h"
+#include "platform/ui/qt/FormView.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -19,6 +20,8 @@ ImpostaArchiviView::ImpostaArchiviView(TImpostaArchivi& logica, QWidget* parent)
     lista_->setObjectName(QString::number(TImpostaArchivi::IdLista));
     lista_->setSelectionMode(QAbstractItemView::SingleSelection);
     lista_->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    ui::elideMiddle(lista_);
+    lista_->setMinimumWidth(ui::charactersWidth(lista_, 40));
     ok_->setObjectName(QString::number(TImpostaArchivi::IdOk));
     annulla_->setObjectName(QString::number(TImpostaArchivi::IdAnnulla));
     aggiungi_->setObjectName(QString::number(TImpostaArchivi::IdAggiungi));
@@ -48,6 +51,7 @@ ImpostaArchiviView::ImpostaArchiviView(TImpostaArchivi& logica, QWidget* parent)
     logica_.SetupWindow();
     setWindowTitle(QString::fromStdString(logica_.caption));
     mostra();
+    ui::settleForm(this);
 }
 
 QPushButton* ImpostaArchiviView::bottone(int id) const

@@ -1,6 +1,7 @@
 // Layout of the paste dialog. Loading the library installs it as the window of the dialog.
 #include "core/views/IncollaDialView.h"
 #include "platform/ui/qt/DialogSupport.h"
+#include "platform/ui/qt/FormView.h"
 
 #include "core/CodiciRec.h"
 
@@ -24,6 +25,7 @@ IncollaDialView::IncollaDialView(TIncollaDial& logica, QWidget* parent)
     layout->addRow(QString::fromUtf8(TIncollaDial::kEtichetta), sigla_);
     auto* pulsanti = ui::okCancelButtons(this);
     layout->addRow(pulsanti);
+    ui::settleForm(this);
 }
 
 void IncollaDialView::accept()
@@ -36,15 +38,5 @@ bool IncollaDialView::esegui(TIncollaDial& logica)
 {
     return ui::runModal<IncollaDialView>(logica);
 }
-
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreIncollaDial(&IncollaDialView::esegui);
-    if (precedente) InstallaEsecutoreIncollaDial(std::move(precedente));
-    return true;
-}();
-
-} // namespace
 
 } // namespace clinora::core

@@ -1,6 +1,7 @@
 // Layout of the treatment dialog. Loading the library installs it as the dialog's window.
 #include "core/views/ModTerapieDialogView.h"
 #include "platform/ui/qt/DialogSupport.h"
+#include "platform/ui/qt/FormView.h"
 
 #include "core/views/CampiTerapia.h"
 #include "core/views/StColor.h"
@@ -45,6 +46,7 @@ ModTerapieDialogView::ModTerapieDialogView(TModTerapieDialog& logica, QWidget* p
     layout->addWidget(campi_);
     layout->addWidget(totale_);
     layout->addWidget(bottoni);
+    ui::settleForm(this);
 }
 
 void ModTerapieDialogView::accept()
@@ -57,15 +59,5 @@ bool ModTerapieDialogView::esegui(TModTerapieDialog& logica)
 {
     return ui::runModal<ModTerapieDialogView>(logica);
 }
-
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreModTerapie(&ModTerapieDialogView::esegui);
-    if (precedente) InstallaEsecutoreModTerapie(std::move(precedente));
-    return true;
-}();
-
-} // namespace
 
 } // namespace clinora::core

@@ -1,6 +1,7 @@
 // Layout of the operators dialogs. Loading the library installs the operator dialog's window.
 #include "core/views/OperatorDialogView.h"
 #include "platform/ui/qt/DialogSupport.h"
+#include "platform/ui/qt/FormView.h"
 
 #include "core/views/ListColor.h"
 #include "core/views/StColor.h"
@@ -59,6 +60,7 @@ OperatorDialogView::OperatorDialogView(TOperatorDialog& logica, QWidget* parent)
     layout->addLayout(riga);
     layout->addWidget(bottoni);
     aggiorna();
+    ui::settleForm(this);
 }
 
 void OperatorDialogView::aggiorna()
@@ -104,6 +106,7 @@ DatiOperatorDialogView::DatiOperatorDialogView(TDatiOperatorDialog& logica, QWid
     connect(bottoni, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(bottoni, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addRow(bottoni);
+    ui::settleForm(this);
 }
 
 QLineEdit* DatiOperatorDialogView::casella(int id) const
@@ -133,15 +136,5 @@ bool DatiOperatorDialogView::esegui(TDatiOperatorDialog& logica)
 {
     return ui::runModal<DatiOperatorDialogView>(logica);
 }
-
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreDatiOperatore(&DatiOperatorDialogView::esegui);
-    if (precedente) InstallaEsecutoreDatiOperatore(std::move(precedente));
-    return true;
-}();
-
-} // namespace
 
 } // namespace clinora::core

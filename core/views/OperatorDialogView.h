@@ -1,5 +1,5 @@
 // The windows of the operators dialog ("Impostazione Operatori") and of one operator ("Dati
-// Opertore"). They lay out the controls and forward to TOperatorDialog and TDatiOperatorDialog.
+// Operatore"). They lay out the controls and forward to TOperatorDialog and TDatiOperatorDialog.
 #pragma once
 
 #include "core/DatiOperatorDialog.h"

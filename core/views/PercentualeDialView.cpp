@@ -1,6 +1,7 @@
 // Layout of the percentage dialog. Loading the library installs it as the window of the dialog.
 #include "core/views/PercentualeDialView.h"
 #include "platform/ui/qt/DialogSupport.h"
+#include "platform/ui/qt/FormView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,6 +36,7 @@ PercentualeDialView::PercentualeDialView(TPercentualeDial& logica, QWidget* pare
     layout->addRow(QString::fromUtf8(TPercentualeDial::kEtichettaArrotondamento), arrotondamento_);
     auto* pulsanti = ui::okCancelButtons(this);
     layout->addRow(pulsanti);
+    ui::settleForm(this);
 }
 
 void PercentualeDialView::accept()
@@ -48,15 +50,5 @@ bool PercentualeDialView::esegui(TPercentualeDial& logica)
 {
     return ui::runModal<PercentualeDialView>(logica);
 }
-
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutorePercentualeDial(&PercentualeDialView::esegui);
-    if (precedente) InstallaEsecutorePercentualeDial(std::move(precedente));
-    return true;
-}();
-
-} // namespace
 
 } // namespace clinora::core

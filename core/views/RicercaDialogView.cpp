@@ -1,5 +1,6 @@
 // Layout of the search dialog (see RicercaDialogView.h).
 #include "core/views/RicercaDialogView.h"
+#include "platform/ui/qt/FormView.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -50,7 +51,10 @@ RicercaDialogView::RicercaDialogView(TRicercaDialog& logica, QWidget* parent)
     risultati_->setHeaderLabels({"Cognome", "Nome", "CF", "File"});
     risultati_->setRootIsDecorated(false);
     risultati_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Surname, name and tax code tell the hits apart: they get the room, the surname what is left.
+    ui::setColumnWidths(risultati_, {20, 16, 17, 4});
     file_->setSelectionMode(QAbstractItemView::MultiSelection);
+    ui::elideMiddle(file_);
 
     auto* griglia = new QGridLayout;
     griglia->addWidget(new QLabel("Cognome", this), 0, 0);
@@ -60,7 +64,13 @@ RicercaDialogView::RicercaDialogView(TRicercaDialog& logica, QWidget* parent)
     griglia->addWidget(conId(new QLabel("CF", this), 109), 2, 0);
     griglia->addWidget(cf_, 2, 1);
     griglia->addWidget(sottostringhe_, 3, 1);
-    griglia->addWidget(ricerca_, 0, 2);
+    // The button beside the criteria, reached after them.
+    auto* colonna = new QVBoxLayout;
+    colonna->addWidget(ricerca_);
+    colonna->addStretch();
+    auto* criteri = new QHBoxLayout;
+    criteri->addLayout(griglia, 1);
+    criteri->addLayout(colonna);
 
     auto* totali = new QHBoxLayout;
     totali->addWidget(new QLabel("Tot. ricercati:", this));
@@ -75,7 +85,7 @@ RicercaDialogView::RicercaDialogView(TRicercaDialog& logica, QWidget* parent)
     bottoni->addWidget(annulla_);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(griglia);
+    layout->addLayout(criteri);
     layout->addWidget(new QLabel("Risultato Ricerca", this));
     layout->addWidget(risultati_, 2);
     layout->addWidget(new QLabel("File Aperti", this));
@@ -110,6 +120,7 @@ RicercaDialogView::RicercaDialogView(TRicercaDialog& logica, QWidget* parent)
     });
     connect(risultati_, &QTreeWidget::itemDoubleClicked, this, &RicercaDialogView::accept);
     aggiornaPredefinito();
+    ui::settleForm(this);
 
     // Centred on the parent (or the screen).
     adjustSize();

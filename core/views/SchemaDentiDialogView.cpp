@@ -1,6 +1,7 @@
 // Layout of the one-tooth selection. Loading the library installs it as the dialog's window.
 #include "core/views/SchemaDentiDialogView.h"
 #include "platform/ui/qt/DialogSupport.h"
+#include "platform/ui/qt/FormView.h"
 
 #include "core/views/CaselleDenti.h"
 
@@ -26,6 +27,7 @@ SchemaDentiDialogView::SchemaDentiDialogView(TSchemaDentiDialog& logica, QWidget
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(caselle_);
     layout->addWidget(bottoni);
+    ui::settleForm(this);
 }
 
 void SchemaDentiDialogView::accept()
@@ -37,15 +39,5 @@ bool SchemaDentiDialogView::esegui(TSchemaDentiDialog& logica)
 {
     return ui::runModal<SchemaDentiDialogView>(logica);
 }
-
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreSchemaDenti(&SchemaDentiDialogView::esegui);
-    if (precedente) InstallaEsecutoreSchemaDenti(std::move(precedente));
-    return true;
-}();
-
-} // namespace
 
 } // namespace clinora::core

@@ -4,6 +4,7 @@
 #include "core/SchemaDentiDialog.h"
 #include "core/views/CampiTerapia.h"
 #include "core/views/CaselleDenti.h"
+#include "platform/ui/qt/FormView.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -65,8 +66,11 @@ TerapieDialogView::TerapieDialogView(TTerapieDialog& logica, QWidget* parent)
     sinistra->addWidget(codici_);
     sinistra->addWidget(allegati_);
     sinistra->addWidget(totale_);
+    // The codes list keeps room for a code and its description beside the teeth, and takes the width
+    // the window gains.
+    codici_->setMinimumWidth(ui::charactersWidth(codici_, 36));
     auto* corpo = new QHBoxLayout;
-    corpo->addLayout(sinistra);
+    corpo->addLayout(sinistra, 1);
     corpo->addWidget(dettagli_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(corpo);
@@ -111,6 +115,7 @@ TerapieDialogView::TerapieDialogView(TTerapieDialog& logica, QWidget* parent)
         logica_.Expert();
         daLogica();
         adjustSize();
+        ui::fitToScreen(this);
     });
     connect(altri, &QPushButton::clicked, this, [this] {
         if (logica_.AltriCodici()) riempiCodici();
@@ -121,6 +126,7 @@ TerapieDialogView::TerapieDialogView(TTerapieDialog& logica, QWidget* parent)
     riempiCodici();
     daLogica();
     if (!logica_.Dati.Dente.empty()) codici_->setFocus();
+    ui::settleForm(this);
 }
 
 void TerapieDialogView::riempiCodici()
@@ -184,15 +190,5 @@ bool TerapieDialogView::esegui(TTerapieDialog& logica)
     }
     return dialogo.exec() == QDialog::Accepted;
 }
-
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreTerapie(&TerapieDialogView::esegui);
-    if (precedente) InstallaEsecutoreTerapie(std::move(precedente));
-    return true;
-}();
-
-} // namespace
 
 } // namespace clinora::core

@@ -2,12 +2,12 @@
 #include "dbkit/CommandLine.h"
 
 #include "platform/path/Path.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 namespace fs = std::filesystem;
 using clinora::dbkit::programCommand;
@@ -21,19 +21,12 @@ class ProgramCommand : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("clinora-cmdline-" + std::to_string(rd()));
         fs::create_directories(root_ / "c" / "programmi" / "SMS Relay");
         std::ofstream(root_ / "c" / "programmi" / "SMS Relay" / "smsrelay.exe") << "";
         clinora::path::DriveTable::instance().set('C', root_ / "c");
     }
-    void TearDown() override
-    {
-        clinora::path::DriveTable::instance().clear();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    fs::path root_;
+    void TearDown() override { clinora::path::DriveTable::instance().clear(); }
+    const clinora::test::TempFolder root_{"clinora-cmdline"};
 };
 
 TEST_F(ProgramCommand, ProgramAndFolderComeFromTheStoredPath)

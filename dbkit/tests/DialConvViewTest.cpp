@@ -2,38 +2,33 @@
 // the path and the two choices and hands the user's choice to the logic.
 #include "dbkit/views/DialConvView.h"
 #include "dbkit/DialConv.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QLabel>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace clinora::dbkit {
 namespace {
 
-// Keeps the process's answer and installed window as a test found them.
+// Keeps the process's answer as a test found it; the dialog answered by the test's runner of the moment.
 class DialConvTest : public ::testing::Test
 {
 protected:
     void SetUp() override { risposta_ = RispostaLire(); }
-    void TearDown() override
+    void TearDown() override { ImpostaRispostaLire(risposta_); }
+    void installa(ui::Dialogs::Runner<TDialConv> e)
     {
-        ImpostaRispostaLire(risposta_);
-        if (sostituito_) InstallaEsecutoreDialConv(std::move(precedente_));
-    }
-    void installa(EsecutoreDialConv e)
-    {
-        auto vecchio = InstallaEsecutoreDialConv(std::move(e));
-        if (!sostituito_) {
-            precedente_ = std::move(vecchio);
-            sostituito_ = true;
-        }
+        finto_.reset();
+        finto_.emplace(std::move(e));
     }
 
 private:
     bool risposta_ = true;
-    bool sostituito_ = false;
-    EsecutoreDialConv precedente_;
+    std::optional<ui::ScopedDialog<TDialConv>> finto_;
 };
 
 TEST_F(DialConvTest, AnswerChangesOnlyOnOk)
@@ -77,7 +72,7 @@ TEST_F(DialConvTest, ViewShowsTheChoicesAndPassesTheSelectionOn)
 {
     TDialConv logica("C:\\dati\\contab\\ROSSI.db");
     DialConvView view(logica);
-    EXPECT_EQ(view.windowTitle().toStdString(), "Scelta modalià di conversione");
+    EXPECT_EQ(view.windowTitle().toStdString(), "Scelta modalità di conversione");
     EXPECT_TRUE(view.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(view.percorso()->text().toStdString(), "C:\\dati\\contab\\ROSSI.db");
     EXPECT_EQ(view.lire()->text().toStdString(), "Attualmente il file contiene i prezzi in lire");

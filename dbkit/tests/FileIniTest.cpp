@@ -4,11 +4,12 @@
 #include "dbkit/FileIni.h"
 
 #include "dbkit/Money.h"
-#include "dbkit/tests/TestSettings.h"
 #include "platform/path/Path.h"
 #include "platform/process/Process.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/scripted/ScriptedUi.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ class FileIniTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root_ = test::uniqueTempFolder("clinora-fileini");
+        root_ = test::uniqueTempPath("clinora-fileini");
         fs::create_directories(root_ / "c" / "studio");
         fs::create_directories(root_ / "c" / "utenti");
         path::DriveTable::instance().set('C', root_ / "c");
@@ -69,8 +70,7 @@ protected:
         fs::current_path(cwd_);
         hives_.reset();
         path::DriveTable::instance().clear();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
+        test::removeFolder(root_);
     }
 
     fs::path native(const std::string& stored) const { return path::toNative(stored); }
@@ -296,7 +296,8 @@ TEST_F(FileIniTest, CurrentFolderDefaultsToTheProcessFolder)
 TEST_F(FileIniTest, RootDirSkipsAHiveThatCannotBeWritten)
 {
     write("C:\\blocco", "a regular file");
-    const test::EnvVar machine("CLINORA_MACHINE_REGISTRY", native("C:\\blocco").string() + "/registry.ini");
+    const test::ScopedEnv machine("CLINORA_MACHINE_REGISTRY",
+                                  native("C:\\blocco").string() + "/registry.ini");
     writeLocal({});
     const CFileIni ini(kStudio);
     EXPECT_FALSE(rootDir(registry::Hive::LocalMachine));

@@ -1,12 +1,13 @@
 // Treatment types with their fonts: reading them (however many), the types dialog and the small dialog
 // of one type.
-#include "dbkit/DatiPrestDialog.h"
 #include "dbkit/FontClinica.h"
+#include "dbkit/DatiPrestDialog.h"
 #include "dbkit/FontIni.h"
 #include "dbkit/TipoCodDialog.h"
 #include "dbkit/tests/PrintFixture.h"
 #include "platform/gdi/RecordingCanvas.h"
 #include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -20,25 +21,23 @@ class RispostaDatiPrest {
 public:
     explicit RispostaDatiPrest(std::vector<std::pair<std::string, std::string>> risposte) : risposte_(std::move(risposte))
     {
-        precedente_ = InstallaEsecutoreDatiPrestDialog([this](TDatiPrestDialog& d) {
-            visti.push_back({d.sigla, d.tipologia});
-            if (risposte_.empty())
-                return false;
-            auto [s, t] = risposte_.front();
-            risposte_.erase(risposte_.begin());
-            if (s != "=")
-                d.sigla = s;
-            if (t != "=")
-                d.tipologia = t;
-            return d.CanClose();
-        });
     }
-    ~RispostaDatiPrest() { InstallaEsecutoreDatiPrestDialog(std::move(precedente_)); }
     std::vector<std::pair<std::string, std::string>> visti; // what the dialog started with
 
 private:
+    bool rispondi(TDatiPrestDialog& d)
+    {
+        visti.push_back({d.sigla, d.tipologia});
+        if (risposte_.empty()) return false;
+        auto [s, t] = risposte_.front();
+        risposte_.erase(risposte_.begin());
+        if (s != "=") d.sigla = s;
+        if (t != "=") d.tipologia = t;
+        return d.CanClose();
+    }
+
     std::vector<std::pair<std::string, std::string>> risposte_; // "=" keeps the field as it is
-    EsecutoreDatiPrestDialog precedente_;
+    const ui::ScopedDialog<TDatiPrestDialog> dialogo_{[this](TDatiPrestDialog& d) { return rispondi(d); }};
 };
 
 class FontClinicaTest : public ImpiantoStampa {
@@ -67,7 +66,7 @@ TEST_F(FontClinicaTest, EveryTypeIsReadInFileOrderWithItsFontOrTheDefault)
     for (int i = 0; i < 40; ++i)
         ini += "T" + std::to_string(i) + "=Tipologia numero " + std::to_string(i) + " con una descrizione lunga\n";
     ini += "[Font Tipologie]\nT3=-16,0,0,0,700,0,0,0,0,0,0,0,34,Arial\n";
-    scriviFile(file(), ini);
+    writeFile(file(), ini);
 
     TFontClinica f(file(), 96);
     ASSERT_EQ(f.size(), 40u);
@@ -87,8 +86,8 @@ TEST_F(FontClinicaTest, EveryTypeIsReadInFileOrderWithItsFontOrTheDefault)
 
 TEST_F(FontClinicaTest, SetFontFallsBackToTheFirstType)
 {
-    scriviFile(file(), "[Tipologie]\nCO=Conservativa\nOR=Ortodonzia\n[Font Tipologie]\n"
-                       "CO=-13,0,0,0,400,0,0,0,0,0,0,0,34,Arial\nOR=-20,0,0,0,700,1,0,0,0,0,0,0,34,Courier\n");
+    writeFile(file(), "[Tipologie]\nCO=Conservativa\nOR=Ortodonzia\n[Font Tipologie]\n"
+                      "CO=-13,0,0,0,400,0,0,0,0,0,0,0,34,Arial\nOR=-20,0,0,0,700,1,0,0,0,0,0,0,34,Courier\n");
     TFontClinica f(file(), 96);
     gdi::RecordingCanvas dc;
     f.SetFont(dc, "OR");
@@ -101,7 +100,7 @@ TEST_F(FontClinicaTest, SetFontFallsBackToTheFirstType)
 
 TEST_F(FontClinicaTest, EditingWithoutChangesKeepsTheWholeDescription)
 {
-    scriviFile(file(), "[Tipologie]\nCO=Conservativa e restaurativa dei denti\n");
+    writeFile(file(), "[Tipologie]\nCO=Conservativa e restaurativa dei denti\n");
     TFontClinica f(file(), 96);
     TTipoCodDialog d(f);
     d.SetupWindow();
@@ -151,16 +150,16 @@ TEST_F(FontClinicaTest, AddingEditingAndDeletingTypes)
     EXPECT_EQ(d.campione()->height, -16);
     EXPECT_EQ(d.campione()->italic, 1);
 
-    ui.expect(scatola("CO - Conservativa", "Elimina Tipologia", ui::Icon::Question, ui::Buttons::OkCancel,
-                      ui::Answer::Cancel));
+    ui.expect(box("CO - Conservativa", "Elimina Tipologia", ui::Icon::Question, ui::Buttons::OkCancel,
+                  ui::Answer::Cancel));
     d.Change(0);
     d.Elimina();
     EXPECT_EQ(d.tipi().size(), 3u);
-    ui.expect(scatola("PR - Protesi", "Elimina Tipologia", ui::Icon::Question, ui::Buttons::OkCancel));
+    ui.expect(box("PR - Protesi", "Elimina Tipologia", ui::Icon::Question, ui::Buttons::OkCancel));
     d.Change(2);
     d.Elimina();
     EXPECT_EQ(d.selezione(), 1); // the last one went: the one before takes the selection
-    ui.expect(scatola("CO - Conservativa", "Elimina Tipologia", ui::Icon::Question, ui::Buttons::OkCancel));
+    ui.expect(box("CO - Conservativa", "Elimina Tipologia", ui::Icon::Question, ui::Buttons::OkCancel));
     d.Change(0);
     d.Elimina();
     EXPECT_EQ(d.selezione(), 0);
@@ -180,7 +179,7 @@ TEST_F(FontClinicaTest, AddingEditingAndDeletingTypes)
 TEST_F(FontClinicaTest, OkWithAnEmptyListIsRefusedSilently)
 {
     TFontClinica f(file(), 96);
-    const std::string prima = leggiFile(file());
+    const std::string prima = readFile(file());
     TTipoCodDialog d(f);
     d.SetupWindow();
     ui.answer(ui::Answer::Ok);
@@ -188,7 +187,7 @@ TEST_F(FontClinicaTest, OkWithAnEmptyListIsRefusedSilently)
     EXPECT_EQ(d.selezione(), -1);
     EXPECT_FALSE(d.campione());
     EXPECT_FALSE(d.CanClose());
-    EXPECT_EQ(leggiFile(file()), prima);
+    EXPECT_EQ(readFile(file()), prima);
     EXPECT_EQ(f.size(), 1u);
 }
 
@@ -198,7 +197,7 @@ TEST_F(FontClinicaTest, ACodeAlreadyUsedIsRefused)
     TTipoCodDialog d(f);
     d.SetupWindow();
     RispostaDatiPrest r(Risposte{{"co", "Doppione"}});
-    ui.expect(contiene("Tipologia", "La sigla co è già usata"));
+    ui.expect(boxContaining("Tipologia", "La sigla co è già usata"));
     d.Aggiungi();
     EXPECT_EQ(d.tipi().size(), 1u);
 }
@@ -225,9 +224,9 @@ TEST_F(FontClinicaTest, TheTypeDialogChecksItsFields)
         TDatiPrestDialog d(c.sigla, c.tipologia);
         const bool rifiuto = c.messaggio || c.sigla == "[O" || c.sigla == "O=";
         if (c.messaggio)
-            ui.expect(scatola("Tipologia", c.messaggio, ui::Icon::Warning, ui::Buttons::Ok));
+            ui.expect(box("Tipologia", c.messaggio, ui::Icon::Warning, ui::Buttons::Ok));
         else if (rifiuto)
-            ui.expect(contiene("Tipologia", "non è valida"));
+            ui.expect(boxContaining("Tipologia", "non è valida"));
         EXPECT_EQ(d.CanClose(), !rifiuto);
     }
     TDatiPrestDialog d(" OR ", " Ortodonzia fissa ");
@@ -239,7 +238,7 @@ TEST_F(FontClinicaTest, TheTypeDialogChecksItsFields)
 TEST_F(FontClinicaTest, ImpostaRunsTheDialogAndReportsOk)
 {
     TFontClinica f(file(), 96);
-    auto precedente = InstallaEsecutoreTipoCodDialog([](TTipoCodDialog& d) {
+    const ui::ScopedDialog<TTipoCodDialog> tipi([](TTipoCodDialog& d) {
         d.SetupWindow();
         RispostaDatiPrest r(Risposte{{"IM", "Implantologia"}});
         d.Aggiungi();
@@ -248,9 +247,8 @@ TEST_F(FontClinicaTest, ImpostaRunsTheDialogAndReportsOk)
     EXPECT_TRUE(f.Imposta());
     EXPECT_EQ(f.size(), 2u);
     EXPECT_EQ(leggi("Tipologie", "IM"), "Implantologia");
-    InstallaEsecutoreTipoCodDialog(nullptr);
+    const ui::ScopedDialog<TTipoCodDialog> nessuna(nullptr);
     EXPECT_FALSE(f.Imposta());
-    InstallaEsecutoreTipoCodDialog(std::move(precedente));
 }
 
 } // namespace

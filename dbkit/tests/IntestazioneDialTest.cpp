@@ -2,8 +2,9 @@
 #include "dbkit/IntestazioneDial.h"
 #include "dbkit/Preview.h"
 #include "dbkit/tests/PrintFixture.h"
+#include "platform/gdi/PrinterSettings.h"
 #include "platform/profile/IniFile.h"
-#include "platform/ui/qt/QtUi.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QPrinter>
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ TEST_F(IntestazioneDialTest, SetUpListsTheLetterheadsAndLoadsTheDefault)
         EXPECT_EQ(d.selezione(), 0);
         EXPECT_EQ(d.predefinita(), "intest");
     }
-    scriviFile(luoghi.cartella / "studio.txt", "0 1 0\nStudio Bianchi\n");
+    writeFile(luoghi.cartella / "studio.txt", "0 1 0\nStudio Bianchi\n");
     elenco({"studio"});
     profile::IniFile(luoghi.fileUtente).writeString("Intestazione default", "File", "studio");
     TIntestazioneDial d(i);
@@ -50,19 +51,19 @@ TEST_F(IntestazioneDialTest, SetUpListsTheLetterheadsAndLoadsTheDefault)
 TEST_F(IntestazioneDialTest, ChoosingAnotherSavesWhatWasTyped)
 {
     elenco({"intest", "studio"});
-    scriviFile(luoghi.cartella / "studio.txt", "0 0 1\nStudio\n");
+    writeFile(luoghi.cartella / "studio.txt", "0 0 1\nStudio\n");
     TIntestazione i(luoghi);
     TIntestazioneDial d(i);
     d.SetupWindow();
     d.campi().righe[0] = "Scritta ora";
     d.Seleziona(1);
-    EXPECT_EQ(leggiFile(luoghi.cartella / "intest.txt"), "1 0 0\nScritta ora\n\n\n\n\n\n\n\n\n\n");
+    EXPECT_EQ(readFile(luoghi.cartella / "intest.txt"), "1 0 0\nScritta ora\n\n\n\n\n\n\n\n\n\n");
     EXPECT_EQ(d.campi().righe[0], "Studio");
     EXPECT_EQ(i.nome(), "studio");
 
     d.campi().allineamento = TIntestazione::Allineamento::Centrato;
     EXPECT_TRUE(d.Esci());
-    EXPECT_EQ(leggiFile(luoghi.cartella / "studio.txt").substr(0, 6), "0 1 0\n");
+    EXPECT_EQ(readFile(luoghi.cartella / "studio.txt").substr(0, 6), "0 1 0\n");
 }
 
 TEST_F(IntestazioneDialTest, NewLetterheads)
@@ -74,14 +75,14 @@ TEST_F(IntestazioneDialTest, NewLetterheads)
     ui.queueCancel(ui::Dialog::Input);
     d.Nuova();
     ui.queueInput("INTEST");
-    ui.expect(scatola("Nuova Intestazione", "Impossibile aggiungere un'intestazione\n\ngià presente in elenco",
-                      ui::Icon::Warning, ui::Buttons::Ok));
+    ui.expect(box("Nuova Intestazione", "Impossibile aggiungere un'intestazione\n\ngià presente in elenco",
+                  ui::Icon::Warning, ui::Buttons::Ok));
     d.Nuova();
     ui.queueInput("../fuori");
-    ui.expect(contiene("Errore", "\"../fuori\""));
+    ui.expect(boxContaining("Errore", "\"../fuori\""));
     d.Nuova();
     ui.queueInput("un nome davvero troppo lungo");
-    ui.expect(contiene("Nuova Intestazione", "al massimo 19 caratteri"));
+    ui.expect(boxContaining("Nuova Intestazione", "al massimo 19 caratteri"));
     d.Nuova();
     EXPECT_EQ(d.elenco(), std::vector<std::string>{"intest"});
 
@@ -96,7 +97,7 @@ TEST_F(IntestazioneDialTest, NewLetterheads)
     EXPECT_EQ(elencoSuFile(), (std::vector<std::string>{"intest", "studio"}));
     EXPECT_EQ(d.campi().righe[0], "");
     EXPECT_EQ(i.nome(), "studio");
-    EXPECT_EQ(leggiFile(luoghi.cartella / "intest.txt").substr(0, 21), "1 0 0\nDa non perdere\n");
+    EXPECT_EQ(readFile(luoghi.cartella / "intest.txt").substr(0, 21), "1 0 0\nDa non perdere\n");
 }
 
 TEST_F(IntestazioneDialTest, DeletingKeepsTheOthersAndRefusesTheDefault)
@@ -105,16 +106,18 @@ TEST_F(IntestazioneDialTest, DeletingKeepsTheOthersAndRefusesTheDefault)
     TIntestazione i(luoghi);
     TIntestazioneDial d(i);
     d.SetupWindow();
-    ui.expect(scatola("intest", "Impossibile eliminare l'intestazione di default", ui::Icon::Warning, ui::Buttons::Ok));
+    ui.expect(
+        box("intest", "Impossibile eliminare l'intestazione di default", ui::Icon::Warning, ui::Buttons::Ok));
     d.Elimina();
     EXPECT_EQ(d.elenco().size(), 3u);
 
     d.Seleziona(1);
-    ui.expect(scatola("Elimina", "Eliminare l'intestazione fiscale studio", ui::Icon::Question, ui::Buttons::OkCancel,
-                      ui::Answer::Cancel));
+    ui.expect(box("Elimina", "Eliminare l'intestazione fiscale studio", ui::Icon::Question,
+                  ui::Buttons::OkCancel, ui::Answer::Cancel));
     d.Elimina();
     EXPECT_EQ(elencoSuFile().size(), 3u);
-    ui.expect(scatola("Elimina", "Eliminare l'intestazione fiscale studio", ui::Icon::Question, ui::Buttons::OkCancel));
+    ui.expect(
+        box("Elimina", "Eliminare l'intestazione fiscale studio", ui::Icon::Question, ui::Buttons::OkCancel));
     d.Elimina();
     EXPECT_EQ(elencoSuFile(), (std::vector<std::string>{"intest", "filiale"}));
     EXPECT_EQ(d.elenco(), (std::vector<std::string>{"intest", "filiale"}));
@@ -142,7 +145,7 @@ TEST_F(IntestazioneDialTest, ImportingCopiesAndAsksBeforeReplacing)
     d.SetupWindow();
     fs::create_directories(tmp.path() / "altrove");
     const fs::path esterno = tmp.path() / "altrove" / "filiale.txt";
-    scriviFile(esterno, "0 0 1\nFiliale di Roma\n");
+    writeFile(esterno, "0 0 1\nFiliale di Roma\n");
 
     ui.queueOpenFile(esterno);
     d.Importa();
@@ -153,26 +156,26 @@ TEST_F(IntestazioneDialTest, ImportingCopiesAndAsksBeforeReplacing)
     ASSERT_EQ(r.filters.size(), 1u);
     EXPECT_EQ(r.filters[0].description, "File testo");
     EXPECT_EQ(r.filters[0].patterns, std::vector<std::string>{"*.txt"});
-    EXPECT_EQ(leggiFile(luoghi.cartella / "filiale.txt"), "0 0 1\nFiliale di Roma\n");
+    EXPECT_EQ(readFile(luoghi.cartella / "filiale.txt"), "0 0 1\nFiliale di Roma\n");
     EXPECT_EQ(d.elenco(), (std::vector<std::string>{"intest", "filiale"}));
     EXPECT_EQ(d.campi().righe[0], "Filiale di Roma");
     EXPECT_EQ(d.selezione(), 1);
 
     // Again, over the letterhead being edited: asked first; No keeps it.
     d.campi().righe[0] = "Modificata";
-    scriviFile(esterno, "1 0 0\nFiliale di Milano\n");
+    writeFile(esterno, "1 0 0\nFiliale di Milano\n");
     ui.queueOpenFile(esterno);
-    ui.expect(scatola("Importa", "L'intestazione \"filiale\" esiste già.\n\nSostituirla con il file importato?",
-                      ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No));
+    ui.expect(box("Importa", "L'intestazione \"filiale\" esiste già.\n\nSostituirla con il file importato?",
+                  ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No));
     d.Importa();
-    EXPECT_EQ(leggiFile(luoghi.cartella / "filiale.txt"), "0 0 1\nFiliale di Roma\n");
+    EXPECT_EQ(readFile(luoghi.cartella / "filiale.txt"), "0 0 1\nFiliale di Roma\n");
     EXPECT_EQ(d.campi().righe[0], "Modificata");
 
     ui.queueOpenFile(esterno);
-    ui.expect(scatola("Importa", "L'intestazione \"filiale\" esiste già.\n\nSostituirla con il file importato?",
-                      ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::Yes));
+    ui.expect(box("Importa", "L'intestazione \"filiale\" esiste già.\n\nSostituirla con il file importato?",
+                  ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::Yes));
     d.Importa();
-    EXPECT_EQ(leggiFile(luoghi.cartella / "filiale.txt"), "1 0 0\nFiliale di Milano\n");
+    EXPECT_EQ(readFile(luoghi.cartella / "filiale.txt"), "1 0 0\nFiliale di Milano\n");
     EXPECT_EQ(d.campi().righe[0], "Filiale di Milano");
     EXPECT_EQ(d.elenco().size(), 2u);
 
@@ -202,20 +205,20 @@ TEST_F(IntestazioneDialTest, PreviewAndPrintNeedAPrinter)
 
     RichiestaAnteprima vista;
     gdi::Size margineVisto;
-    auto precedente = InstallaEsecutoreAnteprima([&](const RichiestaAnteprima& r) {
+    const ui::ScopedDialog<RichiestaAnteprima> anteprima([&](RichiestaAnteprima& r) {
         vista = r;
         margineVisto = *r.margine1;
+        return true;
     });
     d.Anteprima();
-    InstallaEsecutoreAnteprima(std::move(precedente));
     EXPECT_EQ(vista.titolo, "Anteprima di stampa");
     EXPECT_EQ(vista.stampante, &stampante);
     EXPECT_EQ(margineVisto, (gdi::Size{70, 80}));
     EXPECT_EQ(i.riga(0), "Studio Verdi");
 
-    ui.queuePrint(ui::readPrintSettings(stampante));
+    ui.queuePrint(gdi::readPrintSettings(stampante));
     d.Stampa();
-    EXPECT_EQ(contaPaginePdf(pdf), 1);
+    EXPECT_EQ(countPdfPages(pdf), 1);
 }
 
 } // namespace

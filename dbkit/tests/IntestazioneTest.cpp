@@ -21,8 +21,9 @@ TEST_F(IntestazioneTest, ACentredTwoLineLetterheadIsWrittenExactly)
     i.setRiga(0, "A");
     i.setRiga(1, "B");
     ASSERT_TRUE(i.Salva("studio"));
-    EXPECT_EQ(leggiFile(luoghi.cartella / "studio.txt"), "0 1 0\nA\nB\n\n\n\n\n\n\n\n\n");
-    EXPECT_FALSE(fs::exists(luoghi.cartella / "studio.txt.tmp"));
+    EXPECT_EQ(readFile(luoghi.cartella / "studio.txt"), "0 1 0\nA\nB\n\n\n\n\n\n\n\n\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(luoghi.cartella), fs::directory_iterator()), 1)
+        << "no temporary file is left";
 }
 
 TEST_F(IntestazioneTest, WhatIsSavedReadsBackWhole)
@@ -60,7 +61,7 @@ TEST_F(IntestazioneTest, OldFilesAreReadAsTheyCome)
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
-        scriviFile(luoghi.cartella / (std::string(c.nome) + ".txt"), c.bytes);
+        writeFile(luoghi.cartella / (std::string(c.nome) + ".txt"), c.bytes);
         TIntestazione i(luoghi);
         ASSERT_TRUE(i.Leggi(c.nome));
         EXPECT_EQ(i.allineamento(), c.allineamento);
@@ -71,12 +72,12 @@ TEST_F(IntestazioneTest, OldFilesAreReadAsTheyCome)
 
 TEST_F(IntestazioneTest, AnOldFileKeepsItsCodePageWhenSaved)
 {
-    scriviFile(luoghi.cartella / "vecchia.txt", "1 0 0\nCitt\xE0\n");
+    writeFile(luoghi.cartella / "vecchia.txt", "1 0 0\nCitt\xE0\n");
     TIntestazione i(luoghi);
     ASSERT_TRUE(i.Leggi("vecchia"));
     i.setRiga(1, "Perù");
     ASSERT_TRUE(i.Salva("vecchia"));
-    EXPECT_EQ(leggiFile(luoghi.cartella / "vecchia.txt"), "1 0 0\nCitt\xE0\nPer\xF9\n\n\n\n\n\n\n\n\n");
+    EXPECT_EQ(readFile(luoghi.cartella / "vecchia.txt"), "1 0 0\nCitt\xE0\nPer\xF9\n\n\n\n\n\n\n\n\n");
 }
 
 TEST_F(IntestazioneTest, ReadingTheHeldNameDoesNothingAndAMissingNameEmpties)
@@ -117,9 +118,9 @@ TEST_F(IntestazioneTest, ANameThatIsNotAPlainFileNameIsRefused)
     i.setRiga(0, "tenuta");
     for (const char* nome : {"../fuori", "sotto/cartella", "..", ".", "a\\b"}) {
         SCOPED_TRACE(nome);
-        ui.expect(contiene("Errore", std::string("\"") + nome + "\""));
+        ui.expect(boxContaining("Errore", std::string("\"") + nome + "\""));
         EXPECT_FALSE(i.Salva(nome));
-        ui.expect(contiene("Errore", std::string("\"") + nome + "\""));
+        ui.expect(boxContaining("Errore", std::string("\"") + nome + "\""));
         EXPECT_FALSE(i.Leggi(nome));
         EXPECT_EQ(i.riga(0), "tenuta");
         EXPECT_EQ(i.nome(), "intest");
@@ -133,8 +134,8 @@ TEST_F(IntestazioneTest, AFileThatCannotBeCreatedIsReported)
     luoghi.cartella = tmp.path() / "manca";
     TIntestazione i(luoghi);
     const std::string file = (luoghi.cartella / "studio.txt").string();
-    ui.expect(scatola("Errore", "Impossibile creare il file " + file + "\n\nIntestazione non salvata", ui::Icon::Error,
-                      ui::Buttons::Ok));
+    ui.expect(box("Errore", "Impossibile creare il file " + file + "\n\nIntestazione non salvata",
+                  ui::Icon::Error, ui::Buttons::Ok));
     EXPECT_FALSE(i.Salva("studio"));
 }
 

@@ -8,10 +8,13 @@
 #include "dbkit/Data.h"
 #include "dbkit/FileIni.h"
 #include "dbkit/Tabelle.h"
-#include "dbkit/tests/TestSettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/path/Path.h"
 #include "platform/ui/scripted/ScriptedUi.h"
+#include "tests/support/ExpectedBox.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -48,33 +51,10 @@ std::string boxCartellaMancante(const std::string& folder)
 // An information box captioned "Attenzione" with exactly `text` (or, with `part`, holding it).
 ui::BoxExpectation attenzione(const std::string& text, bool part = false)
 {
-    ui::BoxExpectation e;
-    e.caption = "Attenzione";
-    e.icon = ui::Icon::Information;
-    if (part)
-        e.textContains = text;
-    else
-        e.text = text;
-    return e;
+    test::ExpectedBox e;
+    e.caption("Attenzione").icon(ui::Icon::Information);
+    return part ? e.containing(text) : e.text(text);
 }
-
-// Answers every box with OK and keeps them: for forked workstations (no test framework there) and for
-// reports whose number of boxes depends on the engine's detail.
-class UiRegistra final : public ui::Ui
-{
-public:
-    UiRegistra() : previous_(ui::install(this)) {}
-    ~UiRegistra() override { ui::install(previous_); }
-    ui::Answer messageBox(const ui::Box& box) override
-    {
-        boxes.push_back(box);
-        return ui::Answer::Ok;
-    }
-    std::vector<ui::Box> boxes;
-
-private:
-    ui::Ui* previous_;
-};
 
 // A forked workstation that runs `body` and reports one line through a pipe.
 class Postazione
@@ -164,7 +144,7 @@ class MotoreDBTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root_ = test::uniqueTempFolder("clinora-motore");
+        root_ = test::uniqueTempPath("clinora-motore");
         fs::create_directories(root_ / "c" / "studio");
         fs::create_directories(root_ / "c" / "utenti" / "anna");
         path::DriveTable::instance().set('C', root_ / "c");
@@ -183,8 +163,7 @@ protected:
         engine::Engine::setConfigFile(oldConfig_);
         hives_.reset();
         path::DriveTable::instance().clear();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
+        test::removeFolder(root_);
     }
 
     static fs::path native(const std::string& stored) { return path::toNative(stored); }
@@ -222,7 +201,7 @@ protected:
     Postazione postazione(const std::string& user, const std::string& host, int code)
     {
         return Postazione([=] {
-            UiRegistra ui;
+            test::RecordingUi ui;
             dbkit::ImpostaIdentita(user, host);
             dbkit::dropFileIni();
             dbkit::IniziaFileIni(kStudio);
@@ -320,7 +299,7 @@ TEST_F(MotoreDBTest, HandleSlotFollowsOpenAndClose)
 TEST_F(MotoreDBTest, WithoutSettingsObjectOpeningFailsWithAReport)
 {
     dbkit::dropFileIni();
-    UiRegistra ui;
+    test::RecordingUi ui;
     EXPECT_FALSE(dbkit::ApriMotoreDB(true));
     EXPECT_EQ(*dbkit::GetphDb(), nullptr);
     ASSERT_FALSE(ui.boxes.empty());
@@ -527,7 +506,7 @@ TEST_F(MotoreDBTest, DamagedLockTableIsReportedAndTheStartGoesOn)
 {
     fs::create_directories(native("C:\\rete"));
     std::ofstream(native("C:\\rete\\ct_lock.db"), std::ios::binary) << std::string(3000, 'x');
-    UiRegistra ui;
+    test::RecordingUi ui;
     impostazioni(true, "C:\\rete", 1);
     EXPECT_TRUE(dbkit::ApriMotoreDB(true));
     EXPECT_NE(*dbkit::GetphDb(), nullptr);

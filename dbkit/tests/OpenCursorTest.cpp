@@ -6,7 +6,10 @@
 #include "dbkit/CreaTabelle.h"
 #include "dbkit/DialConv.h"
 #include "dbkit/tests/TabelleFixture.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/scripted/ScriptedUi.h"
+#include "tests/support/ExpectedBox.h"
+#include "tests/support/RecordingUi.h"
 
 #include <gtest/gtest.h>
 
@@ -30,26 +33,22 @@ public:
         Euro,
         Annulla
     };
-    explicit DialogoScriptato(Scelta scelta) : risposta_(RispostaLire())
+    explicit DialogoScriptato(Scelta scelta)
+        : risposta_(RispostaLire()), dialogo_([this, scelta](TDialConv& d) {
+              ++volte;
+              percorsi.push_back(d.percorso());
+              if (scelta == Scelta::Euro) d.scegliEuro();
+              return scelta != Scelta::Annulla;
+          })
     {
-        precedente_ = InstallaEsecutoreDialConv([this, scelta](TDialConv& d) {
-            ++volte;
-            percorsi.push_back(d.percorso());
-            if (scelta == Scelta::Euro) d.scegliEuro();
-            return scelta != Scelta::Annulla;
-        });
     }
-    ~DialogoScriptato()
-    {
-        InstallaEsecutoreDialConv(std::move(precedente_));
-        ImpostaRispostaLire(risposta_);
-    }
+    ~DialogoScriptato() { ImpostaRispostaLire(risposta_); }
     int volte = 0;
     std::vector<std::string> percorsi;
 
 private:
     bool risposta_;
-    EsecutoreDialConv precedente_;
+    const ui::ScopedDialog<TDialConv> dialogo_;
 };
 using Scelta = DialogoScriptato::Scelta;
 
@@ -110,18 +109,6 @@ private:
     bool risposta_ = true;
 };
 
-ui::BoxExpectation attesa(ui::Answer a, const std::string& caption, const std::string& text, ui::Icon icon,
-                          ui::Buttons buttons)
-{
-    ui::BoxExpectation e;
-    e.answer = a;
-    e.caption = caption;
-    e.text = text;
-    e.icon = icon;
-    e.buttons = buttons;
-    return e;
-}
-
 engine::Value txt(const char* v)
 {
     return std::string(v);
@@ -150,8 +137,8 @@ TEST_F(OpenCursorTest, OldRegistryIsConvertedAfterTheQuestionAndTheDialog)
         aggiungi(p, {paziente, fornitore, senzaCell});
 
         ui::ScriptedUi ui;
-        ui.expect(attesa(ui::Answer::Ok, p, "Dati in formato non compatibile\nConvertire nel nuovo formato?",
-                         ui::Icon::Question, ui::Buttons::OkCancel));
+        ui.expect(clinora::test::box(p, "Dati in formato non compatibile\nConvertire nel nuovo formato?",
+                                     ui::Icon::Question, ui::Buttons::OkCancel));
         DialogoScriptato dialogo(Scelta::Euro);
         std::unique_ptr<engine::Cursor> c;
         ASSERT_TRUE(openCursor(p, db(), &c, TblType::Anagrafica));
@@ -186,9 +173,8 @@ TEST_F(OpenCursorTest, DeclinedRegistryConversionLeavesTheTable)
     std::unique_ptr<engine::Cursor> c;
     {
         ui::ScriptedUi ui;
-        ui.expect(attesa(ui::Answer::Cancel, p,
-                         "Dati in formato non compatibile\nConvertire nel nuovo formato?", ui::Icon::Question,
-                         ui::Buttons::OkCancel));
+        ui.expect(clinora::test::box(p, "Dati in formato non compatibile\nConvertire nel nuovo formato?",
+                                     ui::Icon::Question, ui::Buttons::OkCancel, ui::Answer::Cancel));
         DialogoScriptato dialogo(Scelta::Euro);
         EXPECT_FALSE(openCursor(p, db(), &c, TblType::Anagrafica));
         EXPECT_EQ(dialogo.volte, 0);
@@ -235,7 +221,7 @@ TEST_F(OpenCursorTest, FileOfAnotherKindIsRefusedWithItsBox)
         const std::string p = percorso("dati/X" + std::to_string(++k) + ".db");
         creaTabella(p, primi(*caso.layout, caso.campi));
         ui::ScriptedUi ui;
-        ui.expect(attesa(ui::Answer::Ok, p, caso.testo, ui::Icon::Error, ui::Buttons::Ok));
+        ui.expect(clinora::test::box(p, caso.testo, ui::Icon::Error, ui::Buttons::Ok));
         DialogoScriptato dialogo(Scelta::Lire);
         std::unique_ptr<engine::Cursor> c;
         EXPECT_FALSE(openCursor(p, db(), &c, caso.tipo));
@@ -247,7 +233,7 @@ TEST_F(OpenCursorTest, FileOfAnotherKindIsRefusedWithItsBox)
 
 TEST_F(OpenCursorTest, MissingFileIsReportedWithThePath)
 {
-    UiRegistra ui;
+    clinora::test::RecordingUi ui;
     std::unique_ptr<engine::Cursor> c;
     const std::string p = percorso("dati/NESSUNO.db");
     EXPECT_FALSE(openCursor(p, db(), &c, TblType::Anagrafica));
@@ -566,12 +552,12 @@ TEST_F(Contabilita, WithoutItsRegistryTheHoldersStayEmpty)
     creaVecchia10(p);
     aggiungi(p, {{{1, num(1)}, {2, num(1)}, {3, num(5)}, {4, num(1)}},
                  {{1, num(1)}, {2, num(1)}, {3, num(6)}, {4, num(0)}}});
-    UiRegistra ui; // the missing registry is reported
+    clinora::test::RecordingUi ui; // the missing registry is reported
     ImpostaRispostaLire(true);
     std::unique_ptr<engine::Cursor> c;
     ASSERT_TRUE(openCursor(p, db(), &c, TblType::Contabilita));
     c.reset();
-    EXPECT_TRUE(ui.haTesto(percorso("dati/SOLO.db")));
+    EXPECT_TRUE(ui.hasText(percorso("dati/SOLO.db")));
     const auto tutte = righe(p);
     const auto* fattura = conTipo(tutte, 1, 1);
     ASSERT_NE(fattura, nullptr);
@@ -736,7 +722,7 @@ TEST_F(OpenCursorTest, FailedConversionLeavesTheOldTableAsItWas)
     creaTabella(p, primi(kCodiciAttesi, 5));
     aggiungi(p, {{{1, txt("ABL")}, {2, num(1)}, {3, txt("prima")}},
                  {{1, txt("ABL")}, {2, num(1)}, {3, txt("seconda")}}});
-    UiRegistra ui;
+    clinora::test::RecordingUi ui;
     DialogoScriptato dialogo(Scelta::Euro);
     std::unique_ptr<engine::Cursor> c;
     EXPECT_FALSE(openCursor(p, db(), &c, TblType::Codici));
@@ -760,7 +746,7 @@ TEST_F(OpenCursorTest, FailureAfterTheRestructureLeavesTheOldTableToo)
     campi[20] = {"Valuta", FT::Short};
     creaTabella(p, campi, {{"auto", {1, 2, 3, 4, 5}, true, true}});
     aggiungi(p, {{{1, num(1)}, {2, num(1)}, {3, txt("11")}, {4, txt("OTT")}, {21, num(3)}}});
-    UiRegistra ui;
+    clinora::test::RecordingUi ui;
     ImpostaRispostaLire(false);
     std::unique_ptr<engine::Cursor> c;
     EXPECT_FALSE(openCursor(p, db(), &c, TblType::Clinica));
@@ -781,7 +767,7 @@ TEST_F(OpenCursorTest, ConversionNeedsTheTableItself)
     aggiungi(p, {{{1, num(1)}, {2, num(1)}}});
     std::unique_ptr<engine::Cursor> altro;
     ASSERT_EQ(db()->openTable(p, &altro), 0);
-    UiRegistra ui;
+    clinora::test::RecordingUi ui;
     std::unique_ptr<engine::Cursor> c;
     EXPECT_FALSE(openCursor(p, db(), &c, TblType::Cartelle));
     EXPECT_FALSE(ui.boxes.empty());

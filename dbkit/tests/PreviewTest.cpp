@@ -1,16 +1,18 @@
 // The print preview's rules: paging with its tool bar text, page layout and zoom, the margins setting and
 // dialog, the drawn margin guides, and printing a printout through the print dialog to a PDF.
+#include "dbkit/Preview.h"
 #include "dbkit/Intestazione.h"
 #include "dbkit/MarginiDialog.h"
-#include "dbkit/Preview.h"
 #include "dbkit/tests/PrintFixture.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/PrinterSettings.h"
 #include "platform/gdi/RecordingCanvas.h"
 #include "platform/profile/IniFile.h"
-#include "platform/ui/qt/QtUi.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QImage>
 #include <QPrinter>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace clinora::dbkit::prova {
@@ -136,19 +138,35 @@ TEST_F(PreviewTest, PagesAreLaidOutByTheirAspectAndZoom)
     gdi::Size m1, m2;
     Preview v(p, kA4, m1, m2, luoghi.fileUtente);
     v.SetupWindow();
-    // Portrait: the height fills the client less 5 above and below; the width is 70% of it
-    // (4960 x 95 / 7016 = 67 per cent).
+    // Portrait: the height fills the client less 5 above and below, the width is 67% of it
+    // (4960 x 95 / 7016), and the page is centred.
     auto d = v.disponi({1000, 800});
-    EXPECT_EQ(d.prima, (gdi::Rect{5, 5, 5 + 790 * 67 / 100, 795}));
+    EXPECT_EQ(d.prima, (gdi::Rect{(1000 - 529) / 2, 5, (1000 - 529) / 2 + 529, 795}));
     EXPECT_FALSE(d.seconda);
     EXPECT_EQ(d.scorrimento, 0);
 
+    // Two pages side by side, 5 apart, centred together; where two full-height pages do not fit they
+    // shrink (keeping their shape) until they do.
     v.PPR_TwoUp();
+    for (const gdi::Size client : {gdi::Size{1200, 800}, gdi::Size{1000, 800}, gdi::Size{600, 800}}) {
+        SCOPED_TRACE(client.cx);
+        d = v.disponi(client);
+        ASSERT_TRUE(d.seconda);
+        EXPECT_EQ(d.seconda->left, d.prima.right + 5);
+        EXPECT_EQ(d.seconda->width(), d.prima.width());
+        EXPECT_EQ(d.seconda->top, d.prima.top);
+        EXPECT_EQ(d.seconda->bottom, d.prima.bottom);
+        EXPECT_GE(d.prima.left, 5);
+        EXPECT_GE(d.prima.top, 5);
+        EXPECT_LE(d.seconda->right, client.cx - 5);
+        EXPECT_LE(d.prima.bottom, client.cy - 5);
+        EXPECT_LE(std::abs((client.cx - d.seconda->right) - d.prima.left), 1) << "centred";
+        EXPECT_NEAR(d.prima.width() * 100.0 / d.prima.height(), 67, 1);
+    }
     d = v.disponi({1200, 800});
-    ASSERT_TRUE(d.seconda);
-    EXPECT_EQ(d.seconda->left, d.prima.right + 5);
-    EXPECT_EQ(d.seconda->width(), d.prima.width());
-    EXPECT_EQ(d.seconda->top, d.prima.top);
+    EXPECT_EQ(d.prima.height(), 790) << "room enough: full height";
+    d = v.disponi({1000, 800});
+    EXPECT_EQ(d.prima.width(), (1000 - 15) / 2);
 
     // Zoomed: 15 from the right edge, height 134% of the width, and enough scrolling to reach the bottom.
     v.PPR_Zoom();
@@ -161,10 +179,15 @@ TEST_F(PreviewTest, PagesAreLaidOutByTheirAspectAndZoom)
     v.PPR_Zoom();
     EXPECT_EQ(v.disponi({1200, 800}).scorrimento, 0);
 
-    // Landscape: the width fills the client less 5 at each side; the height 67% of it.
+    // Landscape: the width fills the client less 5 at each side, the height is 67% of it, centred
+    // top to bottom; in a client too low for that the height sets the size.
     Preview o(p, kA4Orizzontale, m1, m2, luoghi.fileUtente);
     d = o.disponi({1000, 800});
-    EXPECT_EQ(d.prima, (gdi::Rect{5, 5, 995, 5 + 990 * 67 / 100}));
+    EXPECT_EQ(d.prima, (gdi::Rect{5, (800 - 663) / 2, 995, (800 - 663) / 2 + 663}));
+    d = o.disponi({1000, 400});
+    EXPECT_EQ(d.prima.height(), 390);
+    EXPECT_EQ(d.prima.width(), 390 * 100 / 67);
+    EXPECT_EQ(d.prima.left, (1000 - d.prima.width()) / 2);
 }
 
 TEST_F(PreviewTest, TheMarginsSettingIsReadWithDefaults)
@@ -205,8 +228,8 @@ TEST_F(PreviewTest, TheMarginsDialogTakesWholeNumbersOnly)
     for (const char* cattivo : {"", "abc", "-5", "1.5", "12abc", "9999999999999999"}) {
         SCOPED_TRACE(cattivo);
         d.basso = cattivo;
-        ui.expect(scatola("Margini Stampa", "Il margine Basso deve essere un numero intero da 0 in su", ui::Icon::Warning,
-                          ui::Buttons::Ok));
+        ui.expect(box("Margini Stampa", "Il margine Basso deve essere un numero intero da 0 in su",
+                      ui::Icon::Warning, ui::Buttons::Ok));
         EXPECT_FALSE(d.CanClose());
         EXPECT_EQ(m2, (gdi::Size{30, 40}));
     }
@@ -229,13 +252,12 @@ TEST_F(PreviewTest, MarginsChangedInThePreviewReachThePrintoutAndTheSetting)
     Preview v(printout, kA4, m1, m2, luoghi.fileUtente);
     v.SetupWindow();
 
-    auto precedente = InstallaEsecutoreMarginiDialog([](TMarginiDialog& d) {
+    const ui::ScopedDialog<TMarginiDialog> margini([](TMarginiDialog& d) {
         d.sinistro = "120";
         d.alto = "240";
         return d.CanClose();
     });
     EXPECT_TRUE(v.PPR_Margin());
-    InstallaEsecutoreMarginiDialog(std::move(precedente));
     EXPECT_EQ(profile::IniFile(luoghi.fileUtente).readString("Stampante", "Margini"), "(120,240)(50,50)");
 
     gdi::RecordingCanvas canvas(kA4);
@@ -307,17 +329,17 @@ TEST_F(PreviewTest, ASamplePrintoutPrintsThroughThePrintDialogToAPdf)
     stampante.setOutputFileName(QString::fromStdString(pdf.string()));
 
     Campione p(4);
-    ui.queuePrint(ui::readPrintSettings(stampante));
+    ui.queuePrint(gdi::readPrintSettings(stampante));
     EXPECT_TRUE(StampaConDialogo(p, stampante));
-    EXPECT_EQ(contaPaginePdf(pdf), 4);
+    EXPECT_EQ(countPdfPages(pdf), 4);
 
-    ui::PrintSettings alcune = ui::readPrintSettings(stampante);
+    ui::PrintSettings alcune = gdi::readPrintSettings(stampante);
     alcune.range = ui::PageRange::Pages;
     alcune.fromPage = 2;
     alcune.toPage = 3;
     ui.queuePrint(alcune);
     EXPECT_TRUE(StampaConDialogo(p, stampante));
-    EXPECT_EQ(contaPaginePdf(pdf), 2);
+    EXPECT_EQ(countPdfPages(pdf), 2);
 
     ui.queueCancel(ui::Dialog::Print);
     fs::remove(pdf);
@@ -325,8 +347,8 @@ TEST_F(PreviewTest, ASamplePrintoutPrintsThroughThePrintDialogToAPdf)
     EXPECT_FALSE(fs::exists(pdf));
 
     Campione nessuna(0);
-    ui.queuePrint(ui::readPrintSettings(stampante));
-    ui.expect(scatola("Errore", "Nessuna pagina da stampare", ui::Icon::Error, ui::Buttons::Ok));
+    ui.queuePrint(gdi::readPrintSettings(stampante));
+    ui.expect(box("Errore", "Nessuna pagina da stampare", ui::Icon::Error, ui::Buttons::Ok));
     EXPECT_FALSE(StampaConDialogo(nessuna, stampante));
 }
 

@@ -1,4 +1,6 @@
 // The windows of the letterheads, treatment types and preview, opened offscreen.
+#include "dbkit/DatiPrestDialog.h"
+#include "dbkit/DialConv.h"
 #include "dbkit/MarginiDialog.h"
 #include "dbkit/tests/PrintFixture.h"
 #include "dbkit/views/CenterDialog.h"
@@ -6,8 +8,10 @@
 #include "dbkit/views/IntestazioneDialView.h"
 #include "dbkit/views/PreviewWindow.h"
 #include "dbkit/views/TipoCodDialogView.h"
+#include "platform/gdi/PrintJob.h"
 #include "platform/gdi/RecordingCanvas.h"
 #include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,6 +26,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QToolBar>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace clinora::dbkit::prova {
@@ -51,6 +56,16 @@ protected:
     QPrinter stampante{QPrinter::HighResolution};
     gdi::Size m1{50, 50}, m2{50, 50};
 };
+
+TEST(DialogViews, TheToolkitRegistersAViewForEachOfItsDialogs)
+{
+    EXPECT_TRUE(ui::dialogs().has<TDatiPrestDialog>());
+    EXPECT_TRUE(ui::dialogs().has<TDialConv>());
+    EXPECT_TRUE(ui::dialogs().has<TIntestazioneDial>());
+    EXPECT_TRUE(ui::dialogs().has<TMarginiDialog>());
+    EXPECT_TRUE(ui::dialogs().has<TTipoCodDialog>());
+    EXPECT_TRUE(ui::dialogs().has<RichiestaAnteprima>());
+}
 
 TEST_F(PrintViewsTest, ThePreviewsToolBarPagesAndZooms)
 {
@@ -120,24 +135,48 @@ TEST_F(PrintViewsTest, AOnePagePrintoutInTwoPageModeAndLandscapePaper)
     EXPECT_FALSE(w.azione(Preview::CmTwoUp)->isEnabled());
 }
 
+TEST_F(PrintViewsTest, ThePreviewLaysPagesOutAtThePrintResolutionCentredSideBySide)
+{
+    // A printer of 1,200 dpi: the page is laid out at the print resolution, where the default margins
+    // are some 4 mm, and their guides stand clear of the page's edges.
+    stampante.setResolution(1200);
+    Campione p(3);
+    PreviewWindow w(nullptr, stampante, p, m1, m2, "Anteprima", luoghi.fileUtente);
+    EXPECT_EQ(w.preview().pagina().logPixelsX, gdi::kPrintResolution);
+    EXPECT_NEAR(50 * 25.4 / w.preview().pagina().logPixelsX, 4.2, 0.1);
+    w.resize(1200, 700);
+    w.show();
+    const QRect vista = w.client()->viewport()->rect();
+    ASSERT_TRUE(w.pagina1());
+    const QRect prima = w.pagina1()->geometry();
+    EXPECT_LE(std::abs((vista.width() - prima.right() - 1) - prima.left()), 1) << "one page, centred";
+    EXPECT_GE(50 * prima.width() / w.preview().pagina().horzRes, 5) << "the guide is off the edge";
+    w.comando(Preview::CmTwoUp);
+    ASSERT_TRUE(w.pagina2());
+    const QRect a = w.pagina1()->geometry(), b = w.pagina2()->geometry();
+    EXPECT_EQ(a.top(), b.top());
+    EXPECT_GT(b.left(), a.right());
+    EXPECT_LE(b.right(), vista.right()) << "both pages in view";
+    EXPECT_LE(std::abs((vista.width() - b.right() - 1) - a.left()), 1) << "two pages, centred together";
+}
+
 TEST_F(PrintViewsTest, TheMarginsButtonChangesTheCallersMarginsAndTheSetting)
 {
     Campione p(1);
     PreviewWindow w(nullptr, stampante, p, m1, m2, "Anteprima", luoghi.fileUtente);
-    auto precedente = InstallaEsecutoreMarginiDialog([](TMarginiDialog& d) {
+    const ui::ScopedDialog<TMarginiDialog> margini([](TMarginiDialog& d) {
         d.destro = "75";
         d.basso = "90";
         return d.CanClose();
     });
     w.comando(Preview::CmMargin);
-    InstallaEsecutoreMarginiDialog(std::move(precedente));
     EXPECT_EQ(m2, (gdi::Size{75, 90}));
     EXPECT_EQ(profile::IniFile(luoghi.fileUtente).readString("Stampante", "Margini"), "(50,50)(75,90)");
 }
 
 TEST_F(PrintViewsTest, TheLetterheadDialogShowsAndSavesItsFields)
 {
-    scriviFile(luoghi.cartella / "intest.txt", "0 1 0\nStudio Neri\nVia Po 1\n");
+    writeFile(luoghi.cartella / "intest.txt", "0 1 0\nStudio Neri\nVia Po 1\n");
     TIntestazione i(luoghi);
     TIntestazioneDial logica(i);
     IntestazioneDialView v(logica);
@@ -156,7 +195,8 @@ TEST_F(PrintViewsTest, TheLetterheadDialogShowsAndSavesItsFields)
     v.allineamento(TIntestazioneDial::IdDestro)->setChecked(true);
     v.accept();
     EXPECT_EQ(v.result(), QDialog::Accepted);
-    EXPECT_EQ(leggiFile(luoghi.cartella / "intest.txt"), "0 0 1\nStudio Neri\nVia Po 1\nTorino\n\n\n\n\n\n\n\n");
+    EXPECT_EQ(readFile(luoghi.cartella / "intest.txt"),
+              "0 0 1\nStudio Neri\nVia Po 1\nTorino\n\n\n\n\n\n\n\n");
 
     // A new letterhead through the button shows in the list.
     IntestazioneDialView v2(logica);
@@ -170,8 +210,8 @@ TEST_F(PrintViewsTest, TheLetterheadDialogShowsAndSavesItsFields)
 TEST_F(PrintViewsTest, TheTypesDialogShowsEachTypeAndItsSample)
 {
     const fs::path file = tmp.path() / "prestazioni.ini";
-    scriviFile(file, "[Tipologie]\nCO=Conservativa\nOR=Ortodonzia\n[Font Tipologie]\n"
-                     "OR=-20,0,0,0,700,0,0,0,0,0,0,0,34,DejaVu Sans\n");
+    writeFile(file, "[Tipologie]\nCO=Conservativa\nOR=Ortodonzia\n[Font Tipologie]\n"
+                    "OR=-20,0,0,0,700,0,0,0,0,0,0,0,34,DejaVu Sans\n");
     TFontClinica f(file, 96);
     TTipoCodDialog logica(f);
     TipoCodDialogView v(logica);

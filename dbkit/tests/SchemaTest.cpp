@@ -4,6 +4,7 @@
 
 #include "dbkit/tests/TabelleFixture.h"
 #include "platform/ui/scripted/ScriptedUi.h"
+#include "tests/support/RecordingUi.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ TEST_F(Schema, ExistingTableIsReplacedOnlyOnRequest)
         ASSERT_EQ(c->append(r), 0);
     }
     {
-        UiRegistra ui;
+        clinora::test::RecordingUi ui;
         EXPECT_FALSE(CreaCodici(p, db()));
         ASSERT_FALSE(ui.boxes.empty());
         EXPECT_EQ(ui.boxes[0].caption, "Messagi d'errore");
@@ -113,16 +114,16 @@ TEST_F(Schema, ExistingTableIsReplacedOnlyOnRequest)
 
 TEST_F(Schema, CreationFailuresAreReportedWithThePath)
 {
-    UiRegistra ui;
+    clinora::test::RecordingUi ui;
     const std::string p = percorso("manca/ROSSI.db");
     EXPECT_FALSE(CreaAnagrafica(p, db()));
-    EXPECT_TRUE(ui.haTesto("ERRORE - " + p));
+    EXPECT_TRUE(ui.hasText("ERRORE - " + p));
     ui.boxes.clear();
     EXPECT_FALSE(CreaCartelle(percorso("dati/cartelle/X.db"), nullptr));
     EXPECT_FALSE(ui.boxes.empty());
     ui.boxes.clear();
     EXPECT_FALSE(CreaTabella(static_cast<TblType>(7), percorso("dati/X.db"), db()));
-    EXPECT_TRUE(ui.haTesto("ERRORE - " + percorso("dati/X.db")));
+    EXPECT_TRUE(ui.hasText("ERRORE - " + percorso("dati/X.db")));
     EXPECT_FALSE(std::filesystem::exists(cartella() / "dati/X.db"));
 }
 
@@ -187,7 +188,7 @@ TEST_F(Schema, DeletingAnArchiveStopsAtTheFirstMissingTable)
     ASSERT_TRUE(CreaClinica(percorso("dati/clinica/ROSSI.db"), db()));
     ASSERT_TRUE(CreaContabilita(percorso("dati/contab/ROSSI.db"), db()));
     {
-        UiRegistra ui;
+        clinora::test::RecordingUi ui;
         EXPECT_FALSE(CancellaFileDB(an, db()));
         ASSERT_FALSE(ui.boxes.empty());
         EXPECT_EQ(ui.boxes[0].text.rfind("ERRORE - delete\r\n", 0), 0u) << ui.boxes[0].text;

@@ -1,16 +1,14 @@
 // Shared by the table tests: the suite's layouts written out field by field (so a test compares what
 // the engine holds with the layout as documented, not with the code's own tables), a session on a
-// temporary folder, and a user interface that answers every box and keeps them.
+// temporary folder.
 #pragma once
 
-#include "dbkit/tests/TestSession.h"
-#include "dbkit/tests/TestSettings.h"
 #include "platform/engine/Engine.h"
-#include "platform/ui/Ui.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestSession.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -94,7 +92,7 @@ class SessioneDiProva : public ::testing::Test
 protected:
     void SetUp() override
     {
-        cartella_ = clinora::test::uniqueTempFolder("clinora-tabelle");
+        cartella_ = clinora::test::uniqueTempPath("clinora-tabelle");
         for (const char* sotto : {"dati/clinica", "dati/cartelle", "dati/contab", "codici"})
             std::filesystem::create_directories(cartella_ / sotto);
         session_ = clinora::test::startTestSession(cartella_ / "lock", cartella_ / "privata");
@@ -103,8 +101,7 @@ protected:
     void TearDown() override
     {
         clinora::test::stopTestSession(session_);
-        std::error_code ec;
-        std::filesystem::remove_all(cartella_, ec);
+        clinora::test::removeFolder(cartella_);
     }
 
     engine::Session* db() { return session_.get(); }
@@ -169,42 +166,6 @@ protected:
 private:
     std::filesystem::path cartella_;
     std::unique_ptr<engine::Session> session_;
-};
-
-// Answers every box (Ok, or the queued answers in order) and keeps them; for paths whose engine
-// reports show a number of boxes the test does not pin down.
-class UiRegistra final : public ui::Ui
-{
-public:
-    UiRegistra() : previous_(ui::install(this)) {}
-    ~UiRegistra() override { ui::install(previous_); }
-    UiRegistra(const UiRegistra&) = delete;
-    UiRegistra& operator=(const UiRegistra&) = delete;
-
-    UiRegistra& answer(ui::Answer a)
-    {
-        answers_.push_back(a);
-        return *this;
-    }
-    ui::Answer messageBox(const ui::Box& box) override
-    {
-        boxes.push_back(box);
-        if (answers_.empty()) return ui::Answer::Ok;
-        ui::Answer a = answers_.front();
-        answers_.pop_front();
-        return a;
-    }
-    bool haTesto(const std::string& frammento) const
-    {
-        for (const auto& b : boxes)
-            if (b.text.find(frammento) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<ui::Box> boxes;
-
-private:
-    ui::Ui* previous_;
-    std::deque<ui::Answer> answers_;
 };
 
 } // namespace clinora::dbkit::test

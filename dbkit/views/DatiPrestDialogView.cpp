@@ -1,6 +1,7 @@
 // Layout of the treatment-type dialog. Loading the library installs it as the window of the dialog.
 #include "dbkit/views/DatiPrestDialogView.h"
 #include "platform/ui/qt/DialogSupport.h"
+#include "platform/ui/qt/FormView.h"
 
 #include "dbkit/views/CenterDialog.h"
 
@@ -28,6 +29,7 @@ DatiPrestDialogView::DatiPrestDialogView(TDatiPrestDialog& logica, QWidget* pare
     layout->addRow("Tipologia", tipologia_);
     auto* pulsanti = ui::okCancelButtons(this);
     layout->addRow(pulsanti);
+    ui::settleForm(this);
 }
 
 void DatiPrestDialogView::accept()
@@ -42,16 +44,5 @@ bool DatiPrestDialogView::esegui(TDatiPrestDialog& logica)
 {
     return ui::runModal<DatiPrestDialogView>(logica);
 }
-
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreDatiPrestDialog(&DatiPrestDialogView::esegui);
-    if (precedente)
-        InstallaEsecutoreDatiPrestDialog(std::move(precedente));
-    return true;
-}();
-
-} // namespace
 
 } // namespace clinora::dbkit

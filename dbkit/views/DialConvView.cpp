@@ -2,6 +2,7 @@
 // the programs need nothing more; without a QApplication (a headless run) the dialog is refused.
 #include "dbkit/views/DialConvView.h"
 #include "platform/ui/qt/DialogSupport.h"
+#include "platform/ui/qt/FormView.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -40,6 +41,7 @@ DialConvView::DialConvView(TDialConv& logica, QWidget* parent)
     layout->addWidget(lire_);
     layout->addWidget(euro_);
     layout->addWidget(pulsanti);
+    ui::settleForm(this);
 }
 
 void DialConvView::accept()
@@ -57,16 +59,5 @@ bool DialConvView::esegui(TDialConv& logica)
     DialConvView dialogo(logica, QApplication::activeWindow());
     return dialogo.exec() == QDialog::Accepted;
 }
-
-namespace {
-
-// Installed when the library loads, unless something else was installed first.
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreDialConv(&DialConvView::esegui);
-    if (precedente) InstallaEsecutoreDialConv(std::move(precedente));
-    return true;
-}();
-
-} // namespace
 
 } // namespace clinora::dbkit

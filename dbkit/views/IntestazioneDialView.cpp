@@ -3,6 +3,7 @@
 
 #include "dbkit/views/CenterDialog.h"
 #include "dbkit/views/FontSample.h"
+#include "platform/ui/qt/FormView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,6 +37,8 @@ IntestazioneDialView::IntestazioneDialView(TIntestazioneDial& logica, QWidget* p
         griglia->addWidget(new QLabel(i < 9 ? QString("Riga %1").arg(i + 1) : QString("Riga10"), this), i, 0);
         griglia->addWidget(e, i, 1);
     }
+    // A letterhead line is long: its boxes show most of one.
+    griglia->setColumnMinimumWidth(1, ui::charactersWidth(this, 45));
     sinistro_->setObjectName(QString::number(TIntestazioneDial::IdSinistro));
     centrato_->setObjectName(QString::number(TIntestazioneDial::IdCentrato));
     destro_->setObjectName(QString::number(TIntestazioneDial::IdDestro));
@@ -115,6 +118,7 @@ IntestazioneDialView::IntestazioneDialView(TIntestazioneDial& logica, QWidget* p
 
     logica_.SetupWindow();
     mostra();
+    ui::settleForm(this);
 }
 
 QRadioButton* IntestazioneDialView::allineamento(int id) const
@@ -139,7 +143,7 @@ void IntestazioneDialView::mostra()
     mostrando_ = true;
     const auto& campi = logica_.campi();
     for (std::size_t i = 0; i < righe_.size(); ++i)
-        righe_[i]->setText(QString::fromStdString(campi.righe[i]));
+        ui::setFieldText(righe_[i], QString::fromStdString(campi.righe[i]));
     switch (campi.allineamento) {
     case TIntestazione::Allineamento::Centrato: centrato_->setChecked(true); break;
     case TIntestazione::Allineamento::Destro: destro_->setChecked(true); break;
@@ -177,16 +181,5 @@ bool IntestazioneDialView::esegui(TIntestazioneDial& logica)
     CenterDialog(&dialogo);
     return dialogo.exec() == QDialog::Accepted;
 }
-
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreIntestazioneDial(&IntestazioneDialView::esegui);
-    if (precedente)
-        InstallaEsecutoreIntestazioneDial(std::move(precedente));
-    return true;
-}();
-
-} // namespace
 
 } // namespace clinora::dbkit

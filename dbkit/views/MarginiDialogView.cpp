@@ -1,6 +1,7 @@
 // Layout of the print margins dialog. Loading the library installs it as the window of the dialog.
 #include "dbkit/views/MarginiDialogView.h"
 #include "platform/ui/qt/DialogSupport.h"
+#include "platform/ui/qt/FormView.h"
 
 #include "dbkit/views/CenterDialog.h"
 
@@ -39,6 +40,7 @@ MarginiDialogView::MarginiDialogView(TMarginiDialog& logica, QWidget* parent)
     layout->addRow("Basso", basso_);
     auto* pulsanti = ui::okCancelButtons(this);
     layout->addRow(pulsanti);
+    ui::settleForm(this);
 }
 
 void MarginiDialogView::accept()
@@ -61,16 +63,5 @@ bool MarginiDialogView::esegui(TMarginiDialog& logica)
     CenterDialog(&dialogo);
     return dialogo.exec() == QDialog::Accepted;
 }
-
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreMarginiDialog(&MarginiDialogView::esegui);
-    if (precedente)
-        InstallaEsecutoreMarginiDialog(std::move(precedente));
-    return true;
-}();
-
-} // namespace
 
 } // namespace clinora::dbkit

@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 
 #include "platform/gdi/PainterCanvas.h"
+#include "platform/gdi/PrintJob.h"
+#include "platform/ui/qt/FormView.h"
 
 namespace clinora::dbkit {
 
@@ -57,13 +59,14 @@ PreviewWindow::PreviewWindow(QWidget* parent, QPrinter& stampante, gdi::Printout
                              gdi::Size& margine2, const std::string& titolo, std::filesystem::path fileUtente)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      preview_(printout, gdi::PainterCanvas::capsOf(stampante), margine1, margine2, std::move(fileUtente)),
+      preview_(printout, gdi::printerCaps(stampante), margine1, margine2, std::move(fileUtente)),
       barra_(new QToolBar(this)), testo_(new QLabel(this)), client_(new QScrollArea(this)), pagine_(new QWidget)
 {
     setObjectName("PreviewWindow");
     setWindowTitle(QString::fromStdString(titolo));
+    // The whole work area of the screen (the desktop less its panels).
     if (QScreen* schermo = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen())
-        setGeometry(schermo->geometry());
+        setGeometry(schermo->availableGeometry());
 
     barra_->setFont(QFontDi(FontGadget(10, DpiSchermo())));
     barra_->setMovable(false);
@@ -119,6 +122,7 @@ PreviewWindow::PreviewWindow(QWidget* parent, QPrinter& stampante, gdi::Printout
     layout->addWidget(client_, 1);
 
     SetupWindow();
+    ui::settleForm(this);
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -253,16 +257,5 @@ void PreviewWindow::esegui(const RichiestaAnteprima& r)
                            *r.margine2, r.titolo, r.fileUtente);
     finestra.exec();
 }
-
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreAnteprima(&PreviewWindow::esegui);
-    if (precedente)
-        InstallaEsecutoreAnteprima(std::move(precedente));
-    return true;
-}();
-
-} // namespace
 
 } // namespace clinora::dbkit

@@ -1,6 +1,7 @@
 // Layout of the treatment types dialog. Loading the library installs it as the window of the dialog.
 #include "dbkit/views/TipoCodDialogView.h"
 #include "platform/ui/qt/DialogSupport.h"
+#include "platform/ui/qt/FormView.h"
 
 #include "dbkit/views/CenterDialog.h"
 #include "dbkit/views/FontSample.h"
@@ -70,6 +71,7 @@ TipoCodDialogView::TipoCodDialogView(TTipoCodDialog& logica, QWidget* parent)
 
     logica_.SetupWindow();
     mostra();
+    ui::settleForm(this);
 }
 
 QPushButton* TipoCodDialogView::pulsante(int id) const { return findChild<QPushButton*>(QString::number(id)); }
@@ -104,16 +106,5 @@ bool TipoCodDialogView::esegui(TTipoCodDialog& logica)
 {
     return ui::runModal<TipoCodDialogView>(logica);
 }
-
-namespace {
-
-[[maybe_unused]] const bool kInstallata = [] {
-    auto precedente = InstallaEsecutoreTipoCodDialog(&TipoCodDialogView::esegui);
-    if (precedente)
-        InstallaEsecutoreTipoCodDialog(std::move(precedente));
-    return true;
-}();
-
-} // namespace
 
 } // namespace clinora::dbkit

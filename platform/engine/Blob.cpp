@@ -252,6 +252,8 @@ Result Cursor::openBlob(int field, BlobMode mode, std::unique_ptr<Blob>* out)
     if (!isBlob(f->type))
         return fail(rc::InvalidParameter, a.tf->storedPath, f->name, "il campo non è un BLOB");
     if (mode == BlobMode::ReadWrite && a.readOnly) return fail(rc::TableReadOnly, a.tf->storedPath);
+    if (mode == BlobMode::ReadWrite)
+        if (Result r = a.tf->session->refuseIfDamaged(*a.tf, "Open blob")) return r;
     const Row* cur = nullptr;
     if (Result r = a.currentRow(&cur)) return r;
     if (mode == BlobMode::ReadWrite)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 
 namespace clinora::engine {
 
@@ -296,6 +297,7 @@ void Cursor::Impl::readRowInto(sqlite3_stmt* s, Row& r) const
     size_t o = 0;
     for (size_t i : map.readFields)
         readField(r.cells[o++], l.fields[i].type);
+    assert(o == r.cells.size());
 }
 
 Row Cursor::Impl::readRow(sqlite3_stmt* s) const
@@ -390,7 +392,7 @@ Result Cursor::Impl::fetchRowid(std::int64_t rowid, Row* out)
     else if (err == SQLITE_DONE)
         r = rc::RecordNotFound;
     else
-        r = sqlFail(err, tf->db(), tf->storedPath);
+        r = tf->session->tableFail(*tf, err);
     sqlite3_reset(s);
     return r;
 }
@@ -465,7 +467,7 @@ Result Cursor::Impl::fetch(bool forward, std::vector<Row>* out, int limit)
         readRowInto(s, (*out)[n++]);
     }
     out->resize(n);
-    Result r = err == SQLITE_DONE ? rc::Ok : sqlFail(err, tf->db(), tf->storedPath);
+    Result r = err == SQLITE_DONE ? rc::Ok : tf->session->tableFail(*tf, err);
     sqlite3_reset(s);
     if (!forward) std::reverse(out->begin(), out->end());
     return r;
@@ -571,69 +573,147 @@ Result Cursor::Impl::lockedByOther(const Row& r, std::string_view context)
 {
     auto* ls = tf->session->lockService.get();
     if (!ls || tf->isQuery) return rc::Ok;
-    std::string key = lockKey(r);
-    for (const auto& li : ls->list(tf->path))
-        if (li.key == key && li.holder.session != ls->session())
-            return fail(rc::LockedByOther, context, li.holder.user, li.holder.host, tf->storedPath);
+    clinora::locks::Holder holder;
+    switch (ls->holderOf(tf->path, lockKey(r), &holder)) {
+    case clinora::locks::LockService::Result::HeldByOther:
+        return fail(rc::LockedByOther, context, holder.user, holder.host, tf->storedPath);
+    case clinora::locks::LockService::Result::Busy:
+        return fail(rc::TableBusy, context, tf->storedPath, ls->lastError());
+    case clinora::locks::LockService::Result::Error:
+        return fail(rc::LockServiceError, context, tf->storedPath, ls->lastError());
+    default:
+        return rc::Ok;
+    }
+}
+
+Result Cursor::Impl::copyOut(const Row& row, Record* out)
+{
+    if (!out) return rc::Ok;
+    if (!out->layout() || (out->layout() != tf->layout && !out->layout()->sameShape(*tf->layout)))
+        *out = Record(tf->layout);
+    // A record this map filled last, untouched since, has its other fields blank already.
+    const bool blanksKept = map.stamp != 0 && out->stamp() == map.stamp;
+    std::vector<Record::Cell>& cells = out->cells();
+    if (map.wanted.empty())
+        cells = row.cells;
+    else { // only what the field map reads; the rest blank
+        if (!blanksKept)
+            for (size_t i : map.unreadFields)
+                cells[i] = Record::Cell{};
+        for (size_t o = 0; o < map.readFields.size(); ++o)
+            copyCell(cells[map.readFields[o]], row.cells[o]);
+    }
+    // Memos too big to travel with the walk, but small enough for a record, are read now.
+    const Layout& l = *tf->layout;
+    for (size_t i : map.memos) {
+        Record::Cell& c = cells[i];
+        if (!c.blobLoaded && c.blobSize <= kLoadMemo) {
+            sqlite3_stmt* s =
+                tf->stmt("memo" + std::to_string(i + 1), "SELECT " + quoteIdent(l.fields[i].name) + " FROM " +
+                                                             tf->qualified + " WHERE rowid = ?1");
+            if (!s) return lastError().code;
+            sqlite3_bind_int64(s, 1, row.rowid);
+            int err = sqlite3_step(s);
+            if (err == SQLITE_ROW) {
+                c.v = columnValue(s, 0, FieldType::Memo);
+                c.blobLoaded = true;
+            }
+            sqlite3_reset(s);
+            if (err != SQLITE_ROW && err != SQLITE_DONE) return tf->session->tableFail(*tf, err);
+        }
+    }
+    out->setStamp(map.stamp);
     return rc::Ok;
 }
 
 Result Cursor::Impl::deliver(Record* out, LockType lock)
 {
+    if (lock == LockType::Write) return deliverLocked(out);
     const Row* row = nullptr;
     if (Result r = currentRow(&row)) return r;
-    if (out) {
-        if (!out->layout() || (out->layout() != tf->layout && !out->layout()->sameShape(*tf->layout)))
-            *out = Record(tf->layout);
-        // A record this map filled last, untouched since, has its other fields blank already.
-        const bool blanksKept = map.stamp != 0 && out->stamp() == map.stamp;
-        std::vector<Record::Cell>& cells = out->cells();
-        if (map.wanted.empty())
-            cells = row->cells;
-        else { // only what the field map reads; the rest blank
-            if (!blanksKept)
-                for (size_t i : map.unreadFields)
-                    cells[i] = Record::Cell{};
-            for (size_t o = 0; o < map.readFields.size(); ++o)
-                copyCell(cells[map.readFields[o]], row->cells[o]);
-        }
-        // Memos too big to travel with the walk, but small enough for a record, are read now.
-        const Layout& l = *tf->layout;
-        for (size_t i : map.memos) {
-            Record::Cell& c = cells[i];
-            if (!c.blobLoaded && c.blobSize <= kLoadMemo) {
-                sqlite3_stmt* s = tf->stmt("memo" + std::to_string(i + 1),
-                                           "SELECT " + quoteIdent(l.fields[i].name) + " FROM " +
-                                               tf->qualified + " WHERE rowid = ?1");
-                if (!s) return lastError().code;
-                sqlite3_bind_int64(s, 1, row->rowid);
-                if (sqlite3_step(s) == SQLITE_ROW) {
-                    c.v = columnValue(s, 0, FieldType::Memo);
-                    c.blobLoaded = true;
-                }
-                sqlite3_reset(s);
-            }
-        }
-        out->setStamp(map.stamp);
+    return copyOut(*row, out);
+}
+
+Result Cursor::Impl::writersBarrier()
+{
+    // Inside this session's own transaction on the table nobody else can be writing it.
+    if (tf->inTransaction) return rc::Ok;
+    SessionImpl& s = *tf->session;
+    if (Result r = s.beginOwnWrite(*tf)) return r;
+    return s.commitOwnWrite(*tf); // nothing written: no journal, no sync
+}
+
+// A record delivered with a lock is the row as committed once the lock is held. A writer checks the
+// locks while it holds the table's write lock and keeps that until its commit (see write()), so once
+// this session has held the table's write lock after its own lock was granted, every writer that
+// found the row unlocked has committed, and every later writer finds the lock.
+Result Cursor::Impl::deliverLocked(Record* out)
+{
+    const Row* cur = nullptr;
+    if (Result r = currentRow(&cur)) return r;
+    if (readOnly) {
+        if (Result r = copyOut(*cur, out)) return r;
+        return fail(rc::TableReadOnly, tf->storedPath);
     }
-    if (lock == LockType::Write) {
-        if (readOnly) return fail(rc::TableReadOnly, tf->storedPath);
-        auto* ls = tf->session->lockService.get();
-        if (!ls) return fail(rc::LockServiceError, tf->storedPath);
+    auto* ls = tf->session->lockService.get();
+    if (!ls) return fail(rc::LockServiceError, tf->storedPath);
+    tookLocks = true;
+    // A key changed by another user meanwhile moves the lock with it; a row whose key keeps changing
+    // under our hands is reported as locked.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const std::int64_t rowid = cur->rowid;
+        const std::string key = lockKey(*cur);
         clinora::locks::Holder holder;
-        tookLocks = true;
-        switch (ls->acquire(tf->path, lockKey(*row), id, &holder)) {
+        const auto got = ls->acquire(tf->path, key, id, &holder);
+        switch (got) {
         case clinora::locks::LockService::Result::Acquired:
-            return rc::Ok;
         case clinora::locks::LockService::Result::AlreadyMine:
-            return rc::AlreadyLocked;
+            break;
         case clinora::locks::LockService::Result::HeldByOther:
+            if (Result r = copyOut(*cur, out)) return r;
             return fail(rc::LockedByOther, holder.user, holder.host, tf->storedPath, holder.session);
+        case clinora::locks::LockService::Result::Busy:
+            if (Result r = copyOut(*cur, out)) return r;
+            return fail(rc::TableBusy, tf->storedPath, ls->lastError());
         default:
             return fail(rc::LockServiceError, tf->storedPath, ls->lastError());
         }
+        const bool mine = got == clinora::locks::LockService::Result::AlreadyMine;
+        auto giveBack = [&] {
+            if (!mine) ls->release(tf->path, key, id);
+        };
+        Row fresh;
+        Result r = writersBarrier();
+        if (r == rc::Ok) r = fetchRowid(rowid, &fresh);
+        if (r == rc::RecordNotFound) {
+            giveBack();
+            windowToPosition();
+            windowValid = false;
+            rows.clear();
+            kind = PK::After; // stand where the row was
+            return fail(rc::RecordNotFound, tf->storedPath,
+                        "il record è stato cancellato da un altro utente");
+        }
+        if (r) {
+            giveBack();
+            return r;
+        }
+        if (lockKey(fresh) == key) {
+            if (windowValid && onRow && idx >= 0 && idx < int(rows.size()) &&
+                rows[size_t(idx)].rowid == rowid)
+                rows[size_t(idx)] = std::move(fresh);
+            else
+                setWindowSingle(std::move(fresh));
+            if (Result c = currentRow(&cur)) return c;
+            if (Result c = copyOut(*cur, out)) return c;
+            return mine ? rc::AlreadyLocked : rc::Ok;
+        }
+        giveBack();
+        setWindowSingle(std::move(fresh));
+        if (Result c = currentRow(&cur)) return c;
     }
-    return rc::Ok;
+    if (Result r = copyOut(*cur, out)) return r;
+    return fail(rc::LockedByOther, "", "", tf->storedPath, "la chiave del record cambia di continuo");
 }
 
 Result Cursor::Impl::setIndex(int newId)
@@ -695,6 +775,8 @@ void Cursor::Impl::applyFieldMap()
         } else
             map.unreadFields.push_back(i);
     }
+    assert(map.readFields.size() == size_t(map.readCount));
+    assert(map.readFields.size() + map.unreadFields.size() == l.fields.size());
 }
 
 Result Cursor::Impl::write(const Record& rec, bool isInsert, bool freeLock)
@@ -709,15 +791,29 @@ Result Cursor::Impl::write(const Record& rec, bool isInsert, bool freeLock)
         return fail(rc::InvalidHandle, ctx, "record di un'altra tabella");
     const auto& cells = rec.cells();
     SessionImpl& s = *tf->session;
-    sqlite3* db = tf->db();
+    if (Result r = s.refuseIfDamaged(*tf, ctx)) return r;
 
     Row old;
     if (!isInsert) {
         const Row* cur = nullptr;
         if (Result r = currentRow(&cur)) return r;
         old = *cur;
-        if (Result r = lockedByOther(old, ctx)) return r;
     }
+    // Outside a transaction the write is a transaction of its own on this file, so that the check of
+    // the record locks and the write happen under the table's write lock: an acquirer waits for it.
+    const bool own = !tf->inTransaction;
+    if (own)
+        if (Result r = s.beginOwnWrite(*tf)) return r;
+    sqlite3* db = tf->db();
+    auto abandon = [&](Result r) {
+        if (own) {
+            s.rollbackOwnWrite(*tf);
+            tf->autoNext.reset();
+        }
+        return r;
+    };
+    if (!isInsert)
+        if (Result r = lockedByOther(old, ctx)) return abandon(r);
 
     // Which Memo/Graphic fields are written: on insert the loaded ones, on modify the changed ones.
     std::string mask;
@@ -762,28 +858,21 @@ Result Cursor::Impl::write(const Record& rec, bool isInsert, bool freeLock)
         }
     }
     sqlite3_stmt* st = tf->stmt(key, sql);
-    if (!st) return lastError().code;
+    if (!st) return abandon(lastError().code);
 
     // Autoinc: within a transaction the counter is kept in memory and written at commit; alone, the
-    // insert and the counter's step go together in a savepoint.
-    bool ownSavepoint = false;
+    // insert and the counter's step commit together.
     std::int64_t autoValue = 0;
     if (isInsert && l.autoincField) {
-        if (!tf->inTransaction) {
-            int err = execSql(db, "SAVEPOINT clxins");
-            if (err != SQLITE_OK) return sqlFail(err, db, tf->storedPath);
-            ownSavepoint = true;
-        }
-        if (!tf->autoNext || !tf->inTransaction) {
+        if (!tf->autoNext || own) {
             sqlite3_stmt* g =
                 tf->stmt("autoget", "SELECT value FROM " + tf->alias + ".clx_meta WHERE key='autoinc'");
-            if (!g) {
-                if (ownSavepoint) execSql(db, "ROLLBACK TO clxins; RELEASE clxins");
-                return lastError().code;
-            }
+            if (!g) return abandon(lastError().code);
             std::int64_t v = 1;
-            if (sqlite3_step(g) == SQLITE_ROW) v = sqlite3_column_int64(g, 0);
+            int err = sqlite3_step(g);
+            if (err == SQLITE_ROW) v = sqlite3_column_int64(g, 0);
             sqlite3_reset(g);
+            if (err != SQLITE_ROW && err != SQLITE_DONE) return abandon(s.tableFail(*tf, err));
             tf->autoNext = std::max<std::int64_t>(v, 1);
         }
         autoValue = *tf->autoNext;
@@ -810,38 +899,36 @@ Result Cursor::Impl::write(const Record& rec, bool isInsert, bool freeLock)
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     if (err != SQLITE_DONE) {
-        if (ownSavepoint) execSql(db, "ROLLBACK TO clxins; RELEASE clxins");
-        if (tf->inTransaction == false) tf->autoNext.reset();
-        Result r = sqlFail(err, db, tf->storedPath);
+        Result r = s.tableFail(*tf, err);
         if (r == rc::KeyViolation) fail(rc::KeyViolation, tf->storedPath, lastError().contexts[1]);
-        return r;
+        return abandon(r);
     }
     if (!isInsert && sqlite3_changes(db) == 0)
-        return fail(rc::RecordNotFound, ctx, tf->storedPath,
-                    "il record è stato cancellato da un altro utente");
+        return abandon(
+            fail(rc::RecordNotFound, ctx, tf->storedPath, "il record è stato cancellato da un altro utente"));
     if (isInsert && l.autoincField) {
         tf->autoNext = autoValue + 1;
-        if (ownSavepoint) {
+        if (own) {
             sqlite3_stmt* u =
                 tf->stmt("autoset", "UPDATE " + tf->alias + ".clx_meta SET value=?1 WHERE key='autoinc'");
-            int e2 = u ? (sqlite3_bind_int64(u, 1, autoValue + 1), sqlite3_step(u)) : SQLITE_ERROR;
-            if (u) sqlite3_reset(u);
+            if (!u) return abandon(lastError().code);
+            sqlite3_bind_int64(u, 1, autoValue + 1);
+            int e2 = sqlite3_step(u);
+            sqlite3_reset(u);
             tf->autoNext.reset();
-            if (e2 != SQLITE_DONE) {
-                execSql(db, "ROLLBACK TO clxins; RELEASE clxins");
-                return sqlFail(e2, db, tf->storedPath);
-            }
-            err = execSql(db, "RELEASE clxins");
-            if (err != SQLITE_OK) {
-                execSql(db, "ROLLBACK TO clxins; RELEASE clxins");
-                return sqlFail(err, db, tf->storedPath);
-            }
+            if (e2 != SQLITE_DONE) return abandon(s.tableFail(*tf, e2));
         } else
             tf->autoDirty = true;
     }
+    // The row id before the commit: the connection's last insert is this one.
+    const std::int64_t rowid = isInsert ? sqlite3_last_insert_rowid(db) : old.rowid;
+    if (own)
+        if (Result r = s.commitOwnWrite(*tf)) {
+            tf->autoNext.reset();
+            return r;
+        }
 
     // The row becomes current; it is read back only when the cursor needs it.
-    std::int64_t rowid = isInsert ? sqlite3_last_insert_rowid(db) : old.rowid;
     ++tf->changeCounter;
     if (!isInsert && freeLock && s.lockService) s.lockService->release(tf->path, lockKey(old), id);
     windowValid = false;
@@ -1146,7 +1233,7 @@ Result Cursor::setToKey(KeySearch mode, int fields, const Record& keyRec)
         }
         got.resize(n);
         sqlite3_reset(s);
-        if (err != SQLITE_DONE) return sqlFail(err, a.tf->db(), a.tf->storedPath);
+        if (err != SQLITE_DONE) return a.tf->session->tableFail(*a.tf, err);
         if (got.empty()) return fail(rc::RecordNotFound, a.tf->storedPath);
     }
     bool complete = int(got.size()) < a.batch;
@@ -1194,7 +1281,7 @@ Result Cursor::recordCount(std::int64_t* out)
     if (err == SQLITE_ROW)
         *out = sqlite3_column_int64(s, 0);
     else
-        r = sqlFail(err, a.tf->db(), a.tf->storedPath);
+        r = a.tf->session->tableFail(*a.tf, err);
     sqlite3_reset(s);
     return r;
 }
@@ -1243,7 +1330,7 @@ Result Cursor::readBlock(int count, std::vector<Record>* out)
 Result Cursor::save()
 {
     if (Result r = impl_->check("Save")) return r;
-    return rc::Ok; // every write outside a transaction is committed by the time it returns
+    return rc::Ok; // nothing is buffered: see the header
 }
 
 Result Cursor::reread()
@@ -1311,16 +1398,28 @@ Result Cursor::remove()
     if (!a.map.asked.empty())
         return fail(rc::NotSupported, "Delete", a.tf->storedPath,
                     "il cursore legge solo una parte dei campi");
+    SessionImpl& ses = *a.tf->session;
+    if (Result r = ses.refuseIfDamaged(*a.tf, "Delete")) return r;
     const Row* cur = nullptr;
     if (Result r = a.currentRow(&cur)) return r;
     Row old = *cur;
-    if (Result r = a.lockedByOther(old, "Delete")) return r;
+    // As for a modify: the lock check and the delete under the table's write lock.
+    const bool own = !a.tf->inTransaction;
+    if (own)
+        if (Result r = ses.beginOwnWrite(*a.tf)) return r;
+    auto abandon = [&](Result r) {
+        if (own) ses.rollbackOwnWrite(*a.tf);
+        return r;
+    };
+    if (Result r = a.lockedByOther(old, "Delete")) return abandon(r);
     sqlite3_stmt* s = a.tf->stmt("del", "DELETE FROM " + a.tf->qualified + " WHERE rowid = ?1");
-    if (!s) return lastError().code;
+    if (!s) return abandon(lastError().code);
     sqlite3_bind_int64(s, 1, old.rowid);
     int err = sqlite3_step(s);
     sqlite3_reset(s);
-    if (err != SQLITE_DONE) return sqlFail(err, a.tf->db(), a.tf->storedPath);
+    if (err != SQLITE_DONE) return abandon(ses.tableFail(*a.tf, err));
+    if (own)
+        if (Result r = ses.commitOwnWrite(*a.tf)) return r;
     ++a.tf->changeCounter;
     if (a.tf->session->lockService) a.tf->session->lockService->release(a.tf->path, a.lockKey(old), a.id);
     a.windowValid = false;

@@ -70,7 +70,10 @@ public:
     // Reads the current row. NoCurrentRecord between rows. With LockType::Write it also takes the
     // row's record lock: Ok when taken, AlreadyLocked when this session holds it already (the read is
     // done), LockedByOther when another holds it (the holder's user and host in the last error's
-    // contexts; the read is done all the same).
+    // contexts; the read is done all the same), TableBusy when the lock folder stays busy. A row
+    // delivered with its lock is read again once the lock is held: it is the row as committed then,
+    // with every write of those who changed it before the lock. RecordNotFound when another user
+    // deleted it meanwhile (the lock is not kept).
     Result getRecord(Record* out, LockType lock = LockType::None);
     // Key seek on the first `fields` fields of the active index, taken from `key` (a record whose key
     // fields are set). The cursor stands before the found row. `fields` 0 means all key fields.
@@ -96,7 +99,8 @@ public:
     // batches doubling from there, for walks known to read a screenful; 0: the engine's own start.
     Result setFirstBatch(int rows);
 
-    // Makes the changes of this session durable now (outside a transaction every write already is).
+    // The old engine's flush of buffered writes. Here it checks the cursor and does nothing more: a
+    // write outside a transaction is on disk when it returns, one inside a transaction at its commit.
     Result save();
     // Reads the current row and the batch again from the file (changes of other sessions).
     Result reread();
@@ -105,7 +109,9 @@ public:
     // (Autoinc fields assigned) and make it current; KeyViolation when a unique index has its key.
     // `modify` rewrites the current row (its lock, when held, is freed with `freeLock`); `remove`
     // deletes it and leaves the cursor between its neighbours. A row locked by another session is
-    // refused with LockedByOther.
+    // refused with LockedByOther; the check and the write are one step for every workstation. A table
+    // found damaged in this session (DataCorrupt) refuses every write with DataCorrupt until it is
+    // repaired (restructured, packed, its indexes rebuilt, or created again).
     Result init(Record* rec) const;
     Result insert(const Record& rec);
     Result append(const Record& rec);

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SqliteHelpers.h"
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -15,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace clinora::locks {
@@ -58,13 +61,6 @@ std::string quoteLiteral(std::string_view text);
 Result sqlFail(int err, sqlite3* db, std::string_view context);
 Result sqlFailCode(int err);
 
-// An owned prepared statement.
-struct StmtDeleter
-{
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
-
 // Binds one value (stored form) to a parameter.
 // `copy` false: the value outlives the statement's next step (no copy is made).
 int bindValue(sqlite3_stmt* s, int index, const Value& v, bool copy = true);
@@ -93,12 +89,52 @@ std::string sqlType(FieldType t);
 class Connection;
 class SessionImpl;
 
+// The waiting flags of a lock folder's "turns.lck" (see Turns.cpp): one byte per table.
+class Turns
+{
+public:
+    Turns() = default;
+    ~Turns();
+    Turns(const Turns&) = delete;
+    Turns& operator=(const Turns&) = delete;
+    void open(const std::filesystem::path& folder); // without the file, no turns (writers still work)
+    static std::int64_t slotOf(const std::string& canonicalPath);
+    void raise(const std::vector<std::int64_t>& slots); // this session waits for these tables
+    void lower(const std::vector<std::int64_t>& slots);
+    // Before a write begins: waits, at most a few tens of milliseconds, while others wait for them.
+    void letWaitersIn(const std::vector<std::int64_t>& slots);
+
+private:
+    int fd_ = -1;
+};
+
+// The busy handler of every connection of a session: jittered short sleeps up to the session's busy
+// time, with the waiting flag raised for the tables the connection is about to write.
+int busyWait(void* connection, int count);
+
+// Marks the statements that begin a write on `slots`' tables: others' waiting flags are honoured
+// first, and this connection's own flag (raised while it waits) is lowered once the write has begun
+// (started()) or on destruction.
+class WriteIntent
+{
+public:
+    WriteIntent(Connection* c, std::vector<std::int64_t> slots);
+    ~WriteIntent();
+    WriteIntent(const WriteIntent&) = delete;
+    WriteIntent& operator=(const WriteIntent&) = delete;
+    void started();
+
+private:
+    Connection* c_;
+};
+
 // One table file open in a session (or a query result in a connection's temp schema).
 struct TableFile
 {
     SessionImpl* session = nullptr; // null once the session has ended
     std::string path;               // canonical native path; empty for a query result
     std::string storedPath;
+    std::int64_t turnSlot = 0; // its byte in "turns.lck"
     std::shared_ptr<const Layout> layout;
     Connection* conn = nullptr; // where it is attached (null: not attached)
     std::string alias;          // schema name on `conn`
@@ -115,6 +151,12 @@ struct TableFile
     bool autoDirty = false;
     std::unordered_map<std::string, StmtPtr> stmts;
     std::unordered_map<std::string, std::vector<int>> writeCols; // fields each write statement binds
+
+    TableFile() = default;
+    // Cursors, BLOBs and connections point at it, and it owns its open-lock descriptor: never copied
+    // or moved.
+    TableFile(const TableFile&) = delete;
+    TableFile& operator=(const TableFile&) = delete;
 
     // The cached statement of `sql` on the table's connection, prepared on first use; null on failure
     // (the failure recorded).
@@ -133,7 +175,18 @@ public:
     bool inTransaction = false;
     std::set<TableFile*> attached;
     std::uint64_t queryCounter = 0;
+    // Waiting (busyWait): the session's turns, the tables a write is about to begin on, whether this
+    // connection's flag is raised, since when it waits and for how long it may.
+    Turns* turns = nullptr;
+    std::vector<std::int64_t> intent;
+    bool waiting = false;
+    std::chrono::steady_clock::time_point waitStart;
+    int busyTimeoutMs = 5000;
+    Connection() = default;
     ~Connection();
+    // Owns the backend handle and the session file, and tables point at it: never copied or moved.
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
     int freeSlots() const;
 };
 
@@ -152,11 +205,17 @@ public:
     Connection* txConn = nullptr;
     std::vector<std::shared_ptr<TableFile>> txTables;
     std::unique_ptr<locks::LockService> lockService;
+    Turns turns;
+    // Tables found damaged in this session (canonical paths): writes are refused until a repair.
+    std::set<std::string> damaged;
     std::uint64_t nextCursorId = 1;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true); // statements outliving the session see false
     int connCounter = 0;
 
+    SessionImpl() = default;
     ~SessionImpl();
+    SessionImpl(const SessionImpl&) = delete;
+    SessionImpl& operator=(const SessionImpl&) = delete;
     Result newConnection(Connection** out);
     // The table of `path`, its catalogue read and attached somewhere. Errors: TableNotFound,
     // HeaderCorrupt, DataCorrupt ...
@@ -171,7 +230,17 @@ public:
     Result needDb(std::string_view context) const;
     // TableReadOnly (recorded) when the session was started read-only; Ok otherwise.
     Result needWritable(std::string_view context) const;
-    void writeAutoCounters();
+    // Writes the Autoinc counters kept in memory by the transaction; the first failure is answered.
+    Result writeAutoCounters();
+    // A SQLite failure on table `tf`: recorded as sqlFail does; damage marks the table so that it takes
+    // no more writes.
+    Result tableFail(TableFile& tf, int err);
+    Result refuseIfDamaged(const TableFile& tf, std::string_view context) const;
+    // Begins a write transaction on `tf`'s connection that locks that table file only (not the other
+    // files attached there), after letting waiting writers in. TableBusy when it stays locked.
+    Result beginOwnWrite(TableFile& tf);
+    Result commitOwnWrite(TableFile& tf); // rolls back when the commit fails
+    void rollbackOwnWrite(TableFile& tf);
 };
 
 // Descriptors for the open locks of table files. Closing any descriptor of a file drops every POSIX
@@ -188,16 +257,70 @@ bool tryOpenLock(int fd, bool exclusive);
 void dropOpenLock(int fd);
 bool otherHoldsOpenLock(int fd, bool exclusive);
 
-// A connection of its own on one table file, for file operations (create, restructure, copy).
-struct FileDb
+// A connection of its own on one table file, for file operations (create, restructure, copy). It owns
+// the handle: move-only, so that no assignment leaks a connection or closes one twice.
+class FileDb
 {
-    sqlite3* db = nullptr;
-    ~FileDb()
+public:
+    FileDb() = default;
+    ~FileDb() { close(); }
+    FileDb(FileDb&& other) noexcept : db(std::exchange(other.db, nullptr)) {}
+    FileDb& operator=(FileDb&& other) noexcept
     {
-        if (db) sqlite3_close_v2(db);
+        if (this != &other) {
+            close();
+            db = std::exchange(other.db, nullptr);
+        }
+        return *this;
     }
+    FileDb(const FileDb&) = delete;
+    FileDb& operator=(const FileDb&) = delete;
+    void close()
+    {
+        if (db) sqlite3_close_v2(std::exchange(db, nullptr));
+    }
+
+    sqlite3* db = nullptr; // set by openFileDb (also when the open fails: close() frees it)
 };
+// Opens `file` on `out` (closing what it held). The handle stays in `out` even when the open fails.
 Result openFileDb(const std::filesystem::path& file, bool create, FileDb* out, std::string_view context);
+
+// A file of a table operation built beside its table (where a rename puts it in place at once), named
+// after the table, the operation and the session. A note in the lock folder names it until it is gone,
+// so that the next session removes it when this one is killed half-way (see removeLeftovers). The note
+// is not synced to the disk: it covers a killed program, while a power cut may leave a scratch file.
+// Move-only; the destructor removes the file, its journal and the note.
+class ScratchFile
+{
+public:
+    ScratchFile() = default;
+    // Writes the note and names the file ("ROSSI.db.restr-<session>-<n>"); nothing is created beside
+    // the table yet. WriteError when the note cannot be written.
+    static Result make(SessionImpl& s, const std::string& table, std::string_view what, ScratchFile* out,
+                       std::string_view context);
+    ~ScratchFile() { discard(); }
+    ScratchFile(ScratchFile&& other) noexcept;
+    ScratchFile& operator=(ScratchFile&& other) noexcept;
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Renames the file onto `target`; its note goes. WriteError (the file removed) on failure.
+    Result placeAt(const std::string& target, std::string_view context);
+    void discard(); // removes the file and its journal, then the note
+
+private:
+    std::string path_;
+    std::filesystem::path note_;
+};
+
+// What sessions that are gone left in the lock folder `folder` (sessions tested with `locks`): their
+// session files, the scratch files their notes name, and their super-journals once no table's journal
+// can still need them. Files of live sessions are never touched. Called when a session starts.
+void removeLeftovers(const locks::LockService& locks, const std::filesystem::path& folder);
+// Removes the journal of the table file `table` when it belongs to no writer (see Leftovers.cpp); a
+// hot journal is rolled back first. Called when a session first opens the table.
+void removeStaleJournal(const std::string& table);
 
 std::string uriOf(const std::filesystem::path& file, bool create);
 
@@ -284,7 +407,10 @@ struct Cursor::Impl
     bool tookLocks = false; // a record lock was asked for under this cursor's id (to free at the end)
 
     std::shared_ptr<TableFile> tableFile() const { return tf; }
-    ~Impl();
+    Impl() = default;
+    ~Impl(); // gives back the table's use counts: never copied or moved
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 
     Result check(std::string_view context) const;
     // True when this condition alone keeps rows with a blank first key field out.
@@ -312,6 +438,11 @@ struct Cursor::Impl
     std::string lockKey(const Row& r) const;
     Result lockedByOther(const Row& r, std::string_view context);
     Result write(const Record& rec, bool isInsert, bool freeLock);
+    Result copyOut(const Row& row, Record* out); // the row into a record, memos read as needed
+    Result deliverLocked(Record* out);
+    // Waits until every writer of the table that may have checked the record locks before this
+    // session's newest lock was granted has committed.
+    Result writersBarrier();
 };
 
 // SQL of the walk predicates: "(k1,k2,rowid) > (?,?,?)" and its blank-aware form.

@@ -6,7 +6,9 @@
 // its files on one connection (so that they commit together through a super-journal); beginTransaction
 // moves the named tables onto one connection first, and nothing else stays attached there while the
 // transaction runs. The main database of each connection is a small session file in the lock folder:
-// the super-journal is named after it, so that any workstation recovering a hot journal finds it.
+// the super-journal is named after it, so that any workstation recovering a hot journal finds it. The
+// session file itself is never written: a transaction locks only its own tables' files, so one table
+// commits as a plain SQLite file does and only several tables pay for the super-journal.
 #include "platform/engine/Internal.h"
 #include "platform/locks/LockService.h"
 #include "platform/path/Path.h"
@@ -159,7 +161,9 @@ Result SessionImpl::newConnection(Connection** out)
                                       : r;
     }
     sqlite3_extended_result_codes(c->db, 1);
-    sqlite3_busy_timeout(c->db, options.busyTimeoutMs);
+    c->turns = &turns;
+    c->busyTimeoutMs = options.busyTimeoutMs;
+    sqlite3_busy_handler(c->db, busyWait, c.get());
     registerCollation(c->db);
     sqlite3_limit(c->db, SQLITE_LIMIT_ATTACHED, 125);
     maxAttach = std::max(1, sqlite3_limit(c->db, SQLITE_LIMIT_ATTACHED, -1));
@@ -268,10 +272,12 @@ Result SessionImpl::table(std::string_view path, std::shared_ptr<TableFile>* out
     if (ec || !std::filesystem::exists(st)) return fail(rc::TableNotFound, std::string(path), canon);
     if (!std::filesystem::is_regular_file(st))
         return fail(rc::HeaderCorrupt, std::string(path), "non è un file");
+    if (!options.readOnly) removeStaleJournal(canon);
     auto tf = std::make_shared<TableFile>();
     tf->session = this;
     tf->path = canon;
     tf->storedPath = std::string(path);
+    tf->turnSlot = Turns::slotOf(canon);
     if (Result r = attach(*tf, nullptr)) return r;
     auto layout = std::make_shared<Layout>();
     if (Result r = readCatalogue(tf->db(), tf->alias, layout.get(), path)) {
@@ -361,19 +367,85 @@ Result SessionImpl::release(const std::string& canon, std::string_view context)
     return rc::Ok;
 }
 
-void SessionImpl::writeAutoCounters()
+Result SessionImpl::writeAutoCounters()
 {
     for (auto& tf : txTables) {
         if (!tf->autoDirty || !tf->autoNext || !tf->conn) continue;
         sqlite3_stmt* s =
             tf->stmt("autoset", "UPDATE " + tf->alias + ".clx_meta SET value=?1 WHERE key='autoinc'");
-        if (s) {
-            sqlite3_bind_int64(s, 1, *tf->autoNext);
-            sqlite3_step(s);
-            sqlite3_reset(s);
-        }
+        if (!s) return lastError().code;
+        sqlite3_bind_int64(s, 1, *tf->autoNext);
+        const int err = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (err != SQLITE_DONE) return tableFail(*tf, err);
         tf->autoDirty = false;
     }
+    return rc::Ok;
+}
+
+Result SessionImpl::tableFail(TableFile& tf, int err)
+{
+    Result r = sqlFail(err, tf.db(), tf.storedPath);
+    if (r == rc::DataCorrupt && !tf.path.empty()) damaged.insert(tf.path);
+    return r;
+}
+
+Result SessionImpl::refuseIfDamaged(const TableFile& tf, std::string_view context) const
+{
+    if (!damaged.count(tf.path)) return rc::Ok;
+    return fail(rc::DataCorrupt, context, tf.storedPath,
+                "la tabella è danneggiata: va riparata prima di potervi scrivere");
+}
+
+namespace {
+// A statement that writes nothing but makes the connection's transaction a write transaction on that
+// one file: its RESERVED lock is taken (with the busy wait) and no other attached file is touched,
+// so a commit over one table needs no super-journal.
+sqlite3_stmt* reserveStatement(TableFile& tf)
+{
+    return tf.stmt("reserve", "DELETE FROM " + tf.alias + ".clx_meta WHERE 0");
+}
+
+int runOnce(sqlite3_stmt* s)
+{
+    int err = sqlite3_step(s);
+    sqlite3_reset(s);
+    return err == SQLITE_DONE || err == SQLITE_ROW ? SQLITE_OK : err;
+}
+} // namespace
+
+Result SessionImpl::beginOwnWrite(TableFile& tf)
+{
+    sqlite3* db = tf.db();
+    sqlite3_stmt* reserve = reserveStatement(tf);
+    if (!reserve) return lastError().code;
+    WriteIntent intent(tf.conn, {tf.turnSlot});
+    int err = execSql(db, "BEGIN");
+    if (err != SQLITE_OK) return tableFail(tf, err);
+    err = runOnce(reserve);
+    intent.started();
+    if (err != SQLITE_OK) {
+        Result r = tableFail(tf, err);
+        execSql(db, "ROLLBACK");
+        return r;
+    }
+    return rc::Ok;
+}
+
+Result SessionImpl::commitOwnWrite(TableFile& tf)
+{
+    sqlite3* db = tf.db();
+    int err = execSql(db, "COMMIT");
+    if (err == SQLITE_OK) return rc::Ok;
+    Result r = tableFail(tf, err);
+    if (!sqlite3_get_autocommit(db)) execSql(db, "ROLLBACK");
+    return r;
+}
+
+void SessionImpl::rollbackOwnWrite(TableFile& tf)
+{
+    sqlite3* db = tf.db();
+    if (db && !sqlite3_get_autocommit(db)) execSql(db, "ROLLBACK");
 }
 
 // ---------------------------------------------------------------- Session
@@ -399,22 +471,13 @@ std::unique_ptr<Session> Session::start(const SessionOptions& options, Result* r
     impl->lockFolder = options.lockFolder;
     std::filesystem::path lockDir = impl->lockFolder.empty() ? impl->privateFolder : impl->lockFolder;
     std::string err;
-    impl->lockService = clinora::locks::LockService::open(lockDir, impl->user, impl->host, &err);
+    impl->lockService =
+        clinora::locks::LockService::open(lockDir, impl->user, impl->host, &err, options.busyTimeoutMs);
     if (!impl->lockService) return fails(fail(rc::LockServiceError, "Start Session", lockDir.string(), err));
     impl->sessionId = impl->lockService->session();
-    // Session files of sessions that are gone (their programs crashed). They hold no data; their
-    // super-journals ("-mj" files) stay, since a table's hot journal may still name one.
-    for (const auto& e : std::filesystem::directory_iterator(lockDir, ec)) {
-        std::string name = e.path().filename().string();
-        if (name.rfind("clx-", 0) != 0 || name.size() < 8 || name.substr(name.size() - 3) != ".db") continue;
-        size_t dash = name.rfind('-');
-        std::string id = name.substr(4, dash == std::string::npos || dash < 4 ? 0 : dash - 4);
-        if (!id.empty() && !impl->lockService->isAlive(id)) {
-            std::error_code rm;
-            std::filesystem::remove(e.path(), rm);
-            std::filesystem::remove(e.path().string() + "-journal", rm);
-        }
-    }
+    impl->turns.open(lockDir);
+    // What sessions that are gone (their programs crashed) left behind.
+    removeLeftovers(*impl->lockService, lockDir);
     if (impl->sessionId.empty()) impl->sessionId = randomId();
     Connection* first = nullptr;
     if (Result r = impl->newConnection(&first)) return fails(r);
@@ -522,11 +585,35 @@ Result Session::beginTransaction(const std::vector<Cursor*>& cursors)
                 conn->inTransaction = false;
                 return r;
             }
-    int err = execSql(conn->db, "BEGIN IMMEDIATE");
+    // A write transaction on the named files only: the connection's own file (the session file) takes
+    // no part, so one table commits as a plain SQLite file does and several share one super-journal.
+    std::vector<std::int64_t> slots;
+    std::vector<sqlite3_stmt*> reserves;
+    for (auto& tf : set) {
+        slots.push_back(tf->turnSlot);
+        sqlite3_stmt* st = reserveStatement(*tf);
+        if (!st) {
+            conn->inTransaction = false;
+            return lastError().code;
+        }
+        reserves.push_back(st);
+    }
+    WriteIntent intent(conn, slots);
+    int err = execSql(conn->db, "BEGIN");
     if (err != SQLITE_OK) {
         conn->inTransaction = false;
         return sqlFail(err, conn->db, "Begin");
     }
+    for (size_t i = 0; i < reserves.size(); ++i) {
+        err = runOnce(reserves[i]);
+        if (err != SQLITE_OK) {
+            Result r = s.tableFail(*set[i], err);
+            execSql(conn->db, "ROLLBACK");
+            conn->inTransaction = false;
+            return r;
+        }
+    }
+    intent.started();
     s.txConn = conn;
     s.txTables = set;
     for (auto& tf : set) {
@@ -562,24 +649,30 @@ Result Session::commit()
 {
     SessionImpl& s = *impl_;
     if (!s.txConn) return fail(rc::NoTransaction, "Commit");
-    s.writeAutoCounters();
-    int err = execSql(s.txConn->db, "COMMIT");
-    if (err != SQLITE_OK) {
-        // Still open: the caller may try again or roll back.
-        return sqlFail(err, s.txConn->db, "Commit");
+    sqlite3* db = s.txConn->db;
+    Result r = s.writeAutoCounters();
+    if (r == rc::Ok) {
+        int err = execSql(db, "COMMIT");
+        if (err == SQLITE_OK) {
+            endTransaction(s, false);
+            return rc::Ok;
+        }
+        r = sqlFail(err, db, "Commit");
     }
-    endTransaction(s, false);
-    return rc::Ok;
+    // Still open when the backend kept it (a busy reader, say): the caller may try again or roll back.
+    // When the backend has rolled it back itself, so is the transaction.
+    if (sqlite3_get_autocommit(db)) endTransaction(s, true);
+    return r;
 }
 
 Result Session::rollback()
 {
     SessionImpl& s = *impl_;
     if (!s.txConn) return fail(rc::NoTransaction, "Rollback");
-    int err = execSql(s.txConn->db, "ROLLBACK");
+    sqlite3* db = s.txConn->db;
+    int err = execSql(db, "ROLLBACK");
+    if (err != SQLITE_OK && !sqlite3_get_autocommit(db)) return sqlFail(err, db, "Rollback");
     endTransaction(s, true);
-    if (err != SQLITE_OK && sqlite3_get_autocommit(s.conns.front()->db) == 0)
-        return sqlFail(err, nullptr, "Rollback");
     return rc::Ok;
 }
 

@@ -97,6 +97,8 @@ public:
     Result isTableShared(std::string_view path, bool* shared);
 
     // --- queries ---
+    // SqlSyntax for text that does not prepare; NotSupported for statements the engine does not let
+    // through (see Statement.h).
     Result prepare(std::string_view sql, std::unique_ptr<Statement>* out);
     // Prepares, binds `params` in order and runs once.
     Result executeDirect(std::string_view sql, const std::vector<Value>& params,

@@ -94,16 +94,73 @@ Result splitSql(std::string_view sql, std::vector<Piece>* pieces, std::vector<st
     return rc::Ok;
 }
 
-int denyAttach(void*, int action, const char*, const char*, const char*, const char*)
+// What a statement of the caller may do, decided by the backend's authorizer while it is prepared: read
+// anything, and change rows of the tables the statement names by path. Everything else - transaction
+// control, savepoints, ATTACH and DETACH, PRAGMA, and every change of tables, indexes, triggers or
+// views - is refused, since it would break the engine's own transactions and files.
+struct Guard
 {
-    return action == SQLITE_ATTACH || action == SQLITE_DETACH ? SQLITE_DENY : SQLITE_OK;
-}
+    const std::vector<std::shared_ptr<TableFile>>* tables = nullptr;
+    const char* refusal = nullptr; // the first reason for refusing, in Italian
+    bool refusedChange = false;    // ... and it would have changed something
+    bool writesRows = false;
 
-bool startsWithWord(std::string_view s, std::string_view word)
-{
-    s = clinora::text::trim(s);
-    return s.size() >= word.size() && clinora::text::equalsNoCase(s.substr(0, word.size()), word);
-}
+    bool ownData(const char* table, const char* schema) const
+    {
+        if (!table || !schema || std::string_view(table) != "data") return false;
+        for (const auto& tf : *tables)
+            if (tf->alias == schema) return true;
+        return false;
+    }
+    static const char* reasonFor(int action)
+    {
+        switch (action) {
+        case SQLITE_TRANSACTION:
+        case SQLITE_SAVEPOINT:
+            return "le transazioni si aprono e si chiudono con le chiamate del motore, non con SQL";
+        case SQLITE_ATTACH:
+        case SQLITE_DETACH:
+            return "ATTACH e DETACH non sono ammessi: le tabelle si nominano con il loro percorso";
+        case SQLITE_PRAGMA:
+            return "le istruzioni PRAGMA non sono ammesse";
+        default:
+            return "tabelle, indici, trigger e viste si cambiano con le chiamate del motore, non con SQL";
+        }
+    }
+    void refuse(int action, const char* reason)
+    {
+        if (refusal) return;
+        refusal = reason;
+        refusedChange = action != SQLITE_ATTACH && action != SQLITE_DETACH && action != SQLITE_PRAGMA;
+    }
+    static int authorize(void* self, int action, const char* a1, const char*, const char* schema, const char*)
+    {
+        auto* g = static_cast<Guard*>(self);
+        switch (action) {
+        case SQLITE_SELECT:
+        case SQLITE_READ:
+        case SQLITE_FUNCTION:
+        case SQLITE_RECURSIVE:
+            return SQLITE_OK;
+        case SQLITE_INSERT:
+        case SQLITE_UPDATE:
+        case SQLITE_DELETE:
+            if (g->ownData(a1, schema)) {
+                g->writesRows = true;
+                return SQLITE_OK;
+            }
+            // A change of the schema table is how a schema change begins.
+            g->refuse(action,
+                      a1 && std::string_view(a1).rfind("sqlite_", 0) == 0
+                          ? reasonFor(SQLITE_CREATE_TABLE)
+                          : "si possono cambiare solo le righe delle tabelle nominate con il percorso");
+            return SQLITE_DENY;
+        default:
+            g->refuse(action, reasonFor(action));
+            return SQLITE_DENY;
+        }
+    }
+};
 
 } // namespace
 
@@ -145,26 +202,32 @@ struct Statement::Impl
         for (const auto& p : pieces)
             t += p.table < 0 ? p.text : now[size_t(p.table)]->qualified;
         sqlite3_stmt* raw = nullptr;
-        sqlite3_set_authorizer(c->db, denyAttach, nullptr);
+        Guard guard;
+        guard.tables = &now;
+        sqlite3_set_authorizer(c->db, &Guard::authorize, &guard);
         const char* tail = nullptr;
         int err = sqlite3_prepare_v2(c->db, t.c_str(), int(t.size()), &raw, &tail);
         sqlite3_set_authorizer(c->db, nullptr, nullptr);
+        StmtPtr prepared(raw);
+        const bool readOnly = session->options.readOnly;
         if (err != SQLITE_OK) {
-            std::string msg = sqlite3_errmsg(c->db);
-            sqlite3_finalize(raw);
-            return fail(err == SQLITE_AUTH ? rc::NotSupported : rc::SqlSyntax, sql, msg);
+            if (err != SQLITE_AUTH || !guard.refusal) return fail(rc::SqlSyntax, sql, sqlite3_errmsg(c->db));
+            if (readOnly && guard.refusedChange)
+                return fail(rc::TableReadOnly, sql, "sessione in sola lettura");
+            return fail(rc::NotSupported, sql, guard.refusal);
         }
         if (!raw) return fail(rc::SqlSyntax, sql, "istruzione vuota");
-        if (tail && !clinora::text::trim(tail).empty() && clinora::text::trim(tail) != ";") {
-            sqlite3_finalize(raw);
+        if (tail && !clinora::text::trim(tail).empty() && clinora::text::trim(tail) != ";")
             return fail(rc::SqlSyntax, sql, "una sola istruzione per volta");
-        }
         // The backend knows which statements change a database (temporary tables included).
-        if (session->options.readOnly && !sqlite3_stmt_readonly(raw)) {
-            sqlite3_finalize(raw);
+        if (readOnly && !sqlite3_stmt_readonly(raw))
             return fail(rc::TableReadOnly, sql, "sessione in sola lettura");
-        }
-        stmt.reset(raw);
+        // A statement that writes without writing rows (VACUUM, VACUUM INTO) asks nothing of the
+        // authorizer; the backend still knows that it writes.
+        if (!sqlite3_stmt_readonly(raw) && !guard.writesRows)
+            return fail(rc::NotSupported, sql,
+                        "VACUUM riscrive il file e non è ammesso: solo query e modifiche di righe");
+        stmt = std::move(prepared);
         text = t;
         conn = c;
         tables = now;
@@ -357,9 +420,6 @@ Result Session::prepare(std::string_view sql, std::unique_ptr<Statement>* out)
     SessionImpl& s = *impl_;
     out->reset();
     if (Result r = s.needDb("Prepare")) return r;
-    if (startsWithWord(sql, "WITH"))
-        return fail(rc::NotSupported, std::string(sql),
-                    "istruzioni WITH non supportate: usare una sottoquery");
     auto impl = std::make_unique<Statement::Impl>();
     impl->session = &s;
     impl->alive = s.alive;

@@ -3,8 +3,11 @@
 // The session opens those files and rewrites the names; every value is bound by position (from 1),
 // never written into the text. Field names with blanks are quoted the same way ("Codice Cliente");
 // a quoted name is taken as a table path when it holds "\" or "/" or ends with ".db".
-// One statement per call; ATTACH and DETACH are refused, and so are statements that begin with WITH
-// (write a subquery instead). LIKE folds ASCII letters only; writes made by SQL keep the fields' types
+// One statement per call. Only queries (WITH included) and row changes of the tables named by path pass:
+// transaction control (BEGIN, COMMIT, END, ROLLBACK, SAVEPOINT, RELEASE), ATTACH and DETACH, PRAGMA,
+// VACUUM, and every creation, change or removal of tables, indexes, triggers and views is refused with
+// NotSupported - tables and transactions change through the engine's own calls, so SQL can never end
+// or break them. LIKE folds ASCII letters only; writes made by SQL keep the fields' types
 // but neither cut Alpha text to its width nor number Autoinc fields: use cursors for those.
 // Memo values are stored as bytes: match them with LIKE, or compare CAST(field AS TEXT) with text.
 // In a read-only session a statement that would change anything is refused with TableReadOnly.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace clinora::engine {
@@ -20,6 +21,9 @@ struct ExclusiveUse
 {
     int fd = -1;
     std::string path;
+    ExclusiveUse() = default;
+    ExclusiveUse(const ExclusiveUse&) = delete; // owns the descriptor
+    ExclusiveUse& operator=(const ExclusiveUse&) = delete;
     ~ExclusiveUse()
     {
         if (fd < 0) return;
@@ -63,23 +67,9 @@ void removeJournal(const std::string& canon)
     std::filesystem::remove(canon + "-journal", ec);
 }
 
-std::string tempBeside(const std::string& canon, std::string_view what)
-{
-    static int counter = 0;
-    return canon + "." + std::string(what) + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-}
-
-void removeTemp(const std::string& tmp)
-{
-    std::error_code ec;
-    std::filesystem::remove(tmp, ec);
-    std::filesystem::remove(tmp + "-journal", ec);
-}
-
-// Builds a new table file at `tmp` with `layout`.
+// Builds a new table file at `tmp` with `layout`, its transaction left open.
 Result buildFile(const std::string& tmp, const Layout& layout, std::string_view context, FileDb* db)
 {
-    removeTemp(tmp);
     if (Result r = openFileDb(tmp, true, db, context)) return r;
     int err = execSql(db->db, "BEGIN");
     if (err != SQLITE_OK) return sqlFail(err, db->db, context);
@@ -90,23 +80,49 @@ Result buildFile(const std::string& tmp, const Layout& layout, std::string_view 
     return rc::Ok;
 }
 
-Result commitAndPlace(FileDb& db, const std::string& tmp, const std::string& canon, std::string_view context)
+// Closes the finished file `db` and puts it in place of the table `canon`. A journal left by the table
+// that the file replaces must not be played back onto the new one.
+Result place(FileDb& db, ScratchFile& tmp, const std::string& canon, std::string_view context)
+{
+    db.close();
+    removeJournal(canon);
+    return tmp.placeAt(canon, context);
+}
+
+Result commitAndPlace(FileDb& db, ScratchFile& tmp, const std::string& canon, std::string_view context)
 {
     int err = execSql(db.db, "COMMIT");
-    if (err != SQLITE_OK) {
-        Result r = sqlFail(err, db.db, context);
-        removeTemp(tmp);
-        return r;
+    if (err != SQLITE_OK) return sqlFail(err, db.db, context);
+    return place(db, tmp, canon, context);
+}
+
+struct BackupDeleter
+{
+    void operator()(sqlite3_backup* b) const { sqlite3_backup_finish(b); }
+};
+
+// Copies the table `src` into `db` a few pages at a time. Another process holding the table's write
+// lock makes the steps wait; after `limitMs` without progress the copy gives up with TableBusy.
+Result backupInto(FileDb& db, TableFile& src, int limitMs, std::string_view context)
+{
+    std::unique_ptr<sqlite3_backup, BackupDeleter> b(
+        sqlite3_backup_init(db.db, "main", src.db(), src.alias.c_str()));
+    if (!b) return sqlFail(sqlite3_errcode(db.db), db.db, context);
+    auto since = std::chrono::steady_clock::now();
+    for (;;) {
+        int err = sqlite3_backup_step(b.get(), 256);
+        if (err == SQLITE_DONE) break;
+        if (err == SQLITE_OK) {
+            since = std::chrono::steady_clock::now();
+            continue;
+        }
+        if (err != SQLITE_BUSY && err != SQLITE_LOCKED) return sqlFail(err, db.db, context);
+        if (std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(limitMs))
+            return fail(rc::TableBusy, context, src.path,
+                        "tabella occupata da un altro utente: copia non fatta");
+        sqlite3_sleep(20);
     }
-    sqlite3_close_v2(db.db);
-    db.db = nullptr;
-    removeJournal(canon);
-    std::error_code ec;
-    std::filesystem::rename(tmp, canon, ec);
-    if (ec) {
-        removeTemp(tmp);
-        return fail(rc::WriteError, context, canon, ec.message());
-    }
+    b.reset();
     return rc::Ok;
 }
 
@@ -179,14 +195,13 @@ Result Session::createTable(const TableDesc& desc, bool overwrite)
         if (!overwrite) return fail(rc::TableExists, ctx);
         if (Result r = takeExclusive(s, canon, ctx, &use)) return r;
     }
-    std::string tmp = tempBeside(canon, "new");
+    ScratchFile tmp;
+    if (Result r = ScratchFile::make(s, canon, "new", &tmp, ctx)) return r;
     FileDb db;
-    if (Result r = buildFile(tmp, layout, ctx, &db)) {
-        db = FileDb{};
-        removeTemp(tmp);
-        return r;
-    }
-    return commitAndPlace(db, tmp, canon, ctx);
+    if (Result r = buildFile(tmp.path(), layout, ctx, &db)) return r;
+    Result placed = commitAndPlace(db, tmp, canon, ctx);
+    if (placed == rc::Ok) s.damaged.erase(canon); // a new file: nothing of the old damage
+    return placed;
 }
 
 Result Session::deleteTable(std::string_view path)
@@ -200,6 +215,7 @@ Result Session::deleteTable(std::string_view path)
     if (Result r = takeExclusive(s, canon, path, &use)) return r;
     removeJournal(canon);
     if (!std::filesystem::remove(canon, ec) || ec) return fail(rc::WriteError, path, ec.message());
+    s.damaged.erase(canon);
     return rc::Ok;
 }
 
@@ -219,39 +235,16 @@ Result Session::copyTable(std::string_view from, std::string_view to, bool overw
         if (!overwrite) return fail(rc::TableExists, to);
         if (Result r = takeExclusive(s, dst, to, &use)) return r;
     }
-    std::string tmp = tempBeside(dst, "copy");
-    removeTemp(tmp);
+    ScratchFile tmp;
+    if (Result r = ScratchFile::make(s, dst, "copy", &tmp, to)) return r;
     FileDb db;
-    if (Result r = openFileDb(tmp, true, &db, to)) return r;
+    if (Result r = openFileDb(tmp.path(), true, &db, to)) return r;
     if (Result r = s.table(from, &src)) // a takeExclusive above may have moved it
         return r;
-    sqlite3_backup* b = sqlite3_backup_init(db.db, "main", src->db(), src->alias.c_str());
-    if (!b) {
-        Result r = sqlFail(sqlite3_errcode(db.db), db.db, to);
-        db = FileDb{};
-        removeTemp(tmp);
-        return r;
-    }
-    int err;
-    while ((err = sqlite3_backup_step(b, 256)) == SQLITE_OK || err == SQLITE_BUSY || err == SQLITE_LOCKED)
-        if (err != SQLITE_OK) sqlite3_sleep(20);
-    sqlite3_backup_finish(b);
-    if (err != SQLITE_DONE) {
-        Result r = sqlFail(err, db.db, to);
-        sqlite3_close_v2(db.db);
-        db.db = nullptr;
-        removeTemp(tmp);
-        return r;
-    }
-    sqlite3_close_v2(db.db);
-    db.db = nullptr;
-    removeJournal(dst);
-    std::filesystem::rename(tmp, dst, ec);
-    if (ec) {
-        removeTemp(tmp);
-        return fail(rc::WriteError, to, ec.message());
-    }
-    return rc::Ok;
+    if (Result r = backupInto(db, *src, s.options.busyTimeoutMs, to)) return r;
+    Result placed = place(db, tmp, dst, to);
+    if (placed == rc::Ok) s.damaged.erase(dst);
+    return placed;
 }
 
 Result Session::restructure(std::string_view path, const RestructureDesc& desc)
@@ -293,19 +286,13 @@ Result Session::restructure(std::string_view path, const RestructureDesc& desc)
     for (const auto& f : neu.fields)
         if (f.type == FieldType::Autoinc) neu.autoincField = f.number;
 
-    std::string tmp = tempBeside(canon, "restr");
+    ScratchFile tmp;
+    if (Result r = ScratchFile::make(s, canon, "restr", &tmp, path)) return r;
     FileDb db;
-    if (Result r = buildFile(tmp, neu, path, &db)) {
-        db = FileDb{};
-        removeTemp(tmp);
-        return r;
-    }
+    if (Result r = buildFile(tmp.path(), neu, path, &db)) return r;
     auto abandon = [&](Result r) {
         execSql(db.db, "ROLLBACK");
-        sqlite3_close_v2(db.db);
-        db.db = nullptr;
-        removeTemp(tmp);
-        return r;
+        return r; // the file goes with `tmp`
     };
     {
         sqlite3_stmt* raw = nullptr;
@@ -352,16 +339,9 @@ Result Session::restructure(std::string_view path, const RestructureDesc& desc)
     if (err != SQLITE_OK) return abandon(sqlFail(err, db.db, path));
     execSql(db.db, "DETACH DATABASE old");
     if (desc.pack) execSql(db.db, "VACUUM"); // the file is new; this only trims free pages left by the build
-    sqlite3_close_v2(db.db);
-    db.db = nullptr;
-    removeJournal(canon);
-    std::error_code ec;
-    std::filesystem::rename(tmp, canon, ec);
-    if (ec) {
-        removeTemp(tmp);
-        return fail(rc::WriteError, path, ec.message());
-    }
-    return rc::Ok;
+    Result placed = place(db, tmp, canon, path);
+    if (placed == rc::Ok) s.damaged.erase(canon); // rebuilt row by row
+    return placed;
 }
 
 Result Session::pack(std::string_view path)
@@ -469,15 +449,19 @@ Result Session::regenerateIndexes(std::string_view path)
         for (const auto& ix : tf.layout->indexes)
             sql += "REINDEX " + tf.alias + ".\"ix" + std::to_string(ix.id) + "\";";
         int err = sql.empty() ? SQLITE_OK : execSql(tf.db(), sql);
-        return err == SQLITE_OK ? rc::Ok : sqlFail(err, tf.db(), path);
+        if (err != SQLITE_OK) return s.tableFail(tf, err);
+        s.damaged.erase(canon);
+        return rc::Ok;
     }
-    return changeIndexes(s, path, [&](sqlite3* db, Layout& layout) -> Result {
+    Result r = changeIndexes(s, path, [&](sqlite3* db, Layout& layout) -> Result {
         std::string sql;
         for (const auto& ix : layout.indexes)
             sql += "REINDEX main.\"ix" + std::to_string(ix.id) + "\";";
         int err = sql.empty() ? SQLITE_OK : execSql(db, sql);
         return err == SQLITE_OK ? rc::Ok : sqlFail(err, db, path);
     });
+    if (r == rc::Ok) s.damaged.erase(canon);
+    return r;
 }
 
 Result Session::fieldDescriptors(std::string_view path, std::vector<FieldDesc>* out)

@@ -7,13 +7,21 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <algorithm>
 #include <system_error>
 
 namespace clinora::gdi {
 
+DeviceCaps printerCaps(QPrinter& printer)
+{
+    printer.setResolution(kPrintResolution);
+    return PainterCanvas::capsOf(static_cast<const QPagedPaintDevice&>(printer));
+}
+
 PrintResult PrintJob::print(Printout& printout, QPagedPaintDevice& device, PrintRange range)
 {
+    if (auto* printer = dynamic_cast<QPrinter*>(&device)) printer->setResolution(kPrintResolution);
     return run(printout, device, range, "Impossibile avviare la stampa", nullptr);
 }
 

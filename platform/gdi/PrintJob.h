@@ -1,7 +1,9 @@
 // Runs a printout to a printer (QPrinter, through CUPS) or to a PDF file: sets it up for the device's
-// canvas at the device's resolution, then for each page it has opens a page and has it drawn.
+// canvas at the device's resolution, then for each page it has opens a page and has it drawn. Printers
+// are driven at one fixed resolution, kPrintResolution.
 #pragma once
 
+#include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/Printout.h"
 
 #include <QPageSize>
@@ -9,8 +11,18 @@
 #include <string>
 
 class QPagedPaintDevice;
+class QPrinter;
 
 namespace clinora::gdi {
+
+// The dots per inch of every print job, whatever the printer offers. The suite keeps print settings in
+// device units (the margins' default 50 is 4.2 mm at this resolution, as on the printers the settings
+// were made for); at a printer's own 1,200 dpi they would shrink to a quarter.
+inline constexpr int kPrintResolution = 300;
+
+// Sets `printer` to kPrintResolution and gives its capabilities: the page a printout is laid out for,
+// in a preview as in the print.
+DeviceCaps printerCaps(QPrinter& printer);
 
 struct PrintRange
 {
@@ -27,7 +39,7 @@ struct PrintResult
 
 struct PdfOptions
 {
-    int resolution = 600; // dots per inch the pages are drawn at
+    int resolution = kPrintResolution; // dots per inch the pages are drawn at
     QPageSize pageSize = QPageSize(QPageSize::A4);
     bool landscape = false;
     std::string creator = "Clinora";
@@ -40,7 +52,8 @@ public:
     // the disk or the printer queue.
     static constexpr int kPageLimit = 10000;
 
-    // Prints through a device the caller has set up (a QPrinter after its print dialog, a QPdfWriter).
+    // Prints through a device the caller has set up (a QPrinter after its print dialog, a QPdfWriter); a
+    // QPrinter is set to kPrintResolution first.
     // The printout's setPrintParams, getDialogInfo, beginPrinting, beginDocument, hasPage/printPage for
     // each page, endDocument and endPrinting are called in that order. A printout with no page to print
     // opens no document. Exceptions from the printout end the job and are reported in the result.

@@ -1,6 +1,8 @@
 // Connection, bounded waits and frame routing of a client channel; see Channel.h.
 #include "platform/ipc/Channel.h"
 
+#include "platform/log/Log.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLocalSocket>
@@ -168,6 +170,7 @@ void Channel::drain()
             try {
                 onOther(f);
             } catch (...) {
+                log::caught("ipc: Channel::onOther");
             }
         }
     }
@@ -191,6 +194,7 @@ void Channel::lost()
         try {
             onLost();
         } catch (...) {
+            log::caught("ipc: Channel::onLost");
         }
     }
 }

@@ -3,6 +3,7 @@
 
 #include "platform/ipc/Channel.h"
 #include "platform/ipc/RuntimeFolder.h"
+#include "platform/log/Log.h"
 
 #include <set>
 
@@ -137,6 +138,7 @@ std::unique_ptr<DdeConversation> DdeConversation::connect(std::string_view servi
     try {
         servers = findSockets(SocketKind::Service, service);
     } catch (...) {
+        log::caught("ipc: DdeConversation::connect");
         return nullptr;
     }
     for (const SocketEntry& server : servers) {

@@ -3,6 +3,7 @@
 
 #include "platform/ipc/IpcError.h"
 #include "platform/ipc/Listener.h"
+#include "platform/log/Log.h"
 #include "platform/text/Text.h"
 
 #include <QCoreApplication>
@@ -109,6 +110,7 @@ bool DdeServer::Impl::handle(const std::shared_ptr<ListenerPeer>& peer, const Fr
             try {
                 ok = topic->execute(command);
             } catch (...) {
+                log::caught("ipc: DdeTopic::execute");
                 ok = false;
             }
         }
@@ -124,6 +126,7 @@ bool DdeServer::Impl::handle(const std::shared_ptr<ListenerPeer>& peer, const Fr
             try {
                 data = topic->request(item, format);
             } catch (...) {
+                log::caught("ipc: DdeTopic::request");
                 data.reset();
             }
         }
@@ -140,6 +143,7 @@ bool DdeServer::Impl::handle(const std::shared_ptr<ListenerPeer>& peer, const Fr
             try {
                 ok = topic->poke(item, format, data);
             } catch (...) {
+                log::caught("ipc: DdeTopic::poke");
                 ok = false;
             }
         }
@@ -156,6 +160,7 @@ bool DdeServer::Impl::handle(const std::shared_ptr<ListenerPeer>& peer, const Fr
             try {
                 ok = topic->startAdvise(item, format);
             } catch (...) {
+                log::caught("ipc: DdeTopic::startAdvise");
                 ok = false;
             }
         }
@@ -183,6 +188,7 @@ bool DdeServer::Impl::handle(const std::shared_ptr<ListenerPeer>& peer, const Fr
             try {
                 topic->stopAdvise(item, format);
             } catch (...) {
+                log::caught("ipc: DdeTopic::stopAdvise");
             }
         }
         return true;
@@ -204,6 +210,7 @@ void DdeServer::Impl::closed(const std::shared_ptr<ListenerPeer>& peer)
         try {
             topic->stopAdvise(l.item, l.format);
         } catch (...) {
+            log::caught("ipc: DdeTopic::stopAdvise");
         }
     }
 }
@@ -273,6 +280,7 @@ int DdeServer::postAdvise(std::string_view topic, std::string_view item)
                 try {
                     data = handlers->request(l.item, l.format);
                 } catch (...) {
+                    log::caught("ipc: DdeTopic::request (advise)");
                     data.reset();
                 }
                 if (!data) continue;

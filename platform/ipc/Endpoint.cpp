@@ -4,6 +4,7 @@
 #include "platform/ipc/IpcError.h"
 #include "platform/ipc/Listener.h"
 #include "platform/ipc/MessageRegistry.h"
+#include "platform/log/Log.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -58,6 +59,7 @@ struct Endpoint::Impl
             try {
                 call();
             } catch (...) {
+                log::caught("ipc: Endpoint queued call");
             }
         });
     }
@@ -106,6 +108,7 @@ bool Endpoint::Impl::handle(const std::shared_ptr<ListenerPeer>& peer, const Fra
             const std::int64_t v = handler(m);
             peer->send(resultFrame(id, ResultStatus::Handled, v));
         } catch (...) {
+            log::caught("ipc: Endpoint::onMessage");
             peer->send(resultFrame(id, ResultStatus::Failed, 0));
         }
         return true;
@@ -125,6 +128,7 @@ bool Endpoint::Impl::handle(const std::shared_ptr<ListenerPeer>& peer, const Fra
             const std::int64_t v = handler(c);
             peer->send(resultFrame(id, ResultStatus::Handled, v));
         } catch (...) {
+            log::caught("ipc: Endpoint::onCopyData");
             peer->send(resultFrame(id, ResultStatus::Failed, 0));
         }
         return true;

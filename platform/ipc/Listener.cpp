@@ -2,6 +2,7 @@
 #include "platform/ipc/Listener.h"
 
 #include "platform/ipc/IpcError.h"
+#include "platform/log/Log.h"
 
 #include <QCoreApplication>
 #include <QLocalServer>
@@ -222,6 +223,7 @@ void Listener::pump(std::uint64_t id)
         try {
             accepted = onFrame_(peer, frame);
         } catch (...) {
+            log::caught("ipc: Listener frame handler");
             accepted = false; // a handler failure must not unwind through the event loop
         }
         if (!*alive) {
@@ -253,6 +255,7 @@ void Listener::finish(std::uint64_t id)
         try {
             onClosed_(peer);
         } catch (...) {
+            log::caught("ipc: Listener::onClosed");
         }
     }
 }

@@ -5,6 +5,7 @@
 // file stays in rollback-journal mode: WAL needs shared memory, which a network folder does not give.
 #include "platform/locks/LockService.h"
 
+#include "platform/engine/SqliteHelpers.h"
 #include "platform/locks/SessionFile.h"
 
 #include <sqlite3.h>
@@ -20,73 +21,21 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kTableFile = "recordlocks.db";
-constexpr int kBusyTimeoutMs = 10000;
 
-struct StmtDeleter
-{
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
-
-struct DbDeleter
-{
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Db = std::unique_ptr<sqlite3, DbDeleter>;
-
-// Binds and resets a prepared statement around one use, so that a failed step never leaves it half-run.
-class Use
-{
-public:
-    explicit Use(sqlite3_stmt* s) : s_(s) {}
-    ~Use()
-    {
-        sqlite3_reset(s_);
-        sqlite3_clear_bindings(s_);
-    }
-    Use(const Use&) = delete;
-    Use& operator=(const Use&) = delete;
-    Use& text(int i, std::string_view v)
-    {
-        sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Use& blob(int i, std::string_view v)
-    {
-        // A zero-length blob must still be a blob, not NULL, or the NOT NULL constraint refuses it.
-        if (v.empty())
-            sqlite3_bind_zeroblob(s_, i, 0);
-        else
-            sqlite3_bind_blob(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Use& integer(int i, std::int64_t v)
-    {
-        sqlite3_bind_int64(s_, i, v);
-        return *this;
-    }
-    int step() { return sqlite3_step(s_); }
-    std::string columnText(int i) const
-    {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
-        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s_, i))) : std::string();
-    }
-    std::string columnBlob(int i) const
-    {
-        const auto* p = static_cast<const char*>(sqlite3_column_blob(s_, i));
-        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s_, i))) : std::string();
-    }
-    std::int64_t columnInt(int i) const { return sqlite3_column_int64(s_, i); }
-
-private:
-    sqlite3_stmt* s_;
-};
+using Stmt = engine::StmtPtr;
+using Db = engine::DbPtr;
+using Use = engine::StatementUse;
 
 std::int64_t asStored(std::uint64_t owner)
 {
     std::int64_t v;
     std::memcpy(&v, &owner, sizeof v);
     return v;
+}
+
+bool isBusy(int rc)
+{
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
 }
 
 // Texts in SQLite are limited to an int of bytes; longer ones are refused before they are bound.
@@ -175,7 +124,7 @@ LockService::~LockService()
 }
 
 std::unique_ptr<LockService> LockService::open(const fs::path& lockFolder, std::string user, std::string host,
-                                               std::string* error)
+                                               std::string* error, int busyTimeoutMs)
 {
     auto fail = [&](std::string text) -> std::unique_ptr<LockService> {
         if (error) *error = std::move(text);
@@ -203,7 +152,7 @@ std::unique_ptr<LockService> LockService::open(const fs::path& lockFolder, std::
     if (rc != SQLITE_OK)
         return fail("Impossibile aprire la tabella dei lock " + shown + ": " + st->dbError());
     sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    sqlite3_busy_timeout(raw, busyTimeoutMs);
 
     auto execSql = [&](const char* sql) {
         return sqlite3_exec(raw, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -259,9 +208,13 @@ LockService::Result LockService::acquire(std::string_view table, std::string_vie
         s.lastError = "Lock richiesto con un nome di tabella vuoto o una chiave troppo lunga.";
         return Result::Error;
     }
-    if (!s.exec(s.begin.get())) {
-        s.fail("Tabella dei lock non disponibile");
-        return Result::Error;
+    {
+        Use b(s.begin.get());
+        const int rc = b.step();
+        if (rc != SQLITE_DONE) {
+            s.fail("Tabella dei lock non disponibile");
+            return isBusy(rc) ? Result::Busy : Result::Error;
+        }
     }
     auto abandon = [&](Result r) {
         s.exec(s.rollback.get());
@@ -283,7 +236,7 @@ LockService::Result LockService::acquire(std::string_view table, std::string_vie
             staleSession = std::move(h.session);
         } else if (rc != SQLITE_DONE) {
             s.fail("Impossibile leggere la tabella dei lock");
-            return abandon(Result::Error);
+            return abandon(isBusy(rc) ? Result::Busy : Result::Error);
         }
     }
     if (!staleSession.empty()) {
@@ -304,12 +257,38 @@ LockService::Result LockService::acquire(std::string_view table, std::string_vie
             return abandon(Result::Error);
         }
     }
-    if (!s.exec(s.commit.get())) {
-        s.fail("Impossibile scrivere il lock");
-        return abandon(Result::Error);
+    {
+        Use c(s.commit.get());
+        const int rc = c.step();
+        if (rc != SQLITE_DONE) {
+            s.fail("Impossibile scrivere il lock");
+            return abandon(isBusy(rc) ? Result::Busy : Result::Error);
+        }
     }
     if (!staleSession.empty()) SessionFile::remove(s.folder, staleSession);
     return Result::Acquired;
+}
+
+LockService::Result LockService::holderOf(std::string_view table, std::string_view key, Holder* holderOut)
+{
+    State& s = *d;
+    if (table.empty() || !fits(table) || !fits(key)) {
+        s.lastError = "Lock richiesto con un nome di tabella vuoto o una chiave troppo lunga.";
+        return Result::Error;
+    }
+    Use f(s.find.get());
+    f.text(1, table).blob(2, key);
+    const int rc = f.step();
+    if (rc == SQLITE_DONE) return Result::Free;
+    if (rc != SQLITE_ROW) {
+        s.fail("Impossibile leggere la tabella dei lock");
+        return isBusy(rc) ? Result::Busy : Result::Error;
+    }
+    Holder h{f.columnText(1), f.columnText(2), f.columnText(0), static_cast<long>(f.columnInt(3))};
+    if (h.session == s.self.session) return Result::AlreadyMine;
+    if (!s.alive(h.session)) return Result::Free;
+    if (holderOut) *holderOut = std::move(h);
+    return Result::HeldByOther;
 }
 
 bool LockService::release(std::string_view table, std::string_view key, std::uint64_t owner)

@@ -45,8 +45,10 @@ public:
     // Opens the lock table in `lockFolder` and starts a session for `user` on `host`. Null when the folder
     // is missing, is not a folder, cannot be written, its file system does not enforce locks, or the lock
     // table cannot be opened; `error` (when given) then receives an Italian text that names the folder.
+    // `busyTimeoutMs`: how long a call waits for the lock table while other workstations write it
+    // before it answers Busy.
     static std::unique_ptr<LockService> open(const std::filesystem::path& lockFolder, std::string user,
-                                             std::string host, std::string* error);
+                                             std::string host, std::string* error, int busyTimeoutMs = 10000);
     ~LockService(); // releases this session's locks, removes its session file
 
     LockService(const LockService&) = delete;
@@ -57,6 +59,8 @@ public:
         Acquired,
         AlreadyMine,
         HeldByOther,
+        Free, // holderOf: nobody holds it
+        Busy, // the lock table stayed locked by other workstations for longer than the wait allows
         Error
     };
 
@@ -66,6 +70,11 @@ public:
     // keeps its first owner. HeldByOther: `holderOut` (when given) receives the holder. Error: see
     // lastError().
     Result acquire(std::string_view table, std::string_view key, std::uint64_t owner, Holder* holderOut);
+
+    // Who holds the lock on (table, key): a point lookup, whatever the number of other locks. Free,
+    // AlreadyMine, or HeldByOther with `holderOut` (when given) filled; a row of a session whose holder
+    // is gone counts as free (the next acquire takes it over). Busy and Error as for acquire.
+    Result holderOf(std::string_view table, std::string_view key, Holder* holderOut);
 
     // Releases the lock on (table, key) when this session took it with `owner`. False when there was no
     // such lock or the table could not be written (lastError() then tells why).

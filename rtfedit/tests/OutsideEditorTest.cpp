@@ -1,14 +1,15 @@
 // Editing a note in an outside program: private temporary files, the bounded wait, changes taken
 // back (also when the program hands the file to an editor already running), nothing left behind.
-#include "platform/ui/scripted/ScriptedUi.h"
 #include "rtfedit/OutsideEditor.h"
+#include "platform/ui/scripted/ScriptedUi.h"
 #include "rtfedit/RichEditOleDB.h"
+#include "tests/support/ExpectedBox.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sys/stat.h>
 #include <thread>
 
@@ -20,32 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A box the path must show, answered `answer`.
-[[maybe_unused]] ui::BoxExpectation box(std::optional<std::string> caption, std::optional<std::string> text = {},
-                       std::optional<ui::Icon> icon = {}, ui::Answer answer = ui::Answer::Ok)
-{
-    ui::BoxExpectation e;
-    e.answer = answer;
-    e.caption = std::move(caption);
-    e.text = std::move(text);
-    e.icon = icon;
-    return e;
-}
-
 class OutsideEditorFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("clx-outside-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-        fs::create_directories(dir / "tmp");
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    void SetUp() override { fs::create_directories(dir / "tmp"); }
     // A shell script standing for the outside program; $1 is the file.
     std::vector<std::string> script(const std::string& body)
     {
@@ -67,7 +46,8 @@ protected:
         note.outsideEditor().setWaitLimit(std::chrono::seconds(20));
     }
 
-    fs::path dir;
+    const clinora::test::TempFolder tmp_{"clx-outside"};
+    const fs::path dir = tmp_.path();
     int scripts = 0;
 };
 
@@ -113,6 +93,30 @@ TEST_F(OutsideEditorFixture, ChangedFileIsTakenBackAndTheTemporaryFileRemoved)
     note.userReturned();
     EXPECT_FALSE(note.outsideEditor().active());
     EXPECT_EQ(filesUnder(dir / "tmp"), 0u);
+}
+
+TEST_F(OutsideEditorFixture, ANoteWithAFileIsSavedThereBeforeTheProgramOpensIt)
+{
+    ScriptedUi ui;
+    TRichEditOleDB note;
+    const fs::path file = dir / "nota.rtf";
+    const fs::path seen = dir / "visto.rtf";
+    note.setFileName(file);
+    note.cursor().insertText("scritto ora");
+    ASSERT_TRUE(note.isModified());
+    prepare(note, script("cp \"$1\" '" + seen.string() + "'"));
+    ASSERT_TRUE(note.EvCommand(cmd::OpenEditor));
+    note.userReturned();
+    // The program got the file as the window holds it.
+    EXPECT_NE(clinora::test::readFile(seen).find("scritto ora"), std::string::npos);
+    EXPECT_EQ(clinora::test::readFile(file), clinora::test::readFile(seen));
+
+    // The window's file operations work on a notes window as on any other, and say when they fail.
+    EXPECT_FALSE(note.Write(dir / "manca" / "nota.rtf"));
+    TRichEditOleDB back;
+    ASSERT_TRUE(back.Read(file));
+    EXPECT_EQ(back.document().toPlainText(), "scritto ora");
+    EXPECT_FALSE(back.Read(dir / "manca.rtf"));
 }
 
 TEST_F(OutsideEditorFixture, UntouchedFileIsNotReloaded)
@@ -169,7 +173,7 @@ TEST_F(OutsideEditorFixture, BothChangedAsksBeforeReplacing)
     std::ofstream(go) << "";
     for (int i = 0; i < 400 && !fs::exists(fs::path(go.string() + ".fatto")); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    ui.expect(box("Editor", std::nullopt, std::nullopt, ui::Answer::No));
+    ui.expect(clinora::test::ExpectedBox(ui::Answer::No).caption("Editor"));
     note.userReturned();
     EXPECT_EQ(note.document().toPlainText(), "qui e ancora");
 }

@@ -5,6 +5,7 @@
 #include "platform/gdi/PainterCanvas.h"
 #include "platform/gdi/PrintJob.h"
 #include "platform/gdi/RecordingCanvas.h"
+#include "tests/support/TempFolder.h"
 
 #include <QImage>
 #include <QPdfWriter>
@@ -12,8 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <regex>
 
 using namespace clinora;
 using namespace clinora::rtfedit;
@@ -43,21 +42,6 @@ void layOut(TRichEdit2Printout& printout, const gdi::DeviceCaps& caps)
     printout.setPrintParams(&canvas, {caps.horzRes, caps.vertRes});
 }
 
-std::filesystem::path tempPdf(const std::string& name)
-{
-    return std::filesystem::temp_directory_path() /
-           ("clinora-re2-" + std::to_string(::getpid()) + "-" + name);
-}
-
-int pdfPages(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::regex page(R"(/Type\s*/Page[^s])");
-    return static_cast<int>(
-        std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
-}
-
 int inkIn(const QImage& image, int top, int bottom)
 {
     int ink = 0;
@@ -80,10 +64,11 @@ TEST(RichEdit2Printout, AnEmptyTextHasNoPages)
     printout.getDialogInfo(minPage, maxPage, from, to);
     EXPECT_EQ((std::vector<int>{minPage, maxPage, from, to}), (std::vector<int>{0, 0, 0, 0}));
     EXPECT_EQ(printout.PageOfOffset(0), 0);
-    const gdi::PrintResult r = gdi::PrintJob::printToPdf(printout, tempPdf("vuoto.pdf"));
+    const clinora::test::TempFolder dir("clinora-re2");
+    const gdi::PrintResult r = gdi::PrintJob::printToPdf(printout, dir / "vuoto.pdf");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.pages, 0);
-    EXPECT_FALSE(std::filesystem::exists(tempPdf("vuoto.pdf")));
+    EXPECT_FALSE(std::filesystem::exists(dir / "vuoto.pdf"));
 }
 
 TEST(RichEdit2Printout, AOnePageText)
@@ -181,13 +166,13 @@ TEST(RichEdit2Printout, AThreePageTextPrintsThreePdfPages)
 {
     TRichEdit2 editor(lines(150));
     TRichEdit2Printout printout(editor, "Nota di prova");
-    const auto file = tempPdf("tre.pdf");
+    const clinora::test::TempFolder dir("clinora-re2");
+    const auto file = dir / "tre.pdf";
     const gdi::PrintResult r = gdi::PrintJob::printToPdf(printout, file);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.pages, 3);
-    EXPECT_EQ(pdfPages(file), 3);
+    EXPECT_EQ(clinora::test::countPdfPages(file), 3);
     EXPECT_TRUE(printout.formatted());
-    std::filesystem::remove(file);
 }
 
 TEST(RichEdit2Printout, PreviewPagesAndAPagePastTheEnd)

@@ -3,6 +3,7 @@
 #include "rtfedit/RichEdit2.h"
 
 #include "platform/ui/scripted/ScriptedUi.h"
+#include "tests/support/TempFolder.h"
 
 #include <QTextBlock>
 #include <QTextList>
@@ -45,27 +46,6 @@ PrinterPage a4(PageMargins margins)
     p.margins = margins;
     return p;
 }
-
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        path_ = std::filesystem::temp_directory_path() /
-                ("clinora-re2-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    static inline int counter_ = 0;
-    std::filesystem::path path_;
-};
 
 } // namespace
 
@@ -468,7 +448,7 @@ TEST(RichEdit2, SelectionAndText)
 
 TEST(RichEdit2, FilesRoundTripAndFailuresKeepTheModifiedMark)
 {
-    TempFolder folder;
+    const clinora::test::TempFolder folder("clinora-re2");
     const auto file = folder.path() / "nota.rtf";
     TRichEdit2 e("nota in grassetto", file);
     makeBold(e, 8, 17);

@@ -1,11 +1,12 @@
 // Paging a note below the lines a printout has already used, and drawing its pages on a recording
 // canvas, on a picture and into a PDF file.
+#include "rtfedit/RichEditOlePr.h"
 #include "platform/gdi/PainterCanvas.h"
 #include "platform/gdi/PrintJob.h"
 #include "platform/gdi/Printout.h"
 #include "platform/gdi/RecordingCanvas.h"
-#include "rtfedit/RichEditOlePr.h"
 #include "rtfedit/Rtf.h"
+#include "tests/support/TempFolder.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 using namespace clinora;
 using namespace clinora::rtfedit;
@@ -151,13 +151,11 @@ TEST(RichEditOlePr, PagesDrawBelowTheUsedLinesOnPaperAndInPdf)
     EXPECT_TRUE(inkInRows(top, top + 20));
 
     // The whole printout into a PDF file: three pages.
-    const auto file = std::filesystem::temp_directory_path() / ("clx-notepr-" + std::to_string(::getpid()) + ".pdf");
+    const clinora::test::TempFolder dir("clx-notepr");
+    const auto file = dir / "nota.pdf";
     FolderLikePrintout pdf(doc, 10);
     const gdi::PrintResult result = gdi::PrintJob::printToPdf(pdf, file);
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.pages, 3);
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
-    std::filesystem::remove(file);
+    EXPECT_EQ(clinora::test::readFile(file).rfind("%PDF", 0), 0u);
 }

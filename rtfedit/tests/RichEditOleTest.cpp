@@ -4,6 +4,8 @@
 
 #include "platform/ui/scripted/ScriptedUi.h"
 #include "rtfedit/RichEditOle.h"
+#include "tests/support/ExpectedBox.h"
+#include "tests/support/TempFolder.h"
 
 #include <QBuffer>
 #include <QTextBlock>
@@ -13,26 +15,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 using namespace clinora;
 using namespace clinora::rtfedit;
-namespace test = clinora::rtf::test;
+namespace rtftest = clinora::rtf::test;
+using clinora::test::box;
 using clinora::ui::ScriptedUi;
 
 namespace {
-
-// A box the path must show, answered `answer`.
-[[maybe_unused]] ui::BoxExpectation box(std::optional<std::string> caption, std::optional<std::string> text = {},
-                       std::optional<ui::Icon> icon = {}, ui::Answer answer = ui::Answer::Ok)
-{
-    ui::BoxExpectation e;
-    e.answer = answer;
-    e.caption = std::move(caption);
-    e.text = std::move(text);
-    e.icon = icon;
-    return e;
-}
 
 void select(TRichEditOle& ole, int from, int to)
 {
@@ -68,14 +58,6 @@ ui::Bytes pngBytes(const QImage& image)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return ui::Bytes(png.begin(), png.end());
-}
-
-std::filesystem::path tempFolder(const std::string& tag)
-{
-    std::random_device rd;
-    auto p = std::filesystem::temp_directory_path() / ("clx-rtfedit-" + tag + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(p);
-    return p;
 }
 
 const MenuItem& submenu(const ContextMenuModel& m, const std::string& text)
@@ -180,10 +162,10 @@ TEST(RichEditOleCommands, EffectEnablersAreTriStateAndTogglesFollowThem)
         // A mixed selection gets the effect everywhere; a second toggle takes it away everywhere.
         ASSERT_TRUE(ole.EvCommand(c.command));
         EXPECT_EQ(c.enabler(ole).check, Check::Checked);
-        EXPECT_TRUE(c.has(test::formatOf(ole.document(), "uno")));
+        EXPECT_TRUE(c.has(rtftest::formatOf(ole.document(), "uno")));
         ASSERT_TRUE(ole.EvCommand(c.command));
         EXPECT_EQ(c.enabler(ole).check, Check::None);
-        EXPECT_FALSE(c.has(test::formatOf(ole.document(), "due")));
+        EXPECT_FALSE(c.has(rtftest::formatOf(ole.document(), "due")));
     }
 }
 
@@ -193,14 +175,14 @@ TEST(RichEditOleCommands, DefaultFontKeepsFaceAndSizeAndTurnsBoldOff)
     EXPECT_EQ(ole.defaultFace(), "Arial");
     ole.SetDefaultFont("Times New Roman", 240, true);
     ole.cursor().insertText("titolo");
-    QTextCharFormat f = test::formatOf(ole.document(), "titolo");
+    QTextCharFormat f = rtftest::formatOf(ole.document(), "titolo");
     EXPECT_EQ(f.fontFamilies().toStringList().value(0), "Times New Roman");
     EXPECT_DOUBLE_EQ(f.fontPointSize(), 12.0);
     EXPECT_EQ(f.fontWeight(), QFont::Bold);
     // No face, height 0, not bold: the remembered face, the size in force, bold off.
     ole.SetDefaultFont();
     ole.cursor().insertText(" corpo");
-    f = test::formatOf(ole.document(), "corpo");
+    f = rtftest::formatOf(ole.document(), "corpo");
     EXPECT_EQ(f.fontFamilies().toStringList().value(0), "Times New Roman");
     EXPECT_DOUBLE_EQ(f.fontPointSize(), 12.0);
     EXPECT_EQ(f.fontWeight(), QFont::Normal);
@@ -276,12 +258,11 @@ TEST(RichEditOleCommands, VerbsRunFromMenusOnly)
     EXPECT_FALSE(ole.EvCommand(12345));
 
     // Saving the picture writes the image the note holds.
-    const auto dir = tempFolder("verb");
+    const clinora::test::TempFolder dir("clx-rtfedit-verb");
     ui.queueSaveFile(dir / "foto.png");
     ASSERT_TRUE(ole.EvCommand(cmd::FirstVerb + TRichEditOle::kVerbSavePicture));
     QImage saved(QString::fromStdString((dir / "foto.png").string()));
     EXPECT_EQ(saved.size(), QSize(20, 20));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(RichEditOleDialogs, ColourDialogSharesItsCustomColoursAcrossWindows)
@@ -295,7 +276,7 @@ TEST(RichEditOleDialogs, ColourDialogSharesItsCustomColoursAcrossWindows)
     one.cursor().insertText("rosso");
     one.CmSelectAll();
     one.CmFormatColor();
-    EXPECT_EQ(test::formatOf(one.document(), "rosso").foreground().color(), QColor(200, 0, 0));
+    EXPECT_EQ(rtftest::formatOf(one.document(), "rosso").foreground().color(), QColor(200, 0, 0));
     // The next window's dialog starts from the colours the user defined in the first.
     ui.queueCancel(ui::Dialog::Colour);
     TRichEditOle two;
@@ -327,7 +308,7 @@ TEST(RichEditOleDialogs, FontDialogStartsFromTheSelectionAndAppliesTheChoice)
     EXPECT_EQ(asked.initial.face, "Arial");
     EXPECT_EQ(asked.initial.weight, 700);
     EXPECT_DOUBLE_EQ(asked.initial.points, 10);
-    const QTextCharFormat f = test::formatOf(ole.document(), "due");
+    const QTextCharFormat f = rtftest::formatOf(ole.document(), "due");
     EXPECT_EQ(f.fontFamilies().toStringList().value(0), "Courier New");
     EXPECT_DOUBLE_EQ(f.fontPointSize(), 14);
     EXPECT_TRUE(f.fontItalic());
@@ -355,9 +336,9 @@ TEST(RichEditOleClipboard, CopyAndPasteCarryFormatsAndPictures)
     TRichEditOle to;
     ASSERT_TRUE(to.EvCommandEnable(cmd::EditPaste)->enabled);
     ASSERT_TRUE(to.EvCommand(cmd::EditPaste));
-    EXPECT_EQ(test::formatOf(to.document(), "due").fontWeight(), QFont::Bold);
-    EXPECT_EQ(test::formatOf(to.document(), "tre").fontWeight(), QFont::Normal);
-    const auto pictures = test::images(to.document());
+    EXPECT_EQ(rtftest::formatOf(to.document(), "due").fontWeight(), QFont::Bold);
+    EXPECT_EQ(rtftest::formatOf(to.document(), "tre").fontWeight(), QFont::Normal);
+    const auto pictures = rtftest::images(to.document());
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures[0].image.pixelColor(2, 2), QColor(255, 0, 0));
 
@@ -375,8 +356,8 @@ TEST(RichEditOleClipboard, PicturesAndTextArePastedAndObjectsNeverRun)
         TRichEditOle ole;
         ui.setClipboard({std::nullopt, {}, pngBytes(redSquare(12))});
         ASSERT_TRUE(ole.EvCommand(cmd::EditPaste));
-        ASSERT_EQ(test::images(ole.document()).size(), 1u);
-        EXPECT_EQ(test::images(ole.document())[0].image.size(), QSize(12, 12));
+        ASSERT_EQ(rtftest::images(ole.document()).size(), 1u);
+        EXPECT_EQ(rtftest::images(ole.document())[0].image.size(), QSize(12, 12));
     }
     {
         // Damaged picture bytes: nothing is pasted and nothing breaks.
@@ -389,11 +370,11 @@ TEST(RichEditOleClipboard, PicturesAndTextArePastedAndObjectsNeverRun)
         // An embedded object: its data is skipped, only the picture it shows is kept; the plain-text
         // companion is not used when RTF reads.
         TRichEditOle ole;
-        const std::string rtfText = test::fixture("nota_oggetto.rtf");
+        const std::string rtfText = rtftest::fixture("nota_oggetto.rtf");
         ui.setClipboard({std::string("testo"), {{kRtfMime, ui::Bytes(rtfText.begin(), rtfText.end())}}, {}});
         ASSERT_TRUE(ole.EvCommand(cmd::EditPaste));
         EXPECT_TRUE(ole.document().toPlainText().startsWith("Foto del sorriso: "));
-        EXPECT_EQ(test::images(ole.document()).size(), 1u);
+        EXPECT_EQ(rtftest::images(ole.document()).size(), 1u);
         EXPECT_EQ(rtf::write(ole.document()).find("objdata"), std::string::npos);
     }
     {
@@ -404,7 +385,7 @@ TEST(RichEditOleClipboard, PicturesAndTextArePastedAndObjectsNeverRun)
         ui.setClipboard({std::nullopt, {{kRtfMime, ui::Bytes(rtfText.begin(), rtfText.end())}}, {}});
         ASSERT_TRUE(ole.EvCommand(cmd::EditPaste));
         EXPECT_EQ(ole.document().toPlainText(), "grassetto normale");
-        EXPECT_NE(test::formatOf(ole.document(), "grassetto").fontWeight(), QFont::Bold);
+        EXPECT_NE(rtftest::formatOf(ole.document(), "grassetto").fontWeight(), QFont::Bold);
     }
 }
 
@@ -422,7 +403,7 @@ TEST(RichEditOleClipboard, PasteSpecialPastesTheChosenFormat)
     ASSERT_TRUE(ole.EvCommand(cmd::EditPasteSpecial));
     EXPECT_EQ(offered, (std::vector<std::string>{"Testo RTF", "Testo non formattato"}));
     EXPECT_EQ(ole.document().toPlainText(), "grassetto normale");
-    EXPECT_NE(test::formatOf(ole.document(), "grassetto").fontWeight(), QFont::Bold);
+    EXPECT_NE(rtftest::formatOf(ole.document(), "grassetto").fontWeight(), QFont::Bold);
     // Cancelled: nothing.
     ole.setPasteSpecialChooser([](const std::vector<std::string>&) { return std::optional<int>(); });
     ole.EvCommand(cmd::EditPasteSpecial);
@@ -432,7 +413,7 @@ TEST(RichEditOleClipboard, PasteSpecialPastesTheChosenFormat)
 TEST(RichEditOlePictures, InsertObjectTakesPictureFilesAndRefusesOthers)
 {
     ScriptedUi ui;
-    const auto dir = tempFolder("insert");
+    const clinora::test::TempFolder dir("clx-rtfedit-insert");
     ASSERT_TRUE(QImage(redSquare(1000)).save(QString::fromStdString((dir / "rx.png").string())));
     {
         std::ofstream bad(dir / "rx.bmp", std::ios::binary);
@@ -444,17 +425,16 @@ TEST(RichEditOlePictures, InsertObjectTakesPictureFilesAndRefusesOthers)
     ASSERT_TRUE(ole.EvCommand(cmd::EditInsertObject));
     ASSERT_EQ(ui.openFileRequests().size(), 1u);
     EXPECT_EQ(ui.openFileRequests()[0].caption, "Inserisci Oggetto");
-    const auto pictures = test::images(ole.document());
+    const auto pictures = rtftest::images(ole.document());
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_DOUBLE_EQ(pictures[0].width, TRichEditOle::kMaxPictureWidth); // a large picture is shown smaller
     ui.queueOpenFile(dir / "rx.bmp");
     ui.expect(box(std::nullopt, "L'oggetto non puo essere inserito"));
     ole.EvCommand(cmd::EditInsertObject);
-    EXPECT_EQ(test::images(ole.document()).size(), 1u);
+    EXPECT_EQ(rtftest::images(ole.document()).size(), 1u);
     ui.queueCancel(ui::Dialog::OpenFile);
     ole.EvCommand(cmd::EditInsertObject);
-    EXPECT_EQ(test::images(ole.document()).size(), 1u);
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(rtftest::images(ole.document()).size(), 1u);
 }
 
 TEST(RichEditOleCommands, ReadOnlyWindowRefusesEditingButCopies)
@@ -468,6 +448,6 @@ TEST(RichEditOleCommands, ReadOnlyWindowRefusesEditingButCopies)
     EXPECT_FALSE(ole.EvCommand(cmd::EditCut));
     EXPECT_TRUE(ole.EvCommand(cmd::EditCopy));
     EXPECT_EQ(ui.clipboardText(), std::optional<std::string>("nota"));
-    EXPECT_NE(test::formatOf(ole.document(), "nota").fontWeight(), QFont::Bold);
+    EXPECT_NE(rtftest::formatOf(ole.document(), "nota").fontWeight(), QFont::Bold);
     EXPECT_FALSE(ole.GetContextMenu().find("Taglia")->enabled);
 }

@@ -1,7 +1,7 @@
 // The editor's window over QTextEdit.
 #include "rtfedit/views/RichEdit2View.h"
 
-#include "platform/gdi/PainterCanvas.h"
+#include "platform/gdi/PrintJob.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -22,7 +22,7 @@ std::optional<PrinterPage> defaultPrinterPage()
     if (info.isNull()) return std::nullopt;
     QPrinter printer(info, QPrinter::HighResolution);
     PrinterPage page;
-    page.caps = gdi::PainterCanvas::capsOf(static_cast<const QPagedPaintDevice&>(printer));
+    page.caps = gdi::printerCaps(printer);
     const QMarginsF m = printer.pageLayout().margins(QPageLayout::Millimeter);
     page.margins = {std::lround(m.left() * 100), std::lround(m.top() * 100), std::lround(m.right() * 100),
                     std::lround(m.bottom() * 100)};

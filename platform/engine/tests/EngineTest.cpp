@@ -213,6 +213,18 @@ TEST_F(EngineFixture, CreateDeleteCopyAndDescriptors)
     EXPECT_FALSE(std::filesystem::exists(table("C.db")));
 }
 
+TEST_F(EngineFixture, FailedCreateLeaksNoConnectionAndLeavesNoFile)
+{
+    // A name that fits the folder but leaves no room for the scratch copy beside it: the create fails
+    // after the backend has handed out a connection, which must be closed again.
+    std::string p = table(std::string(240, 'L') + ".db");
+    const auto before = sqlite3_memory_used();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NE(session->createTable(patientTable(p), false), rc::Ok);
+    EXPECT_LT(sqlite3_memory_used() - before, 64 * 1024);
+    EXPECT_FALSE(std::filesystem::exists(p));
+}
+
 TEST_F(EngineFixture, StoredPathsResolveCaseInsensitively)
 {
     std::filesystem::create_directories(dir / "Dati");
@@ -664,14 +676,8 @@ TEST_F(EngineFixture, WriterWaitsThenReportsABusyTable)
     makePatients(p, {{"Rossi", "Mario", 1}});
     std::unique_ptr<Cursor> a;
     ASSERT_EQ(session->openTable(p, &a), rc::Ok);
-    SessionOptions o;
-    o.lockFolder = dir / "locks";
-    o.privateFolder = dir;
-    o.busyTimeoutMs = 50;
-    Result r = rc::Ok;
-    auto other = Session::start(o, &r);
+    auto other = startSession("verdi", 50);
     ASSERT_TRUE(other);
-    other->openDatabase();
     std::unique_ptr<Cursor> b;
     ASSERT_EQ(other->openTable(p, &b), rc::Ok);
     ASSERT_EQ(session->beginTransaction({a.get()}), rc::Ok);
@@ -680,6 +686,27 @@ TEST_F(EngineFixture, WriterWaitsThenReportsABusyTable)
     EXPECT_EQ(b->append(rec), rc::TableBusy);
     ASSERT_EQ(session->commit(), rc::Ok);
     EXPECT_EQ(b->append(rec), rc::Ok);
+}
+
+TEST_F(EngineFixture, CopyOfATableAnotherWriterHoldsGivesUpWithTableBusy)
+{
+    std::string p = table("CBUSY.db"), q = table("CBUSY2.db");
+    makePatients(p, {{"Rossi", "Mario", 1}});
+    auto other = startSession("verdi", 100);
+    ASSERT_TRUE(other);
+    std::vector<FieldDesc> fields;
+    ASSERT_EQ(other->fieldDescriptors(p, &fields), rc::Ok); // the table known before the writer comes
+    const auto before = std::distance(std::filesystem::directory_iterator(dir), {});
+    // A writer of another program in the middle of its commit: nobody may read the file meanwhile.
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(p.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(other->copyTable(p, q, false), rc::TableBusy);
+    EXPECT_FALSE(std::filesystem::exists(q));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), before); // no scratch copy left
+    sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    EXPECT_EQ(other->copyTable(p, q, false), rc::Ok);
 }
 
 TEST_F(EngineFixture, CursorClosedInsideATransactionKeepsItsTableUntilTheEnd)

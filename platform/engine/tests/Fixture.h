@@ -68,12 +68,14 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
-    std::unique_ptr<Session> startSession(const std::string& user)
+    std::unique_ptr<Session> startSession(const std::string& user,
+                                          int busyTimeoutMs = SessionOptions{}.busyTimeoutMs)
     {
         SessionOptions o;
         o.lockFolder = dir / "locks";
         o.privateFolder = dir;
         o.user = user;
+        o.busyTimeoutMs = busyTimeoutMs;
         Result r = rc::Ok;
         auto s = Session::start(o, &r);
         EXPECT_EQ(r, rc::Ok) << lastError().text << " " << lastError().contexts[1];

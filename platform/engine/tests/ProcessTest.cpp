@@ -1,72 +1,44 @@
 // Behaviour across processes: record locks seen by another process with the holder's name, locks
-// freed when their holder is killed, and a multi-table transaction interrupted by a kill.
+// freed when their holder is killed, a multi-table transaction interrupted by a kill, and kills at
+// random moments of table operations and transactions, after which the next session finds the data
+// whole and leaves no file of the dead one behind.
 //
 // The parent closes its own session before forking, so the child starts with no inherited engine
 // state; each process opens its own session.
+#include "Child.h"
 #include "Fixture.h"
 
+#include <chrono>
 #include <csignal>
+#include <random>
+#include <set>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace clinora::engine::test {
 namespace {
 
-// A child process that runs `body` and reports through a pipe; killed or waited for by the test.
-class Child
-{
-public:
-    template <typename F> explicit Child(F body)
-    {
-        int p[2];
-        if (::pipe(p) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(p[0]);
-            int code = body(p[1]);
-            ::_exit(code);
-        }
-        ::close(p[1]);
-        read_ = p[0];
-    }
-    ~Child()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            int st = 0;
-            ::waitpid(pid_, &st, 0);
-        }
-        if (read_ >= 0) ::close(read_);
-    }
-    // Waits for the child's one-byte report ('k' when it reached its point).
-    char report()
-    {
-        char c = 0;
-        if (::read(read_, &c, 1) != 1) return 0;
-        return c;
-    }
-    void kill()
-    {
-        ::kill(pid_, SIGKILL);
-        int st = 0;
-        ::waitpid(pid_, &st, 0);
-        pid_ = -1;
-    }
-    bool started() const { return pid_ > 0; }
-
-private:
-    pid_t pid_ = -1;
-    int read_ = -1;
-};
-
-void say(int fd, char c)
-{
-    [[maybe_unused]] auto n = ::write(fd, &c, 1);
-}
-
 class ProcessTest : public EngineFixture
 {
 protected:
+    // Moves the test's folder to memory when the machine has a memory file system: for tests of many
+    // small commits, whose point is what they leave, not how long the disk takes to sync.
+    void useMemoryFolder()
+    {
+        std::error_code ec;
+        if (!std::filesystem::is_directory("/dev/shm", ec)) return;
+        session.reset();
+        std::filesystem::path old = dir;
+        dir = std::filesystem::path("/dev/shm") / old.filename();
+        std::filesystem::create_directories(dir / "locks", ec);
+        if (ec) {
+            dir = old;
+        } else
+            std::filesystem::remove_all(old, ec);
+        Engine::setConfigFile(dir / "engine.cfg");
+        session = startSession("rossi");
+    }
     std::unique_ptr<Session> childSession(const std::string& user)
     {
         SessionOptions o;
@@ -78,6 +50,52 @@ protected:
         auto s = Session::start(o, &r);
         if (s) s->openDatabase();
         return s;
+    }
+
+    // Starts a child that runs `step` over and over in a session of its own, lets it run for a random
+    // while and kills it; then checks what the next session finds with `check` (run with the new
+    // session), and that the data folder holds no more than before and the lock folder nothing but the
+    // lock table and the new session's own files.
+    template <typename Step, typename Check> void killAtRandom(int rounds, int maxMs, Step step, Check check)
+    {
+        session.reset();
+        const std::set<std::string> data = namesIn(dir);
+        std::mt19937 rng(20240611);
+        std::uniform_int_distribution<int> wait(0, maxMs * 1000);
+        for (int round = 0; round < rounds; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            {
+                Child child([&](int out) {
+                    auto s = childSession("bianchi");
+                    if (!s) return say(out, 'e'), 1;
+                    say(out, 'k');
+                    for (int i = 0;; ++i)
+                        if (!step(*s, i)) return 1;
+                });
+                ASSERT_TRUE(child.started());
+                ASSERT_EQ(child.report(), 'k');
+                std::this_thread::sleep_for(std::chrono::microseconds(wait(rng)));
+                child.kill();
+            }
+            session = startSession("rossi");
+            ASSERT_TRUE(session);
+            check(*session);
+            for (const auto& name : namesIn(dir / "locks"))
+                EXPECT_TRUE(name == "recordlocks.db" || name == "turns.lck" ||
+                            name.find(session->sessionId()) != std::string::npos)
+                    << name;
+            session.reset();
+            EXPECT_EQ(namesIn(dir), data);
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+
+    static std::set<std::string> namesIn(const std::filesystem::path& folder)
+    {
+        std::set<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            out.insert(e.path().filename().string());
+        return out;
     }
 };
 
@@ -199,6 +217,233 @@ TEST_F(ProcessTest, TransactionInterruptedByAKillLeavesEveryTableAsBefore)
     r.putString(2, "Dopo");
     EXPECT_EQ(ca->modify(r), rc::Ok);
     EXPECT_EQ(cb->first(), rc::Ok);
+}
+
+TEST_F(ProcessTest, KilledTableOperationsLeaveTheTableWholeAndNoScratchFile)
+{
+    const std::string p = table("RESTR.db"), copy = table("COPIA.db"), fresh = table("NUOVA.db");
+    makePatients(p, {});
+    ASSERT_EQ(session->executeDirect(
+                  "INSERT INTO \"" + p +
+                      "\"(Cognome, Nome, Codice) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL "
+                      "SELECT i + 1 FROM n WHERE i < 1499) SELECT 'Cognome' || i, 'Nome', i FROM n",
+                  {}),
+              rc::Ok);
+    makePatients(copy, {});
+    makePatients(fresh, {});
+    std::vector<FieldDesc> fields;
+    ASSERT_EQ(session->fieldDescriptors(p, &fields), rc::Ok);
+    // Restructures that add and drop a field in turn, copies and creates over existing tables.
+    auto layout = [&](bool extra) {
+        RestructureDesc d;
+        for (const auto& f : fields)
+            d.fields.push_back({f, f.number});
+        if (extra) d.fields.push_back({{0, "Extra", FieldType::Alpha, 10, {}}, 0});
+        return d;
+    };
+    auto rowsOf = [](Session& s, const std::string& path) {
+        std::unique_ptr<Cursor> c;
+        std::int64_t n = -1;
+        if (s.openTable(path, &c) == rc::Ok) c->recordCount(&n);
+        return n;
+    };
+    killAtRandom(
+        50, 40,
+        [&](Session& s, int i) {
+            switch (i % 3) {
+            case 0:
+                return s.restructure(p, layout(i % 2 == 0)) == rc::Ok;
+            case 1:
+                return s.copyTable(p, copy, true) == rc::Ok;
+            default:
+                return s.createTable(patientTable(fresh), true) == rc::Ok;
+            }
+        },
+        [&](Session& s) {
+            EXPECT_EQ(rowsOf(s, p), 1500);
+            const std::int64_t copied = rowsOf(s, copy);
+            EXPECT_TRUE(copied == 0 || copied == 1500) << copied;
+            EXPECT_EQ(rowsOf(s, fresh), 0);
+        });
+}
+
+TEST_F(ProcessTest, KilledTransactionsOverTwoTablesCommitWholeOrNotAtAll)
+{
+    const std::string a = table("CONTO.db"), b = table("MOVIMENTI.db");
+    makePatients(a, {{"Saldo", "Conto", 0}});
+    makePatients(b, {});
+    // Each transaction raises the account's number and records the move: both or neither.
+    auto move = [&](Session& s, int) {
+        std::unique_ptr<Cursor> ca, cb;
+        if (s.openTable(a, &ca) != rc::Ok || s.openTable(b, &cb) != rc::Ok) return false;
+        Transaction tx(s, {ca.get(), cb.get()});
+        Record r = ca->makeRecord();
+        std::int32_t n = 0;
+        if (tx.result() != rc::Ok || ca->first(&r) != rc::Ok || r.getInt(3, &n) != rc::Ok) return false;
+        r.putInt(3, n + 1);
+        if (ca->modify(r) != rc::Ok) return false;
+        Record m = cb->makeRecord();
+        m.putString(1, "Movimento");
+        m.putInt(3, n + 1);
+        m.putString(6, std::string(2000, 'm'));
+        return cb->append(m) == rc::Ok && tx.commit() == rc::Ok;
+    };
+    killAtRandom(50, 30, move, [&](Session& s) {
+        std::unique_ptr<Cursor> ca, cb;
+        ASSERT_EQ(s.openTable(a, &ca), rc::Ok);
+        ASSERT_EQ(s.openTable(b, &cb), rc::Ok);
+        Record r = ca->makeRecord();
+        std::int32_t n = -1;
+        ASSERT_EQ(ca->first(&r), rc::Ok);
+        r.getInt(3, &n);
+        std::int64_t moves = -1;
+        ASSERT_EQ(cb->recordCount(&moves), rc::Ok);
+        EXPECT_EQ(moves, n);
+    });
+}
+
+} // namespace
+} // namespace clinora::engine::test
+
+namespace clinora::engine::test {
+namespace {
+
+// The rows of the counters: ("R<n>", "x", n), the count in field 5.
+Record counterKey(Cursor& c, int n)
+{
+    Record k = c.makeRecord();
+    k.putString(1, "R" + std::to_string(n));
+    k.putString(2, "x");
+    k.putInt(3, n);
+    return k;
+}
+
+double counter(const Record& r)
+{
+    double v = 0;
+    bool blank = false;
+    r.getDouble(5, &v, &blank);
+    return blank ? 0 : v;
+}
+
+// Seeks row `n` and reads it with its lock, waiting while another user holds it. Ok or the failure.
+Result lockCounter(Cursor& c, int n, Record* r)
+{
+    if (Result res = c.setToKey(KeySearch::Exact, 0, counterKey(c, n))) return res;
+    Result res = c.next(r, LockType::Write);
+    while (res == rc::LockedByOther || res == rc::TableBusy) {
+        ::usleep(200);
+        res = c.getRecord(r, LockType::Write);
+    }
+    return res;
+}
+
+TEST_F(ProcessTest, CountersIncrementedUnderTheirLocksByFourProcessesLoseNothing)
+{
+    useMemoryFolder();
+    std::string p = table("CONTA.db");
+    makePatients(p, {{"R0", "x", 0}, {"R1", "x", 1}, {"R2", "x", 2}, {"R3", "x", 3}});
+    session.reset();
+
+    constexpr int kProcesses = 4, kEach = 2000;
+    std::vector<std::unique_ptr<Child>> children;
+    for (int i = 0; i < kProcesses; ++i)
+        children.push_back(std::make_unique<Child>([&, i](int) {
+            auto s = childSession("utente" + std::to_string(i));
+            std::unique_ptr<Cursor> c;
+            if (!s || s->openTable(p, &c) != rc::Ok) return 2;
+            Record r = c->makeRecord();
+            for (int n = 0; n < kEach; ++n) {
+                if (lockCounter(*c, (n * 7 + i) % 4, &r) != rc::Ok) return 3;
+                r.putDouble(5, counter(r) + 1);
+                if (c->modify(r) != rc::Ok) return 4;
+            }
+            return 0;
+        }));
+    for (auto& ch : children)
+        EXPECT_EQ(ch->wait(), 0);
+
+    session = startSession("rossi");
+    std::unique_ptr<Cursor> c;
+    ASSERT_EQ(session->openTable(p, &c), rc::Ok);
+    Record r = c->makeRecord();
+    double total = 0;
+    while (c->next(&r) == rc::Ok)
+        total += counter(r);
+    EXPECT_EQ(total, kProcesses * kEach);
+}
+
+TEST_F(ProcessTest, AUserWaitingForALockReadsWhatTheHolderSavedAndWritesOnTopOfIt)
+{
+    std::string p = table("ATTESA.db");
+    makePatients(p, {{"R0", "x", 0}});
+    std::unique_ptr<Cursor> c;
+    ASSERT_EQ(session->openTable(p, &c), rc::Ok);
+    Record r = c->makeRecord();
+    ASSERT_EQ(c->first(&r), rc::Ok); // an old copy of the row sits in this cursor's window
+    EXPECT_EQ(counter(r), 0);
+
+    Child holder([&](int out) {
+        auto s = childSession("bianchi");
+        std::unique_ptr<Cursor> hc;
+        Record hr;
+        if (!s || s->openTable(p, &hc) != rc::Ok) return say(out, 'e'), 2;
+        hr = hc->makeRecord();
+        if (hc->first(&hr, LockType::Write) != rc::Ok) return say(out, 'e'), 3;
+        say(out, 'k');
+        ::usleep(300 * 1000); // user 1 waits meanwhile
+        hr.putDouble(5, 7);
+        if (hc->modify(hr) != rc::Ok) return say(out, 'e'), 4; // saves and releases
+        return 0;
+    });
+    ASSERT_TRUE(holder.started());
+    ASSERT_EQ(holder.report(), 'k');
+
+    Result res = c->getRecord(&r, LockType::Write);
+    EXPECT_EQ(res, rc::LockedByOther);
+    EXPECT_EQ(lastError().contexts[0], "bianchi");
+    r.putDouble(5, 100);
+    EXPECT_EQ(c->modify(r), rc::LockedByOther); // nor can it write past the lock
+    int tries = 0;
+    while ((res = c->getRecord(&r, LockType::Write)) == rc::LockedByOther && tries++ < 5000)
+        ::usleep(1000);
+    ASSERT_EQ(res, rc::Ok);
+    EXPECT_EQ(counter(r), 7); // the row as the holder left it, not the copy read before
+    r.putDouble(5, counter(r) + 1);
+    ASSERT_EQ(c->modify(r), rc::Ok);
+    EXPECT_EQ(holder.wait(), 0);
+
+    auto other = startSession("verdi");
+    std::unique_ptr<Cursor> oc;
+    ASSERT_EQ(other->openTable(p, &oc), rc::Ok);
+    Record o = oc->makeRecord();
+    ASSERT_EQ(oc->first(&o), rc::Ok);
+    EXPECT_EQ(counter(o), 8);
+}
+
+TEST_F(ProcessTest, ARowDeletedBeforeItsLockIsReportedAndNotLocked)
+{
+    std::string p = table("VIA.db");
+    makePatients(p, {{"R0", "x", 0}, {"R1", "x", 1}});
+    std::unique_ptr<Cursor> c;
+    ASSERT_EQ(session->openTable(p, &c), rc::Ok);
+    Record r = c->makeRecord();
+    ASSERT_EQ(c->first(&r), rc::Ok);
+
+    Child deleter([&](int) {
+        auto s = childSession("bianchi");
+        std::unique_ptr<Cursor> dc;
+        if (!s || s->openTable(p, &dc) != rc::Ok || dc->first() != rc::Ok) return 2;
+        return dc->remove() == rc::Ok ? 0 : 3;
+    });
+    ASSERT_EQ(deleter.wait(), 0);
+
+    EXPECT_EQ(c->getRecord(&r, LockType::Write), rc::RecordNotFound);
+    std::vector<RecordLockInfo> locks;
+    ASSERT_EQ(c->listLocks(&locks), rc::Ok);
+    EXPECT_TRUE(locks.empty());
+    ASSERT_EQ(c->next(&r), rc::Ok); // the walk goes on from where the row was
+    EXPECT_EQ(str(r, 1), "R1");
 }
 
 } // namespace

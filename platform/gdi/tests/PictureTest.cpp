@@ -2,27 +2,23 @@
 #include "platform/gdi/Picture.h"
 #include "platform/gdi/PainterCanvas.h"
 #include "platform/gdi/RecordingCanvas.h"
+#include "tests/support/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <random>
 
 using namespace clinora::gdi;
 namespace fs = std::filesystem;
+using clinora::test::TempFolder;
 
 namespace {
 
 class PictureTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("clinora-gdi-pic-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    const TempFolder tmp_{"clinora-gdi-pic"};
+    const fs::path dir = tmp_.path();
 };
 
 } // namespace

@@ -1,35 +1,20 @@
 // Printouts run to PDF files: the calls a printout receives, its pages, and the failures reported.
 #include "platform/gdi/PrintJob.h"
 #include "platform/gdi/Canvas.h"
+#include "tests/support/TempFolder.h"
 
 #include <QPrinter>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <random>
-#include <sstream>
 
 using namespace clinora::gdi;
 namespace fs = std::filesystem;
+using clinora::test::countPdfPages;
+using clinora::test::TempFolder;
 
 namespace {
-
-// Pages of a PDF as its page objects ("/Type /Page", not the "/Type /Pages" tree).
-int countPdfPages(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string pdf = ss.str();
-    int pages = 0;
-    const std::string key = "/Type /Page";
-    for (std::size_t pos = pdf.find(key); pos != std::string::npos; pos = pdf.find(key, pos + 1)) {
-        const std::size_t next = pos + key.size();
-        if (next >= pdf.size() || pdf[next] != 's') ++pages;
-    }
-    return pages;
-}
 
 // A printout of `pages` pages, each with a title and a frame, that logs what it is asked.
 class SamplePrintout : public Printout
@@ -89,18 +74,13 @@ private:
 class PrintJobTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("clinora-gdi-print-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    const TempFolder tmp_{"clinora-gdi-print"};
+    const fs::path dir = tmp_.path();
 };
 
 } // namespace
 
-TEST_F(PrintJobTest, AThreePagePrintoutGivesAThreePagePdfAtTheDeviceResolution)
+TEST_F(PrintJobTest, AThreePagePrintoutGivesAThreePagePdfAtThePrintResolution)
 {
     SamplePrintout p(3);
     const fs::path file = dir / "estratto conto.pdf";
@@ -109,10 +89,10 @@ TEST_F(PrintJobTest, AThreePagePrintoutGivesAThreePagePdfAtTheDeviceResolution)
     EXPECT_EQ(r.pages, 3);
     EXPECT_EQ(countPdfPages(file), 3);
 
-    EXPECT_EQ(p.dpi, 600);
-    EXPECT_NEAR(p.size.cx, 4961, 5); // A4 at 600 dpi (the PDF page is in whole points)
-    EXPECT_NEAR(p.size.cy, 7016, 5);
-    EXPECT_GT(p.lineHeight, 80); // 11 points at 600 dpi is a 92-pixel character height
+    EXPECT_EQ(p.dpi, kPrintResolution);
+    EXPECT_NEAR(p.size.cx, 2480, 3); // A4 at 300 dpi (the PDF page is in whole points)
+    EXPECT_NEAR(p.size.cy, 3508, 3);
+    EXPECT_GT(p.lineHeight, 40); // 11 points at 300 dpi is a 46-pixel character height
     EXPECT_EQ(p.log, (std::vector<std::string>{"setPrintParams", "getDialogInfo", "beginPrinting",
                                                "beginDocument 1-max", "hasPage 1", "printPage 1", "hasPage 2",
                                                "printPage 2", "hasPage 3", "printPage 3", "hasPage 4",
@@ -172,12 +152,13 @@ TEST_F(PrintJobTest, FailuresAreReportedAndLeaveNoFile)
 
 TEST_F(PrintJobTest, APrinterIsDrivenLikeAnyPagedDevice)
 {
-    // A QPrinter writing PDF stands in for a CUPS queue: the same device class and the same job.
+    // A QPrinter writing PDF stands in for a CUPS queue: the same device class and the same job. Its
+    // own 1,200 dpi give way to the print resolution, so margins in device units keep their size.
     const fs::path file = dir / "stampante.pdf";
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(file.string()));
-    printer.setResolution(300);
+    printer.setResolution(1200);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     SamplePrintout p(2);

@@ -7,6 +7,9 @@
 #include "platform/ipc/Frame.h"
 #include "platform/ipc/MessageRegistry.h"
 #include "platform/ipc/RuntimeFolder.h"
+#include "platform/log/Log.h"
+
+#include <random>
 
 using namespace clinora::ipc;
 namespace fs = std::filesystem;
@@ -145,10 +148,15 @@ TEST_F(EndpointTest, CopyDataCarriesEveryByteAndAnswers)
     EXPECT_FALSE(sendCopyData(frame.window(), 0, std::string(kMaxFrameBytes, 'x')).has_value());
     EXPECT_EQ(got.size(), count);
 
-    // A window without a copy-data handler answers 0; a handler that throws gives no answer.
+    // A window without a copy-data handler answers 0; a handler that throws gives no answer, and what
+    // it threw is told.
     EXPECT_EQ(sendCopyData("MORVANE_AGENDA", 1, "x"), 0);
     frame.onCopyData([](const CopyData&) -> std::int64_t { throw std::runtime_error("guasto"); });
-    EXPECT_FALSE(sendCopyData("ORDIVA_WINDOW", 1, "x").has_value());
+    {
+        const clinora::log::CapturedLines log;
+        EXPECT_FALSE(sendCopyData("ORDIVA_WINDOW", 1, "x").has_value());
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"ipc: Endpoint::onCopyData: guasto"});
+    }
     EXPECT_EQ(sendMessage("ORDIVA_WINDOW", "CERCAPAZIENTE", 0, 0), 0); // the window still works
 }
 
@@ -163,10 +171,10 @@ TEST_F(EndpointTest, CloseAndFrontRequests)
     EXPECT_TRUE(requestClose("ORDIVA_WINDOW"));
     ASSERT_TRUE(ipctest::waitUntil([&] { return closes == 1; }));
 
-    ::setenv("XDG_ACTIVATION_TOKEN", "gettone-123", 1);
+    const clinora::test::ScopedEnv token("XDG_ACTIVATION_TOKEN", "gettone-123");
+    const clinora::test::ScopedEnv startupId("DESKTOP_STARTUP_ID", std::nullopt);
     EXPECT_TRUE(bringToFront("ORDIVA_WINDOW"));
-    ::unsetenv("XDG_ACTIVATION_TOKEN");
-    ::unsetenv("DESKTOP_STARTUP_ID");
+    token.unset();
     EXPECT_TRUE(bringToFront(frame.window()));
     ASSERT_TRUE(ipctest::waitUntil([&] { return tokens.size() == 2; }));
     EXPECT_EQ(tokens[0], "gettone-123");

@@ -2,16 +2,16 @@
 // the event loop turning, and a raw socket for talking to a listener outside the library.
 #pragma once
 
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
-#include <optional>
-#include <random>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -20,37 +20,17 @@
 
 namespace ipctest {
 
-// Points XDG_RUNTIME_DIR at a fresh folder for the life of the object (children inherit it).
+// Points XDG_RUNTIME_DIR at a fresh private folder for the life of the object (children inherit it).
 class RuntimeSandbox
 {
 public:
-    RuntimeSandbox()
-    {
-        std::random_device rd;
-        root_ = std::filesystem::temp_directory_path() /
-                ("clinora-ipc-" + std::to_string(::getpid()) + "-" + std::to_string(rd() % 1000000));
-        std::filesystem::create_directories(root_);
-        ::chmod(root_.c_str(), 0700);
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_ = old;
-        ::setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
-    }
-    ~RuntimeSandbox()
-    {
-        if (old_)
-            ::setenv("XDG_RUNTIME_DIR", old_->c_str(), 1);
-        else
-            ::unsetenv("XDG_RUNTIME_DIR");
-        std::error_code ec;
-        std::filesystem::permissions(root_ / "clinora", std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace, ec);
-        std::filesystem::remove_all(root_, ec);
-    }
-    const std::filesystem::path& root() const { return root_; }
+    RuntimeSandbox() { ::chmod(root_.path().c_str(), 0700); }
+    const std::filesystem::path& root() const { return root_.path(); }
     std::filesystem::path folder() const { return root_ / "clinora"; }
 
 private:
-    std::filesystem::path root_;
-    std::optional<std::string> old_;
+    clinora::test::TempFolder root_{"clinora-ipc"};
+    clinora::test::ScopedEnv runtime_{"XDG_RUNTIME_DIR", root_.string()};
 };
 
 // Turns the event loop until `done` answers true or `limit` passes; answers `done()`.

@@ -159,6 +159,10 @@ char code(LockService::Result r)
         return 'M';
     case LockService::Result::HeldByOther:
         return 'H';
+    case LockService::Result::Free:
+        return 'F';
+    case LockService::Result::Busy:
+        return 'B';
     case LockService::Result::Error:
         return 'E';
     }

@@ -1,34 +1,19 @@
 // Loading libraries by name, finding entry points, the errors for what is missing, and unloading.
 #include "platform/module/Module.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 #include <fstream>
-#include <random>
 
 using namespace clinora::module;
 namespace fs = std::filesystem;
+using clinora::test::TempFolder;
 
 namespace {
 
 const fs::path kTestModule = TEST_MODULE_FILE;
-
-struct TempFolder
-{
-    fs::path path;
-    TempFolder()
-    {
-        std::random_device rd;
-        path = fs::temp_directory_path() / ("clinora-module-" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 bool loadedNow(const fs::path& file)
 {
@@ -72,18 +57,18 @@ TEST(Module, LoadsFromTheProgramFolderByOldAndNewNames)
 
 TEST(Module, LoadsFromAGivenFolderWithOrWithoutTheLibPrefix)
 {
-    TempFolder dir;
-    fs::copy_file(kTestModule, dir.path / "ClSumDyn.so");
-    fs::copy_file(kTestModule, dir.path / "libclacct32.so");
-    EXPECT_EQ(Module::load(dir.path, "ClSumDyn.dll").entry<int(int)>("Prova")(1), 3);
-    EXPECT_EQ(Module::load(dir.path, "clacct32.dll").entry<int(int)>("Prova")(2), 5);
-    EXPECT_EQ(Module::loadFile(dir.path / "ClSumDyn.so").entry<int(int)>("Prova")(0), 1);
+    const TempFolder dir("clinora-module");
+    fs::copy_file(kTestModule, dir.path() / "ClSumDyn.so");
+    fs::copy_file(kTestModule, dir.path() / "libclacct32.so");
+    EXPECT_EQ(Module::load(dir.path(), "ClSumDyn.dll").entry<int(int)>("Prova")(1), 3);
+    EXPECT_EQ(Module::load(dir.path(), "clacct32.dll").entry<int(int)>("Prova")(2), 5);
+    EXPECT_EQ(Module::loadFile(dir.path() / "ClSumDyn.so").entry<int(int)>("Prova")(0), 1);
 }
 
 TEST(Module, MissingOrBadLibraryRaisesAnErrorNamingIt)
 {
-    TempFolder dir;
-    std::ofstream(dir.path / "Rotto.so") << "non una libreria";
+    const TempFolder dir("clinora-module");
+    std::ofstream(dir.path() / "Rotto.so") << "non una libreria";
     struct Case
     {
         const char* name;
@@ -96,14 +81,14 @@ TEST(Module, MissingOrBadLibraryRaisesAnErrorNamingIt)
         {"", "non valido"},
     };
     for (const auto& c : cases) {
-        const ModuleError e = errorOf([&] { Module::load(dir.path, c.name); });
+        const ModuleError e = errorOf([&] { Module::load(dir.path(), c.name); });
         const std::string what = e.what();
         EXPECT_NE(what.find(c.fragment), std::string::npos) << c.name << ": " << what;
         EXPECT_NE(what.find(c.name), std::string::npos) << c.name << ": " << what;
         EXPECT_EQ(e.library(), c.name);
         EXPECT_EQ(e.entry(), "");
     }
-    const ModuleError bad = errorOf([&] { Module::loadFile(dir.path / "Rotto.so"); });
+    const ModuleError bad = errorOf([&] { Module::loadFile(dir.path() / "Rotto.so"); });
     EXPECT_NE(std::string(bad.what()).find("Rotto.so"), std::string::npos) << bad.what();
 }
 

@@ -1,14 +1,13 @@
 #include "platform/path/Path.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <fstream>
-#include <random>
 
 namespace fs = std::filesystem;
 using namespace clinora::path;
+using clinora::test::TempFolder;
 
 namespace {
 
@@ -18,8 +17,6 @@ class PathTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root_ = fs::temp_directory_path() /
-                ("clinora-path-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}()));
         fs::create_directories(root_ / "dati" / "Clinica");
         std::ofstream(root_ / "dati" / "rossi.db") << "x";
         DriveTable::instance().clear();
@@ -30,9 +27,9 @@ protected:
     {
         fs::current_path(previous_);
         DriveTable::instance().clear();
-        fs::remove_all(root_);
     }
-    fs::path root_;
+    const TempFolder tmp_{"clinora-path"};
+    const fs::path root_ = tmp_.path();
     fs::path previous_;
 };
 

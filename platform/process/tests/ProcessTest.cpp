@@ -1,6 +1,8 @@
 // Starting programs: exit codes, working folder, literal arguments, reported failures, bounded waits,
 // and no zombies left behind.
 #include "platform/process/Process.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,40 +10,17 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
-#include <random>
-#include <sstream>
 #include <thread>
 #include <unistd.h>
 
 using namespace clinora::process;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using clinora::test::readFile;
+using clinora::test::ScopedEnv;
+using clinora::test::TempFolder;
 
 namespace {
-
-struct TempFolder
-{
-    fs::path path;
-    TempFolder()
-    {
-        std::random_device rd;
-        path = fs::temp_directory_path() / ("clinora-process-" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-std::string readFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 void writeScript(const fs::path& p, const std::string& body)
 {
@@ -93,21 +72,21 @@ TEST(Process, ExitCodeAndSignalAreReported)
 
 TEST(Process, WorkingFolderIsHonoured)
 {
-    TempFolder dir;
+    const TempFolder dir("clinora-process");
     Command c = sh("pwd > out.txt");
-    c.folder = dir.path;
+    c.folder = dir.path();
     ASSERT_EQ(Process::start(c).wait(10s), (ExitStatus{0, 0}));
-    EXPECT_EQ(readFile(dir.path / "out.txt"), fs::canonical(dir.path).string() + "\n");
+    EXPECT_EQ(readFile(dir.path() / "out.txt"), fs::canonical(dir.path()).string() + "\n");
 }
 
 TEST(Process, ArgumentsArriveLiterally)
 {
-    TempFolder dir;
+    const TempFolder dir("clinora-process");
     const std::vector<std::string> args = {
         "due parole",
         "\"virgolette\"",
         "a;b",
-        "$(touch " + (dir.path / "pwned").string() + ")",
+        "$(touch " + (dir.path() / "pwned").string() + ")",
         "`id`",
         "it's",
         "",
@@ -117,20 +96,20 @@ TEST(Process, ArgumentsArriveLiterally)
         "a|b && c > d",
     };
     Command c = sh("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0\"", args);
-    c.arguments[3] = (dir.path / "args.txt").string(); // $0: where to write
+    c.arguments[3] = (dir.path() / "args.txt").string(); // $0: where to write
     ASSERT_EQ(Process::start(c).wait(10s), (ExitStatus{0, 0}));
     std::string expected;
     for (const auto& a : args)
         expected += a + "\n";
-    EXPECT_EQ(readFile(dir.path / "args.txt"), expected);
-    EXPECT_FALSE(fs::exists(dir.path / "pwned")) << "an argument was interpreted";
+    EXPECT_EQ(readFile(dir.path() / "args.txt"), expected);
+    EXPECT_FALSE(fs::exists(dir.path() / "pwned")) << "an argument was interpreted";
 }
 
 TEST(Process, ProgramIsFoundByPathByNameAndWithBlanksInItsPath)
 {
-    TempFolder dir;
-    fs::create_directories(dir.path / "con spazi");
-    const fs::path prog = dir.path / "con spazi" / "mio programma";
+    const TempFolder dir("clinora-process");
+    fs::create_directories(dir.path() / "con spazi");
+    const fs::path prog = dir.path() / "con spazi" / "mio programma";
     writeScript(prog, "exit 7");
     Command byPath;
     byPath.arguments = {prog.string()};
@@ -143,10 +122,10 @@ TEST(Process, ProgramIsFoundByPathByNameAndWithBlanksInItsPath)
 
 TEST(Process, FailuresAreReportedWithTheReason)
 {
-    TempFolder dir;
-    const fs::path plain = dir.path / "dati.txt";
+    const TempFolder dir("clinora-process");
+    const fs::path plain = dir.path() / "dati.txt";
     std::ofstream(plain) << "non un programma";
-    const fs::path garbage = dir.path / "rotto";
+    const fs::path garbage = dir.path() / "rotto";
     std::ofstream(garbage) << "\x7f"
                               "ELF garbage that no kernel can run";
     fs::permissions(garbage, fs::perms::owner_all);
@@ -159,12 +138,12 @@ TEST(Process, FailuresAreReportedWithTheReason)
     };
     Command missingName, missingPath, notExecutable, folder, badExec, badFolder, empty, nul;
     missingName.arguments = {"programma-che-non-esiste-proprio"};
-    missingPath.arguments = {(dir.path / "manca").string()};
+    missingPath.arguments = {(dir.path() / "manca").string()};
     notExecutable.arguments = {plain.string()};
-    folder.arguments = {dir.path.string()};
+    folder.arguments = {dir.path().string()};
     badExec.arguments = {garbage.string()}; // only exec itself can tell
     badFolder = sh("exit 0");
-    badFolder.folder = dir.path / "non-esiste";
+    badFolder.folder = dir.path() / "non-esiste";
     nul.arguments = {"/bin/echo", std::string("a\0b", 3)};
     const Case cases[] = {
         {"missing by name", missingName, "programma non trovato"},
@@ -188,8 +167,8 @@ TEST(Process, FailuresAreReportedWithTheReason)
 
 TEST(Process, DescriptorsAreNotInherited)
 {
-    TempFolder dir;
-    const int fd = ::open((dir.path / "aperto").c_str(), O_CREAT | O_WRONLY, 0600); // no O_CLOEXEC
+    const TempFolder dir("clinora-process");
+    const int fd = ::open((dir.path() / "aperto").c_str(), O_CREAT | O_WRONLY, 0600); // no O_CLOEXEC
     ASSERT_GE(fd, 3);
     Command c = sh("if [ -e /proc/self/fd/" + std::to_string(fd) + " ]; then exit 1; fi; exit 0");
     EXPECT_EQ(Process::start(c).wait(10s), (ExitStatus{0, 0}));
@@ -208,8 +187,8 @@ TEST(Process, WaitForExitIsBounded)
 
 TEST(Process, ReadinessWaitEndsReadyTimedOutOrExited)
 {
-    TempFolder dir;
-    const fs::path marker = dir.path / "pronto";
+    const TempFolder dir("clinora-process");
+    const fs::path marker = dir.path() / "pronto";
     Command c = sh("touch \"$1\"; exec sleep 30", {marker.string()});
     auto ready = Process::start(c);
     EXPECT_EQ(ready.waitUntilReady([&] { return fs::exists(marker); }, 20s, 5ms), Readiness::Ready);
@@ -233,8 +212,8 @@ TEST(Process, ReadinessWaitEndsReadyTimedOutOrExited)
 
 TEST(Process, LaunchLetsTheProgramRunOnAndLeavesNoZombie)
 {
-    TempFolder dir;
-    const fs::path marker = dir.path / "pronto";
+    const TempFolder dir("clinora-process");
+    const fs::path marker = dir.path() / "pronto";
     Command c = sh("touch \"$1\"; sleep 0.2", {marker.string()});
     const Launched l = launch(
         c, [&] { return fs::exists(marker); }, 20s);
@@ -309,22 +288,20 @@ TEST(Process, CommandLinesSplitByTheLauncherRules)
 
 TEST(Process, OpenWithDesktopPassesTheFileAsOneArgument)
 {
-    TempFolder dir;
-    const fs::path log = dir.path / "log.txt";
-    writeScript(dir.path / "xdg-open", "printf '%s\\n' \"$#\" \"$1\" > '" + log.string() + "'");
+    const TempFolder dir("clinora-process");
+    const fs::path log = dir.path() / "log.txt";
+    writeScript(dir.path() / "xdg-open", "printf '%s\\n' \"$#\" \"$1\" > '" + log.string() + "'");
     const char* old = std::getenv("PATH");
     const std::string saved = old ? old : "";
-    ::setenv("PATH", (dir.path.string() + ":" + saved).c_str(), 1);
-    const fs::path file = dir.path / "lettera di prova; $(id).rtf";
+    const ScopedEnv pathVar("PATH", dir.path().string() + ":" + saved);
+    const fs::path file = dir.path() / "lettera di prova; $(id).rtf";
     auto p = openWithDesktop(file);
     EXPECT_EQ(p.wait(10s), (ExitStatus{0, 0}));
-    ::setenv("PATH", saved.c_str(), 1);
     EXPECT_EQ(readFile(log), "1\n" + file.string() + "\n");
 
-    ::setenv("PATH", dir.path.string().c_str(), 1);
-    fs::remove(dir.path / "xdg-open");
+    pathVar.set(dir.path().string());
+    fs::remove(dir.path() / "xdg-open");
     EXPECT_THROW(openWithDesktop(file), ProcessError);
-    ::setenv("PATH", saved.c_str(), 1);
 }
 
 TEST(Process, CloseWindowClassGoesThroughTheRegisteredHook)

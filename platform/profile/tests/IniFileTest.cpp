@@ -1,4 +1,5 @@
 #include "platform/profile/IniFile.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,37 +8,18 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <random>
-#include <sstream>
 
 namespace fs = std::filesystem;
 using namespace clinora::profile;
+using clinora::test::readFile;
+using clinora::test::TempFolder;
+using clinora::test::writeFile;
 
 namespace {
 
 class IniFileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() /
-               ("clinora-ini-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-        file_ = dir_ / "ordiva.ini";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    static std::string slurp(const fs::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static void spit(const fs::path& p, const std::string& bytes)
-    {
-        std::ofstream(p, std::ios::binary) << bytes;
-    }
     // Nothing but the file itself may be left in the folder (no temporary files).
     void expectOnlyTheFile() const
     {
@@ -45,8 +27,9 @@ protected:
             EXPECT_EQ(entry.path(), file_);
     }
 
-    fs::path dir_;
-    fs::path file_;
+    const TempFolder tmp_{"clinora-ini"};
+    const fs::path dir_ = tmp_.path();
+    const fs::path file_ = dir_ / "ordiva.ini";
 };
 
 } // namespace
@@ -64,14 +47,14 @@ TEST_F(IniFileTest, MissingFileReadsEmptyAndFirstWriteCreatesIt)
     EXPECT_FALSE(fs::exists(file_)) << "removing from nothing creates nothing";
 
     ASSERT_TRUE(ini.writeInt("Rete", "Attiva", 1)) << ini.error();
-    EXPECT_EQ(slurp(file_), "[Rete]\nAttiva=1\n");
+    EXPECT_EQ(readFile(file_), "[Rete]\nAttiva=1\n");
     EXPECT_EQ(ini.readInt("rete", "attiva", 0), 1);
     expectOnlyTheFile();
 }
 
 TEST_F(IniFileTest, ReadsKeysAndSections)
 {
-    spit(file_, "[Run]\n0=uno\n2=tre\n1=due\n[Close]\n0=Finestra\n[RUN]\n3=quattro\n");
+    writeFile(file_, "[Run]\n0=uno\n2=tre\n1=due\n[Close]\n0=Finestra\n[RUN]\n3=quattro\n");
     IniFile ini(file_);
     EXPECT_EQ(ini.keys("run"), (std::vector<std::string>{"0", "2", "1"}));
     EXPECT_EQ(ini.sections(), (std::vector<std::string>{"Run", "Close"}));
@@ -91,19 +74,19 @@ TEST_F(IniFileTest, WindowsFileKeepsEncodingLineEndsAndTheRest)
                                "\r\n"
                                "[Valuta]\r\n"
                                "Convert=1936,27\r\n";
-    spit(file_, before);
+    writeFile(file_, before);
     IniFile ini(file_);
     EXPECT_EQ(ini.readString("Intestazioni", "Riga1"), "Studio dentistico Città di Castello");
 
     ASSERT_TRUE(ini.writeString("Intestazioni", "Riga2", "Via Libertà 3")) << ini.error();
     ASSERT_TRUE(ini.writeString("valuta", "convert", "1936,3")) << ini.error();
-    EXPECT_EQ(slurp(file_), "; Configurazione dello studio\r\n"
-                            "[Intestazioni]\r\n"
-                            "Riga1=Studio dentistico Citt\xE0 di Castello\r\n"
-                            "Riga2=Via Libert\xE0 3\r\n"
-                            "\r\n"
-                            "[Valuta]\r\n"
-                            "Convert=1936,3\r\n");
+    EXPECT_EQ(readFile(file_), "; Configurazione dello studio\r\n"
+                               "[Intestazioni]\r\n"
+                               "Riga1=Studio dentistico Citt\xE0 di Castello\r\n"
+                               "Riga2=Via Libert\xE0 3\r\n"
+                               "\r\n"
+                               "[Valuta]\r\n"
+                               "Convert=1936,3\r\n");
 
     EXPECT_FALSE(ini.writeString("Intestazioni", "Riga3", "\xE2\x9C\x93")) << "no check mark in Windows-1252";
     EXPECT_NE(ini.error(), "");
@@ -162,7 +145,7 @@ TEST_F(IniFileTest, WriteIntoMissingFolderReportsAnError)
     EXPECT_FALSE(fs::exists(dir_ / "manca"));
 
     // A "folder" that is a regular file fails the same way; reading it is simply empty.
-    spit(dir_ / "file", "x");
+    writeFile(dir_ / "file", "x");
     IniFile under(dir_ / "file" / "ordiva.ini");
     EXPECT_FALSE(under.writeString("Rete", "Attiva", "1"));
     EXPECT_EQ(under.readString("Rete", "Attiva", "def"), "def");
@@ -181,7 +164,7 @@ TEST_F(IniFileTest, UnreadableFileIsAnErrorNotADefault)
 
 TEST_F(IniFileTest, ReplacingKeepsPermissionsAndLinks)
 {
-    spit(file_, "[Rete]\nAttiva=0\n");
+    writeFile(file_, "[Rete]\nAttiva=0\n");
     fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     const fs::path link = dir_ / "collegamento.ini";
     fs::create_symlink(file_, link);
@@ -189,36 +172,36 @@ TEST_F(IniFileTest, ReplacingKeepsPermissionsAndLinks)
     IniFile ini(link);
     ASSERT_TRUE(ini.writeString("Rete", "Attiva", "1")) << ini.error();
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(slurp(file_), "[Rete]\nAttiva=1\n");
+    EXPECT_EQ(readFile(file_), "[Rete]\nAttiva=1\n");
     EXPECT_EQ(fs::status(file_).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST_F(IniFileTest, UpdateAppliesAllOrNothing)
 {
-    spit(file_, "[A]\nk=1\n");
+    writeFile(file_, "[A]\nk=1\n");
     IniFile ini(file_);
     EXPECT_FALSE(ini.update([](IniDocument& doc) -> Error {
         doc.set("A", "k", "2");
         return std::string("annullato");
     }));
     EXPECT_EQ(ini.error(), "annullato");
-    EXPECT_EQ(slurp(file_), "[A]\nk=1\n");
+    EXPECT_EQ(readFile(file_), "[A]\nk=1\n");
 
     ASSERT_TRUE(ini.update([](IniDocument& doc) -> Error {
         doc.removeSection("A");
         return doc.set("B", "k", "3");
     }));
-    EXPECT_EQ(slurp(file_), "[B]\nk=3\n");
+    EXPECT_EQ(readFile(file_), "[B]\nk=3\n");
     EXPECT_TRUE(ini.flush());
 }
 
 TEST_F(IniFileTest, SeesAnInPlaceRewriteOfTheSameSize)
 {
-    spit(file_, "[Rete]\nAttiva=0\n");
+    writeFile(file_, "[Rete]\nAttiva=0\n");
     IniFile ini(file_);
     EXPECT_EQ(ini.readInt("Rete", "Attiva", -1), 0);
-    spit(file_, "[Rete]\nAttiva=1\n"); // same inode, same size, within the same clock tick
+    writeFile(file_, "[Rete]\nAttiva=1\n"); // same inode, same size, within the same clock tick
     EXPECT_EQ(ini.readInt("Rete", "Attiva", -1), 1);
 
     // A settled file is read once and reused until it changes.

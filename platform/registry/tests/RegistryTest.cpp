@@ -1,16 +1,17 @@
 #include "platform/registry/Registry.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
-#include <random>
-#include <sstream>
 
 namespace fs = std::filesystem;
 using namespace clinora::registry;
+using clinora::test::readFile;
+using clinora::test::ScopedEnv;
+using clinora::test::TempFolder;
 
 namespace {
 
@@ -20,42 +21,10 @@ constexpr const char* kCommon = "Software\\Morvane Software\\Common Resources";
 class RegistryTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() /
-               ("clinora-reg-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-        save("XDG_CONFIG_HOME");
-        save("CLINORA_MACHINE_REGISTRY");
-        save("HOME");
-        setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-        setenv("CLINORA_MACHINE_REGISTRY", (dir_ / "machine" / "registry.ini").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-        fs::remove_all(dir_);
-    }
-    void save(const std::string& name)
-    {
-        const char* v = std::getenv(name.c_str());
-        saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-    }
-    static std::string slurp(const fs::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    fs::path dir_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    const TempFolder dir_{"clinora-reg"};
+    const ScopedEnv config_{"XDG_CONFIG_HOME", (dir_ / "config").string()};
+    const ScopedEnv machine_{"CLINORA_MACHINE_REGISTRY", (dir_ / "machine" / "registry.ini").string()};
+    const ScopedEnv home_{"HOME"}; // changed by a test
 };
 
 } // namespace
@@ -65,7 +34,7 @@ TEST_F(RegistryTest, HiveFilesComeFromTheEnvironment)
     EXPECT_EQ(hiveFile(Hive::CurrentUser), dir_ / "config" / "Morvane Software" / "registry.ini");
     EXPECT_EQ(hiveFile(Hive::LocalMachine), dir_ / "machine" / "registry.ini");
 
-    setenv("HOME", dir_.c_str(), 1);
+    setenv("HOME", dir_.path().c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(hiveFile(Hive::CurrentUser), dir_ / ".config" / "Morvane Software" / "registry.ini");
     setenv("XDG_CONFIG_HOME", "relativa", 1);
@@ -101,7 +70,7 @@ TEST_F(RegistryTest, IntegersAreDwords)
         EXPECT_EQ(reg.readInt(key, "index"), v);
     }
     ASSERT_TRUE(reg.writeInt(key, "index", -1));
-    EXPECT_NE(slurp(reg.file()).find("index=dword:ffffffff"), std::string::npos);
+    EXPECT_NE(readFile(reg.file()).find("index=dword:ffffffff"), std::string::npos);
     EXPECT_EQ(reg.valueKind(key, "index"), ValueKind::Dword);
     EXPECT_EQ(reg.readString(key, "index"), std::nullopt) << "a DWORD is not a string";
 
@@ -216,7 +185,7 @@ TEST_F(RegistryTest, ReadsHandEditedFiles)
     EXPECT_EQ(reg.readInt("Software\\Morvane Software\\vcap", "initmax"), 1);
     EXPECT_EQ(reg.readString("Software\\Morvane Software\\vcap", "rotto"), "dword:zz") << "not a DWORD: text";
     ASSERT_TRUE(reg.writeInt("Software\\Morvane Software\\vcap", "index", 4));
-    EXPECT_EQ(slurp(reg.file()),
+    EXPECT_EQ(readFile(reg.file()),
               "; scritto a mano\n[software\\\\morvane software\\vcap\\]\nindex = dword:00000004\n"
               "InitMax=DWORD:00000001\nRotto=dword:zz\n")
         << "the existing section is reused, the rest kept";

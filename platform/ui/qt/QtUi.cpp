@@ -1,6 +1,9 @@
 // Qt Widgets behind the user-interface calls; see QtUi.h.
 #include "platform/ui/qt/QtUi.h"
 
+#include "platform/gdi/PrinterSettings.h"
+#include "platform/ui/qt/ItalianTexts.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -9,6 +12,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,10 +22,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPageSetupDialog>
-#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QThread>
@@ -130,7 +132,7 @@ public:
     {
         setObjectName("clinoraFontChooser");
         setWindowTitle(request.caption.empty() ? QFontDialog::tr("Select Font") : q(request.caption));
-        fonts_ = new QFontDialog(toQFont(request.initial), this);
+        fonts_ = new QFontDialog(withStyleName(toQFont(request.initial)), this);
         fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
         fonts_->setWindowFlags(Qt::Widget);
         auto* layout = new QVBoxLayout(this);
@@ -177,19 +179,6 @@ private:
     Colour colour_;
 };
 
-QPrinter::PrintRange toQRange(PageRange r)
-{
-    switch (r) {
-    case PageRange::All:
-        return QPrinter::AllPages;
-    case PageRange::Pages:
-        return QPrinter::PageRange;
-    case PageRange::Selection:
-        return QPrinter::Selection;
-    }
-    return QPrinter::AllPages;
-}
-
 } // namespace
 
 // ---- Conversions ----
@@ -226,6 +215,24 @@ QFont toQFont(const FontRecord& font)
     return f;
 }
 
+QFont withStyleName(QFont font)
+{
+    const int larghezza = font.stretch() > 0 ? font.stretch() : int(QFont::Unstretched);
+    QString simile;
+    for (const QString& stile : QFontDatabase::styles(font.family())) {
+        const QFont faccia = QFontDatabase::font(font.family(), stile, 12);
+        if (faccia.weight() != font.weight() || faccia.italic() != font.italic()) continue;
+        const int s = faccia.stretch() > 0 ? faccia.stretch() : int(QFont::Unstretched);
+        if (s == larghezza) {
+            font.setStyleName(stile);
+            return font;
+        }
+        if (simile.isEmpty()) simile = stile;
+    }
+    if (!simile.isEmpty()) font.setStyleName(simile);
+    return font;
+}
+
 FontRecord fromQFont(const QFont& font, const FontRecord& base)
 {
     FontRecord r = base;
@@ -238,73 +245,13 @@ FontRecord fromQFont(const QFont& font, const FontRecord& base)
     return r;
 }
 
-void applyPrintSettings(const PrintSettings& settings, QPrinter& printer)
-{
-    if (!settings.printer.empty() && QPrinterInfo::availablePrinterNames().contains(q(settings.printer)))
-        printer.setPrinterName(q(settings.printer));
-    printer.setCopyCount(std::max(1, settings.copies));
-    printer.setCollateCopies(settings.collate);
-    printer.setPrintRange(toQRange(settings.range));
-    if (settings.range == PageRange::Pages && settings.fromPage > 0 && settings.toPage >= settings.fromPage)
-        printer.setFromTo(settings.fromPage, settings.toPage);
-    QPageLayout layout = printer.pageLayout();
-    const QSizeF size(settings.paper.widthMm, settings.paper.heightMm);
-    if (size.width() > 0 && size.height() > 0) {
-        const QPageSize::PageSizeId id = QPageSize::id(size, QPageSize::Millimeter, QPageSize::FuzzyMatch);
-        layout.setPageSize(id != QPageSize::Custom
-                               ? QPageSize(id)
-                               : QPageSize(size, QPageSize::Millimeter, q(settings.paper.name)));
-    }
-    layout.setOrientation(settings.orientation == Orientation::Landscape ? QPageLayout::Landscape
-                                                                         : QPageLayout::Portrait);
-    layout.setUnits(QPageLayout::Millimeter);
-    layout.setMinimumMargins(QMarginsF());
-    layout.setMargins(QMarginsF(std::max(0.0, settings.margins.left), std::max(0.0, settings.margins.top),
-                                std::max(0.0, settings.margins.right),
-                                std::max(0.0, settings.margins.bottom)));
-    printer.setPageLayout(layout);
-}
-
-PrintSettings readPrintSettings(const QPrinter& printer)
-{
-    PrintSettings r;
-    r.printer = s(printer.printerName());
-    r.copies = printer.copyCount();
-    r.collate = printer.collateCopies();
-    switch (printer.printRange()) {
-    case QPrinter::PageRange:
-        r.range = PageRange::Pages;
-        break;
-    case QPrinter::Selection:
-        r.range = PageRange::Selection;
-        break;
-    default:
-        r.range = PageRange::All;
-        break;
-    }
-    if (r.range == PageRange::Pages) {
-        r.fromPage = printer.fromPage();
-        r.toPage = printer.toPage();
-    }
-    const QPageLayout layout = printer.pageLayout();
-    r.orientation =
-        layout.orientation() == QPageLayout::Landscape ? Orientation::Landscape : Orientation::Portrait;
-    const QPageSize size = layout.pageSize();
-    r.paper.name = s(size.key());
-    const QSizeF mm = size.size(QPageSize::Millimeter);
-    r.paper.widthMm = mm.width();
-    r.paper.heightMm = mm.height();
-    const QMarginsF m = layout.margins(QPageLayout::Millimeter);
-    r.margins = Margins{m.left(), m.top(), m.right(), m.bottom()};
-    return r;
-}
-
 // ---- QtUi ----
 
 QtUi::QtUi()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         throw std::logic_error("QtUi needs a QApplication");
+    installItalianTexts();
     previous_ = install(this);
 }
 
@@ -452,7 +399,7 @@ std::optional<PrintSettings> QtUi::printDialog(const PrintRequest& request)
     std::optional<PrintSettings> result;
     onGuiThread([&] {
         QPrinter printer(QPrinter::HighResolution);
-        applyPrintSettings(request.settings, printer);
+        gdi::applyPrintSettings(request.settings, printer);
         QPrintDialog dlg(&printer, ownerWidget(request.owner));
         dlg.setObjectName("clinoraPrint");
         QAbstractPrintDialog::PrintDialogOptions options =
@@ -464,7 +411,7 @@ std::optional<PrintSettings> QtUi::printDialog(const PrintRequest& request)
         }
         if (request.allowSelection) options |= QAbstractPrintDialog::PrintSelection;
         dlg.setOptions(options); // after setMinMax, which turns the page range on by itself
-        if (dlg.exec() == QDialog::Accepted) result = readPrintSettings(printer);
+        if (dlg.exec() == QDialog::Accepted) result = gdi::readPrintSettings(printer);
     });
     return result;
 }
@@ -474,11 +421,11 @@ std::optional<PrintSettings> QtUi::pageSetup(const PrintRequest& request)
     std::optional<PrintSettings> result;
     onGuiThread([&] {
         QPrinter printer(QPrinter::HighResolution);
-        applyPrintSettings(request.settings, printer);
+        gdi::applyPrintSettings(request.settings, printer);
         QPageSetupDialog dlg(&printer, ownerWidget(request.owner));
         dlg.setObjectName("clinoraPageSetup");
         if (dlg.exec() == QDialog::Accepted) {
-            PrintSettings chosen = readPrintSettings(printer);
+            PrintSettings chosen = gdi::readPrintSettings(printer);
             // The page set-up settles the page only; copies and range stay the caller's.
             PrintSettings kept = request.settings;
             kept.printer = chosen.printer;

@@ -1,6 +1,6 @@
 // The user interface of the programs, over Qt Widgets: message boxes, the common dialogs, the wait
 // cursor, the status line of the main window and the system clipboard. Qt's own button texts come out
-// in Italian once the program has loaded Qt's translations.
+// in Italian: the Qt translations are installed (installItalianTexts) when the first QtUi is made.
 // Calls from a thread other than the application's are carried out on the application's thread.
 #pragma once
 
@@ -12,7 +12,6 @@
 
 class QFont;
 class QLabel;
-class QPrinter;
 class QStatusBar;
 class QWidget;
 
@@ -21,7 +20,8 @@ namespace clinora::ui {
 class QtUi final : public Ui
 {
 public:
-    // Needs a QApplication. Installs itself while it lives and restores the previous one afterwards.
+    // Needs a QApplication. Installs itself while it lives and restores the previous one afterwards;
+    // installs Qt's Italian texts into the application.
     QtUi();
     ~QtUi() override;
     QtUi(const QtUi&) = delete;
@@ -61,11 +61,12 @@ private:
 
 // Conversions between the plain records and Qt, for code that draws or prints with them.
 QFont toQFont(const FontRecord& font);
+// The font with its face's style named as the font database names it ("Bold Oblique"). Qt's font dialog
+// looks a face up by that name and, with its texts translated, would not find it under its own
+// ("Grassetto Corsivo"). A family without such a face leaves the font as it was.
+QFont withStyleName(QFont font);
 // `base` gives what Qt does not keep (the charset, the colour).
 FontRecord fromQFont(const QFont& font, const FontRecord& base = {});
-// An unknown printer name leaves the printer on the system's default.
-void applyPrintSettings(const PrintSettings& settings, QPrinter& printer);
-PrintSettings readPrintSettings(const QPrinter& printer);
 // The type list of a file dialog in Qt's form, "Description (*.a *.b)" per entry.
 QStringList nameFilters(const std::vector<FileFilter>& filters);
 // Box texts of the old code separate lines with "\r" or "\r\n"; Qt wants "\n".

@@ -1,6 +1,7 @@
 // The Qt implementation, driven offscreen: each test lets the real dialog open and then works it the
 // way a user would (through its widgets) from a timer.
 #include "platform/ui/qt/QtUi.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,10 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <thread>
 
 using namespace clinora::ui;
+using clinora::test::TempFolder;
 namespace fs = std::filesystem;
 
 namespace {
@@ -62,22 +63,6 @@ QPushButton* buttonOf(QMessageBox* box, QMessageBox::StandardButton b)
 {
     return static_cast<QPushButton*>(box->button(b));
 }
-
-struct TempFolder
-{
-    fs::path path;
-    TempFolder()
-    {
-        std::random_device rd;
-        path = fs::temp_directory_path() / ("clinora-ui-" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 // A family with bold and slanted faces (DejaVu Sans in the test set-up), so the dialog can keep them.
 QString fullFamily()
@@ -205,12 +190,12 @@ TEST_F(QtUiTest, BoxFromAnotherThreadRunsOnTheApplicationThread)
 
 TEST_F(QtUiTest, OpenFileStartsInTheFolderWithTheFilterAndReturnsTheChoice)
 {
-    TempFolder dir;
-    std::ofstream(dir.path / "a.bmp") << "x";
-    std::ofstream(dir.path / "nota.txt") << "x";
+    const TempFolder dir("clinora-ui");
+    std::ofstream(dir.path() / "a.bmp") << "x";
+    std::ofstream(dir.path() / "nota.txt") << "x";
     FileRequest request;
     request.caption = "Scegli un file";
-    request.folder = dir.path;
+    request.folder = dir.path();
     request.filters = {{"Immagini bitmap", {"*.bmp"}}, {"Testi", {"*.txt", "*.rtf"}}};
     request.filterIndex = 1;
 
@@ -224,11 +209,11 @@ TEST_F(QtUiTest, OpenFileStartsInTheFolderWithTheFilterAndReturnsTheChoice)
     });
     const auto chosen = ui.openFile(request);
     ASSERT_TRUE(chosen);
-    EXPECT_EQ(fs::canonical(chosen->path), fs::canonical(dir.path / "nota.txt"));
+    EXPECT_EQ(fs::canonical(chosen->path), fs::canonical(dir.path() / "nota.txt"));
     EXPECT_EQ(chosen->filterIndex, 1);
     EXPECT_EQ(title, "Scegli un file");
     EXPECT_EQ(filter, "Testi (*.txt *.rtf)");
-    EXPECT_EQ(fs::canonical(folder.toStdString()), fs::canonical(dir.path));
+    EXPECT_EQ(fs::canonical(folder.toStdString()), fs::canonical(dir.path()));
 
     whenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
     EXPECT_FALSE(ui.openFile(request));
@@ -236,9 +221,9 @@ TEST_F(QtUiTest, OpenFileStartsInTheFolderWithTheFilterAndReturnsTheChoice)
 
 TEST_F(QtUiTest, SaveFileAddsTheDefaultSuffix)
 {
-    TempFolder dir;
+    const TempFolder dir("clinora-ui");
     FileRequest request;
-    request.folder = dir.path;
+    request.folder = dir.path();
     request.filters = {{"Documenti RTF", {"*.rtf"}}};
     request.defaultSuffix = "rtf";
     whenModal<QFileDialog>([](QFileDialog* d) {
@@ -248,23 +233,23 @@ TEST_F(QtUiTest, SaveFileAddsTheDefaultSuffix)
     const auto chosen = ui.saveFile(request);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->path.filename(), "lettera.rtf");
-    EXPECT_EQ(fs::weakly_canonical(chosen->path.parent_path()), fs::canonical(dir.path));
+    EXPECT_EQ(fs::weakly_canonical(chosen->path.parent_path()), fs::canonical(dir.path()));
 }
 
 TEST_F(QtUiTest, ChooseFolder)
 {
-    TempFolder dir;
-    fs::create_directories(dir.path / "dati");
+    const TempFolder dir("clinora-ui");
+    fs::create_directories(dir.path() / "dati");
     FolderRequest request;
     request.caption = "Cartella dati";
-    request.folder = dir.path;
+    request.folder = dir.path();
     whenModal<QFileDialog>([&](QFileDialog* d) {
-        d->setDirectory(QString::fromStdString((dir.path / "dati").string()));
+        d->setDirectory(QString::fromStdString((dir.path() / "dati").string()));
         static_cast<QDialog*>(d)->accept();
     });
     const auto chosen = ui.chooseFolder(request);
     ASSERT_TRUE(chosen);
-    EXPECT_EQ(fs::canonical(*chosen), fs::canonical(dir.path / "dati"));
+    EXPECT_EQ(fs::canonical(*chosen), fs::canonical(dir.path() / "dati"));
 }
 
 TEST_F(QtUiTest, ColourDialogTakesAndGivesBackTheCustomColours)
@@ -309,12 +294,13 @@ TEST_F(QtUiTest, FontDialogWithEffectsReturnsFontAndColour)
     whenModal<QDialog>([&](QDialog* d) {
         auto* fonts = d->findChild<QFontDialog*>();
         ASSERT_TRUE(fonts);
+        // The face as the user picks it in the list, by the name of its style.
         QFont f(family);
         f.setPointSize(14);
         f.setBold(true);
         f.setItalic(true);
         f.setUnderline(true);
-        fonts->setCurrentFont(f);
+        fonts->setCurrentFont(withStyleName(f));
         whenModal<QColorDialog>([](QColorDialog* c) {
             c->setCurrentColor(QColor(255, 0, 0));
             c->accept();
@@ -358,37 +344,19 @@ TEST_F(QtUiTest, FontDialogWithoutEffectsKeepsThemAndCancelGivesNothing)
     EXPECT_FALSE(ui.chooseFont(request));
 }
 
-TEST_F(QtUiTest, PrintSettingsRoundTripThroughAPrinter)
+TEST_F(QtUiTest, FontDialogOpensOnTheGivenFaceWithItalianTexts)
 {
-    PrintSettings settings;
-    settings.copies = 3;
-    settings.collate = false;
-    settings.range = PageRange::Pages;
-    settings.fromPage = 2;
-    settings.toPage = 5;
-    settings.orientation = Orientation::Landscape;
-    settings.paper = Paper{"A5", 148, 210};
-    settings.margins = Margins{20, 15, 10, 5};
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    applyPrintSettings(settings, printer);
-    const PrintSettings back = readPrintSettings(printer);
-    EXPECT_EQ(back.copies, 3);
-    EXPECT_FALSE(back.collate);
-    EXPECT_EQ(back.range, PageRange::Pages);
-    EXPECT_EQ(back.fromPage, 2);
-    EXPECT_EQ(back.toPage, 5);
-    EXPECT_EQ(back.orientation, Orientation::Landscape);
-    EXPECT_EQ(back.paper.name, "A5");
-    EXPECT_NEAR(back.paper.widthMm, 148, 0.5);
-    EXPECT_NEAR(back.paper.heightMm, 210, 0.5);
-    EXPECT_NEAR(back.margins.left, 20, 0.01);
-    EXPECT_NEAR(back.margins.bottom, 5, 0.01);
-
-    // A paper Qt does not know keeps its size.
-    settings.paper = Paper{"Ricettario", 100, 180};
-    applyPrintSettings(settings, printer);
-    EXPECT_NEAR(readPrintSettings(printer).paper.widthMm, 100, 0.5);
+    // Qt translates the style names it looks faces up by; the dialog must still find a bold italic face.
+    const QString family = fullFamily();
+    if (family.isEmpty()) GTEST_SKIP() << "no font with bold and italic faces installed";
+    FontRequest request;
+    request.initial = FontRecord{family.toStdString(), 12, 700, true, false, false, 0, Colour{0, 0, 0}};
+    whenModal<QDialog>([](QDialog* d) { d->accept(); });
+    const auto chosen = ui.chooseFont(request);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->weight, 700);
+    EXPECT_TRUE(chosen->italic);
+    EXPECT_EQ(chosen->points, 12);
 }
 
 TEST_F(QtUiTest, PrintDialogOffersTheRangeAndReturnsTheSettings)

@@ -1,0 +1,199 @@
+// Appointment records: text forms of dates and times, the clipboard block.
+#include "agenda/AppuntamentoRec.h"
+
+#include "agenda/TabellaAgenda.h"
+#include "platform/text/Text.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+namespace clinora::agenda {
+
+namespace {
+
+namespace rc = engine::rc;
+
+// Bytes of a text slot holding `caratteri` characters of UTF-8 and the NUL.
+constexpr std::size_t slot(std::size_t caratteri)
+{
+    return caratteri * 4 + 1;
+}
+
+// The slots of the block, in order.
+constexpr std::size_t kSlotData = 12, kSlotOra = 7, kSlotTesto = slot(kLunghezzaAppunt), kSlotColore = 4,
+                      kSlotTempo = 2, kSlotNota = kIntestazioneNote + 1, kSlotCoperto = 1, kSlotAttivo = 1,
+                      kSlotStato = slot(kLunghezzaStato), kSlotBadge = slot(kLunghezzaBadge);
+
+// The longest prefix of `s` of at most `n` bytes that ends on a character boundary.
+std::string_view tagliaByte(std::string_view s, std::size_t n)
+{
+    if (s.size() <= n) return s;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+        --n;
+    return s.substr(0, n);
+}
+
+// The number written by the decimal digits of `s` (nothing else).
+bool cifre(std::string_view s, int* valore)
+{
+    int v = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    *valore = v;
+    return !s.empty();
+}
+
+class Scrittore
+{
+public:
+    explicit Scrittore(BloccoAppuntamento& b) : b_(b) {}
+    void testo(std::string_view s, std::size_t larghezza)
+    {
+        const std::string_view t = tagliaByte(s, larghezza - 1);
+        b_.insert(b_.end(), t.begin(), t.end());
+        b_.insert(b_.end(), larghezza - t.size(), 0);
+    }
+    void intero(std::uint32_t v, std::size_t byte)
+    {
+        for (std::size_t i = 0; i < byte; ++i)
+            b_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+
+private:
+    BloccoAppuntamento& b_;
+};
+
+class Lettore
+{
+public:
+    explicit Lettore(std::span<const std::uint8_t> b) : b_(b) {}
+    bool testo(std::string* out, std::size_t larghezza)
+    {
+        const auto* inizio = reinterpret_cast<const char*>(b_.data() + pos_);
+        const void* nul = std::memchr(inizio, 0, larghezza);
+        pos_ += larghezza;
+        if (nul == nullptr) return false;
+        out->assign(inizio, static_cast<std::size_t>(static_cast<const char*>(nul) - inizio));
+        return text::isValidUtf8(*out);
+    }
+    std::uint32_t intero(std::size_t byte)
+    {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < byte; ++i)
+            v |= std::uint32_t{b_[pos_ + i]} << (8 * i);
+        pos_ += byte;
+        return v;
+    }
+    std::size_t posizione() const { return pos_; }
+
+private:
+    std::span<const std::uint8_t> b_;
+    std::size_t pos_ = 0;
+};
+
+} // namespace
+
+const std::size_t kDimensioneRecordBlocco = kSlotData + kSlotOra + kSlotTesto + kSlotColore + kSlotTempo +
+                                            kSlotNota + kSlotCoperto + kSlotAttivo + kSlotStato + kSlotBadge;
+
+engine::Result TestoInData(dbkit::EngineDate* data, std::string_view testo)
+{
+    dbkit::EngineDate d = 0;
+    if (dbkit::FormatPutDate(d, testo) != 0) return rc::InvalidParameter;
+    *data = d;
+    return rc::Ok;
+}
+
+engine::Result DataInTesto(dbkit::EngineDate data, std::string* testo)
+{
+    std::string t;
+    if (dbkit::FormatDate(data, t) != 0)
+        return ErroreMotore(engine::fail(rc::InvalidParameter, "data non valida", std::to_string(data)),
+                            "DateDecode");
+    *testo = std::move(t);
+    return rc::Ok;
+}
+
+engine::Result TestoInOra(OraMotore* ora, std::string_view testo)
+{
+    const std::size_t due = testo.find(':');
+    if (due == std::string_view::npos || due < 1 || due > 2 || testo.size() != due + 3)
+        return rc::InvalidParameter;
+    int h = 0, m = 0;
+    if (!cifre(testo.substr(0, due), &h) || !cifre(testo.substr(due + 1), &m) || h > 23 || m > 59)
+        return rc::InvalidParameter;
+    *ora = (h * 60 + m) * 60000;
+    return rc::Ok;
+}
+
+engine::Result OraInTesto(OraMotore ora, std::string* testo)
+{
+    if (ora < 0 || ora >= 24 * 3600000) return rc::InvalidParameter;
+    *testo = OraInTesto(ora);
+    return rc::Ok;
+}
+
+std::string OraInTesto(OraMotore ora)
+{
+    const int minuti = ora / 60000;
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02u:%02u", unsigned(minuti / 60) % 100u, unsigned(minuti % 60));
+    return buffer;
+}
+
+std::string IntestazioneNota(std::string_view nota)
+{
+    const std::size_t nul = nota.find('\0');
+    if (nul != std::string_view::npos) nota = nota.substr(0, nul);
+    return std::string(tagliaByte(nota, kIntestazioneNote));
+}
+
+BloccoAppuntamento ScriviBlocco(const TAppuntamentoRec& rec, std::string_view nota)
+{
+    BloccoAppuntamento b;
+    b.reserve(kDimensioneRecordBlocco + nota.size() + 1);
+    Scrittore s(b);
+    s.testo(rec.Data, kSlotData);
+    s.testo(rec.Ora, kSlotOra);
+    s.testo(rec.Testo, kSlotTesto);
+    s.intero(static_cast<std::uint32_t>(rec.Colore), kSlotColore);
+    s.intero(static_cast<std::uint16_t>(rec.Tempo), kSlotTempo);
+    s.testo(rec.Nota, kSlotNota);
+    s.intero(rec.Coperto ? 1 : 0, kSlotCoperto);
+    s.intero(static_cast<std::uint8_t>(rec.Attivo), kSlotAttivo);
+    s.testo(rec.Stato, kSlotStato);
+    s.testo(rec.Badge, kSlotBadge);
+    const std::size_t nul = nota.find('\0');
+    if (nul != std::string_view::npos) nota = nota.substr(0, nul);
+    b.insert(b.end(), nota.begin(), nota.end());
+    b.push_back(0);
+    return b;
+}
+
+std::optional<std::pair<TAppuntamentoRec, std::string>> LeggiBlocco(std::span<const std::uint8_t> blocco)
+{
+    if (blocco.size() < kDimensioneRecordBlocco + 1 || blocco.back() != 0) return std::nullopt;
+    TAppuntamentoRec rec;
+    Lettore l(blocco);
+    bool ok = l.testo(&rec.Data, kSlotData) && l.testo(&rec.Ora, kSlotOra) && l.testo(&rec.Testo, kSlotTesto);
+    if (!ok) return std::nullopt;
+    rec.Colore = static_cast<std::int32_t>(l.intero(kSlotColore));
+    rec.Tempo = static_cast<std::int16_t>(l.intero(kSlotTempo));
+    if (!l.testo(&rec.Nota, kSlotNota)) return std::nullopt;
+    rec.Coperto = l.intero(kSlotCoperto) != 0;
+    rec.Attivo = static_cast<std::int8_t>(l.intero(kSlotAttivo));
+    if (!l.testo(&rec.Stato, kSlotStato) || !l.testo(&rec.Badge, kSlotBadge)) return std::nullopt;
+    dbkit::EngineDate d = 0;
+    OraMotore o = 0;
+    if (TestoInData(&d, rec.Data) != 0 || TestoInOra(&o, rec.Ora) != 0) return std::nullopt;
+    const auto* nota = reinterpret_cast<const char*>(blocco.data() + l.posizione());
+    std::string testoNota(nota, blocco.size() - l.posizione() - 1);
+    testoNota.resize(std::strlen(testoNota.c_str()));
+    if (!text::isValidUtf8(testoNota)) return std::nullopt;
+    return std::make_pair(std::move(rec), std::move(testoNota));
+}
+
+} // namespace clinora::agenda

@@ -1,0 +1,165 @@
+// The book's agendas: the ones open now (one group's agendas and any file the user opened, at most
+// twelve) and, made only when a search needs them, every agenda of every group with its table closed.
+// An agenda is addressed by its index in `Aperte` everywhere in the book.
+//
+// Each group is a section of the agenda definitions file (AgendaIni.h) whose keys are the agendas'
+// names and whose values are their tables: a bare file name lies in the folder of the agenda tables.
+//
+// The operations on appointments (FileDBAgAppuntamenti.cpp) read one day slot by slot for the grid,
+// read, store, recolour and delete one appointment, and copy one with its note for the clipboard. Every
+// change is one engine transaction: a new or moved appointment is written only when its slots are free
+// and, for a change, only when the row is still the one that was read, so two workstations booking the
+// same slot get one appointment and one clear refusal. Look-ups first read the agenda's rows afresh, so
+// that other workstations' changes are seen.
+//
+// Failures are shown to the user (ErroreMotore or a box of their own) and the operations answer false
+// (or 3, or nothing). User-interface thread only.
+#pragma once
+
+#include "agenda/AppuntamentoRec.h"
+#include "agenda/Cursori.h"
+#include "agenda/Globali.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace clinora::agenda {
+
+using ElencoCursori = std::vector<std::unique_ptr<TCursori>>;
+
+class TFileDBAg
+{
+public:
+    // Most agendas open at once: the agenda bar has twelve colours.
+    static constexpr std::size_t kMassimoAperte = 12;
+
+    // Steps of the walk of a day (LeggiProssimo).
+    static constexpr int kPostoVuoto = 0; // no appointment starts at the asked slot
+    static constexpr int kLetto = 1;      // an appointment read, more rows follow
+    static constexpr int kUltimo = 2;     // an appointment read (or a blank row passed), no row follows
+    static constexpr int kFineGiorno = 3; // stop reading this day
+
+    // The agendas' tables are opened on the session `*db` (by default the one GETAGENDA was lent).
+    explicit TFileDBAg(engine::Session* const* db = &DatabaseAgende);
+    ~TFileDBAg(); // closes every table
+    TFileDBAg(const TFileDBAg&) = delete;
+    TFileDBAg& operator=(const TFileDBAg&) = delete;
+
+    ElencoCursori Aperte;   // the open agendas, in opening order
+    ElencoCursori Tutte;    // every agenda of every group, tables closed; empty until a search needs it
+    bool Aperto = false;    // some agenda is open
+    std::string UltimaOra;  // time text of the row the walk of a day looked at last
+    int Corrente = 0;       // index in Aperte of the current agenda
+    bool PiuGruppi = false; // the settings list two or more groups: searches cover Tutte
+    // Minutes of one time slot of the group (its hours' "Intervallo", set by ApriGruppo), by which the
+    // slots an appointment takes are counted when a change is checked against the others.
+    static constexpr int kIntervalloPredefinito = 30;
+    int Intervallo = kIntervalloPredefinito;
+
+    // ---- Open agendas ----
+    // Opens every agenda listed in section `gruppo` ("Agenda" when empty), in file order: entries
+    // with an empty value and tables on a drive that does not exist are skipped, a table already open
+    // is not opened again, a table that cannot be opened is left out after its box, and opening stops
+    // with "Troppe Agende aperte" when twelve are open. The tip window names each table while it opens;
+    // [Setup] "Delay" milliseconds pass before each. Takes the group's slot length as Intervallo.
+    void ApriGruppo(std::string_view gruppo);
+    // Opens the table the user chose; its name is the file name without extension (at most 11
+    // characters). False when PuoAprire refuses or the table cannot be opened.
+    bool ApriFile(const std::string& percorso);
+    // Creates a new agenda table at `percorso` and opens it.
+    bool NuovoFile(const std::string& percorso);
+    // False after a box when twelve agendas are open ("Troppe Agende aperte") or the table is open
+    // already ("File gia' aperto").
+    bool PuoAprire(std::string_view percorso);
+    // Makes an agenda (opening its table when `apri`) and appends it to `in`, or to Aperte when null.
+    bool Aggiungi(std::string_view percorso, std::string_view nome, std::string_view gruppo,
+                  ElencoCursori* in, bool apri);
+    // Closes the open agenda of that table and removes it from Aperte; nothing when none is open.
+    void Chiudi(std::string_view percorso);
+    // Closes and removes every agenda of Aperte and Tutte.
+    void ChiudiTutto();
+    // Loads the day masks of every open agenda for `n` slots a day.
+    void LeggiGiorniAttivi(int n);
+    // Fills Tutte with the agendas of every group of [Gruppi], tables closed.
+    void CaricaGruppi();
+    // Adds the agendas of section `gruppo` of the settings file `fileIni` to `in` (Tutte when null).
+    void CaricaGruppo(std::string_view gruppo, const std::string& fileIni, bool apri, ElencoCursori* in);
+    // Reads agenda i's rows afresh (other workstations' changes). Always true.
+    bool Aggiorna(int i);
+    // The name of the current agenda (empty when it is not open) and its colour on the agenda bar.
+    std::string NomeCorrente() const;
+    std::uint32_t ColoreCorrente() const;
+    // Open agenda i, or null for an index out of range or a closed table.
+    TCursori* Agenda(int i) const;
+
+    // ---- Appointments ----
+    // Limits agenda i to the rows of the days `da` to `a`, both included. False after a box when a date
+    // text does not convert (the cursor is left as it was).
+    bool ImpostaPeriodo(int i, std::string_view da, std::string_view a);
+    // Starts the walk of `data` on agenda i: false when the day has no row (every slot is empty).
+    bool InizioGiorno(std::string_view data, int i);
+    // One step of the walk of a day, for the slot of rec->Data and rec->Ora; the caller asks the slots
+    // of the day in increasing order and skips those an appointment it received covers. Fills the
+    // record (not its date and time) when an appointment starts at the slot. A row starting inside an
+    // earlier appointment (or off the slot grid) shows the overlap warning and ends the day.
+    int LeggiProssimo(TAppuntamentoRec* rec, int i);
+    // The same step for the month view: only the first character of the text, the colour and the
+    // slots; an overlapping row ends the day without a word.
+    int LeggiProssimoBreve(TAppuntamentoMeseRec* rec, int i);
+    // Reads the appointment at rec->Data, rec->Ora into the record (its heading of the note), and the
+    // whole note into `nota` when given. False when there is none, or after a box for a text that does
+    // not convert.
+    bool Leggi(int i, TAppuntamentoRec* rec, std::string* nota);
+    // Stores the record as a new appointment (`nuovo`) or over the one last read (Leggi or the walk),
+    // which moves it when its date or time changed, with the note (null: none) stored with its closing
+    // NUL byte. Refused after a box when a text does not convert, when its slots are not free, or when
+    // the row read was changed or deleted meanwhile; engine failures are shown ("Append", "Modify").
+    bool Scrivi(int i, TAppuntamentoRec* rec, const std::string* nota, bool nuovo);
+    // Sets the colour of the appointment at that date and time.
+    bool CambiaColore(int i, std::int32_t colore, std::string_view data, std::string_view ora);
+    // Deletes the appointment at rec->Data, rec->Ora.
+    bool Cancella(int i, const TAppuntamentoRec* rec);
+    // The appointment at that date and time with its whole note as a clipboard block; nothing when there
+    // is none.
+    std::optional<BloccoAppuntamento> CopiaInMemoria(int i, std::string_view data, std::string_view ora);
+    // Appends, for every row from the cursor's position to the end of its range, the text, "," and the
+    // badge (two blanks when it has none).
+    void ElencoAppuntamenti(int i, std::vector<std::string>* elenco);
+    // Entries the cells call; they do nothing.
+    void ToccaTesto(int, std::string_view) {}
+    bool ToccaPosto(int, std::string_view, std::string_view) { return true; }
+    void ToccaNulla(int) {}
+
+private:
+    // Where the row of the walk stands against the asked slot: with `confronto` its start lies `scarto`
+    // milliseconds after the slot (before it when negative), and a row at the slot has a text;
+    // otherwise the step ends with `esito` (a blank row at the slot has been passed over).
+    // `senzaOraLeggibile` is the step's answer when the row's start cannot be read.
+    struct Passo
+    {
+        TCursori* agenda = nullptr;
+        int esito = kFineGiorno;
+        bool confronto = false;
+        std::int64_t scarto = 0;
+        dbkit::EngineDate giorno = 0;
+    };
+    Passo inizioPasso(int i, std::string_view data, std::string_view ora, int senzaOraLeggibile);
+    engine::Session* sessione() const { return *db_; }
+    // The key of rec's texts in buffer 1 of `a`; false after a box when a text does not convert.
+    bool chiave(TCursori& a, std::string_view data, std::string_view ora, engine::Record& buffer);
+    engine::Record& buffer1(TCursori& a);
+    // The walk's move past the row in buffer 1: kLetto, or kUltimo when no row follows.
+    int avanza(TCursori& a);
+    // Within the open transaction: true when no other row of that day takes a slot of
+    // [ora, ora + (tempo + 1) slots); otherwise false after a box naming the appointment in the way.
+    bool postiLiberi(TCursori& a, dbkit::EngineDate data, OraMotore ora, int tempo,
+                     const std::string& testoData, const std::optional<engine::Bookmark>& escluso);
+
+    engine::Session* const* db_;
+};
+
+} // namespace clinora::agenda

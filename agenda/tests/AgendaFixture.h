@@ -1,0 +1,98 @@
+// Shared by the appointment book's tests: a temporary folder that is the book's own folder (its
+// "ordiva.ini", "agenda.ini" and "agenda" folder of tables), the engine open with a session on it, a
+// scripted user interface that fails the test on any box it was not told of, and helpers that write the
+// settings and put rows straight into agenda tables.
+#pragma once
+
+#include "agenda/AgendaIni.h"
+#include "agenda/Globali.h"
+#include "agenda/TabellaAgenda.h"
+#include "dbkit/Data.h"
+#include "tests/support/TestSession.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/scripted/ScriptedUi.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace clinora::agenda::test {
+
+class AgendaFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root_ = clinora::test::uniqueTempPath("agenda");
+        std::filesystem::create_directories(root_ / "agenda");
+        AzzeraCartelleAgende(root_.string());
+        session_ = clinora::test::startTestSession(root_ / "lock", root_ / "privata");
+        ASSERT_TRUE(session_);
+        db_ = session_.get();
+        ImpostaSezioniGruppo(kGruppoAgenda);
+    }
+    void TearDown() override
+    {
+        chiudiTutto();
+        clinora::test::stopTestSession(session_);
+        AzzeraCartelleAgende();
+        ImpostaSezioniGruppo("");
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    // Closes what the test keeps open on the session before it ends.
+    virtual void chiudiTutto() {}
+
+    // Writes a settings file of the folder (replacing it).
+    void scrivi(const std::string& nome, const std::string& testo) const
+    {
+        std::ofstream(root_ / nome, std::ios::binary) << testo;
+    }
+    // The path of a table in the folder of the agenda tables.
+    std::string tabella(const std::string& nome) const { return (root_ / "agenda" / nome).string(); }
+    // A new agenda table there.
+    std::string creaAgenda(const std::string& nome) const
+    {
+        const std::string p = tabella(nome);
+        EXPECT_TRUE(CreaTabellaAgenda(p, db_)) << p;
+        return p;
+    }
+    // Appends a row (time in minutes from midnight) straight through the engine.
+    void riga(const std::string& percorso, dbkit::EngineDate giorno, int minuti, const std::string& testo,
+              int tempo = 0, engine::Session* db = nullptr) const
+    {
+        std::unique_ptr<engine::Cursor> c;
+        ASSERT_EQ((db ? db : db_)->openTable(percorso, &c), 0);
+        engine::Record r = c->makeRecord();
+        r.putDate(campoAgenda::Data, giorno);
+        r.putInt(campoAgenda::Ora, minuti * 60000);
+        r.putString(campoAgenda::Appunt, testo);
+        r.putInt(campoAgenda::Tempo, tempo);
+        ASSERT_EQ(c->append(r), 0) << engine::lastError().text;
+    }
+    // The next box is an engine error under `caption`.
+    void attendiErroreMotore(const std::string& caption)
+    {
+        ui::BoxExpectation e;
+        e.caption = caption;
+        e.icon = ui::Icon::Warning;
+        e.buttons = ui::Buttons::Ok;
+        ui_.expect(e);
+    }
+    static dbkit::EngineDate giorno(unsigned g, unsigned m, unsigned a)
+    {
+        return dbkit::TData::fromDayMonthYear(g, m, a).toEngineDate();
+    }
+
+    std::filesystem::path root_;
+    std::unique_ptr<engine::Session> session_;
+    engine::Session* db_ = nullptr;
+    ui::ScriptedUi ui_;
+};
+
+} // namespace clinora::agenda::test

@@ -1,0 +1,83 @@
+// The dialogs' print settings on a QPrinter and back, and the one rule for the pages they choose.
+#include "platform/gdi/PrinterSettings.h"
+
+#include <QPrinter>
+#include <gtest/gtest.h>
+
+using namespace clinora;
+using gdi::PrintRange;
+using ui::PageRange;
+
+TEST(PrinterSettings, RoundTripThroughAPrinter)
+{
+    ui::PrintSettings settings;
+    settings.copies = 3;
+    settings.collate = false;
+    settings.range = PageRange::Pages;
+    settings.fromPage = 2;
+    settings.toPage = 5;
+    settings.orientation = ui::Orientation::Landscape;
+    settings.paper = ui::Paper{"A5", 148, 210};
+    settings.margins = ui::Margins{20, 15, 10, 5};
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    gdi::applyPrintSettings(settings, printer);
+    const ui::PrintSettings back = gdi::readPrintSettings(printer);
+    EXPECT_EQ(back.copies, 3);
+    EXPECT_FALSE(back.collate);
+    EXPECT_EQ(back.range, PageRange::Pages);
+    EXPECT_EQ(back.fromPage, 2);
+    EXPECT_EQ(back.toPage, 5);
+    EXPECT_EQ(back.orientation, ui::Orientation::Landscape);
+    EXPECT_EQ(back.paper.name, "A5");
+    EXPECT_NEAR(back.paper.widthMm, 148, 0.5);
+    EXPECT_NEAR(back.paper.heightMm, 210, 0.5);
+    EXPECT_NEAR(back.margins.left, 20, 0.01);
+    EXPECT_NEAR(back.margins.bottom, 5, 0.01);
+
+    // A paper Qt does not know keeps its size.
+    settings.paper = ui::Paper{"Ricettario", 100, 180};
+    gdi::applyPrintSettings(settings, printer);
+    EXPECT_NEAR(gdi::readPrintSettings(printer).paper.widthMm, 100, 0.5);
+}
+
+TEST(PrinterSettings, PagesAreARangeOnlyWhenTheNumbersMakeOne)
+{
+    struct Case
+    {
+        const char* name;
+        PageRange range;
+        int from, to;
+        PrintRange expected;
+    };
+    const Case cases[] = {
+        {"a range", PageRange::Pages, 2, 5, {2, 5}},
+        {"one page", PageRange::Pages, 3, 3, {3, 3}},
+        {"last before first", PageRange::Pages, 5, 2, {0, 0}},
+        {"no last page", PageRange::Pages, 2, 0, {0, 0}},
+        {"page zero", PageRange::Pages, 0, 4, {0, 0}},
+        {"negative", PageRange::Pages, -1, 4, {0, 0}},
+        {"every page, numbers ignored", PageRange::All, 2, 5, {0, 0}},
+        {"a selection", PageRange::Selection, 2, 5, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        ui::PrintSettings s;
+        s.range = c.range;
+        s.fromPage = c.from;
+        s.toPage = c.to;
+        const PrintRange r = gdi::pageRange(s);
+        EXPECT_EQ(r.from, c.expected.from) << c.name;
+        EXPECT_EQ(r.to, c.expected.to) << c.name;
+
+        // The printer follows the same rule: a refused range prints every page.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        gdi::applyPrintSettings(s, printer);
+        const bool ranged = c.expected.from > 0;
+        EXPECT_EQ(printer.printRange() == QPrinter::PageRange, ranged) << c.name;
+        if (ranged) {
+            EXPECT_EQ(printer.fromPage(), c.expected.from) << c.name;
+            EXPECT_EQ(printer.toPage(), c.expected.to) << c.name;
+        }
+    }
+}
