@@ -54,23 +54,27 @@ bool nomeTabellaValido(const std::string& percorso)
     return !percorso.empty() && percorso.find('"') == std::string::npos;
 }
 
-// A GLOB pattern for the rows that hold `testo` anywhere, ASCII letters in either case: each letter
+// GLOB patterns for the rows that hold `testo` anywhere, ASCII letters in either case: each letter
 // becomes the class of its two cases, the pattern characters "*", "?" and "[" match themselves through
-// a class of their own, and everything else stands for itself.
-std::string motivoContiene(std::string_view testo)
+// a class of their own, and everything else stands for itself. A leading letter gives two patterns,
+// one per case, each starting with a plain character: the backend then skips along the text to that
+// character instead of trying a class at every position, which is what makes the scan cheap.
+std::vector<std::string> motiviContiene(std::string_view testo)
 {
-    std::string m = "*";
-    for (const char c : testo) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
-            const char su = static_cast<char>(c & ~0x20), giu = static_cast<char>(c | 0x20);
-            m += {'[', su, giu, ']'};
-        } else if (c == '*' || c == '?' || c == '[') {
-            m += {'[', c, ']'};
-        } else {
-            m += c;
-        }
+    const auto lettera = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    std::string resto;
+    for (const char c : testo.substr(testo.empty() || !lettera(testo.front()) ? 0 : 1)) {
+        if (lettera(c))
+            resto += {'[', static_cast<char>(c & ~0x20), static_cast<char>(c | 0x20), ']'};
+        else if (c == '*' || c == '?' || c == '[')
+            resto += {'[', c, ']'};
+        else
+            resto += c;
     }
-    return m + "*";
+    if (testo.empty() || !lettera(testo.front())) return {"*" + resto + "*"};
+    const char c = testo.front();
+    return {std::string("*") + static_cast<char>(c & ~0x20) + resto + "*",
+            std::string("*") + static_cast<char>(c | 0x20) + resto + "*"};
 }
 
 // The last key of the case-blind index that starts with `prefisso`: the prefix followed by the highest
@@ -228,8 +232,8 @@ bool TRicerca::StartRicerca(short n, TRicercaStruct& r, int sql)
         return rigaIndice(n, s, r, true);
     }
 
-    // The engine scans the table and copies only the hits. Each piece is a GLOB of letter classes (ASCII
-    // letters in either case), the cheapest test per row that the backend has built in.
+    // The engine scans the table and copies only the hits. Each piece is matched by GLOB patterns of
+    // letter classes (ASCII letters in either case), the cheapest test per row the backend has built in.
     engine::Session* db = a->Sessione();
     if (!db || !nomeTabellaValido(a->Percorso)) return false;
     std::string q = "SELECT Cognome, Nome, CF, \"Codice Cliente\" FROM \"" + a->Percorso + "\" o";
@@ -238,9 +242,13 @@ bool TRicerca::StartRicerca(short n, TRicercaStruct& r, int sql)
         {"o.Cognome", &r.Cognome}, {"o.Nome", &r.Nome}, {"o.CF", &r.CF}};
     for (const auto& [colonna, valore] : criteri) {
         if (valore->empty()) continue;
-        q += valori.empty() ? " WHERE " : " AND ";
-        q += std::string(colonna) + " GLOB ?";
-        valori.push_back(motivoContiene(*valore));
+        q += valori.empty() ? " WHERE (" : " AND (";
+        const std::vector<std::string> motivi = motiviContiene(*valore);
+        for (std::size_t m = 0; m < motivi.size(); ++m) {
+            q += (m ? " OR " : "") + std::string(colonna) + " GLOB ?";
+            valori.push_back(motivi[m]);
+        }
+        q += ")";
     }
     q += " ORDER BY o.Cognome, o.Nome";
     if (ChkRslt(db->prepare(q, &StmtRic), "QPrepare")) {
