@@ -371,7 +371,8 @@ int main(int argc, char** argv)
     for (const auto& c : casi) {
         const Figure f = misura(c.sottostringhe, c.nuovo);
         std::cout << "  " << c.nome << " core " << f.core << " ms, sqlite " << f.sqlite << " ms, ratio "
-                  << f.core / f.sqlite << " (goal: <= 1.5" << (c.nuovo ? "; core under 20 ms" : "") << ")\n";
+                  << f.core / f.sqlite << " (goal: <= 1.5"
+                  << (c.nuovo && !c.sottostringhe ? "; core under 20 ms" : "") << ")\n";
     }
     std::cout << "  a new dialog's set-up (archives listed, patients counted): " << apertura << " ms\n";
     R = nullptr;
