@@ -51,9 +51,13 @@ TEST_F(AvvioTest, WrongOrCancelledPasswordEndsTheProgramWithoutAWindow)
     EXPECT_EQ(finestra_, nullptr);
 }
 
-TEST_F(AvvioTest, RightPasswordOpensEngineStandardFilesAndFrame)
+TEST_F(AvvioTest, RightPasswordOpensEngineStandardFilesAndFrameThenClosesTheListedPrograms)
 {
     scrivi("Password", "1", "Segreta");
+    scrivi("Close", "0", "TCompagno"); // asked to close on the way out
+    ipc::Endpoint compagno{std::string("TCompagno")};
+    int chiusure = 0;
+    compagno.onClose([&] { ++chiusure; });
     ui_.queueInput("Segreta");
     chiudiAlMostrare();
     std::size_t archivi = 0;
@@ -69,6 +73,7 @@ TEST_F(AvvioTest, RightPasswordOpensEngineStandardFilesAndFrame)
     EXPECT_TRUE(listino);
     EXPECT_EQ(*dbkit::GetphDb(), nullptr);
     EXPECT_FALSE(ini().readString("Avvio", "Pos").empty()); // the placement is saved on the way out
+    EXPECT_TRUE(ipctest::waitUntil([&] { return chiusure == 1; }));
 }
 
 TEST_F(AvvioTest, PasswordForms)
