@@ -75,8 +75,6 @@ struct Finestre
     std::function<std::unique_ptr<AreaLavoro>()> cartelle;
     // The splash window with the version text, shown until the handle is dropped.
     std::function<std::shared_ptr<void>(const std::string& versione)> splash;
-    // The patient search dialog, run modally: true on OK.
-    std::function<bool(core::TRicercaDialog&)> ricerca;
 };
 
 // The makers in force for this process; empty members make nothing (a headless run).

@@ -1,5 +1,6 @@
 // The main frame: placement, start-up rebuild, standard files and the messages of other programs.
 #include "app/shell/SDIDecFrame.h"
+#include "platform/ui/Dialogs.h"
 
 #include "app/shell/LanciaProgramma.h"
 #include "app/shell/LiteApp.h"
@@ -265,7 +266,7 @@ std::optional<std::string> SDIDecFrame::CercaPazienteNom()
     short archivio = -1;
     core::TRicercaStruct scelto;
     core::TRicercaDialog dialogo({}, archivio, scelto, &p.fileDB);
-    if (!finestre().ricerca || !finestre().ricerca(dialogo)) return std::nullopt;
+    if (!ui::dialogs().run(dialogo)) return std::nullopt;
     core::Cursore clone = p.fileDB.ClonaAnagrafica(archivio, nullptr, false);
     if (!clone) return std::nullopt;
     engine::Record riga = clone->makeRecord();

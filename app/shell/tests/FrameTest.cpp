@@ -4,6 +4,7 @@
 // the messages to the appointment book; and the outside programs the frame starts.
 #include "app/shell/LanciaProgramma.h"
 #include "app/shell/tests/ShellFixture.h"
+#include "platform/ui/Dialogs.h"
 #include "core/RicercaDialog.h"
 #include "platform/ipc/Endpoint.h"
 #include "platform/ipc/MessageRegistry.h"
@@ -190,7 +191,7 @@ TEST_F(FrameTest, NameSearchForTheAppointmentDialog)
     paziente(0, "ROSSI", "MARTA", "");
     std::string cercato = "ROSSI";
     int nascostaDurante = 0;
-    finestre().ricerca = [&](core::TRicercaDialog& d) {
+    const ui::ScopedDialog<core::TRicercaDialog> ricerca([&](core::TRicercaDialog& d) {
         nascostaDurante = finestra_->nascosta - finestra_->ripristinata;
         if (cercato.empty()) return false; // cancelled
         d.SetupWindow();
@@ -199,7 +200,7 @@ TEST_F(FrameTest, NameSearchForTheAppointmentDialog)
         d.Ricerca();
         d.SelezionaRisultato(0);
         return d.CanClose();
-    };
+    });
     Peer agenda{std::string(kClasseAgenda)};
     Peer dialogo{"AGENDA_DIALOGO"};
     ASSERT_TRUE(ipc::postMessage(kClasseFrame, kCercaPazienteNom, 0, 0, dialogo.da()));

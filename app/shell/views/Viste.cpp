@@ -17,7 +17,6 @@ void InstallaViste()
     };
     f.desktop = []() -> std::unique_ptr<AreaLavoro> { return std::make_unique<TImageDesktop>(); };
     f.splash = MostraSplash;
-    f.ricerca = [](core::TRicercaDialog& dialogo) { return core::RicercaDialogView::esegui(dialogo); };
 }
 
 } // namespace clinora::shell
