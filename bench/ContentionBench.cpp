@@ -294,6 +294,35 @@ void report(const char* side, int n, const Round& r)
 
 void lockFigures(const fs::path& folder, const std::string& path)
 {
+    // Another workstation, started before this one opens its session (a child must not inherit one),
+    // takes 5,000 locks on rows of the table when told, and keeps them until told again.
+    int go[2], ready[2], done[2];
+    if (pipe(go) != 0 || pipe(ready) != 0 || pipe(done) != 0) die("pipe");
+    pid_t holder = fork();
+    if (holder == 0) {
+        close(go[1]);
+        close(ready[0]);
+        close(done[1]);
+        char c1 = 0;
+        if (read(go[0], &c1, 1) != 1) _exit(3);
+        if (engine::Engine::open() != rc::Ok) _exit(4);
+        auto hs = startSession(folder, "altro");
+        std::unique_ptr<engine::Cursor> hc;
+        if (hs->openTable(path, &hc) != rc::Ok) _exit(5);
+        Record hk = hc->makeRecord();
+        if (hk.putInt(3, kRows) != rc::Ok || hc->setToKey(engine::KeySearch::GreaterEqual, 1, hk) != rc::Ok)
+            _exit(6);
+        for (int i = 0; i < kForeignLocks; ++i)
+            if (hc->next(nullptr, engine::LockType::Write) != rc::Ok) _exit(7);
+        c1 = 'k';
+        if (write(ready[1], &c1, 1) != 1) _exit(8);
+        if (read(done[0], &c1, 1) < 0) _exit(9);
+        _exit(0);
+    }
+    close(go[0]);
+    close(ready[1]);
+    close(done[0]);
+
     if (engine::Engine::open() != rc::Ok) die("engine");
     auto s = startSession(folder, "misura");
     std::unique_ptr<engine::Cursor> c;
@@ -310,8 +339,10 @@ void lockFigures(const fs::path& folder, const std::string& path)
         }
         return ms(Clock::now() - t0) / kOps;
     };
+    // In one transaction, so that the disk's sync of each commit does not hide the lock check's cost.
     auto modifies = [&] {
         const auto t0 = Clock::now();
+        if (s->beginTransaction({c.get()}) != rc::Ok) die("begin");
         for (int i = 0; i < kOps; ++i) {
             std::int32_t n = 0;
             if (key.putInt(3, i % kRows) != rc::Ok ||
@@ -319,43 +350,14 @@ void lockFigures(const fs::path& folder, const std::string& path)
                 r.getInt(4, &n) != rc::Ok || r.putInt(4, n + 1) != rc::Ok || c->modify(r) != rc::Ok)
                 die("modify");
         }
+        if (s->commit() != rc::Ok) die("commit");
         return ms(Clock::now() - t0) / kOps;
     };
     const double lockMs = lockRelease();
+    (void)modifies(); // warms the statements and the caches for both measures
     const double bare = modifies();
-    s.reset();
-    engine::Engine::close();
-
-    // Another workstation holds 5,000 locks on rows of the same table while this one modifies others.
-    int ready[2], done[2];
-    if (pipe(ready) != 0 || pipe(done) != 0) die("pipe");
-    pid_t holder = fork();
-    if (holder == 0) {
-        close(ready[0]);
-        close(done[1]);
-        if (engine::Engine::open() != rc::Ok) _exit(4);
-        auto hs = startSession(folder, "altro");
-        std::unique_ptr<engine::Cursor> hc;
-        if (hs->openTable(path, &hc) != rc::Ok) _exit(5);
-        Record hk = hc->makeRecord();
-        if (hk.putInt(3, kRows) != rc::Ok || hc->setToKey(engine::KeySearch::GreaterEqual, 1, hk) != rc::Ok)
-            _exit(6);
-        for (int i = 0; i < kForeignLocks; ++i)
-            if (hc->next(nullptr, engine::LockType::Write) != rc::Ok) _exit(7);
-        char c1 = 'k';
-        if (write(ready[1], &c1, 1) != 1) _exit(8);
-        if (read(done[0], &c1, 1) < 0) _exit(9);
-        _exit(0);
-    }
-    close(ready[1]);
-    close(done[0]);
-    char c1 = 0;
-    if (read(ready[0], &c1, 1) != 1) die("holder of the foreign locks");
-    if (engine::Engine::open() != rc::Ok) die("engine");
-    s = startSession(folder, "misura");
-    if (s->openTable(path, &c) != rc::Ok) die("open");
-    key = c->makeRecord();
-    r = c->makeRecord();
+    char c1 = 'g';
+    if (write(go[1], &c1, 1) != 1 || read(ready[0], &c1, 1) != 1) die("holder of the foreign locks");
     const double loaded = modifies();
     c.reset();
     s.reset();
@@ -365,10 +367,10 @@ void lockFigures(const fs::path& folder, const std::string& path)
     waitpid(holder, &st, 0);
 
     std::printf("\nRecord locks (one process, %d operations each):\n", kOps);
-    std::printf("  lock taken and released:               %7.3f ms\n", lockMs);
-    std::printf("  modify with no other locks:            %7.3f ms\n", bare);
-    std::printf("  modify with %d locks held elsewhere: %7.3f ms  ratio %.2f  (goal <= 1.2)\n", kForeignLocks,
-                loaded, loaded / bare);
+    std::printf("  lock taken and released:                        %7.3f ms\n", lockMs);
+    std::printf("  modify (in a transaction) with no other locks:  %7.3f ms\n", bare);
+    std::printf("  the same with %d locks held elsewhere:        %7.3f ms  ratio %.2f  (goal <= 1.2)\n",
+                kForeignLocks, loaded, loaded / bare);
 }
 
 } // namespace

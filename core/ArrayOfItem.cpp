@@ -77,6 +77,8 @@ void ArrayOfItem::SetDB(std::shared_ptr<TCursori> archivio)
 bool ArrayOfItem::Carica(short codice, short cartella, std::string_view tipo)
 {
     codice_ = codice;
+    cartella_ = cartella;
+    tipo_ = std::string(tipo);
     const bool ok = CaricaItem(codice, cartella, tipo);
     LeggiOpzioni();
     return ok;
@@ -85,12 +87,15 @@ bool ArrayOfItem::Carica(short codice, short cartella, std::string_view tipo)
 bool ArrayOfItem::CaricaItem(short codice, short cartella, std::string_view tipo)
 {
     Flush();
+    letti_.reset();
     if (!archivio_ || !archivio_->Aperto() || !clinica_.Cerca(codice, cartella)) return false;
     try {
         TClinicaRec rec;
         Item* dente = nullptr;
         std::string codiceCorrente;
+        std::map<std::uint32_t, TClinicaRec> letti;
         while (clinica_.IsCliente(&rec, tipo)) {
+            letti[rec.Auto] = rec;
             if (rec.Dente.empty()) continue;
             if (!dente || dente->Rec.Dente != rec.Dente) {
                 denti_.push_back(std::make_unique<Item>(rec, nullptr));
@@ -112,6 +117,7 @@ bool ArrayOfItem::CaricaItem(short codice, short cartella, std::string_view tipo
                 if (t->Rec.Link == rec.Link && t->Rec.Terapia == codiceCorrente) terapia = t.get();
             if (terapia) terapia->AggiungiDato(rec);
         }
+        if (codice == codice_ && cartella == cartella_) letti_ = std::move(letti);
     } catch (const std::bad_alloc&) {
         ui::messageBox("Memoria insufficiente", "");
     }
@@ -314,7 +320,46 @@ void fotografa(Item& n, std::vector<StatoNodo>& out)
         fotografa(*f, out);
 }
 
+// The rows among those of `scritti` that the table (`ora`) no longer holds as the chart read them
+// (`letti`), one line each ("tooth code - description"); empty when none.
+std::string righeCambiate(const std::vector<const StatoNodo*>& scritti,
+                          const std::map<std::uint32_t, TClinicaRec>& letti,
+                          const std::map<std::uint32_t, TClinicaRec>& ora)
+{
+    std::string righe;
+    for (const StatoNodo* s : scritti) {
+        const auto letta = letti.find(s->autoNum);
+        if (letta == letti.end()) continue; // not read by the chart: nothing to compare with
+        const auto adesso = ora.find(s->autoNum);
+        if (adesso == ora.end() || adesso->second != letta->second)
+            righe +=
+                "\n" + s->nodo->Rec.Dente + " " + letta->second.Terapia + " - " + letta->second.Descrizione;
+    }
+    return righe;
+}
+
 } // namespace
+
+bool ArrayOfItem::leggiRighe(std::map<std::uint32_t, TClinicaRec>& righe)
+{
+    righe.clear();
+    if (!archivio_ || !archivio_->Aperto() || !clinica_.Cerca(codice_, cartella_)) return false;
+    TClinicaRec r;
+    while (clinica_.IsCliente(&r, tipo_))
+        righe[r.Auto] = r;
+    return true;
+}
+
+bool ArrayOfItem::Aggiorna(ui::Owner owner)
+{
+    std::map<std::uint32_t, TClinicaRec> ora;
+    if (!letti_ || !leggiRighe(ora) || ora == *letti_) return false;
+    CaricaItem(codice_, cartella_, tipo_);
+    ui::messageBox("La cartella clinica è stata modificata da un'altra postazione.\n"
+                   "Vengono mostrati i dati aggiornati.",
+                   "Attenzione", ui::Icon::Information, ui::Buttons::Ok, owner);
+    return true;
+}
 
 bool ArrayOfItem::SalvaItem()
 {
@@ -325,9 +370,36 @@ bool ArrayOfItem::SalvaItem()
     const std::uint32_t etaSesso = GetEtaSesso();
     engine::Transaction t(*archivio_->Sessione(), {archivio_->CursoreClinica.get()});
     bool ok = t.result() == rc::Ok;
+    // The rows this save rewrites or deletes must be as the chart read them: the transaction keeps
+    // other writers off from this look to the commit.
+    std::vector<const StatoNodo*> scritti;
+    for (const StatoNodo& s : prima)
+        if (s.nodo->Padre() && (s.azione == Item::Modificato || (s.azione == Item::Cancellato && s.autoNum)))
+            scritti.push_back(&s);
+    std::map<std::uint32_t, TClinicaRec> ora;
+    if (ok && letti_ && !scritti.empty() && leggiRighe(ora)) {
+        const std::string cambiate = righeCambiate(scritti, *letti_, ora);
+        if (!cambiate.empty()) {
+            ok = false;
+            ui::messageBox("Le modifiche della cartella clinica non sono state salvate: un'altra postazione "
+                           "ha modificato o eliminato" +
+                               cambiate,
+                           "Attenzione", ui::Icon::Warning, ui::Buttons::Ok);
+        }
+    }
     for (const auto& d : denti_)
         if (ok) ok = d->Salva(clinica_, etaSesso);
     if (ok) ok = dbkit::ChkRslt(t.commit(), "Commit") == rc::Ok;
+    if (ok && letti_) {
+        // The rows written are what the next save must find; the others stay as the chart read them.
+        for (const StatoNodo* s : scritti)
+            letti_->erase(s->autoNum);
+        if (leggiRighe(ora))
+            for (const StatoNodo& s : prima)
+                if (s.nodo->Padre() && s.azione != Item::Salvato && s.nodo->Azione() == Item::Salvato)
+                    if (const auto it = ora.find(s.nodo->Rec.Auto); it != ora.end())
+                        (*letti_)[it->first] = it->second;
+    }
     if (!ok) {
         // The rollback (at the end of this scope) undoes the rows; the nodes go back with them.
         for (const StatoNodo& s : prima) {
@@ -512,9 +584,7 @@ Item* ArrayOfItem::Incolla(const BloccoCartella& blocco, FinestraCartella* fines
         sotto.Terapia = terapia->Rec.Terapia;
         sotto.Link = terapia->Rec.Link;
         if (terapia->Rec.Fatto != 2) sotto.Fatto = terapia->Rec.Fatto;
-        sotto.Progressivo = terapia->Figli().empty()
-                                ? std::int16_t{1}
-                                : static_cast<std::int16_t>(terapia->Figli().back()->Rec.Progressivo + 1);
+        sotto.Progressivo = terapia->ProssimoProgressivo();
         sotto.Auto = 0;
         Item* nuovo = terapia->AggiungiDato(sotto);
         nuovo->azione_ = Item::Nuovo;

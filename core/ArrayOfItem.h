@@ -18,7 +18,9 @@
 #include "platform/ui/Ui.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,8 +84,14 @@ public:
     // Lire prices to euro under `item` (null: the whole chart); deleted subtrees are skipped.
     void Conv2Euro(Item* item);
     // Stores every pending change in one transaction, with the patient's age and sex. False (nothing
-    // stored, every node as it was) when not bound or when the table refused a row.
+    // stored, every node as it was) when not bound, when the table refused a row, or when a row that
+    // the save would rewrite or delete was changed or deleted by another workstation since the chart
+    // read it (told in a box: the old copy is not saved over it; Aggiorna shows it).
     bool SalvaItem();
+    // After the patient's lock is taken: when another workstation changed the folder's rows since they
+    // were loaded, the chart is loaded again from them and the user is told; true then, for the views
+    // to show the chart again. False when nothing changed (or nothing is loaded).
+    bool Aggiorna(ui::Owner owner = {});
     bool CancellaCartella(short codice, short cartella);
     // Deletes the patient's clinical rows and registry row, all or nothing; only while `blocco` holds
     // that patient's row lock in this archive (a box otherwise).
@@ -108,10 +116,19 @@ private:
     void bloccoComponi(const Item& dente, short s, std::vector<std::string>& righe) const;
     std::unique_ptr<Item> staccaDente(const Item* dente);
 
+    // The rows of the loaded folder as the table holds them now, by engine number; false when they
+    // cannot be read.
+    bool leggiRighe(std::map<std::uint32_t, TClinicaRec>& righe);
+
     std::vector<std::unique_ptr<Item>> denti_;
     Database clinica_;
     std::shared_ptr<TCursori> archivio_;
     short codice_ = 0;
+    // What was loaded, and each row as the chart last read or wrote it, by engine number: what the
+    // table must still hold for a save to go over the row.
+    short cartella_ = -1;
+    std::string tipo_;
+    std::optional<std::map<std::uint32_t, TClinicaRec>> letti_;
 };
 
 } // namespace clinora::core

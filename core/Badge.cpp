@@ -37,6 +37,27 @@ template <typename F>
 bool righeConBadge(engine::Session& db, engine::Cursor& registro, std::string_view inizio, bool esatto,
                    F riga)
 {
+    if (HaIndice(registro, kIndiceBadge)) {
+        // The badges in order: those that start with `inizio` follow each other from its seek.
+        Cursore c;
+        Result e = registro.clone(&c);
+        if (e == rc::Ok) e = c->switchIndex(kIndiceBadge);
+        if (e == rc::Ok) e = c->setFieldMap({kCampoBadge, kCampoCodice, kCampoCognome, kCampoNome, kCampoCF});
+        engine::Record r = c ? c->makeRecord() : engine::Record{};
+        if (e == rc::Ok) {
+            r.putString(kCampoBadge, inizio);
+            e = c->setToKey(engine::KeySearch::GreaterEqual, 1, r);
+            if (e == rc::RecordNotFound) e = rc::Ok;
+        }
+        while (e == rc::Ok && (e = c->next(&r)) == rc::Ok) {
+            const std::string_view b = r.textView(kCampoBadge);
+            if (esatto ? b != inizio : !b.starts_with(inizio)) break;
+            riga(TRigaBadge{std::string(b), GetTextField(r, kCampoCognome), GetTextField(r, kCampoNome),
+                            GetTextField(r, kCampoCF), GetShortField(r, kCampoCodice)});
+        }
+        return e == rc::Ok || e == rc::EndOfTable || ChkRslt(e, "GetRecord") == rc::Ok;
+    }
+    // An archive without the badge index: a query over the whole table.
     const std::string tabella = registro.fileName();
     if (!tabella.empty() && tabella.find('"') == std::string::npos) {
         const std::string q = "SELECT Badge, \"Codice Cliente\", Cognome, Nome, CF FROM \"" + tabella +
@@ -99,7 +120,7 @@ std::string CreaBadge(const TAnStruct& an, engine::Session& db, engine::Cursor& 
     std::set<unsigned> usati;
     const bool letto = righeConBadge(db, registro, radice, false, [&](const TRigaBadge& riga) {
         const std::string& b = riga.Badge;
-        if (!b.starts_with(radice)) return; // the query's LIKE ignores letter case
+        if (!b.starts_with(radice)) return; // the query of an archive without the index ignores case
         const std::string_view resto = std::string_view(b).substr(radice.size());
         if (resto.empty() || resto.size() > 5 ||
             resto.find_first_not_of("0123456789") != std::string_view::npos)

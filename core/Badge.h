@@ -39,8 +39,9 @@ struct TRigaBadge
 };
 
 // True when a row of the registry of `registro` carries exactly `badge` (letter case counts); `riga`
-// (may be null) then receives the first such row. An empty badge is never found; a table that cannot be
-// read finds nothing (the failure reported).
+// (may be null) then receives the first such row. A seek on the registry's badge index (FileDB.h), a
+// query over the table without it. An empty badge is never found; a table that cannot be read finds
+// nothing (the failure reported).
 bool RicercaBadge(engine::Session& db, engine::Cursor& registro, std::string_view badge, TRigaBadge* riga);
 // The same, giving only the patient code (may be null).
 bool RicercaBadge(engine::Session& db, engine::Cursor& registro, std::string_view badge,

@@ -45,6 +45,25 @@ std::string primiCaratteri(std::string_view testo, std::size_t n)
     return std::string(testo.substr(0, i));
 }
 
+// Why `chiave` cannot be a key of `sezione` in the accounts settings file, or nothing.
+std::optional<std::string> erroreChiave(std::string_view sezione, std::string_view chiave)
+{
+    if (profile::Error e = profile::IniDocument::checkKey(chiave)) return e;
+    // What the file's encoding can hold: tried on a copy of the file, which is not written.
+    std::optional<profile::IniFile> file = fileConti();
+    if (!file) return std::nullopt;
+    std::optional<profile::IniDocument> doc = file->load();
+    if (!doc) return std::nullopt; // an unreadable file is told when it is written
+    return doc->set(sezione, chiave, "0");
+}
+
+bool ammesso(const std::optional<std::string>& errore, ui::Owner owner)
+{
+    if (!errore) return true;
+    ui::messageBox(*errore, "Attenzione", ui::Icon::Warning, ui::Buttons::Ok, owner);
+    return false;
+}
+
 // The entries of a section; a section found empty gets `predefinite` written (when there is a file)
 // and they are the entries. When the defaults cannot be written they are still what the list shows,
 // and the next read tries again.
@@ -132,6 +151,10 @@ bool salvaConti(std::string_view sezione, const TListBoxData& lista)
         if (trattino == std::string::npos) continue;
         const std::string sigla = text::trimmed(std::string_view(riga).substr(0, trattino));
         if (sigla.empty()) continue; // no code, no account
+        if (auto e = ErroreSiglaConto(sigla)) {
+            erroreSalvataggio(sezione, *e);
+            return false;
+        }
         for (const auto& [altra, valore] : voci)
             if (text::equalsNoCase(altra, sigla)) {
                 erroreSalvataggio(sezione, "Il conto " + sigla + " è presente più volte.");
@@ -144,6 +167,30 @@ bool salvaConti(std::string_view sezione, const TListBoxData& lista)
 }
 
 } // namespace
+
+std::optional<std::string> ErroreNomeCassa(std::string_view nome)
+{
+    if (auto e = erroreChiave(kSezioneSaldi, nome))
+        return "Il nome \"" + std::string(nome) + "\" non può essere il nome di una cassa.\n" + *e;
+    return std::nullopt;
+}
+
+std::optional<std::string> ErroreSiglaConto(std::string_view sigla)
+{
+    if (auto e = erroreChiave(kSezioneContiRicavo, sigla))
+        return "La sigla \"" + std::string(sigla) + "\" non può essere la sigla di un conto.\n" + *e;
+    return std::nullopt;
+}
+
+bool NomeCassaAmmesso(std::string_view nome, ui::Owner owner)
+{
+    return ammesso(ErroreNomeCassa(nome), owner);
+}
+
+bool SiglaContoAmmessa(std::string_view sigla, ui::Owner owner)
+{
+    return ammesso(ErroreSiglaConto(sigla), owner);
+}
 
 const std::vector<std::pair<std::string, std::string>>& CassePredefinite()
 {
@@ -226,6 +273,11 @@ bool SalvaCasse(const TListBoxData& lista)
                 erroreSalvataggio(kSezioneCasse, "La cassa numero " + chiave + " è presente più volte.");
                 return false;
             }
+        // Its opening balance is kept under its name: a name that cannot be a key is refused now.
+        if (auto e = ErroreNomeCassa(lista.Strings[i])) {
+            erroreSalvataggio(kSezioneCasse, *e);
+            return false;
+        }
         voci.emplace_back(chiave, lista.Strings[i]);
     }
     return riscriviSezione(kSezioneCasse, voci);

@@ -13,7 +13,9 @@
 #pragma once
 
 #include "core/ListBoxData.h"
+#include "platform/ui/Ui.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +36,17 @@ const std::vector<std::pair<std::string, std::string>>& CassePredefinite();
 const std::vector<std::pair<std::string, std::string>>& ContiRicavoPredefiniti();
 const std::vector<std::pair<std::string, std::string>>& ContiCostoPredefiniti();
 
+// ---- Names that are keys ----
+// A till's name is the key of its opening balance, an account's code the key of its line: a text the
+// settings file cannot hold as a key (empty, blanks at either end, "=", a leading "[" or ";", a line
+// break, characters the file's encoding lacks) would be lost at the save. The checks tell why, or
+// nothing when the text can be a key; the Ammesso forms show the reason in an "Attenzione" box, for the
+// dialogs that take the name as it is entered.
+std::optional<std::string> ErroreNomeCassa(std::string_view nome);
+std::optional<std::string> ErroreSiglaConto(std::string_view sigla);
+bool NomeCassaAmmesso(std::string_view nome, ui::Owner owner = {});
+bool SiglaContoAmmessa(std::string_view sigla, ui::Owner owner = {});
+
 // ---- Tills ----
 // Appends the tills to `lista` (which is not emptied), each selected when its number equals `cassa`.
 void RiempiCasse(TListBoxData& lista, int cassa);
@@ -42,7 +55,8 @@ void RiempiCasse(TListBoxData& lista, int cassa);
 void RiempiCasse(TListBox* lista, int cassa);
 void RiempiCasse(TComboBoxData& combo, int cassa);
 // Rewrites [Descrizione casse]: one key per entry, its item data = its text. False, after an "Errore"
-// box, when the list cannot be stored (the section is then left as it was).
+// box, when the list cannot be stored (the same number twice, a name that cannot be a key, a file that
+// cannot be written); the section is then left as it was.
 bool SalvaCasse(const TListBoxData& lista);
 // Selects the first line whose item data equals `cassa`; nothing selected when none does.
 void SelectCassa(TListBox* lista, int cassa);

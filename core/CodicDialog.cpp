@@ -31,8 +31,9 @@ void TCodicDialog::SetupWindow()
     Valuta = rec_.Valuta;
     Convenzione = rec_.Convenzione != 0;
     selezione_ = codici_.empty() ? -1 : 0;
+    // The kind is the code the record stores (cut to the field's width), matched whole.
     for (std::size_t i = 0; i < codici_.size(); ++i)
-        if (!rec_.Tipo.empty() && codici_[i].starts_with(rec_.Tipo)) {
+        if (!rec_.Tipo.empty() && TagliaCaratteri(codici_[i], TCodiciRec::kMaxTipo) == rec_.Tipo) {
             selezione_ = static_cast<int>(i);
             break;
         }

@@ -51,8 +51,8 @@ public:
     std::string Terapia, Descrizione, Prezzo, Tempo, Valuta;
     bool Convenzione = false;
 
-    // Copies the record into the controls and selects its kind (the first kind whose code begins with
-    // the record's Tipo; the first kind when none does).
+    // Copies the record into the controls and selects its kind (the kind whose code is the record's
+    // Tipo, as the record stores it; the first kind when none is).
     void SetupWindow();
     // The kinds combo's selection moved.
     void Change(int indice);

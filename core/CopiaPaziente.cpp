@@ -15,6 +15,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <string>
@@ -137,6 +138,13 @@ Cursore trovaAnagrafica(engine::Cursor& an, const std::string& cognome, const st
     }
     if (ChkRslt(k->next(&r), "GetRecord")) return {};
     return k;
+}
+
+// Reads again the rows the cursors stand on (null cursors are passed over).
+void rileggi(std::initializer_list<engine::Cursor*> cursori)
+{
+    for (engine::Cursor* c : cursori)
+        if (c) c->reread();
 }
 
 enum class EsitoBlocco
@@ -323,6 +331,8 @@ bool CopiaPaziente::CopiaAnagrafica(ui::Owner owner, short origine, short destin
     }
     engine::Transaction t(*db, {src->CursoreAn.get(), dst->CursoreAn.get()});
     if (ChkRslt(t.result(), "Begin")) return false;
+    // The rows as they are under the locks: what was read before them may have changed since.
+    rileggi({riga.get(), esistente.get()});
     if (!copiaRegistro(*riga, *dst->CursoreAn, nuovo ? nullptr : &esistente, codiceDest)) return false;
     return ChkRslt(t.commit(), "Commit") == rc::Ok;
 }
@@ -374,6 +384,8 @@ bool CopiaPaziente::CopiaCursore(ui::Owner owner, short origine, short destinazi
         tabelle.push_back(c);
     engine::Transaction t(*db, tabelle);
     if (ChkRslt(t.result(), "Begin")) return false;
+    // The rows as they are under the locks: what was read before them may have changed since.
+    rileggi({rigaOrig.get(), rigaDest.get()});
 
     short codice = codiceDest;
     if (nuovo) {

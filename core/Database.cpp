@@ -1,6 +1,7 @@
 // The accessor of the clinical entries table (see Database.h).
 #include "core/Database.h"
 
+#include "core/TestiPaziente.h"
 #include "dbkit/ChkRslt.h"
 #include "dbkit/Money.h"
 #include "platform/engine/Engine.h"
@@ -15,9 +16,7 @@ namespace cl = campoClinica;
 std::int16_t EtaAllaData(const dbkit::TData& data, const dbkit::TData& nascita)
 {
     if (!data.isValid() || !nascita.isValid()) return 0;
-    int eta = static_cast<int>(data.year()) - static_cast<int>(nascita.year());
-    if (data.dayOfYear() < nascita.dayOfYear()) --eta;
-    return static_cast<std::int16_t>(eta);
+    return static_cast<std::int16_t>(AnniCompiuti(nascita, data));
 }
 
 std::int16_t EtaAllaData(std::string_view data, std::string_view nascita)
@@ -176,7 +175,8 @@ bool Database::Cancella(short codice)
 {
     if (!legato()) return false;
     buffer_->putInt(cl::Codice, codice);
-    if ((*cursore_)->setRange(buffer_, 1, true, buffer_, 1, true) != rc::Ok) return true;
+    // Without its range the walk would reach other patients' rows: nothing is deleted.
+    if (ChkRslt((*cursore_)->setRange(buffer_, 1, true, buffer_, 1, true), "Range clinic")) return false;
     return cancellaTutto();
 }
 

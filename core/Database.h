@@ -46,8 +46,8 @@ inline constexpr int Codice = 1, Cartella = 2, Dente = 3, Terapia = 4, Auto = 5,
                      Convenzione = 20, Valuta = 21, Note = 22;
 }
 
-// The age on `data` of someone born on `nascita`: the difference of the years, less one when the day
-// of the year of `data` comes before that of the birth date. 0 when either date is not valid.
+// The age on `data` of someone born on `nascita`, in whole years by calendar date (a birthday on 29
+// February counts on 1 March in common years; AnniCompiuti). 0 when either date is not valid.
 std::int16_t EtaAllaData(const dbkit::TData& data, const dbkit::TData& nascita);
 // The same for date texts in the session's order.
 std::int16_t EtaAllaData(std::string_view data, std::string_view nascita);
@@ -82,7 +82,8 @@ public:
     bool CancellaRecord(const TClinicaRec* rec);
     // Recomputes the row's age from `nascita` (when the row has a date) and writes `sesso`.
     bool ModificaEtaSesso(const TClinicaRec* rec, std::string_view sesso, std::string_view nascita);
-    // Delete every row of a patient or of one folder; false when a row could not be deleted.
+    // Delete every row of a patient or of one folder; false, with the failure reported, when the rows
+    // cannot be singled out or a row could not be deleted.
     bool Cancella(short codice);
     bool CancellaCartella(short codice, short cartella);
     // Copies the rows of folder `cartella` into folder `nuova` of the same patient (new numbers).

@@ -12,6 +12,9 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
+#include <type_traits>
+#include <variant>
 
 namespace clinora::core {
 
@@ -95,6 +98,32 @@ template <class R> void scriviCampi(engine::Record& riga, const R& rec, std::spa
     }
 }
 
+bool stessoValore(const engine::Value& x, const engine::Value& y)
+{
+    if (x.index() != y.index()) return false;
+    return std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, engine::Bytes>)
+                return v.data == std::get<T>(y).data;
+            else
+                return v == std::get<T>(y);
+        },
+        x);
+}
+
+// True when two rows of the registry hold the same values; pictures are not compared (a row read for
+// its fields leaves them in the table).
+bool stessaRiga(const engine::Record& a, const engine::Record& b)
+{
+    if (a.fieldCount() != b.fieldCount()) return false;
+    for (int f = 1; f <= a.fieldCount(); ++f) {
+        const engine::FieldDesc* d = a.field(f);
+        if (d && !engine::isBlob(d->type) && !stessoValore(a.value(f), b.value(f))) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void LeggiAnagrafica(const engine::Record& riga, TAnStruct& an, TAnStructFiscale* anF)
@@ -143,6 +172,7 @@ void DatabaseAn::SetDB(Cursore* cursore, engine::Record* buffer, engine::Session
     Buffer = buffer;
     db_ = db;
     Riga = {};
+    copia_.reset();
     FileName.clear();
     if (HardLock && CursoreAn && *CursoreAn) FileName = (*CursoreAn)->fileName();
 }
@@ -151,6 +181,7 @@ void DatabaseAn::SetCodice(short codice)
 {
     Codice = codice;
     Riga = {};
+    copia_.reset();
 }
 
 engine::Session* DatabaseAn::sessione() const
@@ -210,6 +241,7 @@ bool DatabaseAn::CaricaAnagrafica()
     if (!rigaInMano(c, riga, "GetRecord")) return false;
     LeggiAnagrafica(riga, *An, AnF);
     *Buffer = riga;
+    copia_ = std::move(riga);
     return true;
 }
 
@@ -240,7 +272,10 @@ bool DatabaseAn::SalvaRichiami(const TRichiamoRec& r)
     if (e == rc::Ok) e = c->modify(riga);
     if (ChkRslt(e, "Modify") != rc::Ok) return false;
     c->save();
-    if (c->getRecord(&riga) == rc::Ok) *Buffer = riga;
+    if (c->getRecord(&riga) == rc::Ok) {
+        *Buffer = riga;
+        if (copia_) copia_ = riga;
+    }
     lock_.Segui();
     return true;
 }
@@ -269,25 +304,36 @@ bool DatabaseAn::SalvaAnagrafica(bool nuovo)
     riga.putBool(kCampoSMS, An->SMS != 0);
     scriviCampi(riga, *AnF, campiFiscali());
 
+    // A new badge is chosen and its row appended in one transaction: no other workstation can append
+    // between the look at the badges in use and the append, so no badge is given twice.
+    std::optional<engine::Transaction> transazione;
     if (nuovo && An->Badge.empty()) {
         engine::Session* db = sessione();
         if (!db) {
             ChkRslt(engine::fail(rc::InvalidHandle, "database non aperto"), "Append");
             return false;
         }
-        const std::string badge = CreaBadge(*An, *db, *c);
+        if (!db->inTransaction()) {
+            transazione.emplace(*db, std::vector<engine::Cursor*>{c.get()});
+            if (ChkRslt(transazione->result(), "Append") != rc::Ok) return false;
+        }
+        const std::string badge = CreaBadge(*An, *db, *c, caso_);
         if (badge.empty()) return false; // the reason has been shown
         putTesto(riga, kCampoBadge, badge);
     }
 
-    const Result e = ChkRslt(nuovo ? c->append(riga) : c->modify(riga), nuovo ? "Append" : "Modify");
+    Result e = ChkRslt(nuovo ? c->append(riga) : c->modify(riga), nuovo ? "Append" : "Modify");
+    if (e == rc::Ok && transazione) e = ChkRslt(transazione->commit(), "Commit");
     c->save();
     if (e != rc::Ok) return false;
 
     if (nuovo && An->Badge.empty()) An->Badge = GetTextField(riga, kCampoBadge);
     engine::Bookmark b;
     if (c->getBookmark(&b) == rc::Ok) Riga = b;
-    if (c->getRecord(&riga) == rc::Ok) *Buffer = riga;
+    if (c->getRecord(&riga) == rc::Ok) {
+        *Buffer = riga;
+        copia_ = riga; // the records are what the row now holds
+    }
     // A new row is where the archive's cursor stands afterwards, as an append always left it.
     if (nuovo && Riga.valid) (*CursoreAn)->setToBookmark(Riga);
     // The surname or name may have changed the row's key: the lock follows it.
@@ -316,6 +362,7 @@ bool DatabaseAn::PosizionaAnagrafica(std::string_view cognome, std::string_view 
 {
     Codice = codice;
     Riga = {};
+    copia_.reset();
     if (!pronto("Set Name")) return false;
     Cursore c;
     if (ChkRslt((*CursoreAn)->clone(&c), "Set Name") != rc::Ok) return false;
@@ -354,6 +401,7 @@ bool DatabaseAn::SetLock(bool lock, std::string& titolare)
         return true;
     }
     Locked = false;
+    Aggiornato = false;
     titolare.clear();
     if (!pronto("GetRecord")) return false;
     std::string fileLock;
@@ -364,8 +412,22 @@ bool DatabaseAn::SetLock(bool lock, std::string& titolare)
             return false;
         }
     }
-    const auto e = lock_.Prendi(**CursoreAn, Riga, Codice, sessione(), fileLock, utenteLock(), titolare);
+    engine::Record ora;
+    const auto e =
+        lock_.Prendi(**CursoreAn, Riga, Codice, sessione(), fileLock, utenteLock(), titolare, &ora);
     Locked = e == TLockPaziente::Esito::Preso;
+    if (Locked && copia_ && !stessaRiga(*copia_, ora)) {
+        // Changed by another workstation between the search and the lock: the records take the row as it
+        // is, so that the old copy is neither shown nor saved over the changes.
+        if (An) LeggiAnagrafica(ora, *An, AnF);
+        *Buffer = ora;
+        copia_ = std::move(ora);
+        Aggiornato = true;
+        ui::messageBox("I dati di " + (An ? An->Cognome + " " + An->Nome : std::string("questo paziente")) +
+                           " sono stati modificati da un'altra postazione.\n"
+                           "Vengono mostrati i dati aggiornati.",
+                       "Attenzione", ui::Icon::Information, ui::Buttons::Ok);
+    }
     return Locked;
 }
 

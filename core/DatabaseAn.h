@@ -17,6 +17,7 @@
 #pragma once
 
 #include "core/AnStruct.h"
+#include "core/Badge.h"
 #include "core/FileDB.h"
 #include "core/LockPaziente.h"
 #include "core/Ricerca.h"
@@ -24,6 +25,7 @@
 #include "platform/engine/Record.h"
 #include "platform/engine/Session.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,9 +66,12 @@ public:
     // that does not fit the table's 16 bits is refused by the engine, reported with "Modify").
     bool SalvaRichiami(const TRichiamoRec& richiamo);
     // Saves the two records as a new row with the accessor's code (`nuovo`), which becomes the row in
-    // hand, or into the row in hand. A new row with an empty badge gets one (CreaBadge). Failures are
-    // reported ("Append", "Modify") and answer false; the records keep what they held.
+    // hand, or into the row in hand. A new row with an empty badge gets one (CreaBadge), chosen and
+    // appended in one transaction. Failures are reported ("Append", "Modify") and answer false; the
+    // records keep what they held.
     bool SalvaAnagrafica(bool nuovo);
+    // The source of the numbers of new badges (null: random); see CreaBadge.
+    void SetCasoBadge(CasoBadge caso) { caso_ = std::move(caso); }
     // Copies the records and the code into the accessor's, then saves them as a new row.
     bool SalvaAnagrafica(const TAnStruct& an, const TAnStructFiscale& anF, short codice);
     // Finds the row of a search hit (surname, name, code on the primary index) and makes it the row in
@@ -79,7 +84,10 @@ public:
 
     // Locks the patient in hand for editing. `lock` false (single user): marked locked, nothing taken.
     // Otherwise both levels of TLockPaziente (the lock table with hard locks on); on refusal `titolare`
-    // receives the holder's user name (empty when unknown) and the accessor is not locked.
+    // receives the holder's user name (empty when unknown) and the accessor is not locked. The lock
+    // brings the row as it is now: when another workstation changed it since the records were loaded,
+    // the records and the buffer take the row as it is, `Aggiornato` is set and the user is told, so
+    // that the old copy is neither shown nor saved over the other's changes.
     bool SetLock(bool lock, std::string& titolare);
     // The lock-table level alone.
     bool SetHardLock(std::string& titolare);
@@ -97,6 +105,9 @@ public:
     engine::Record* Buffer = nullptr; // the archive's registry buffer
     short Codice = 0;                 // `Codice Cliente` of the patient in hand
     bool Locked = false;
+    // Set by SetLock when the row had changed since it was loaded: the records now hold it as it is and
+    // what shows them must show them again.
+    bool Aggiornato = false;
     bool HardLock = false; // [Rete] "HardLock" of the local settings is not 0
     std::string FileName;  // the registry's file name, with hard locks on
     std::string User;      // the user name lock rows carry
@@ -113,6 +124,9 @@ private:
 
     engine::Session* db_ = nullptr;
     TLockPaziente lock_;
+    CasoBadge caso_;
+    // The row as the records were last loaded from it or saved into it; nothing when they were not.
+    std::optional<engine::Record> copia_;
 };
 
 } // namespace clinora::core

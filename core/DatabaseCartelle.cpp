@@ -178,8 +178,9 @@ bool DatabaseCartelle::SalvaPrezzi(TPrezziStruct& prezzi, short cartella)
     b.putDouble(cc::ScontoImporto, prezzi.ScontoImporto);
     b.putInt(cc::ClinScad, prezzi.Clin_Scad);
     b.putString(cc::Valuta, dbkit::isEuro(prezzi.Valuta) ? "E" : "");
-    prezzi.Cambiato = false;
-    return ChkRslt((*cursore_)->modify(b, true), "Modify prezzi") == rc::Ok;
+    if (ChkRslt((*cursore_)->modify(b, true), "Modify prezzi") != rc::Ok) return false;
+    prezzi.Cambiato = false; // only what reached the table counts as saved
+    return true;
 }
 
 bool DatabaseCartelle::SalvaNoteCliniche(const QTextDocument& note, short cartella)
@@ -225,7 +226,7 @@ bool DatabaseCartelle::SetGrafico(const std::string& nome)
 {
     if (!legato()) return false;
     buffer_->putString(cc::Grafico, nome);
-    return (*cursore_)->modify(*buffer_, true) == rc::Ok;
+    return ChkRslt((*cursore_)->modify(*buffer_, true), "Modify") == rc::Ok;
 }
 
 void DatabaseCartelle::GetGrafico(std::string& nome) const
@@ -262,7 +263,8 @@ bool DatabaseCartelle::DuplicaCartella(short cartella, short nuova)
 bool DatabaseCartelle::cancellaRange(int campi)
 {
     engine::Cursor& c = **cursore_;
-    if (c.setRange(buffer_, campi, true, buffer_, campi, true) != rc::Ok) return true; // nothing to delete
+    // Without its range the walk would reach other rows: nothing is deleted.
+    if (ChkRslt(c.setRange(buffer_, campi, true, buffer_, campi, true), "Range cartel")) return false;
     while (c.next(buffer_) == rc::Ok)
         if (ChkRslt(c.remove(), "Delete")) return false;
     return true;
@@ -291,10 +293,10 @@ bool CopiaBlob(engine::Cursor& origine, engine::Cursor& destinazione, int campo)
     if (ChkRslt(origine.openBlob(campo, engine::BlobMode::ReadOnly, &blob), "OpenBlob")) return false;
     std::int64_t size = 0;
     if (ChkRslt(blob->size(&size), "GetBlobSize")) return false;
-    if (size == 0) return true;
     std::string bytes;
-    if (ChkRslt(blob->read(0, size, &bytes), "GetBlob")) return false;
+    if (size > 0 && ChkRslt(blob->read(0, size, &bytes), "GetBlob")) return false;
     blob->free();
+    // An empty source empties the target: a copy never keeps the target's old notes.
     std::unique_ptr<engine::Blob> dest;
     if (ChkRslt(destinazione.openBlob(campo, engine::BlobMode::ReadWrite, &dest), "PutBlob")) return false;
     engine::Result r = dest->resize(0);

@@ -87,6 +87,8 @@ public:
 
     // Loads folder `cartella` into the records; any of them may be null.
     bool Carica(TPrincipaleRec* principale, QTextDocument* note, TPrezziStruct* prezzi, short cartella);
+    // Writes the money summary into folder `cartella`; its changed flag is cleared once the row is
+    // written. Failures are reported and leave the flag set.
     bool SalvaPrezzi(TPrezziStruct& prezzi, short cartella);
     bool SalvaNoteCliniche(const QTextDocument& note, short cartella);
     bool SalvaAnamnesi(const TPrincipaleRec* principale, short cartella);
@@ -94,6 +96,7 @@ public:
     bool LeggiNoteCliniche(std::string& note, short cartella);
     bool ScriviNoteCliniche(std::string_view note, short cartella);
 
+    // Writes the chart picture into the row in the buffer; a failed write is reported.
     bool SetGrafico(const std::string& nome);
     // The chart picture of the row in the buffer; never empty ("sc1.bmp" at last).
     void GetGrafico(std::string& nome) const;
@@ -101,7 +104,8 @@ public:
 
     // Copies the row and notes of folder `cartella` onto the existing folder `nuova`.
     bool DuplicaCartella(short cartella, short nuova);
-    // Delete the patient's or one folder's rows; false when a row could not be deleted.
+    // Delete the patient's or one folder's rows; false, with the failure reported, when the rows cannot
+    // be singled out or a row could not be deleted.
     bool Cancella(short codice);
     bool CancellaCartella(short codice, short cartella);
 
@@ -115,8 +119,8 @@ private:
     engine::Record* buffer_ = nullptr;
 };
 
-// Copies memo `campo` of the current row of `origine` onto the current row of `destinazione`. An
-// empty memo writes nothing and answers true.
+// Copies memo `campo` of the current row of `origine` onto the current row of `destinazione`; an
+// empty memo empties the target's. False, with the failure reported, when either cannot be used.
 bool CopiaBlob(engine::Cursor& origine, engine::Cursor& destinazione, int campo);
 
 } // namespace clinora::core

@@ -5,6 +5,7 @@
 #include "core/DatabaseCartelle.h"
 #include "dbkit/ChkRslt.h"
 #include "dbkit/Money.h"
+#include "dbkit/MotoreDB.h"
 #include "platform/engine/Engine.h"
 
 #include <cmath>
@@ -37,12 +38,22 @@ void TContabRec::Pulisci()
     QuoteOperatori = quote;
 }
 
-void DatabaseContab::SetDB(Cursore* cursore, engine::Record* buffer, short codice, short cartella)
+void DatabaseContab::SetDB(Cursore* cursore, engine::Record* buffer, short codice, short cartella,
+                           engine::Session* db)
 {
     cursore_ = cursore;
     buffer_ = buffer;
     codice_ = codice;
     cartella_ = cartella;
+    db_ = db;
+}
+
+engine::Session* DatabaseContab::Sessione() const
+{
+    if (!legato()) return nullptr;
+    if (db_) return db_;
+    engine::Session** ph = dbkit::GetphDb();
+    return ph ? *ph : nullptr;
 }
 
 bool DatabaseContab::Cerca()
@@ -212,11 +223,11 @@ bool DatabaseContab::cancellaTutto()
 bool DatabaseContab::Cancella(short codice)
 {
     engine::Engine::idle();
-    codice_ = codice;
-    cartella_ = -1;
+    codice_ = codice; // the folder stays: the accessor goes on working on it
     if (!legato()) return false;
     buffer_->putInt(ct::Codice, codice);
-    if ((*cursore_)->setRange(buffer_, 1, true, buffer_, 1, true) != rc::Ok) return true;
+    // Without its range the walk would reach other patients' movements: nothing is deleted.
+    if (ChkRslt((*cursore_)->setRange(buffer_, 1, true, buffer_, 1, true), "Range contab")) return false;
     return cancellaTutto();
 }
 

@@ -82,7 +82,15 @@ public:
 
     DatabaseContab() = default;
 
-    void SetDB(Cursore* cursore, engine::Record* buffer, short codice, short cartella);
+    // Binds the accessor to the archive's ledger cursor and buffer, a patient and a folder. `db` is the
+    // session of the cursor, for the operations that run in a transaction; null: the process's
+    // (GetphDb).
+    void SetDB(Cursore* cursore, engine::Record* buffer, short codice, short cartella,
+               engine::Session* db = nullptr);
+    // The session of the bound cursor (null when there is none).
+    engine::Session* Sessione() const;
+    // The bound cursor (null when there is none).
+    engine::Cursor* CursoreLegato() const { return legato() ? cursore_->get() : nullptr; }
     short Codice() const { return codice_; }
     short Cartella() const { return cartella_; }
 
@@ -105,7 +113,9 @@ public:
     bool CancellaPeriodo(const dbkit::TData& dal, const dbkit::TData& al);
     // Deletes the movements of kind `tipo` in the range set by Cerca.
     bool CancellaTipoMov(tipo_doc tipo);
-    // Delete a patient's or a folder's movements; false when one could not be deleted.
+    // Delete a patient's or a folder's movements; false, with the failure reported, when they cannot be
+    // singled out or one could not be deleted. Cancella takes `codice` as the accessor's patient and
+    // keeps its folder.
     bool Cancella(short codice);
     bool CancellaCartella(short codice, short cartella);
     // Copies the accessor's folder's movements, with their descriptions, into folder `nuova`.
@@ -121,6 +131,7 @@ private:
     short cartella_ = -1;
     Cursore* cursore_ = nullptr;
     engine::Record* buffer_ = nullptr;
+    engine::Session* db_ = nullptr;
 };
 
 } // namespace clinora::core

@@ -19,6 +19,7 @@
 #include "platform/profile/IniFile.h"
 #include "platform/text/Text.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -37,7 +38,7 @@ namespace {
 std::atomic<std::uint64_t> prossimoId{1};
 
 // The code field of each table of an archive.
-constexpr int kCodiceAn = 3;
+constexpr int kCodiceAn = 3, kBadgeAn = 47;
 constexpr int kCodiceAltre = 1;
 
 // The whole BLOB `campo` of the current row as stored bytes (trailing zeros of old rows dropped).
@@ -227,6 +228,18 @@ bool TCursori::Apri(const std::string& percorso, int indiciSecondari, engine::Se
                                {&CursoreCartelle, &BufferCartelle, dbkit::TblType::Cartelle},
                                {&CursoreContab, &BufferContab, dbkit::TblType::Contabilita}};
     for (const Tabella& t : tabelle) {
+        if (!dbkit::openCursor(PercorsoTabella(percorso, t.tipo), db, t.cursore, t.tipo)) {
+            Chiudi();
+            return false;
+        }
+        if (t.tipo != dbkit::TblType::Anagrafica || db->isReadOnly()) continue;
+        // An archive without the search indexes gets them while nothing else has it open.
+        const auto& indici = IndiciRicerca();
+        if (std::all_of(indici.begin(), indici.end(),
+                        [&](const engine::IndexDesc& i) { return HaIndice(*CursoreAn, i.name); }))
+            continue;
+        CursoreAn.reset();
+        AggiungiIndiciRicerca(PercorsoTabella(percorso, t.tipo), db);
         if (!dbkit::openCursor(PercorsoTabella(percorso, t.tipo), db, t.cursore, t.tipo)) {
             Chiudi();
             return false;
@@ -686,10 +699,47 @@ bool CreaFileDB(const std::string& percorso, engine::Session* db)
         std::error_code ec;
         fs::create_directory(base / sotto, ec); // one level: the archive's folder must exist
     }
-    return dbkit::CreaAnagrafica(percorso, db) &&
-           dbkit::CreaClinica(PercorsoTabella(percorso, dbkit::TblType::Clinica), db) &&
+    if (!dbkit::CreaAnagrafica(percorso, db)) return false;
+    AggiungiIndiciRicerca(percorso, db);
+    return dbkit::CreaClinica(PercorsoTabella(percorso, dbkit::TblType::Clinica), db) &&
            dbkit::CreaCartelle(PercorsoTabella(percorso, dbkit::TblType::Cartelle), db) &&
            dbkit::CreaContabilita(PercorsoTabella(percorso, dbkit::TblType::Contabilita), db);
+}
+
+const std::vector<engine::IndexDesc>& IndiciRicerca()
+{
+    static const std::vector<engine::IndexDesc> indici = [] {
+        engine::IndexDesc badge;
+        badge.name = kIndiceBadge;
+        badge.fields = {kBadgeAn};
+        engine::IndexDesc ricerca;
+        ricerca.name = kIndiceRicerca;
+        ricerca.fields = {1, 2, kCodiceAn};
+        ricerca.caseInsensitive = true;
+        return std::vector<engine::IndexDesc>{badge, ricerca};
+    }();
+    return indici;
+}
+
+bool HaIndice(const engine::Cursor& an, std::string_view nome)
+{
+    const std::vector<engine::IndexDesc>& indici = an.indexes();
+    return std::any_of(indici.begin(), indici.end(),
+                       [&](const engine::IndexDesc& i) { return text::equalsNoCase(i.name, nome); });
+}
+
+void AggiungiIndiciRicerca(const std::string& percorso, engine::Session* db)
+{
+    if (!db || db->isReadOnly()) return;
+    std::vector<engine::IndexDesc> presenti;
+    if (db->indexDescriptors(percorso, &presenti) != rc::Ok) return;
+    for (const engine::IndexDesc& i : IndiciRicerca()) {
+        const bool presente = std::any_of(presenti.begin(), presenti.end(), [&](const engine::IndexDesc& p) {
+            return text::equalsNoCase(p.name, i.name);
+        });
+        // In use elsewhere (TableInUse), it waits for the next opening.
+        if (!presente && db->addIndex(percorso, i) != rc::Ok) return;
+    }
 }
 
 void ChiudiCursore(Cursore* cursore)

@@ -164,8 +164,24 @@ private:
 };
 
 // Creates a new archive on disk: the sub-folders "contab", "clinica" and "cartelle" beside the
-// registry path where missing, then the four tables. False at the first table that cannot be made.
+// registry path where missing, then the four tables (the registry with its search indexes). False at
+// the first table that cannot be made.
 bool CreaFileDB(const std::string& percorso, engine::Session* db);
+
+// The registry's indexes for the searches, beside those of its layout: the badge, so that a badge is
+// found by a seek, and surname, name and code without regard to letter case, so that a criterion
+// typed in any case finds the same patients. Rows and the layout's indexes stay as they are: an
+// archive without them (an older one, or one in use elsewhere when it was opened) is searched the
+// slower way.
+inline constexpr const char* kIndiceBadge = "Badge";
+inline constexpr const char* kIndiceRicerca = "Cog/Nom/Cod NoCase";
+const std::vector<engine::IndexDesc>& IndiciRicerca();
+// True when the registry of `an` has index `nome`.
+bool HaIndice(const engine::Cursor& an, std::string_view nome);
+// Adds to the registry table at `percorso` the search indexes it lacks. The table must not be open:
+// when it is (here or on another workstation), or the session only reads, nothing is added and
+// nothing is said; the next opening tries again.
+void AggiungiIndiciRicerca(const std::string& percorso, engine::Session* db);
 
 // Closes the cursor held in `*cursore` (when any) and leaves it empty.
 void ChiudiCursore(Cursore* cursore);

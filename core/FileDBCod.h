@@ -90,6 +90,11 @@ public:
     // Makes the record with this key current: Ok, RecordNotFound when there is none (not reported), or
     // the engine's failure of the search (reported, "Set codice").
     engine::Result Trova(const ChiaveCodice& chiave);
+    // The record Trova (or IsRecord) made current, read as IsRecord reads it.
+    void LeggiCorrente(TCodiciRec& rec, std::string_view tipoPredefinito) const
+    {
+        leggiRecord(rec, tipoPredefinito);
+    }
     // Trova, true only when the record was found.
     bool Posiziona(const ChiaveCodice& chiave);
     bool Posiziona(const TCodiciRec& rec) { return Posiziona(ChiaveCodice{rec.Terapia, rec.Progressivo}); }

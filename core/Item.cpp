@@ -14,6 +14,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <utility>
 
@@ -162,6 +163,15 @@ Item* Item::AggiungiDato(const TClinicaRec& rec)
 {
     figli_.push_back(std::make_unique<Item>(rec, this));
     return figli_.back().get();
+}
+
+std::int16_t Item::ProssimoProgressivo() const
+{
+    std::int32_t massimo = 0;
+    for (const auto& f : figli_)
+        massimo = std::max<std::int32_t>(massimo, f->Rec.Progressivo);
+    return static_cast<std::int16_t>(
+        std::min<std::int32_t>(massimo + 1, std::numeric_limits<std::int16_t>::max()));
 }
 
 void Item::CopiaArray(const std::vector<std::unique_ptr<Item>>& sorgente, FinestraCartella* finestra)
@@ -343,7 +353,7 @@ bool Item::Aggiungi(ui::Owner owner, const TListBoxData* operatori, const std::v
     dialogo.caption = TModTerapieDialog::kCaptionAggiungi;
     if (!ui::dialogs().run(dialogo)) return false;
     rec.Fatto = Rec.Fatto == 2 ? 0 : Rec.Fatto;
-    rec.Progressivo = figli_.empty() ? 1 : static_cast<std::int16_t>(figli_.back()->Rec.Progressivo + 1);
+    rec.Progressivo = ProssimoProgressivo();
     rec.Link = Rec.Link;
     rec.Auto = 0;
     Item* figlio = AggiungiDato(rec);

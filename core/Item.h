@@ -153,6 +153,9 @@ public:
     // ---- Structure ----
     // Appends a child over `rec` and returns it.
     Item* AggiungiDato(const TClinicaRec& rec);
+    // The number a new sub-entry of this node takes: one above the highest its children carry (deleted
+    // ones included, whose rows stay until the save), whatever their order; 1 without children.
+    std::int16_t ProssimoProgressivo() const;
     // Appends a copy of each of `sorgente` (with its children) as new children; with a window, the
     // child-added notification for each unless this node is deleted. A deleted tooth node comes back
     // (state Salvato, tooth-added notification).

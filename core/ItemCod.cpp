@@ -88,9 +88,12 @@ template <typename F> void perOgniNodo(const std::vector<std::unique_ptr<ItemCod
 // ---------------------------------------------------------------------------------------------------
 // ItemCod
 
-ItemCod::ItemCod(const TCodiciRec& rec, ItemCod* padre)
-    : Rec(rec), padre_(padre), memorizzato_(ChiaveCodice{rec.Terapia, rec.Progressivo})
+ItemCod::ItemCod(const TCodiciRec& rec, ItemCod* padre) : Rec(rec), padre_(padre), memorizzato_(rec) {}
+
+std::optional<ChiaveCodice> ItemCod::Memorizzato() const
 {
+    if (!memorizzato_) return std::nullopt;
+    return ChiaveCodice{memorizzato_->Terapia, memorizzato_->Progressivo};
 }
 
 ItemCod* ItemCod::AggiungiDato(const TCodiciRec& rec)
@@ -359,13 +362,27 @@ namespace {
 struct Piano
 {
     std::vector<ChiaveCodice> cancellazioni;
-    std::vector<std::pair<const TCodiciRec*, ChiaveCodice>> modifiche;
+    // Stored nodes written again: in place, or under a new key (renamed).
+    std::vector<ItemCod*> riscritture;
     std::vector<const TCodiciRec*> aggiunte;
 };
 
-void pianifica(const ItemCod& n, Piano& piano)
+// A stored row that another workstation changed or deleted since its node read it.
+struct Conflitto
 {
-    const auto& chiave = n.Memorizzato();
+    ItemCod* nodo;
+    std::optional<TCodiciRec> ora; // the row as it is now; nothing: deleted
+};
+
+bool stessaChiave(const ItemCod& n)
+{
+    const auto chiave = n.Memorizzato();
+    return chiave && *chiave == ChiaveCodice{n.Rec.Terapia, n.Rec.Progressivo};
+}
+
+void pianifica(ItemCod& n, Piano& piano)
+{
+    const auto chiave = n.Memorizzato();
     switch (n.Azione()) {
     case ItemCod::Cancellato:
         if (chiave) piano.cancellazioni.push_back(*chiave);
@@ -374,40 +391,91 @@ void pianifica(const ItemCod& n, Piano& piano)
         piano.aggiunte.push_back(&n.Rec);
         break;
     case ItemCod::Modificato:
-    case ItemCod::Salvato: {
-        const ChiaveCodice attuale{n.Rec.Terapia, n.Rec.Progressivo};
-        if (!chiave) {
+    case ItemCod::Salvato:
+        if (!chiave)
             piano.aggiunte.push_back(&n.Rec);
-        } else if (*chiave != attuale) { // a renamed code moves to its new key
-            piano.cancellazioni.push_back(*chiave);
-            piano.aggiunte.push_back(&n.Rec);
-        } else if (n.Azione() == ItemCod::Modificato) {
-            piano.modifiche.emplace_back(&n.Rec, *chiave);
-        }
+        else if (!stessaChiave(n) || n.Azione() == ItemCod::Modificato)
+            piano.riscritture.push_back(&n);
         break;
     }
+}
+
+// The same record as far as the table tells: prices by value, the currency by its euro mark.
+bool stessoRecord(const TCodiciRec& a, const TCodiciRec& b)
+{
+    return a.Terapia == b.Terapia && a.Progressivo == b.Progressivo && a.Descrizione == b.Descrizione &&
+           a.prezzo() == b.prezzo() && a.Tempo == b.Tempo && a.Convenzione == b.Convenzione &&
+           a.isEuro() == b.isEuro() && a.Tipo == b.Tipo;
+}
+
+// The node's record over the row as it is now: a field this user changed and the other workstation
+// left alone keeps this user's value; every other field takes the row's.
+TCodiciRec unisci(const TCodiciRec& letto, const TCodiciRec& mio, const TCodiciRec& ora)
+{
+    TCodiciRec r = ora;
+    auto campo = [&](auto TCodiciRec::*m, bool mioUguale, bool loroUguale) {
+        if (!mioUguale && loroUguale) r.*m = mio.*m;
+    };
+    // The key is where the row was found: only this user can have changed it.
+    campo(&TCodiciRec::Terapia, mio.Terapia == letto.Terapia, true);
+    campo(&TCodiciRec::Progressivo, mio.Progressivo == letto.Progressivo, true);
+    campo(&TCodiciRec::Descrizione, mio.Descrizione == letto.Descrizione,
+          ora.Descrizione == letto.Descrizione);
+    // Price and currency go together: the price text is written in its currency.
+    const bool prezzoMio = mio.prezzo() == letto.prezzo() && mio.isEuro() == letto.isEuro();
+    const bool prezzoLoro = ora.prezzo() == letto.prezzo() && ora.isEuro() == letto.isEuro();
+    campo(&TCodiciRec::Prezzo, prezzoMio, prezzoLoro);
+    campo(&TCodiciRec::Valuta, prezzoMio, prezzoLoro);
+    campo(&TCodiciRec::Tempo, mio.Tempo == letto.Tempo, ora.Tempo == letto.Tempo);
+    campo(&TCodiciRec::Convenzione, mio.Convenzione == letto.Convenzione,
+          ora.Convenzione == letto.Convenzione);
+    campo(&TCodiciRec::Tipo, mio.Tipo == letto.Tipo, ora.Tipo == letto.Tipo);
+    return r;
+}
+
+// The stored rows that the save writes over or moves, compared with what their nodes read; false on
+// an engine failure (told).
+bool verifica(const Piano& piano, TFileDBCod& file, std::vector<Conflitto>& conflitti)
+{
+    for (ItemCod* n : piano.riscritture) {
+        const TCodiciRec& letto = *n->RecordMemorizzato();
+        switch (file.Trova(*n->Memorizzato())) {
+        case engine::rc::Ok: {
+            TCodiciRec ora;
+            file.LeggiCorrente(ora, letto.Tipo); // a blank kind reads as the node read it
+            if (!stessoRecord(ora, letto)) conflitti.push_back({n, ora});
+            break;
+        }
+        case engine::rc::RecordNotFound:
+            conflitti.push_back({n, std::nullopt});
+            break;
+        default:
+            return false;
+        }
     }
+    return true;
 }
 
 bool esegui(const Piano& piano, TFileDBCod& file)
 {
     for (const auto& k : piano.cancellazioni)
         if (!file.CancellaRecord(k)) return false;
-    // A record gone from the table meanwhile (another workstation) is written again.
-    for (const auto& [rec, k] : piano.modifiche)
-        switch (file.Trova(k)) {
-        case engine::rc::Ok:
-            if (!file.Salva(*rec)) return false;
-            break;
-        case engine::rc::RecordNotFound:
-            if (!file.NuovoRecord(*rec)) return false;
-            break;
-        default:
-            return false;
-        }
+    for (const ItemCod* n : piano.riscritture)
+        if (!stessaChiave(*n) && !file.CancellaRecord(*n->Memorizzato())) return false;
+    for (const ItemCod* n : piano.riscritture)
+        if (stessaChiave(*n) && !(file.Posiziona(*n->Memorizzato()) && file.Salva(n->Rec))) return false;
+    for (const ItemCod* n : piano.riscritture)
+        if (!stessaChiave(*n) && !file.NuovoRecord(n->Rec)) return false;
     for (const TCodiciRec* rec : piano.aggiunte)
         if (!file.NuovoRecord(*rec)) return false;
     return true;
+}
+
+// "La sigla X" or "La sigla X, allegato n", by the key the node was stored under.
+std::string nomeNodo(const ItemCod& n)
+{
+    const ChiaveCodice k = n.Memorizzato().value_or(ChiaveCodice{n.Rec.Terapia, n.Rec.Progressivo});
+    return "La sigla " + k.Terapia + (k.Progressivo ? ", allegato " + std::to_string(k.Progressivo) : "");
 }
 
 } // namespace
@@ -419,13 +487,34 @@ bool ArrayOfItemCod::SalvaItem(TFileDBCod& file, ui::Owner owner)
     ui::WaitCursor attesa;
 
     Piano piano;
-    perOgniNodo(codici_, [&](const ItemCod& n) { pianifica(n, piano); });
+    perOgniNodo(codici_, [&](ItemCod& n) { pianifica(n, piano); });
     bool scritto = false;
+    std::vector<Conflitto> conflitti;
     {
+        // The transaction keeps other writers off the table from the check to the commit.
         engine::Transaction t(*file.Db(), {file.Cursore()});
         if (dbkit::ChkRslt(t.result(), "Transaction") == 0)
-            scritto = esegui(piano, file) && dbkit::ChkRslt(t.commit(), "Commit") == 0;
+            scritto = verifica(piano, file, conflitti) && conflitti.empty() && esegui(piano, file) &&
+                      dbkit::ChkRslt(t.commit(), "Commit") == 0;
     } // an uncommitted transaction rolls back here
+    if (!conflitti.empty()) {
+        std::string testo = "Il listino non è stato salvato: nessuna modifica è stata scritta.\n";
+        for (const Conflitto& c : conflitti) {
+            ItemCod& n = *c.nodo;
+            testo += "\n" + nomeNodo(n);
+            if (!c.ora) {
+                testo += " è stata eliminata da un'altra postazione: salvando di nuovo verrà reinserita.";
+                n.memorizzato_.reset(); // a new record at the next save
+            } else {
+                testo += " è stata modificata da un'altra postazione: ora ne mostra anche le modifiche.";
+                n.Rec = unisci(*n.memorizzato_, n.Rec, *c.ora);
+                n.memorizzato_ = *c.ora;
+            }
+        }
+        ui::messageBox(testo + "\n\nLe modifiche restano da salvare.", "Attenzione", ui::Icon::Warning,
+                       ui::Buttons::Ok, owner);
+        return false;
+    }
     if (!scritto) {
         ui::messageBox("Il listino non è stato salvato: nessuna modifica è stata scritta.\n"
                        "Le modifiche restano da salvare.",
@@ -446,10 +535,10 @@ bool ArrayOfItemCod::SalvaItem(TFileDBCod& file, ui::Owner owner)
                 continue;
             }
             a.azione_ = ItemCod::Salvato;
-            a.memorizzato_ = ChiaveCodice{a.Rec.Terapia, a.Rec.Progressivo};
+            a.memorizzato_ = a.Rec;
         }
         p.azione_ = ItemCod::Salvato;
-        p.memorizzato_ = ChiaveCodice{p.Rec.Terapia, p.Rec.Progressivo};
+        p.memorizzato_ = p.Rec;
     }
     return true;
 }

@@ -4,8 +4,9 @@
 //
 // Every change is kept in memory with a pending action on its node and reaches the table only when the
 // list is saved (`SalvaItem`), all of it in one transaction, so a save either writes every change or
-// none and a list that is not saved leaves the table as it was. Each node remembers the key under which
-// its record is stored, so a renamed code is found again at the save.
+// none and a list that is not saved leaves the table as it was. Each node remembers its record as the
+// table held it (and so the key under which it is stored): a renamed code is found again at the save,
+// and a row that another workstation changed or deleted since is never written over.
 //
 // Invariants: attachments carry their main code's code text and distinct progressives growing in
 // insertion order; the main code has progressive 0; either the main code has a price and its
@@ -100,7 +101,10 @@ public:
     const std::vector<std::unique_ptr<ItemCod>>& Allegati() const { return allegati_; }
     std::vector<std::unique_ptr<ItemCod>>& Allegati() { return allegati_; }
     // The key under which the record is in the table; nothing for a node never saved.
-    const std::optional<ChiaveCodice>& Memorizzato() const { return memorizzato_; }
+    std::optional<ChiaveCodice> Memorizzato() const;
+    // The record as the table held it when the node was loaded or last saved; nothing for a node never
+    // saved.
+    const std::optional<TCodiciRec>& RecordMemorizzato() const { return memorizzato_; }
 
 private:
     friend class ArrayOfItemCod;
@@ -110,7 +114,7 @@ private:
     std::vector<std::unique_ptr<ItemCod>> allegati_;
     ItemCod* padre_ = nullptr;
     azione azione_ = Salvato;
-    std::optional<ChiaveCodice> memorizzato_;
+    std::optional<TCodiciRec> memorizzato_;
 };
 
 // The display text of a node.
@@ -142,7 +146,10 @@ public:
     // place, then new records (a renamed code is deleted under its old key and added under the new).
     // Only when all of it is committed do the nodes become saved and the deleted ones leave memory;
     // on any failure nothing is written, every node keeps its pending action, the user is told and the
-    // result is false.
+    // result is false. A stored row that another workstation deleted or changed since it was loaded
+    // fails the save as well, and the user is told which: a deleted one makes its node a new one (the
+    // next save writes it again), a changed one is taken into the node, whose own changes stay on the
+    // fields the other workstation left alone.
     bool SalvaItem(TFileDBCod& file, ui::Owner owner = {});
     // Takes out and destroys the nodes left in state Nuovo under `nodo` (after a save, those are the
     // ones just deleted from the table).

@@ -58,31 +58,31 @@ TLockPaziente::~TLockPaziente()
 
 TLockPaziente::Esito TLockPaziente::Prendi(engine::Cursor& registro, const engine::Bookmark& riga,
                                            short codice, engine::Session* db, const std::string& fileLock,
-                                           const std::string& utente, std::string& titolare)
+                                           const std::string& utente, std::string& titolare,
+                                           engine::Record* letta)
 {
     if (Preso() && !Rilascia()) return Esito::Errore;
-    const Esito e = PrendiRiga(registro, riga, codice, titolare);
-    if (e != Esito::Preso || fileLock.empty()) return e;
-
-    // The lock-table row names the patient as the row just locked shows it.
-    engine::Record r = riga_->makeRecord();
-    if (ChkRslt(riga_->getRecord(&r), "GetRecord") != rc::Ok) {
-        Rilascia();
-        return Esito::Errore;
+    engine::Record r;
+    const Esito e = PrendiRiga(registro, riga, codice, titolare, &r);
+    if (e != Esito::Preso) return e;
+    if (!fileLock.empty()) {
+        // The lock-table row names the patient as the row just locked shows it.
+        const Esito h = PrendiFileLock(db, fileLock, registro.fileName(), GetTextField(r, 1),
+                                       GetTextField(r, 2), codice, utente, titolare);
+        if (h != Esito::Preso) {
+            // Whole or not at all: the record lock goes with the refused row.
+            riga_->releaseAllLocks();
+            riga_.reset();
+            rigaPos_ = {};
+            return h;
+        }
     }
-    const Esito h = PrendiFileLock(db, fileLock, registro.fileName(), GetTextField(r, 1), GetTextField(r, 2),
-                                   codice, utente, titolare);
-    if (h != Esito::Preso) {
-        // Whole or not at all: the record lock goes with the refused row.
-        riga_->releaseAllLocks();
-        riga_.reset();
-        rigaPos_ = {};
-    }
-    return h;
+    if (letta) *letta = std::move(r);
+    return Esito::Preso;
 }
 
 TLockPaziente::Esito TLockPaziente::PrendiRiga(engine::Cursor& registro, const engine::Bookmark& riga,
-                                               short codice, std::string& titolare)
+                                               short codice, std::string& titolare, engine::Record* letta)
 {
     if (riga_) return Esito::Preso;
     Cursore c;
@@ -110,6 +110,7 @@ TLockPaziente::Esito TLockPaziente::PrendiRiga(engine::Cursor& registro, const e
     }
     riga_ = std::move(c);
     codice_ = codice;
+    if (letta) *letta = std::move(rec);
     return Esito::Preso;
 }
 

@@ -49,13 +49,17 @@ public:
     // Both levels for the row at `riga` of `registro`'s table (an invalid bookmark: the row where
     // `registro` stands), which must carry `codice`. Level 2 only when `fileLock` (the path of
     // "ct_lock.db") is not empty; its row carries `utente` (cut to 14 characters) and is opened on `db`.
-    // Anything held before is released first. On InUso `titolare` receives the holder's user name.
+    // Anything held before is released first. On InUso `titolare` receives the holder's user name. On
+    // Preso `letta`, when given, receives the row as the engine delivered it with the lock: as it stands
+    // now, which a copy read before the lock may no longer be.
     Esito Prendi(engine::Cursor& registro, const engine::Bookmark& riga, short codice, engine::Session* db,
-                 const std::string& fileLock, const std::string& utente, std::string& titolare);
+                 const std::string& fileLock, const std::string& utente, std::string& titolare,
+                 engine::Record* letta = nullptr);
 
-    // Level 1 alone (when no level is held yet, or level 2 is).
+    // Level 1 alone (when no level is held yet, or level 2 is); `letta` as for Prendi (left alone when
+    // the row was held already).
     Esito PrendiRiga(engine::Cursor& registro, const engine::Bookmark& riga, short codice,
-                     std::string& titolare);
+                     std::string& titolare, engine::Record* letta = nullptr);
     // Level 2 alone, for the patient of archive file `file` (the registry's file name), `codice`, with
     // `cognome` and `nome` as the row shows them.
     Esito PrendiFileLock(engine::Session* db, const std::string& fileLock, const std::string& file,
@@ -86,7 +90,7 @@ private:
     Cursore riga_; // clone of the registry cursor holding the row's record lock
     engine::Bookmark rigaPos_;
     short codice_ = 0; // the patient of the held row
-    Cursore lockTab_; // "ct_lock.db", holding the record lock of our row
+    Cursore lockTab_;  // "ct_lock.db", holding the record lock of our row
     engine::Bookmark lockPos_;
     std::string fileLock_;
 };

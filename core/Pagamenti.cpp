@@ -2,12 +2,14 @@
 #include "core/Pagamenti.h"
 
 #include "core/Globali.h"
+#include "dbkit/ChkRslt.h"
 #include "dbkit/Money.h"
 #include "platform/module/Module.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace clinora::core {
 
@@ -52,6 +54,31 @@ bool primaDi(const std::string& data, const dbkit::TData& oggi)
     dbkit::EngineDate giorno = 0;
     if (data.empty() || dbkit::FormatPutDate(giorno, data) != 0) return false;
     return dbkit::TData::fromEngineDate(giorno) < oggi;
+}
+
+// The movements of the plan, one save after the other; false at the first that fails.
+bool postaRatei(DatabaseContab& db, std::string_view dataAcconto, std::string_view dataPrimaRata,
+                const TPrezziStruct& prezzi)
+{
+    TContabRec rec;
+    rec.Tipo = DatabaseContab::Scadenza;
+    rec.Valuta = prezzi.Valuta;
+    if (prezzi.Acconto != 0) {
+        rec.Data = dataAcconto;
+        rec.Descrizione = "Acconto";
+        rec.Importo = dbkit::ltoaE(prezzi.Acconto, prezzi.Valuta);
+        if (!db.Salva(&rec, true)) return false;
+    }
+    if (prezzi.NumRate != 0) {
+        rec.Data = dataPrimaRata;
+        for (int i = 1; i <= prezzi.NumRate; ++i) {
+            rec.Descrizione = "Rata n. " + std::to_string(i);
+            rec.Importo = dbkit::ltoaE(prezzi.ImportoRata, prezzi.Valuta);
+            if (!db.Salva(&rec, true)) return false;
+            AvanzaMesi(rec.Data, prezzi.MesiRata);
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -144,7 +171,7 @@ bool RegistraPagamento(DatabaseContab& db, const std::filesystem::path& cartella
 }
 
 bool ContabilizzaRatei(DatabaseContab& db, std::string_view dataAcconto, std::string_view dataPrimaRata,
-                       const TPrezziStruct& prezzi)
+                       const TPrezziStruct& prezzi, bool sostituisci)
 {
     // Dates that are no dates would post movements without one: nothing is posted.
     const auto eData = [](std::string_view testo) {
@@ -152,25 +179,20 @@ bool ContabilizzaRatei(DatabaseContab& db, std::string_view dataAcconto, std::st
     };
     if ((prezzi.Acconto != 0 && !eData(dataAcconto)) || (prezzi.NumRate != 0 && !eData(dataPrimaRata)))
         return false;
-    TContabRec rec;
-    rec.Tipo = DatabaseContab::Scadenza;
-    rec.Valuta = prezzi.Valuta;
-    if (prezzi.Acconto != 0) {
-        rec.Data = dataAcconto;
-        rec.Descrizione = "Acconto";
-        rec.Importo = dbkit::ltoaE(prezzi.Acconto, prezzi.Valuta);
-        if (!db.Salva(&rec, true)) return false;
+    engine::Session* sessione = db.Sessione();
+    if (!sessione) {
+        dbkit::ChkRslt(engine::fail(engine::rc::InvalidHandle, "database non aperto"), "Begin");
+        return false;
     }
-    if (prezzi.NumRate != 0) {
-        rec.Data = dataPrimaRata;
-        for (int i = 1; i <= prezzi.NumRate; ++i) {
-            rec.Descrizione = "Rata n. " + std::to_string(i);
-            rec.Importo = dbkit::ltoaE(prezzi.ImportoRata, prezzi.Valuta);
-            if (!db.Salva(&rec, true)) return false;
-            AvanzaMesi(rec.Data, prezzi.MesiRata);
-        }
+    // A plan half posted, or posted beside the one it replaces, would ask the patient for the wrong sums.
+    std::optional<engine::Transaction> t;
+    if (!sessione->inTransaction()) {
+        t.emplace(*sessione, std::vector<engine::Cursor*>{db.CursoreLegato()});
+        if (dbkit::ChkRslt(t->result(), "Begin")) return false;
     }
-    return true;
+    if (sostituisci && !(db.Cerca() && db.CancellaTipoMov(DatabaseContab::Scadenza))) return false;
+    if (!postaRatei(db, dataAcconto, dataPrimaRata, prezzi)) return false;
+    return !t || dbkit::ChkRslt(t->commit(), "Commit") == 0;
 }
 
 bool AvanzaMesi(std::string& data, int mesi)

@@ -41,11 +41,12 @@ bool RegistraPagamento(DatabaseContab& db, const std::filesystem::path& cartella
 
 // Posts the payment plan of `prezzi` into the accessor's folder as due dates (kind 2) in its currency:
 // the advance "Acconto" on `dataAcconto` when not 0, then "Rata n. 1" ... of the instalment amount, the
-// first on `dataPrimaRata` and each next one `MesiRata` months later. A failed save stops the posting
-// (what was saved stays) and gives false; so does a date that is needed and is not a date (then
-// nothing is posted).
+// first on `dataPrimaRata` and each next one `MesiRata` months later. With `sostituisci` the folder's
+// earlier due dates (the plan it replaces) are deleted first. All of it is one transaction (or part of
+// the caller's, when one is open): a failed save gives false and leaves the ledger as it was; so does a
+// date that is needed and is not a date.
 bool ContabilizzaRatei(DatabaseContab& db, std::string_view dataAcconto, std::string_view dataPrimaRata,
-                       const TPrezziStruct& prezzi);
+                       const TPrezziStruct& prezzi, bool sostituisci = false);
 
 // Moves a date text (d/m/y) forward by `mesi` months (backward when negative) and writes it back as
 // dd/mm/yyyy. The 1st stays the 1st; a month's last day goes to the last day of the new month; any other

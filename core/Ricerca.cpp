@@ -54,6 +54,53 @@ bool nomeTabellaValido(const std::string& percorso)
     return !percorso.empty() && percorso.find('"') == std::string::npos;
 }
 
+// GLOB patterns for the rows that hold `testo` anywhere, ASCII letters in either case: each letter
+// becomes the class of its two cases, the pattern characters "*", "?" and "[" match themselves through
+// a class of their own, and everything else stands for itself. A leading letter gives two patterns,
+// one per case, each starting with a plain character: the backend then skips along the text to that
+// character instead of trying a class at every position, which is what makes the scan cheap.
+std::vector<std::string> motiviContiene(std::string_view testo)
+{
+    const auto lettera = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    std::string resto;
+    for (const char c : testo.substr(testo.empty() || !lettera(testo.front()) ? 0 : 1)) {
+        if (lettera(c))
+            resto += {'[', static_cast<char>(c & ~0x20), static_cast<char>(c | 0x20), ']'};
+        else if (c == '*' || c == '?' || c == '[')
+            resto += {'[', c, ']'};
+        else
+            resto += c;
+    }
+    if (testo.empty() || !lettera(testo.front())) return {"*" + resto + "*"};
+    const char c = testo.front();
+    return {std::string("*") + static_cast<char>(c & ~0x20) + resto + "*",
+            std::string("*") + static_cast<char>(c | 0x20) + resto + "*"};
+}
+
+// The last key of the case-blind index that starts with `prefisso`: the prefix followed by the highest
+// character up to the field's width (the engine cuts it there).
+std::string fineDelPrefisso(std::string_view prefisso)
+{
+    std::string s(prefisso);
+    for (int i = 0; i < 32; ++i)
+        s += "\xF4\x8F\xBF\xBF"; // U+10FFFF
+    return s;
+}
+
+// A cursor of the search's own on the registry of `a`: index `indice` (empty: the primary), reading the
+// fields a hit shows; false when it cannot be made.
+bool scorrimentoSu(TCursori& a, std::string_view indice, Cursore& cursore, engine::Record& riga)
+{
+    if (a.CursoreAn->clone(&cursore) != rc::Ok ||
+        (indice.empty() ? cursore->switchIndex(0) : cursore->switchIndex(indice)) != rc::Ok ||
+        cursore->setFieldMap({kCognome, kNome, kCodice, kCF}) != rc::Ok) {
+        cursore.reset();
+        return false;
+    }
+    riga = cursore->makeRecord();
+    return true;
+}
+
 } // namespace
 
 void RigaRicerca(std::string& riga, std::string_view cognome, std::string_view nome, std::string_view cf,
@@ -148,32 +195,45 @@ bool TRicerca::StartRicerca(short n, TRicercaStruct& r, int sql)
 
     if (!sql) {
         lasciaChiusi();
-        // The walk reads only what a hit shows, a list's worth at a time, on a cursor of its own on
-        // the primary index (surname, name, code). The cursor stays for the next search of the
-        // archive: each seek reads the table afresh.
+        // The walk reads only what a hit shows, a list's worth at a time, on a cursor of its own. The
+        // cursor stays for the next search of the archive: each seek reads the table afresh.
         Scorrimento& s = scorrimenti_[a->Id()];
         if (!s.cursore) {
-            if (a->CursoreAn->clone(&s.cursore) != rc::Ok || s.cursore->switchIndex(0) != rc::Ok ||
-                s.cursore->setFieldMap({kCognome, kNome, kCodice, kCF}) != rc::Ok ||
+            const std::string_view indice = HaIndice(*a->CursoreAn, kIndiceRicerca) ? kIndiceRicerca : "";
+            if (!scorrimentoSu(*a, indice, s.cursore, s.riga) ||
                 s.cursore->setFirstBatch(kRigheLista) != rc::Ok) {
                 scorrimenti_.erase(a->Id());
                 return false;
             }
-            s.riga = s.cursore->makeRecord();
         }
         engine::Cursor& c = *s.cursore;
         engine::Record& b = s.riga;
+        // On the case-blind index the rows that agree with the surname lie in one range: the walk reads
+        // no further than its end.
+        const bool ciecoAlleMaiuscole = c.properties().activeIndexId != 0;
+        Result res = rc::Ok;
+        if (ciecoAlleMaiuscole && !r.Cognome.empty()) {
+            engine::Record fine = c.makeRecord();
+            putChiave(b, kCognome, r.Cognome);
+            putChiave(fine, kCognome, fineDelPrefisso(r.Cognome));
+            res = c.setRange(&b, 1, true, &fine, 1, true);
+        } else {
+            res = c.resetRange();
+        }
+        if (res != rc::Ok) return false;
         putChiave(b, kCognome, r.Cognome);
         putChiave(b, kNome, r.Nome);
         // An exact surname and name is the first row at or after it and passes the test anyway, so one
         // greater-or-equal seek serves both. A blank name sorts before every name: the position is that
         // of the surname alone.
-        const Result res = c.setToKey(engine::KeySearch::GreaterEqual, r.Nome.empty() ? 1 : 2, b);
+        res = c.setToKey(engine::KeySearch::GreaterEqual, r.Nome.empty() ? 1 : 2, b);
         if (res != rc::Ok && res != rc::RecordNotFound) return false;
         if (c.next(&b) != rc::Ok) return false;
         return rigaIndice(n, s, r, true);
     }
 
+    // The engine scans the table and copies only the hits. Each piece is matched by GLOB patterns of
+    // letter classes (ASCII letters in either case), the cheapest test per row the backend has built in.
     engine::Session* db = a->Sessione();
     if (!db || !nomeTabellaValido(a->Percorso)) return false;
     std::string q = "SELECT Cognome, Nome, CF, \"Codice Cliente\" FROM \"" + a->Percorso + "\" o";
@@ -182,9 +242,13 @@ bool TRicerca::StartRicerca(short n, TRicercaStruct& r, int sql)
         {"o.Cognome", &r.Cognome}, {"o.Nome", &r.Nome}, {"o.CF", &r.CF}};
     for (const auto& [colonna, valore] : criteri) {
         if (valore->empty()) continue;
-        q += valori.empty() ? " WHERE " : " AND ";
-        q += std::string(colonna) + " LIKE ? ESCAPE '\\'";
-        valori.push_back("%" + engine::escapeLike(*valore) + "%");
+        q += valori.empty() ? " WHERE (" : " AND (";
+        const std::vector<std::string> motivi = motiviContiene(*valore);
+        for (std::size_t m = 0; m < motivi.size(); ++m) {
+            q += (m ? " OR " : "") + std::string(colonna) + " GLOB ?";
+            valori.push_back(motivi[m]);
+        }
+        q += ")";
     }
     q += " ORDER BY o.Cognome, o.Nome";
     if (ChkRslt(db->prepare(q, &StmtRic), "QPrepare")) {
@@ -197,8 +261,6 @@ bool TRicerca::StartRicerca(short n, TRicercaStruct& r, int sql)
         CloseSQLRic();
         return false;
     }
-    std::int64_t righe = 0;
-    if (ChkRslt(CurRic->recordCount(&righe), "Props") || righe == 0) return false;
     BufRic = std::make_unique<engine::Record>(CurRic->makeRecord());
     return rigaSQL(n, r);
 }

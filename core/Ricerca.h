@@ -3,13 +3,16 @@
 // badge across every archive, the existence checks by surname and name, and the walk over the registry
 // clones for lists of patients.
 //
-// The searches work on the archives of one TFileDB. An index search walks a cursor of its own on the
-// archive's registry, reading only the fields a hit shows, so that a list of hits costs little and the
-// archive's own registry cursor and buffer stay where other code left them (a caller that wants the
-// patient of a hit positions on it, as DatabaseAn::PosizionaAnagrafica does); a query search keeps its
-// statement and answer here, from StartRicerca to CloseSQLRic. Every text the user typed
-// reaches the engine as a bound parameter, and the LIKE wildcards in it match literally, so "50%" is
-// fifty-percent and "A_B" is A, underscore, B.
+// The searches work on the archives of one TFileDB. Each walks a cursor of its own on the archive's
+// registry, reading only the fields a hit shows, so that a list of hits costs little and the archive's
+// own registry cursor and buffer stay where other code left them (a caller that wants the patient of a
+// hit positions on it, as DatabaseAn::PosizionaAnagrafica does). The index search walks the registry's
+// case-blind index on surname, name and code (FileDB.h), so that "rossi", "Rossi" and "ROSSI" find the
+// same patients; an archive without it walks the primary index, whose order is that of the bytes. The
+// substring search is a query (the engine scans the table and hands over the hits only), whose
+// statement and answer stay here from StartRicerca to CloseSQLRic. Every text the user typed reaches
+// the engine as a bound parameter and is matched as text: "50%" is fifty-percent and "A_B" is A,
+// underscore, B.
 //
 // An archive that was closed meanwhile (someone still holding it sees it closed) answers "no hit".
 #pragma once
@@ -30,11 +33,11 @@ namespace clinora::core {
 // Criteria on input, one hit on output.
 struct TRicercaStruct
 {
-    std::string Cognome; // surname criterion / hit
-    std::string Nome;    // name criterion / hit
-    std::string CF;      // tax-code criterion
+    std::string Cognome;     // surname criterion / hit
+    std::string Nome;        // name criterion / hit
+    std::string CF;          // tax-code criterion
     std::int16_t Codice = 0; // `Codice Cliente` of the hit
-    std::string Riga;    // the display line of the hit (RigaRicerca)
+    std::string Riga;        // the display line of the hit (RigaRicerca)
 
     void clear() { *this = TRicercaStruct{}; }
 };
@@ -63,13 +66,14 @@ public:
     TFileDB& fileDB() const { return fileDB_; }
 
     // Starts a search in archive `n` with the criteria of `r` (Cognome, Nome, CF) and delivers the first
-    // hit into `r` (Riga, Codice; the criteria stay). `sql` 0: prefixes of surname and
-    // name in index order, the run of consecutive rows that agree; non-zero: rows whose surname, name
-    // and tax code contain the non-empty criteria, ordered by surname and name. False when none.
+    // hit into `r` (Riga, Codice; the criteria stay). `sql` 0: prefixes of surname and name without
+    // regard to case, in index order, the run of consecutive rows that agree; non-zero: rows whose
+    // surname, name and tax code contain the non-empty criteria (ASCII letters without regard to case),
+    // ordered by surname and name. False when none.
     bool StartRicerca(short n, TRicercaStruct& r, int sql);
     // The next hit of the search started on `n`; false at the end.
     bool ContinuaRicerca(short n, TRicercaStruct& r, int sql);
-    // Releases the state of a query search; harmless when none is held.
+    // Releases the state of a substring search; harmless when none is held.
     void CloseSQLRic();
     bool RicercaSQLAperta() const { return CurRic != nullptr; }
 
@@ -108,7 +112,7 @@ private:
 
     TFileDB& fileDB_;
     std::map<std::uint64_t, Scorrimento> scorrimenti_; // the index walks, by archive identity
-    // The query search: statement, answer and its buffer; all null outside a query search.
+    // The substring search: statement, answer and its buffer; all null outside one.
     std::unique_ptr<engine::Statement> StmtRic;
     std::unique_ptr<engine::Cursor> CurRic;
     std::unique_ptr<engine::Record> BufRic;

@@ -57,10 +57,16 @@ int CalcolaEta(std::string_view data, const dbkit::TData& oggi, ui::Owner owner)
                        "Data non valida", ui::Icon::None, ui::Buttons::Ok, owner);
         return -1;
     }
-    int eta = static_cast<int>(oggi.year()) - static_cast<int>(nascita.year());
-    if (oggi.month() < nascita.month() || (oggi.month() == nascita.month() && oggi.day() < nascita.day()))
-        --eta;
-    return eta;
+    return AnniCompiuti(nascita, oggi);
+}
+
+int AnniCompiuti(const dbkit::TData& nascita, const dbkit::TData& giorno)
+{
+    int anni = static_cast<int>(giorno.year()) - static_cast<int>(nascita.year());
+    if (giorno.month() < nascita.month() ||
+        (giorno.month() == nascita.month() && giorno.day() < nascita.day()))
+        --anni;
+    return anni;
 }
 
 int CalcolaEta(std::string_view data, ui::Owner owner)

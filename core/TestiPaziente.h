@@ -27,6 +27,9 @@ namespace clinora::core {
 int CalcolaEta(std::string_view data, const dbkit::TData& oggi, ui::Owner owner = {});
 // The same on today's date.
 int CalcolaEta(std::string_view data, ui::Owner owner = {});
+// Whole years from `nascita` to `giorno` by calendar date (the same birthday rule); negative when
+// `giorno` comes first. Both dates must be valid.
+int AnniCompiuti(const dbkit::TData& nascita, const dbkit::TData& giorno);
 
 // Age and sex packed into one number: the low 16 bits the number of the `Eta` text, the high 16 bits 0
 // when `Sesso` is exactly "M", else 1.

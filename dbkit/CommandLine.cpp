@@ -6,6 +6,10 @@
 #include "platform/path/Path.h"
 #include "platform/text/Text.h"
 
+#include <fstream>
+#include <memory>
+#include <string>
+
 namespace clinora::dbkit {
 
 std::optional<process::Command> programCommand(std::string_view line, std::string_view fallbackFolder)
@@ -38,6 +42,23 @@ std::optional<process::Command> programCommand(std::string_view line, std::strin
     command.folder = path::toNative(folder);
     command.show = process::Show::Minimised;
     return command;
+}
+
+std::function<bool()> readyForInput(pid_t pid)
+{
+    const std::string statFile = "/proc/" + std::to_string(pid) + "/stat";
+    auto asleepBefore = std::make_shared<bool>(false);
+    return [statFile, asleepBefore] {
+        std::ifstream in(statFile);
+        std::string line;
+        if (!in || !std::getline(in, line)) return true;
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos || close + 2 >= line.size()) return true;
+        const bool asleep = line[close + 2] == 'S';
+        const bool ready = asleep && *asleepBefore;
+        *asleepBefore = asleep;
+        return ready;
+    };
 }
 
 } // namespace clinora::dbkit

@@ -6,9 +6,11 @@
 
 #include "platform/process/Process.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace clinora::dbkit {
@@ -20,5 +22,11 @@ namespace clinora::dbkit {
 // name, which is looked up in PATH. The window is asked to appear minimised. Nothing when the line names
 // no program.
 std::optional<process::Command> programCommand(std::string_view line, std::string_view fallbackFolder);
+
+// A readiness test for process::Process::waitUntilReady, in place of waiting until a started program is
+// idle for input: true once the program's main thread is asleep waiting for something (its event loop
+// at rest) at two looks in a row. A program whose state cannot be read counts as ready, so that nothing
+// waits on a guess.
+std::function<bool()> readyForInput(pid_t pid);
 
 } // namespace clinora::dbkit

@@ -73,32 +73,6 @@ void failedFolderBox(const std::string& stored)
     ui::messageBox("Impossibile creare la cartella\n" + stored, "Errore", ui::Icon::Information);
 }
 
-// Ready for input as far as can be told from outside: the program's main thread is asleep waiting for
-// something (its event loop at rest) at two looks in a row. A program whose state cannot be read is
-// taken as ready, so that nothing waits on a guess.
-class IdleWatch
-{
-public:
-    explicit IdleWatch(pid_t pid) : statFile_("/proc/" + std::to_string(pid) + "/stat") {}
-
-    bool operator()()
-    {
-        std::ifstream in(statFile_);
-        std::string line;
-        if (!in || !std::getline(in, line)) return true;
-        const std::size_t close = line.rfind(')');
-        if (close == std::string::npos || close + 2 >= line.size()) return true;
-        const bool asleep = line[close + 2] == 'S';
-        const bool ready = asleep && asleepBefore_;
-        asleepBefore_ = asleep;
-        return ready;
-    }
-
-private:
-    std::string statFile_;
-    bool asleepBefore_ = false;
-};
-
 // [Run] and [Close] of the user file, then those of the local file when networked and the two differ.
 std::vector<std::string> listFiles(const CFileIni& ini)
 {
@@ -307,7 +281,7 @@ std::vector<std::string> startRunList(const std::string& storedFile, const std::
         if (!command) continue;
         try {
             process::Process program = process::Process::start(*command);
-            program.waitUntilReady(IdleWatch(program.pid()), readyLimit);
+            program.waitUntilReady(readyForInput(program.pid()), readyLimit);
             program.release();
             started.push_back(entry);
         } catch (const process::ProcessError&) {

@@ -1,16 +1,20 @@
-// The surname-prefix search of the patient search dialog over 100,000 patients in 3 archives: the
-// time to the first 50 hits through the core library (index search, archive after archive), against
-// the best plain SQLite code giving the same 50 rows from the same table files. The archives are
-// generated once into a cache folder and reused.
+// The patient search as the search dialog runs it (TRicercaDialog::Ricerca): every hit of every
+// selected archive for a surname typed in lower case, about 2,500 hits over 100,000 patients in 3
+// archives, the lines the dialog shows built and read. Two searches: by prefix (the registry's
+// case-blind index) and by substrings. Each is timed on a new dialog (its first search, as the user
+// meets it) and on a dialog that searched before, against the best plain SQLite code giving the same
+// lines from the same table files (fresh statements against a new dialog, prepared ones against the
+// dialog that searched before). The archives are generated once into a cache folder and reused.
 //
 //   bench_core [--data=FOLDER] [--rows=N] [Google Benchmark flags]
 //
 // FOLDER defaults to "bench-data/core" beside the program's folder. Figures are reported, never judged:
-// the summary at the end shows the ratio and the absolute time beside their goals.
+// the summary at the end shows the ratios and the absolute time beside their goals.
 #include "bench/RegistryData.h"
 #include "core/FileDB.h"
-#include "core/Ricerca.h"
+#include "core/RicercaDialog.h"
 #include "platform/engine/Engine.h"
+#include "platform/text/Text.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -19,6 +23,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <unistd.h>
 
@@ -29,8 +34,10 @@ namespace rc = engine::rc;
 namespace {
 
 constexpr int kArchivi = 3;
-constexpr int kPrimi = 50;
-constexpr const char* kStamp = "core-search 1";
+constexpr const char* kStamp = "core-search 2";
+// One root of the generator's surnames ("Rossi", "Rossini", ...): 8 of its 320 surnames, typed the way
+// a receptionist does.
+constexpr const char* kDigitato = "ross";
 
 struct Stato
 {
@@ -39,10 +46,7 @@ struct Stato
     std::unique_ptr<engine::Session> sessione;
     engine::Session* db = nullptr;
     std::unique_ptr<core::TFileDB> fileDB;
-    std::unique_ptr<core::TRicerca> ricerca; // held from search to search, as the search dialog does
     std::vector<std::string> percorsi;
-    std::string prefisso;
-    double msCore = 0, msSqlite = 0;
 };
 Stato* S = nullptr;
 
@@ -74,6 +78,10 @@ void generaArchivi()
     if (pronti) return;
     std::cerr << "bench_core: generating " << S->righe << " patients in " << kArchivi << " archives...\n";
     bench::RegistryGenerator gen;
+    // The generator's keys: combination i % C of surname and name, C = rowLimit / 32767. Codes count
+    // from 1 in each archive, one more every C rows, so that surname, name and code never repeat in
+    // an archive (a Short code holds up to 32767 * C rows).
+    const std::int64_t combinazioni = gen.rowLimit() / 32767;
     std::vector<engine::Value> valori;
     for (int k = 0; k < kArchivi; ++k) {
         const std::string& p = S->percorsi[static_cast<std::size_t>(k)];
@@ -87,113 +95,192 @@ void generaArchivi()
         engine::Transaction t(*S->db, {c.get()});
         engine::Record r = c->makeRecord();
         const std::int64_t da = S->righe * k / kArchivi, a = S->righe * (k + 1) / kArchivi;
+        if ((a - da) / combinazioni >= 32767) muori("too many rows for one archive");
         for (std::int64_t i = da; i < a; ++i) {
             gen.row(i, &valori);
             if (c->init(&r)) muori("init");
             for (std::size_t f = 0; f < valori.size() && f < static_cast<std::size_t>(r.fieldCount()); ++f)
                 (void)r.put(static_cast<int>(f + 1), valori[f]); // a value the layout refuses stays blank
-            if (r.putInt(3, (i - da) % 32000 + 1) || c->append(r)) muori("append");
+            if (r.putInt(3, 1 + (i - da) / combinazioni) || c->append(r)) muori("append");
         }
         if (t.commit()) muori("commit");
     }
     std::ofstream(stamp) << atteso << "\n";
 }
 
-// The core library: the dialog's loop over the archives, stopping at the 50th hit.
-int primiCore()
+// What the dialog shows is read as a view would read it: every line, to the end.
+std::size_t leggiRighe(const std::vector<core::TRicercaDialog::Risultato>& risultati)
 {
-    core::TRicerca& ricerca = *S->ricerca;
-    core::TRicercaStruct rs;
-    int trovati = 0;
-    for (short n = 0; n < kArchivi && trovati < kPrimi; ++n) {
-        rs.clear();
-        rs.Cognome = S->prefisso;
-        // No row is asked for after the 50th hit, as the plain SQLite code reads none.
-        for (bool ok = ricerca.StartRicerca(n, rs, 0); ok && ++trovati < kPrimi;)
-            ok = ricerca.ContinuaRicerca(n, rs, 0);
-    }
-    return trovati;
+    std::size_t n = 0;
+    for (const auto& r : risultati)
+        n += r.riga.size() + (r.valore & 1);
+    return n;
 }
 
-// Plain SQLite on the same files: the primary key's order from the prefix, checked in C.
+// ---- The core library: the dialog's search ----
+
+struct Dialogo
+{
+    short archivio = -1;
+    core::TRicercaStruct rs;
+    core::TRicercaDialog d;
+    explicit Dialogo(bool sottostringhe) : d({}, archivio, rs, S->fileDB.get())
+    {
+        d.SetupWindow();
+        d.Cognome = kDigitato;
+        d.Sottostringhe = sottostringhe;
+    }
+    std::size_t cerca()
+    {
+        d.Ricerca();
+        return leggiRighe(d.Risultati()) + d.Risultati().size();
+    }
+};
+
+// ---- Plain SQLite on the same files ----
+
+int confrontaNoCase(void*, int la, const void* a, int lb, const void* b)
+{
+    return text::compareNoCase(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(la)),
+                               std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(lb)));
+}
+
+// The same lines from the same rows: the case-blind index from the prefix on, checked in C, or every
+// row in surname and name order through LIKE (which folds ASCII letters, as the typed text holds only
+// those).
 struct Raw
 {
+    static constexpr const char* kPrefisso =
+        "SELECT Cognome, Nome, CF, \"Codice Cliente\" FROM data WHERE Cognome COLLATE CLXNOCASE >= ?1 "
+        "ORDER BY Cognome COLLATE CLXNOCASE, Nome COLLATE CLXNOCASE, \"Codice Cliente\"";
+    static constexpr const char* kSottostringhe =
+        "SELECT Cognome, Nome, CF, \"Codice Cliente\" FROM data WHERE Cognome LIKE ?1 ORDER BY Cognome, Nome";
+
     std::vector<sqlite3*> db;
-    std::vector<sqlite3_stmt*> st;
+    std::vector<sqlite3_stmt*> prefisso, sottostringhe;
+    std::vector<core::TRicercaDialog::Risultato> risultati;
+
     Raw()
     {
         for (const auto& p : S->percorsi) {
             sqlite3* h = nullptr;
-            if (sqlite3_open_v2(p.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) muori("sqlite " + p);
-            sqlite3_stmt* s = nullptr;
-            const char* q = "SELECT \"Cognome\", \"Nome\", \"CF\", \"Codice Cliente\" FROM \"data\" "
-                            "WHERE \"Cognome\" >= ?1 ORDER BY \"Cognome\", \"Nome\", \"Codice Cliente\" LIMIT ?2";
-            if (sqlite3_prepare_v3(h, q, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
-                muori(std::string("prepare: ") + sqlite3_errmsg(h));
+            if (sqlite3_open_v2(p.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+                muori("sqlite " + p);
+            sqlite3_create_collation(h, "CLXNOCASE", SQLITE_UTF8, nullptr, confrontaNoCase);
             db.push_back(h);
-            st.push_back(s);
+            prefisso.push_back(prepara(h, kPrefisso));
+            sottostringhe.push_back(prepara(h, kSottostringhe));
         }
     }
     ~Raw()
     {
-        for (auto* s : st)
+        for (auto* s : prefisso)
+            sqlite3_finalize(s);
+        for (auto* s : sottostringhe)
             sqlite3_finalize(s);
         for (auto* h : db)
             sqlite3_close(h);
     }
-    int primi()
+    static sqlite3_stmt* prepara(sqlite3* h, const char* q)
     {
-        int trovati = 0;
-        for (sqlite3_stmt* s : st) {
-            if (trovati >= kPrimi) break;
-            sqlite3_reset(s);
-            sqlite3_bind_text(s, 1, S->prefisso.c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_int(s, 2, kPrimi - trovati);
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v3(h, q, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+            muori(std::string("prepare: ") + sqlite3_errmsg(h));
+        return s;
+    }
+    static std::string_view colonna(sqlite3_stmt* s, int i)
+    {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+        return t ? std::string_view(t, static_cast<std::size_t>(sqlite3_column_bytes(s, i)))
+                 : std::string_view{};
+    }
+    void riga(sqlite3_stmt* s, std::size_t k)
+    {
+        const int codice = sqlite3_column_int(s, 3);
+        if (codice <= 0) return; // patients only, as the dialog lists them
+        core::TRicercaDialog::Risultato r;
+        core::RigaRicerca(r.riga, colonna(s, 0), colonna(s, 1), colonna(s, 2), static_cast<short>(k));
+        r.valore = (static_cast<std::uint32_t>(k) << 16) | static_cast<std::uint16_t>(codice);
+        risultati.push_back(std::move(r));
+    }
+    // `nuovi`: statements prepared for this search and dropped after it, as a new dialog would.
+    std::size_t cerca(bool perPezzi, bool nuovi)
+    {
+        risultati.clear();
+        const std::string criterio = perPezzi ? "%" + std::string(kDigitato) + "%" : kDigitato;
+        for (std::size_t k = 0; k < db.size(); ++k) {
+            sqlite3_stmt* s = nuovi ? prepara(db[k], perPezzi ? kSottostringhe : kPrefisso)
+                                    : (perPezzi ? sottostringhe : prefisso)[k];
+            sqlite3_bind_text(s, 1, criterio.c_str(), -1, SQLITE_STATIC);
             while (sqlite3_step(s) == SQLITE_ROW) {
-                const char* c = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-                if (!c || std::strncmp(c, S->prefisso.c_str(), S->prefisso.size()) != 0) break;
-                // What a hit shows: name and tax code beside the surname, and the patient's code.
-                benchmark::DoNotOptimize(sqlite3_column_text(s, 1));
-                benchmark::DoNotOptimize(sqlite3_column_text(s, 2));
-                benchmark::DoNotOptimize(sqlite3_column_int(s, 3));
-                ++trovati;
+                if (!perPezzi && !text::agreeNoCase(colonna(s, 0), kDigitato)) break;
+                riga(s, k);
             }
+            sqlite3_reset(s);
+            if (nuovi) sqlite3_finalize(s);
         }
-        return trovati;
+        return leggiRighe(risultati) + risultati.size();
     }
 };
 
-void BM_CorePrimi50(benchmark::State& state)
+Raw* R = nullptr;
+
+void BM_CoreDialogo(benchmark::State& state)
 {
-    int n = 0;
+    Dialogo d(state.range(0) != 0);
+    std::size_t n = 0;
     for (auto _ : state)
-        n = primiCore();
-    state.counters["hits"] = n;
+        n = d.cerca();
+    state.counters["hits"] = static_cast<double>(d.d.Risultati().size());
+    benchmark::DoNotOptimize(n);
 }
 
-void BM_SqlitePrimi50(benchmark::State& state)
+void BM_SqliteDialogo(benchmark::State& state)
 {
-    Raw raw;
-    int n = 0;
+    std::size_t n = 0;
     for (auto _ : state)
-        n = raw.primi();
-    state.counters["hits"] = n;
+        n = R->cerca(state.range(0) != 0, false);
+    state.counters["hits"] = static_cast<double>(R->risultati.size());
+    benchmark::DoNotOptimize(n);
 }
 
-// Mean milliseconds of `f` over a few hundred runs.
-template <class F> double misura(F&& f)
+double ms(const std::function<void()>& f)
 {
-    const int volte = 200;
     const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < volte; ++i)
-        benchmark::DoNotOptimize(f());
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / volte;
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 double mediana(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+struct Figure
+{
+    double core = 0, sqlite = 0;
+};
+
+// Rounds of the two taken in turn, so that a busy moment of the machine weighs on both; the median
+// round of each. `nuovo`: each round on a new dialog, its first search (the set-up of the dialog, its
+// file totals, is not part of the search and is not timed).
+Figure misura(bool sottostringhe, bool nuovo)
+{
+    constexpr int kGiri = 31;
+    std::vector<double> core, sqlite;
+    Dialogo tenuto(sottostringhe);
+    tenuto.cerca();
+    for (int giro = 0; giro < kGiri; ++giro) {
+        sqlite.push_back(ms([&] { benchmark::DoNotOptimize(R->cerca(sottostringhe, nuovo)); }));
+        if (nuovo) {
+            Dialogo d(sottostringhe);
+            core.push_back(ms([&] { benchmark::DoNotOptimize(d.cerca()); }));
+        } else {
+            core.push_back(ms([&] { benchmark::DoNotOptimize(tenuto.cerca()); }));
+        }
+    }
+    return {mediana(core), mediana(sqlite)};
 }
 
 } // namespace
@@ -205,8 +292,10 @@ int main(int argc, char** argv)
     stato.data = cartellaProgramma().parent_path() / "bench-data" / "core";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a.rfind("--data=", 0) == 0) stato.data = a.substr(7);
-        else if (a.rfind("--rows=", 0) == 0) stato.righe = std::stoll(a.substr(7));
+        if (a.rfind("--data=", 0) == 0)
+            stato.data = a.substr(7);
+        else if (a.rfind("--rows=", 0) == 0)
+            stato.righe = std::stoll(a.substr(7));
     }
     benchmark::Initialize(&argc, argv);
     std::error_code ec;
@@ -221,40 +310,71 @@ int main(int argc, char** argv)
     if (!stato.sessione || stato.sessione->openDatabase()) muori("session");
     stato.db = stato.sessione.get();
     for (int k = 0; k < kArchivi; ++k)
-        stato.percorsi.push_back(fs::absolute(stato.data / "dati" / ("ARCH" + std::to_string(k + 1) + ".db")).string());
+        stato.percorsi.push_back(
+            fs::absolute(stato.data / "dati" / ("ARCH" + std::to_string(k + 1) + ".db")).string());
     generaArchivi();
     stato.fileDB = std::make_unique<core::TFileDB>(&stato.db);
     for (const auto& p : stato.percorsi)
         if (!stato.fileDB->AggiungiFileDB(p)) muori("opening archive " + p);
-    stato.ricerca = std::make_unique<core::TRicerca>(*stato.fileDB);
-    // A surname from the middle of the list, cut to its first three letters: the user's typing.
-    const auto cognomi = bench::RegistryGenerator().sortedSurnames();
-    stato.prefisso = cognomi[cognomi.size() / 2].substr(0, 3);
+    Raw raw;
+    R = &raw;
+    // Both sides must give the same lines, or the comparison means nothing.
+    for (const bool sottostringhe : {false, true}) {
+        Dialogo d(sottostringhe);
+        d.cerca();
+        raw.cerca(sottostringhe, false);
+        bool uguali = d.d.Risultati().size() == raw.risultati.size();
+        for (std::size_t i = 0; uguali && i < raw.risultati.size(); ++i)
+            uguali = d.d.Risultati()[i].riga == raw.risultati[i].riga &&
+                     d.d.Risultati()[i].valore == raw.risultati[i].valore;
+        if (!uguali)
+            muori(std::string("the dialog and plain SQLite list different lines (") +
+                  (sottostringhe ? "substrings" : "prefix") + ")");
+    }
 
-    benchmark::RegisterBenchmark("core/first50_prefix", BM_CorePrimi50)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("sqlite/first50_prefix", BM_SqlitePrimi50)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("core/dialog_prefix", BM_CoreDialogo)->Arg(0)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("sqlite/dialog_prefix", BM_SqliteDialogo)
+        ->Arg(0)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("core/dialog_substrings", BM_CoreDialogo)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("sqlite/dialog_substrings", BM_SqliteDialogo)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
 
+    std::size_t hits = 0;
     {
-        // Rounds of the two taken in turn, so that a busy moment of the machine weighs on both; the
-        // median round of each is reported.
-        Raw raw;
-        raw.primi();
-        primiCore();
-        std::vector<double> sqlite, core;
-        for (int giro = 0; giro < 21; ++giro) {
-            sqlite.push_back(misura([&] { return raw.primi(); }));
-            core.push_back(misura(primiCore));
-        }
-        stato.msSqlite = mediana(sqlite);
-        stato.msCore = mediana(core);
+        Dialogo d(false);
+        d.cerca();
+        hits = d.d.Risultati().size();
     }
-    std::cout << "\nSurname prefix \"" << stato.prefisso << "\" over " << stato.righe << " patients in " << kArchivi
-              << " archives, first " << kPrimi << " hits:\n"
-              << "  core   " << stato.msCore << " ms (goal: under 20 ms)\n"
-              << "  sqlite " << stato.msSqlite << " ms\n"
-              << "  ratio  " << stato.msCore / stato.msSqlite << " (goal: <= 1.5)\n";
-    stato.ricerca.reset();
+    const double apertura = mediana([&] {
+        std::vector<double> v;
+        for (int i = 0; i < 31; ++i)
+            v.push_back(ms([] { Dialogo d(false); }));
+        return v;
+    }());
+    std::cout << "\nThe search dialog, \"" << kDigitato << "\" typed, " << hits << " hits over "
+              << stato.righe << " patients in " << kArchivi
+              << " archives (median of 31 alternating rounds):\n";
+    const struct
+    {
+        const char* nome;
+        bool sottostringhe, nuovo;
+    } casi[] = {{"prefix, new dialog  ", false, true},
+                {"prefix, same dialog ", false, false},
+                {"substrings, new     ", true, true},
+                {"substrings, same    ", true, false}};
+    for (const auto& c : casi) {
+        const Figure f = misura(c.sottostringhe, c.nuovo);
+        std::cout << "  " << c.nome << " core " << f.core << " ms, sqlite " << f.sqlite << " ms, ratio "
+                  << f.core / f.sqlite << " (goal: <= 1.5"
+                  << (c.nuovo && !c.sottostringhe ? "; core under 20 ms" : "") << ")\n";
+    }
+    std::cout << "  a new dialog's set-up (archives listed, patients counted): " << apertura << " ms\n";
+    R = nullptr;
     stato.fileDB.reset();
     stato.sessione.reset();
     engine::Engine::close();

@@ -374,6 +374,42 @@ TEST_F(Anagrafica, NewRowsGetAUniqueBadgeUnlessTheyHaveOne)
     EXPECT_TRUE(GetTextField(rigaDi(5), 47).starts_with("_eDAnn"));
 }
 
+TEST_F(Anagrafica, NoOtherWorkstationCanAppendBetweenTheBadgeCheckAndTheAppend)
+{
+    // Another workstation appends a patient with the very badge this one has just found free.
+    engine::SessionOptions o;
+    o.lockFolder = root_ / "lock";
+    o.privateFolder = root_ / "privata";
+    o.user = "altro";
+    o.busyTimeoutMs = 200;
+    engine::Result r = 0;
+    auto altra = engine::Session::start(o, &r);
+    ASSERT_TRUE(altra && altra->openDatabase() == Ok);
+    Cursore suo;
+    ASSERT_EQ(altra->openTable(archivio("ROSSI"), &suo), Ok);
+    engine::Result suaAggiunta = Ok;
+    TAnStruct p;
+    TAnStructFiscale f;
+    p.Cognome = "Rossi";
+    p.Nome = "Mario";
+    auto acc = accessore(p, f);
+    acc->SetCasoBadge([&] {
+        engine::Record riga = suo->makeRecord();
+        suo->init(&riga);
+        riga.putString(1, "Rossi");
+        riga.putString(2, "Maria");
+        riga.putInt(3, 99);
+        riga.putString(47, "soRMar0");
+        suaAggiunta = suo->append(riga);
+        return 0u;
+    });
+    ASSERT_TRUE(acc->SalvaAnagrafica(p, f, 1));
+    EXPECT_EQ(p.Badge, "soRMar0");
+    EXPECT_NE(suaAggiunta, Ok); // it waits for this save and gives up
+    EXPECT_EQ(conta(*arch().CursoreAn, 99, 3), 0);
+    EXPECT_EQ(GetTextField(rigaDi(1), 47), "soRMar0");
+}
+
 TEST_F(Anagrafica, ADuplicateRowIsRefusedByTheEngine)
 {
     nuovo("Bianchi", 1);

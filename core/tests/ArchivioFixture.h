@@ -84,6 +84,22 @@ protected:
         riga(c, {{1, codice}, {2, numero}, {4, tipo}, {7, 100.0}});
     }
 
+    // Another workstation: a session of its own on the same lock folder, its database open.
+    std::unique_ptr<engine::Session> altraPostazione(const std::string& utente = "altro")
+    {
+        engine::SessionOptions o;
+        o.lockFolder = root_ / "lock";
+        o.privateFolder = root_ / "privata";
+        o.user = utente;
+        engine::Result r = 0;
+        std::unique_ptr<engine::Session> s = engine::Session::start(o, &r);
+        if (!s || s->openDatabase() != 0) {
+            ADD_FAILURE() << "altra postazione: " << r;
+            return nullptr;
+        }
+        return s;
+    }
+
     // How many rows of the table of `c` have code `codice` (field `campo`), through a fresh clone.
     static int conta(engine::Cursor& c, std::int64_t codice, int campo = 1, std::int64_t numero = -1)
     {

@@ -155,6 +155,81 @@ TEST_F(CartellaTest, InsertsPastesRecomputesSavesAndReloadsTheSame)
     EXPECT_DOUBLE_EQ(dopo.Preventivo, totale);
 }
 
+TEST_F(CartellaTest, APastedSubEntryTakesTheNumberAboveTheHighest)
+{
+    ui::ScriptedUi ui; // a clipboard
+    // The sub-entries were stored 2 before 1: the last one's number plus one would repeat 2.
+    scrivi({voceClinica("26", "COR", 0, 300), voceClinica("26", "COR", 0, 50, 2),
+            voceClinica("26", "COR", 0, 50, 1)});
+    ASSERT_TRUE(cartella.Carica(1, 1, "CO"));
+    Item& corona = *cartella[0]->Figli()[0];
+    ASSERT_EQ(corona.Figli().size(), 2u);
+    ASSERT_EQ(corona.Figli().back()->Rec.Progressivo, 1);
+    ASSERT_TRUE(corona.Figli()[0]->ToClipboard());
+    Item* sotto = cartella.FromClipboard(nullptr, &corona);
+    ASSERT_NE(sotto, nullptr);
+    EXPECT_EQ(sotto->Rec.Progressivo, 3);
+}
+
+TEST_F(CartellaTest, ARowChangedElsewhereSinceTheLoadIsNeitherSavedOverNorHidden)
+{
+    scrivi({voceClinica("16", "OTT", 0, 80), voceClinica("26", "COR", 0, 300)});
+    ASSERT_TRUE(cartella.Carica(1, 1, "CO"));
+    // Another workstation changes the crown after this one loaded the chart.
+    auto altra = altraPostazione();
+    ASSERT_TRUE(altra);
+    Cursore suo;
+    ASSERT_EQ(altra->openTable(PercorsoTabella(archivio("ROSSI"), dbkit::TblType::Clinica), &suo), 0);
+    engine::Record r = suo->makeRecord();
+    while (suo->next(&r) == 0 && GetTextField(r, campoClinica::Terapia) != "COR") {
+    }
+    ASSERT_EQ(r.putString(campoClinica::Descrizione, "Corona in zirconia"), 0);
+    ASSERT_EQ(suo->modify(r), 0);
+    auto righe = [&] {
+        std::vector<std::string> out;
+        ArrayOfItem letta;
+        letta.SetDB(fileDB_->Archivio(0));
+        letta.Carica(1, 1, "CO");
+        for (const auto& d : letta.Denti())
+            for (const auto& t : d->Figli())
+                out.push_back(t->Rec.Descrizione + " " + std::to_string(static_cast<int>(t->Rec.Prezzo)));
+        return out;
+    };
+    auto otturazione = [&]() -> Item& { return *cartella[0]->Figli()[0]; };
+    auto corona = [&]() -> Item& { return *cartella[1]->Figli()[0]; };
+
+    // A change of another row is saved and leaves the crown as the other workstation wrote it.
+    otturazione().Rec.Descrizione = "Otturazione composita";
+    otturazione().SetAzione(Item::Modificato);
+    ASSERT_TRUE(cartella.SalvaItem());
+    EXPECT_EQ(righe(), (std::vector<std::string>{"Otturazione composita 80", "Corona in zirconia 300"}));
+
+    // The crown's old copy is not saved over the change: told, nothing written, still to be saved.
+    corona().Rec.Prezzo = 320;
+    corona().SetAzione(Item::Modificato);
+    ui_.boxes.clear();
+    EXPECT_FALSE(cartella.SalvaItem());
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text, "Le modifiche della cartella clinica non sono state salvate: un'altra "
+                                 "postazione ha modificato o eliminato\n26 COR - COR 26");
+    EXPECT_EQ(righe(), (std::vector<std::string>{"Otturazione composita 80", "Corona in zirconia 300"}));
+    EXPECT_EQ(corona().Azione(), Item::Modificato);
+
+    // Shown again, the crown can be changed over what is there now.
+    EXPECT_TRUE(cartella.Aggiorna());
+    EXPECT_EQ(corona().Rec.Descrizione, "Corona in zirconia");
+    EXPECT_FALSE(cartella.Aggiorna()); // nothing new since
+    corona().Rec.Prezzo = 320;
+    corona().SetAzione(Item::Modificato);
+    ASSERT_TRUE(cartella.SalvaItem());
+    EXPECT_EQ(righe(), (std::vector<std::string>{"Otturazione composita 80", "Corona in zirconia 320"}));
+    // What this workstation saved is what its next save finds.
+    otturazione().Rec.Prezzo = 90;
+    otturazione().SetAzione(Item::Modificato);
+    EXPECT_TRUE(cartella.SalvaItem());
+    EXPECT_FALSE(cartella.Aggiorna());
+}
+
 TEST_F(CartellaTest, TwoTreatmentsOfOneCodePasteAsTwo)
 {
     ui::ScriptedUi ui;

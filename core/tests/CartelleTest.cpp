@@ -178,6 +178,36 @@ TEST_F(CartelleTest, AMissingFolderIsReportedAndNothingIsWritten)
     EXPECT_EQ(conta(c(), 1), 1);
 }
 
+TEST_F(CartelleTest, AWriteRefusedByAnotherWorkstationIsToldAndLeavesTheSummaryToSave)
+{
+    riga(c(), {{1, std::int64_t{1}}, {2, std::int64_t{0}}, {6, 100.0}});
+    // Another workstation holds the folder's row.
+    auto altra = altraPostazione();
+    ASSERT_TRUE(altra);
+    Cursore suo;
+    ASSERT_EQ(altra->openTable(PercorsoTabella(archivio("ROSSI"), dbkit::TblType::Cartelle), &suo), 0);
+    ASSERT_EQ(suo->next(nullptr, engine::LockType::Write), 0);
+
+    db.Cerca(1);
+    TPrezziStruct prezzi(0, 0);
+    prezzi.Preventivo = 250;
+    prezzi.Cambiato = true;
+    EXPECT_FALSE(db.SalvaPrezzi(prezzi, 0));
+    EXPECT_TRUE(prezzi.Cambiato); // still to be saved
+    EXPECT_TRUE(ui_.hasText("Modify prezzi"));
+    ui_.boxes.clear();
+    ASSERT_TRUE(db.PosizionaCartella(0));
+    EXPECT_FALSE(db.SetGrafico("adulto.bmp"));
+    EXPECT_TRUE(ui_.hasText("Modify"));
+
+    ASSERT_EQ(suo->releaseLock(), 0);
+    ASSERT_TRUE(db.SalvaPrezzi(prezzi, 0));
+    EXPECT_FALSE(prezzi.Cambiato);
+    TPrezziStruct letti(0, 0);
+    ASSERT_TRUE(db.Carica(nullptr, nullptr, &letti, 0));
+    EXPECT_EQ(letti.Preventivo, 250);
+}
+
 TEST_F(CartelleTest, ChartPictureFallsBackToTheSettingsAndThenToTheDefault)
 {
     riga(c(), {{1, std::int64_t{1}}, {2, std::int64_t{0}}});
@@ -195,7 +225,7 @@ TEST_F(CartelleTest, ChartPictureFallsBackToTheSettingsAndThenToTheDefault)
     EXPECT_EQ(nome, "adulto.bmp");
 }
 
-TEST_F(CartelleTest, DuplicateCopiesRowAndNotesAndAnEmptyMemoLeavesTheTargetsNotes)
+TEST_F(CartelleTest, DuplicateCopiesRowAndNotesAndAnEmptyMemoEmptiesTheTargetsNotes)
 {
     riga(c(), {{1, std::int64_t{1}}, {2, std::int64_t{0}}, {3, std::string("Protesi")}, {6, 300.0}});
     riga(c(), {{1, std::int64_t{1}}, {2, std::int64_t{1}}, {3, std::string("Vuota")}});
@@ -203,10 +233,10 @@ TEST_F(CartelleTest, DuplicateCopiesRowAndNotesAndAnEmptyMemoLeavesTheTargetsNot
     riga(c(), {{1, std::int64_t{1}}, {2, std::int64_t{2}}, {3, std::string("Sorgente")}});
     ASSERT_EQ(SaveBlob("note di origine", cc::NoteCliniche, c()), 0);
     db.Cerca(1);
-    ASSERT_TRUE(db.DuplicaCartella(0, 1)); // folder 0 has no notes
-    std::string note;
+    ASSERT_TRUE(db.DuplicaCartella(0, 1)); // folder 0 has no notes: neither has the copy
+    std::string note = "?";
     ASSERT_TRUE(db.LeggiNoteCliniche(note, 1));
-    EXPECT_EQ(note, "note di destinazione");
+    EXPECT_EQ(note, "");
     EXPECT_EQ(GetTextField(a(0).BufferCartelle, cc::Tipo), "Protesi");
     ASSERT_TRUE(db.DuplicaCartella(2, 0));
     ASSERT_TRUE(db.LeggiNoteCliniche(note, 0));

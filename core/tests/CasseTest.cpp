@@ -136,7 +136,7 @@ TEST_F(CasseTest, TillsAreWrittenBackByNumber)
     TListBoxData lista;
     lista.AddString("Cassa", 0);
     lista.AddString("Banca, filiale 2", 2);
-    lista.AddString("  Posta", 5);
+    lista.AddString("Posta centrale", 5);
     ASSERT_TRUE(SalvaCasse(lista));
     TListBoxData letta;
     RiempiCasse(letta, -1);
@@ -150,6 +150,45 @@ TEST_F(CasseTest, TillsAreWrittenBackByNumber)
     ui.expect(errore("La cassa numero 2"));
     EXPECT_FALSE(SalvaCasse(lista));
     EXPECT_EQ(testoFile(), prima);
+}
+
+TEST_F(CasseTest, ATillNameOrAccountCodeThatCannotBeAKeyIsRefusedWhenEntered)
+{
+    // The opening balance of a till is kept under its name: these would be lost when it is saved.
+    for (const std::string nome : {"", "  Posta", "Posta ", "Cassa=1", "[Banca", ";Carta", "Due\nrighe"}) {
+        SCOPED_TRACE(nome);
+        EXPECT_TRUE(ErroreNomeCassa(nome));
+        {
+            ui::ScriptedUi ui;
+            ui::BoxExpectation e;
+            e.caption = "Attenzione";
+            e.textContains = "non può essere il nome di una cassa";
+            ui.expect(e);
+            EXPECT_FALSE(NomeCassaAmmesso(nome));
+        }
+        TListBoxData lista;
+        lista.AddString("Cassa", 0);
+        lista.AddString(nome, 1);
+        const std::string prima = testoFile();
+        ui::ScriptedUi ui;
+        ui.expect(errore("non può essere il nome di una cassa"));
+        EXPECT_FALSE(SalvaCasse(lista));
+        EXPECT_EQ(testoFile(), prima);
+    }
+    EXPECT_FALSE(ErroreNomeCassa("Banca Sella, c/c 2"));
+    EXPECT_TRUE(NomeCassaAmmesso("Banca Sella, c/c 2"));
+    EXPECT_TRUE(ErroreSiglaConto("R=9"));
+    EXPECT_FALSE(ErroreSiglaConto("R9"));
+
+    // A settings file written by the old workstations (Windows-1252) cannot hold every character.
+    writeSettings("[Rete]\nAttiva=0\nNota=caff\xE8\n");
+    EXPECT_TRUE(ErroreNomeCassa("Banca Łódź"));
+    EXPECT_FALSE(ErroreNomeCassa("Banca Forlì"));
+    ui::ScriptedUi ui;
+    ui.expect(errore("Łódź"));
+    TListBoxData lista;
+    lista.AddString("Banca Łódź", 3);
+    EXPECT_FALSE(SalvaCasse(lista));
 }
 
 TEST_F(CasseTest, AccountLinesRoundTripWithTheirBudgetsAndCommas)

@@ -134,11 +134,11 @@ TEST_F(ClinicaTest, AgeAndSexAreRewrittenFromTheBirthDate)
     ASSERT_TRUE(db.NuovoRecord(&r, EtaSesso(0, false)));
     ASSERT_TRUE(db.ModificaEtaSesso(&r, "F", "15/06/1980"));
     ASSERT_TRUE(db.CercaRecord(&r));
-    EXPECT_EQ(GetShortField(a(0).BufferClinica, cl::Eta), 29);
+    EXPECT_EQ(GetShortField(a(0).BufferClinica, cl::Eta), 30); // thirty on the day
     EXPECT_EQ(GetTextField(a(0).BufferClinica, cl::Sesso), "F");
 }
 
-TEST(EtaAllaData, ComparesDaysOfTheYear)
+TEST(EtaAllaData, CountsWholeYearsByCalendarDate)
 {
     struct Caso
     {
@@ -147,10 +147,16 @@ TEST(EtaAllaData, ComparesDaysOfTheYear)
         int eta;
     };
     const Caso casi[] = {
-        {"15/06/2010", "15/06/1980", 29}, // leap year of birth: day 167 against 166
+        {"15/06/2010", "15/06/1980", 30}, // the birthday itself, a leap year of birth notwithstanding
+        {"14/06/2010", "15/06/1980", 29},
         {"16/06/2010", "15/06/1980", 30},
         {"14/06/2010", "15/06/1981", 28},
         {"15/06/2010", "15/06/1981", 29},
+        {"01/03/2001", "01/03/1980", 21}, // day 60 of a common year against day 61 of a leap year
+        {"28/02/2001", "01/03/1980", 20},
+        {"28/02/2001", "29/02/2000", 0}, // born on 29 February: a common year counts from 1 March
+        {"01/03/2001", "29/02/2000", 1},
+        {"29/02/2004", "29/02/2000", 4},
         {"01/01/2000", "31/12/1999", 0},
         {"15/06/2010", "", 0},           // no birth date
         {"", "15/06/1980", 0},           // no date

@@ -37,7 +37,7 @@ TEST(CodicDialog, KindSelectionFollowsTheRecord)
         int selezione;
         const char* nome;
     } casi[] = {{"CO", 0, "Conservativa"}, {"PR", 1, "Protesi"},    {"IM", 2, "Implantologia"},
-                {"XX", 0, "Conservativa"}, {"", 0, "Conservativa"}, {"P", 1, "Protesi"}};
+                {"XX", 0, "Conservativa"}, {"", 0, "Conservativa"}, {"P", 0, "Conservativa"}};
     for (const auto& c : casi) {
         SCOPED_TRACE(c.tipo);
         TCodiciRec r = rec("A", 0, "Corona", "10,00", "E", c.tipo);
@@ -49,6 +49,15 @@ TEST(CodicDialog, KindSelectionFollowsTheRecord)
         EXPECT_EQ(r.Tipo,
                   kCodiciTipi[static_cast<std::size_t>(c.selezione)]); // an unknown kind saves the first
     }
+
+    // The kind code matches whole: "C" is not "CO", whichever comes first.
+    const std::vector<std::string> codici = {"CO", "C"}, nomi = {"Conservativa", "Chirurgia"};
+    TCodiciRec r = rec("A", 0, "Corona", "10,00", "E", "C");
+    TCodicDialog d({}, TCodicDialog::RisorsaCodice, codici, nomi, r);
+    d.SetupWindow();
+    EXPECT_EQ(d.NomeTipo(), "Chirurgia");
+    ASSERT_TRUE(d.CanClose());
+    EXPECT_EQ(r.Tipo, "C");
 }
 
 TEST(CodicDialog, FilteredBoxes)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,25 @@ protected:
             if (!x.Valuta.empty()) r.putString(8, x.Valuta);
             ASSERT_EQ(c->append(r), 0) << engine::lastError().text;
         }
+    }
+    // Changes (or, with `cambia` null, deletes) the row of `chiave` behind the list's back, as another
+    // workstation would.
+    void altrove(const std::string& percorso, const ChiaveCodice& chiave,
+                 const std::function<void(engine::Record&)>& cambia)
+    {
+        std::unique_ptr<engine::Cursor> c;
+        ASSERT_EQ(session_->openTable(percorso, &c), 0);
+        engine::Record r = c->makeRecord();
+        r.putString(1, chiave.Terapia);
+        r.putInt(2, chiave.Progressivo);
+        ASSERT_EQ(c->setToKey(engine::KeySearch::Exact, 2, r), 0);
+        ASSERT_EQ(c->next(&r), 0);
+        if (!cambia) {
+            ASSERT_EQ(c->remove(), 0);
+            return;
+        }
+        cambia(r);
+        ASSERT_EQ(c->modify(r), 0);
     }
     // Every row of a list as code/progressive/description/price/currency/kind.
     std::vector<std::string> righe(const std::string& percorso)
@@ -262,6 +282,69 @@ TEST_F(FileCodici, FailedSaveWritesNothingAndKeepsEveryChange)
     EXPECT_EQ(righe(standard), prima); // the deletion of A was rolled back with the rest
     EXPECT_EQ(albero(f.Codici), alberoPrima);
     EXPECT_TRUE(f.Codici.Modificato());
+}
+
+TEST_F(FileCodici, ARowAnotherWorkstationDeletedFailsTheSaveAndIsNotWrittenBackUnasked)
+{
+    const std::string standard = lista("STANDARD.db");
+    crea(standard);
+    scrivi(standard, {rec("A", 0, "Corona", "100,00"), rec("B", 0, "Ponte", "200,00")});
+    TFileDBCod& f = avvia();
+    ASSERT_TRUE(f.ApriStandard());
+    f.Codici[0]->Rec.Descrizione = "Corona in ceramica";
+    f.Codici[0]->SetAzione(ItemCod::Modificato);
+    f.Codici[1]->Rec.Prezzo = "210,00";
+    f.Codici[1]->SetAzione(ItemCod::Modificato);
+    altrove(standard, {"A", 0}, nullptr);
+    const auto prima = righe(standard);
+
+    clinora::test::RecordingUi ui;
+    EXPECT_FALSE(f.Codici.SalvaItem(f));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.hasText("Il listino non è stato salvato"));
+    EXPECT_TRUE(ui.hasText("La sigla A è stata eliminata da un'altra postazione"));
+    EXPECT_EQ(righe(standard), prima); // nothing written, B's change neither
+    EXPECT_EQ(albero(f.Codici),
+              (std::vector<std::string>{"A/0/Corona in ceramica/100,00/0", "B/0/Ponte/210,00/0"}));
+
+    // Told, the user saves again: the code is written as a new record.
+    ASSERT_TRUE(f.Codici.SalvaItem(f));
+    EXPECT_EQ(righe(standard),
+              (std::vector<std::string>{"A/0/Corona in ceramica/100.00/E/CO", "B/0/Ponte/210.00/E/CO"}));
+}
+
+TEST_F(FileCodici, ARowAnotherWorkstationChangedIsTakenIntoTheNodeNotOverwritten)
+{
+    const std::string standard = lista("STANDARD.db");
+    crea(standard);
+    scrivi(standard, {rec("A", 0, "Corona", "100,00"), rec("A", 1, "Fase", "10,00")});
+    TFileDBCod& f = avvia();
+    ASSERT_TRUE(f.ApriStandard());
+    // This user changes the price of A and the time of its attachment; the other workstation the
+    // description of A and the price of the attachment, which this user changed as well.
+    f.Codici[0]->Rec.Prezzo = "120,00";
+    f.Codici[0]->SetAzione(ItemCod::Modificato);
+    ItemCod& fase = *f.Codici[0]->Allegati()[0];
+    fase.Rec.Tempo = "30";
+    fase.Rec.Prezzo = "15,00";
+    altrove(standard, {"A", 0}, [](engine::Record& r) { r.putString(3, "Corona in zirconia"); });
+    altrove(standard, {"A", 1}, [](engine::Record& r) { r.putDouble(4, 12.0); });
+    const auto prima = righe(standard);
+
+    clinora::test::RecordingUi ui;
+    EXPECT_FALSE(f.Codici.SalvaItem(f));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_TRUE(ui.hasText("La sigla A è stata modificata da un'altra postazione"));
+    EXPECT_TRUE(ui.hasText("La sigla A, allegato 1 è stata modificata da un'altra postazione"));
+    EXPECT_EQ(righe(standard), prima);
+    // The other workstation's changes are in the nodes; where both changed a field, its value stands.
+    EXPECT_EQ(albero(f.Codici),
+              (std::vector<std::string>{"A/0/Corona in zirconia/120,00/0", " A/1/Fase/12,00/0"}));
+    EXPECT_EQ(fase.Rec.Tempo, "30");
+
+    ASSERT_TRUE(f.Codici.SalvaItem(f));
+    EXPECT_EQ(righe(standard),
+              (std::vector<std::string>{"A/0/Corona in zirconia/120.00/E/CO", "A/1/Fase/12.00/E/CO"}));
 }
 
 TEST_F(FileCodici, OpeningByName)

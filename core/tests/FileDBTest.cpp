@@ -11,6 +11,7 @@
 #include "platform/path/Path.h"
 
 #include <fstream>
+#include <functional>
 
 namespace clinora::core::test {
 namespace {
@@ -435,19 +436,50 @@ TEST_F(ArchivioPieno, DeletesAPatientFromTheFourTablesAtOnce)
     EXPECT_EQ(conta(*x.CursoreClinica, 2), 1);
 }
 
+TEST_F(ArchivioPieno, ADeleteThatCannotSingleOutItsRowsFailsAndDeletesNothing)
+{
+    apri();
+    riempi();
+    TCursori& x = a(0);
+    // In their natural order the cursors take no range: a delete must not walk the whole table.
+    for (engine::Cursor* c : {x.CursoreClinica.get(), x.CursoreCartelle.get(), x.CursoreContab.get()})
+        ASSERT_EQ(c->switchIndex(-1), 0);
+    Database clinica;
+    clinica.SetDB(&x.CursoreClinica, &x.BufferClinica);
+    DatabaseCartelle cartelle;
+    cartelle.SetDB(&x.CursoreCartelle, &x.BufferCartelle);
+    DatabaseContab contab;
+    contab.SetDB(&x.CursoreContab, &x.BufferContab, 1, 1);
+    const std::pair<const char*, std::function<bool()>> cancellazioni[] = {
+        {"Range clinic", [&] { return clinica.Cancella(1); }},
+        {"Range cartel", [&] { return cartelle.Cancella(1); }},
+        {"Range cartel", [&] { return cartelle.CancellaCartella(1, 0); }},
+        {"Range contab", [&] { return contab.Cancella(1); }}};
+    for (const auto& [contesto, cancella] : cancellazioni) {
+        ui_.boxes.clear();
+        EXPECT_FALSE(cancella()) << contesto;
+        EXPECT_TRUE(ui_.hasText(contesto)) << contesto; // the failure is told
+    }
+    for (engine::Cursor* c : {x.CursoreClinica.get(), x.CursoreCartelle.get(), x.CursoreContab.get()}) {
+        EXPECT_EQ(conta(*c, 1), 2);
+        EXPECT_EQ(conta(*c, 2), 1);
+    }
+
+    // Deleting a patient's movements takes that patient and leaves the accessor on its folder.
+    ASSERT_EQ(x.CursoreContab->switchIndex(0), 0);
+    ASSERT_TRUE(contab.Cancella(2));
+    EXPECT_EQ(conta(*x.CursoreContab, 2), 0);
+    EXPECT_EQ(contab.Codice(), 2);
+    EXPECT_EQ(contab.Cartella(), 1);
+}
+
 TEST_F(ArchivioPieno, APatientDeleteRefusedOnOneTableKeepsAllFour)
 {
     apri();
     riempi();
     // Another workstation holds the lock of one of the patient's movements.
-    engine::SessionOptions o;
-    o.lockFolder = root_ / "lock";
-    o.privateFolder = root_ / "privata";
-    o.user = "altro";
-    engine::Result r = 0;
-    auto altra = engine::Session::start(o, &r);
+    auto altra = altraPostazione();
     ASSERT_TRUE(altra);
-    ASSERT_EQ(altra->openDatabase(), 0);
     Cursore c;
     ASSERT_EQ(altra->openTable(PercorsoTabella(archivio("ROSSI"), dbkit::TblType::Contabilita), &c), 0);
     engine::Record rec = c->makeRecord();

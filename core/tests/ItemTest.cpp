@@ -423,6 +423,14 @@ TEST(ItemStruttura, CopiesAddsAndDeletes)
     EXPECT_EQ(nuovo.Rec.Link, 3);
     EXPECT_EQ(nuovo.Rec.Terapia, "OTT");
     EXPECT_EQ(nuovo.Azione(), Item::Nuovo);
+    // Children read out of order: the next number is above the highest, never a repeat.
+    TClinicaRec altra = voce(1);
+    altra.Progressivo = 3;
+    d.terapia->AggiungiDato(altra);
+    altra.Progressivo = 2;
+    d.terapia->AggiungiDato(altra);
+    ASSERT_TRUE(d.terapia->Aggiungi({}, nullptr, {}, 0));
+    EXPECT_EQ(d.terapia->Figli().back()->Rec.Progressivo, 4);
 
     EXPECT_EQ(d.terapia->ComandiPopup(), (std::vector<int>{105, 103, 102, 0, 104, 0, 101}));
     EXPECT_EQ(d.dente.ComandiPopup(), (std::vector<int>{105, 0, 104, 0, 101}));

@@ -117,6 +117,15 @@ protected:
         return false;
     }
     std::string fileArchivio() { return a(n_).CursoreAn->fileName(); }
+    // The test's own session goes before a fork, so that the forked workstation starts with no engine
+    // state; the test opens the engine again after it.
+    void primaDelFork()
+    {
+        fileDB_.reset();
+        db_ = nullptr;
+        session_.reset();
+        engine::Engine::close();
+    }
     bool hard_;
     short n_ = 0;
 };
@@ -363,11 +372,7 @@ char leggi(int fd)
 TEST_P(LockPaziente, AcrossProcessesTheHolderKeepsThePatientUntilItDies)
 {
     const std::string percorso = archivio("ROSSI");
-    // The test's own session goes before the fork, so the workstation starts with no engine state.
-    fileDB_.reset();
-    db_ = nullptr;
-    session_.reset();
-    engine::Engine::close();
+    primaDelFork();
 
     Figlio primo([&](int su, int giu) {
         if (engine::Engine::open() != rc::Ok) return 1;
@@ -408,6 +413,66 @@ TEST_P(LockPaziente, AcrossProcessesTheHolderKeepsThePatientUntilItDies)
     if (hard()) {
         EXPECT_EQ(righeLock(due->sessione.get()), (std::vector<std::pair<std::string, short>>{{"verdi", 1}}));
     }
+}
+
+TEST_P(LockPaziente, APatientChangedElsewhereBetweenSearchAndLockIsShownAsChangedNotOverwritten)
+{
+    const std::string percorso = archivio("ROSSI");
+    primaDelFork();
+
+    // The other workstation, on command: finds the patient, locks it, changes its telephone, saves and
+    // lets it go.
+    Figlio altro([&](int su, int giu) {
+        if (engine::Engine::open() != rc::Ok) return 1;
+        Postazione p;
+        if (!p.apri(cartellaLock(), root_ / "privata", "rossi", percorso)) return 1;
+        scrivi(su, 'k');
+        if (leggi(giu) != 'c') return 1;
+        std::string t;
+        if (!p.prendi("Rossi", 1, t)) {
+            scrivi(su, 'e');
+            return 1;
+        }
+        p.an.Telefono = "06 1234";
+        const bool ok = p.acc->SalvaAnagrafica(false) && p.acc->UnLock(true);
+        scrivi(su, ok ? 's' : 'e');
+        leggi(giu);
+        return 0;
+    });
+    ASSERT_TRUE(altro.avviato());
+    ASSERT_EQ(altro.risposta(), 'k');
+
+    ASSERT_EQ(engine::Engine::open(), rc::Ok);
+    auto qui = postazione("verdi");
+    // The search found the patient and the folder loaded it...
+    ASSERT_TRUE(qui->acc->PosizionaAnagrafica("Rossi", "Mario", 1));
+    ASSERT_TRUE(qui->acc->CaricaAnagrafica());
+    ASSERT_EQ(qui->an.Telefono, "06");
+    // ... then the other workstation changed it, and only now is it locked here.
+    ASSERT_EQ(altro.chiedi('c'), 's');
+    ui_.boxes.clear();
+    std::string titolare;
+    ASSERT_TRUE(qui->acc->SetLock(true, titolare)) << titolare;
+    EXPECT_TRUE(qui->acc->Aggiornato);
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].text, "I dati di Rossi Mario sono stati modificati da un'altra postazione.\n"
+                                 "Vengono mostrati i dati aggiornati.");
+    EXPECT_EQ(ui_.boxes[0].caption, "Attenzione");
+    EXPECT_EQ(qui->an.Telefono, "06 1234"); // the row as it is now is what shows
+    EXPECT_EQ(GetTextField(qui->archivio.BufferAn, 12), "06 1234");
+
+    // What this workstation saves goes over the other's change, not over the old copy.
+    qui->an.Altro = "allergico";
+    ASSERT_TRUE(qui->acc->SalvaAnagrafica(false));
+    ASSERT_TRUE(qui->acc->UnLock(true));
+    altro.chiedi('q');
+    altro.uccidi();
+    auto controllo = postazione("controllo");
+    std::string t;
+    ASSERT_TRUE(controllo->prendi("Rossi", 1, t));
+    EXPECT_EQ(controllo->an.Telefono, "06 1234");
+    EXPECT_EQ(controllo->an.Altro, "allergico");
+    EXPECT_FALSE(controllo->acc->Aggiornato); // loaded and locked with nothing in between
 }
 
 } // namespace

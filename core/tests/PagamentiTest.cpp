@@ -119,7 +119,7 @@ protected:
     {
         ArchivioFixture::SetUp();
         creaEApri("ROSSI");
-        db.SetDB(&a(0).CursoreContab, &a(0).BufferContab, 1, 0);
+        db.SetDB(&a(0).CursoreContab, &a(0).BufferContab, 1, 0, db_);
         prezziPrima_ = std::move(_PrezziStruct);
     }
     void TearDown() override
@@ -262,7 +262,7 @@ TEST_F(PagamentiTest, APlanIsPostedAsDueDates)
     };
     for (const Caso& c : casi) {
         db.CancellaCartella(1, 0);
-        db.SetDB(&a(0).CursoreContab, &a(0).BufferContab, 1, 0);
+        db.SetDB(&a(0).CursoreContab, &a(0).BufferContab, 1, 0, db_);
         TPrezziStruct prezzi(0, 0);
         prezzi.Acconto = c.acconto;
         prezzi.NumRate = static_cast<std::int16_t>(c.rate);
@@ -280,6 +280,48 @@ TEST_F(PagamentiTest, APlanIsPostedAsDueDates)
             EXPECT_EQ(m[i].Valuta, c.valuta);
         }
     }
+}
+
+TEST_F(PagamentiTest, APlanIsPostedWholeOrNotAtAllWithTheDeletionOfThePlanItReplaces)
+{
+    // A ledger that refuses two movements of one folder on one day: the second instalment of the new
+    // plan falls on the day of a payment.
+    fileDB_->Chiudi();
+    engine::IndexDesc giornoUnico;
+    giornoUnico.name = "GiornoUnico";
+    giornoUnico.fields = {1, 2, 6};
+    giornoUnico.unique = true;
+    ASSERT_EQ(db_->addIndex(PercorsoTabella(archivio("ROSSI"), dbkit::TblType::Contabilita), giornoUnico), 0)
+        << engine::lastError().text;
+    ASSERT_TRUE(fileDB_->AggiungiFileDB(archivio("ROSSI")));
+    db.SetDB(&a(0).CursoreContab, &a(0).BufferContab, 1, 0, db_);
+    aggiungi(DatabaseContab::Scadenza, "15/01/2011", "100", "E", "Rata n. 1");
+    aggiungi(DatabaseContab::Scadenza, "15/02/2011", "100", "E", "Rata n. 2");
+    aggiungi(DatabaseContab::Pagamento, "28/02/2011", "50", "E", "Pagamento");
+    auto elenco = [&] {
+        std::vector<std::string> out;
+        for (const TContabRec& m : movimenti())
+            out.push_back(m.Data + " " + m.Descrizione);
+        return out;
+    };
+    const std::vector<std::string> prima = elenco();
+
+    TPrezziStruct prezzi(0, 0);
+    prezzi.NumRate = 3;
+    prezzi.MesiRata = 1;
+    prezzi.ImportoRata = 80.5;
+    prezzi.Valuta = "E";
+    for (const bool sostituisci : {false, true}) {
+        ui_.boxes.clear();
+        EXPECT_FALSE(ContabilizzaRatei(db, "", "31/01/2011", prezzi, sostituisci)) << sostituisci;
+        EXPECT_FALSE(ui_.boxes.empty());           // the refused save was told
+        EXPECT_EQ(elenco(), prima) << sostituisci; // neither the first instalment nor the deletion stays
+        EXPECT_FALSE(db_->inTransaction());
+    }
+
+    ASSERT_TRUE(ContabilizzaRatei(db, "", "01/03/2011", prezzi, true));
+    EXPECT_EQ(elenco(), (std::vector<std::string>{"28/02/2011 Pagamento", "01/03/2011 Rata n. 1",
+                                                  "01/04/2011 Rata n. 2", "01/05/2011 Rata n. 3"}));
 }
 
 TEST_F(PagamentiTest, APlanWithoutItsDatesOrWithoutALedgerPostsNothing)

@@ -1,17 +1,18 @@
-// The searches over the open archives: index runs by surname and name prefix, the query search by
-// pieces of surname, name and tax code (with quotes and wildcards typed by the user taken literally),
-// the badge across archives, the existence checks and the walks over the registry clones.
+// The searches over the open archives: index runs by surname and name prefix in any letter case, the
+// substring search by pieces of surname, name and tax code (with quotes and wildcards typed by the user
+// taken literally), archives without the search indexes, the badge across archives, the existence
+// checks and the walks over the registry clones.
 #include "core/Ricerca.h"
 #include "core/RicercaDialog.h"
 #include "core/views/RicercaDialogView.h"
 #include "platform/ui/scripted/ScriptedUi.h"
 
+#include "core/tests/ArchivioFixture.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
-#include "core/tests/ArchivioFixture.h"
 
 #include <tuple>
 
@@ -76,18 +77,14 @@ protected:
 TEST_F(RicercaTest, IndexSearchDeliversTheRunOfRowsThatAgreeWithThePrefixes)
 {
     TRicerca r(*fileDB_);
+    // Rows stored in any case agree with a criterion in any case; rows that differ only by case follow
+    // each other, by code.
     const std::vector<std::tuple<std::string, std::string, std::vector<std::string>>> casi = {
-        // the two ROSSI rows, then RUSSO ends the run
-        {"ROS", "", {"ROSSI ANNA 2", "ROSSI MARIO 3"}},
+        // the three ROSSI rows, then RUSSO ends the run
+        {"ROS", "", {"ROSSI ANNA 2", "ROSSI MARIO 3", "rossi Mario 6"}},
         // an exact surname and name first; RUSSO does not continue it
-        {"ROSSI", "MARIO", {"ROSSI MARIO 3"}},
-        {"ROSSI", "M", {"ROSSI MARIO 3"}},
-        // the key is exact by case, the test after the position is not: the lower-case row follows
-        // "rOSSI" in index order and passes the test; after "Rossi" the position is on VERDI
-        {"rOSSI", "mario", {"rossi Mario 6"}},
-        {"Rossi", "mario", {}},
-        // upper-case rows lie before the position of a lower-case criterion: not reached
-        {"ros", "", {"rossi Mario 6"}},
+        {"ROSSI", "MARIO", {"ROSSI MARIO 3", "rossi Mario 6"}},
+        {"ROSSI", "M", {"ROSSI MARIO 3", "rossi Mario 6"}},
         {"RUSSO", "X", {}},
         {"ZETA", "", {}},
         // an exact surname with a blank name is found by its blank name
@@ -102,7 +99,78 @@ TEST_F(RicercaTest, IndexSearchDeliversTheRunOfRowsThatAgreeWithThePrefixes)
     // The same search object keeps its walk: a row written since is found by the next search.
     metti(*a(0).CursoreAn, {{"ROSSETTI", "ADA", "", 7, ""}});
     EXPECT_EQ(cerca(r, 0, "ROS", "", 0),
-              (std::vector<std::string>{"ROSSETTI ADA 7", "ROSSI ANNA 2", "ROSSI MARIO 3"}));
+              (std::vector<std::string>{"ROSSETTI ADA 7", "ROSSI ANNA 2", "ROSSI MARIO 3", "rossi Mario 6"}));
+}
+
+TEST_F(RicercaTest, ACriterionInAnyCaseFindsWhatItsUpperCaseFinds)
+{
+    metti(*a(0).CursoreAn, {{"Greco", "Anna", "", 8, ""},
+                            {"GRECO", "PIETRO", "", 9, ""},
+                            {"D'Àngelo", "Èlia", "", 10, ""},
+                            {"DE LUCA", "ÈLIA", "", 11, ""}});
+    TRicerca r(*fileDB_);
+    const std::vector<std::pair<std::vector<std::pair<std::string, std::string>>, std::vector<std::string>>>
+        casi = {
+            {{{"ROSSI", ""}, {"rossi", ""}, {"Rossi", ""}, {"rOsSi", ""}},
+             {"ROSSI ANNA 2", "ROSSI MARIO 3", "rossi Mario 6"}},
+            {{{"ROSSI", "MARIO"}, {"rossi", "mario"}, {"Rossi", "Mario"}, {"rOSSI", "mARIO"}},
+             {"ROSSI MARIO 3", "rossi Mario 6"}},
+            {{{"GRE", ""}, {"gre", ""}, {"Gre", ""}}, {"Greco Anna 8", "GRECO PIETRO 9"}},
+            {{{"GRECO", "P"}, {"greco", "p"}}, {"GRECO PIETRO 9"}},
+            // accented letters fold with their own case
+            {{{"D'À", ""}, {"d'à", ""}}, {"D'Àngelo Èlia 10"}},
+            {{{"DE LUCA", "ÈLIA"}, {"de luca", "èlia"}}, {"DE LUCA ÈLIA 11"}},
+            {{{"ROSSO", ""}, {"rosso", ""}}, {}},
+        };
+    for (const auto& [criteri, attesi] : casi)
+        for (const auto& [cognome, nome] : criteri)
+            EXPECT_EQ(cerca(r, 0, cognome, nome, 0), attesi) << cognome << "/" << nome;
+    // The substring search is blind to the case of ASCII letters, as the query's LIKE always was;
+    // accented letters match as typed.
+    for (const char* pezzo : {"RECO", "reco", "Reco"})
+        EXPECT_EQ(cerca(r, 0, pezzo, "", 1), (std::vector<std::string>{"GRECO PIETRO 9", "Greco Anna 8"}))
+            << pezzo;
+    EXPECT_EQ(cerca(r, 0, "ÀNG", "", 1), (std::vector<std::string>{"D'Àngelo Èlia 10"}));
+    EXPECT_EQ(cerca(r, 0, "àng", "", 1), std::vector<std::string>{});
+}
+
+TEST_F(RicercaTest, AnArchiveOpenElsewhereWithoutTheSearchIndexesIsSearchedAllTheSame)
+{
+    // An archive made before the search indexes, open on another workstation when this one opens it:
+    // they cannot be added, the searches walk the primary index and the table as they did.
+    const std::string percorso = ArchivioFixture::archivio("VECCHIO");
+    ASSERT_TRUE(CreaFileDB(percorso, db_));
+    for (const auto& i : IndiciRicerca())
+        ASSERT_EQ(db_->deleteIndex(percorso, i.name), 0);
+    auto altra = altraPostazione();
+    ASSERT_TRUE(altra);
+    Cursore suo;
+    ASSERT_EQ(altra->openTable(percorso, &suo), 0);
+    riga(*suo,
+         {{1, std::string("NERI")}, {2, std::string("ADA")}, {3, std::int64_t{1}}, {47, std::string("N-1")}});
+    ASSERT_TRUE(fileDB_->AggiungiFileDB(percorso));
+    const short n = static_cast<short>(fileDB_->Archivi.size() - 1);
+    EXPECT_FALSE(HaIndice(*a(n).CursoreAn, kIndiceRicerca));
+    {
+        TRicerca r(*fileDB_);
+        EXPECT_EQ(cerca(r, n, "NE", "", 0), (std::vector<std::string>{"NERI ADA 1"}));
+        EXPECT_EQ(cerca(r, n, "ne", "", 0), std::vector<std::string>{}); // bytes order: not reached
+        EXPECT_EQ(cerca(r, n, "er", "", 1), (std::vector<std::string>{"NERI ADA 1"}));
+        short trovato = -1;
+        TRicercaStruct rs;
+        ASSERT_TRUE(r.RicercaBadge(trovato, rs, "N-1"));
+        EXPECT_EQ(trovato, n);
+    }
+
+    // Opened again once nobody else has it, it gets them.
+    suo.reset();
+    altra.reset();
+    ASSERT_TRUE(fileDB_->ChiudiArchivio(n));
+    ASSERT_TRUE(fileDB_->AggiungiFileDB(percorso));
+    EXPECT_TRUE(HaIndice(*a(n).CursoreAn, kIndiceRicerca));
+    EXPECT_TRUE(HaIndice(*a(n).CursoreAn, kIndiceBadge));
+    TRicerca dopo(*fileDB_);
+    EXPECT_EQ(cerca(dopo, n, "ne", "", 0), (std::vector<std::string>{"NERI ADA 1"}));
 }
 
 TEST_F(RicercaTest, DisplayLineNamesTheArchive)
@@ -129,11 +197,11 @@ TEST_F(RicercaTest, QuerySearchFindsPiecesOfSurnameNameAndTaxCode)
 {
     TRicerca r(*fileDB_);
     // Every row whose tax code holds RSS, by surname and name, with surname and name empty.
-    EXPECT_EQ(cerca(r, 0, "", "", 1, "RSS"), (std::vector<std::string>{"ROSSI ANNA 2", "ROSSI MARIO 3",
-                                                                       "RUSSO LUCA 4"}));
+    EXPECT_EQ(cerca(r, 0, "", "", 1, "RSS"),
+              (std::vector<std::string>{"ROSSI ANNA 2", "ROSSI MARIO 3", "RUSSO LUCA 4"}));
     // A tax-code prefix narrows to one.
     EXPECT_EQ(cerca(r, 0, "", "", 1, "RSSMRA"), (std::vector<std::string>{"ROSSI MARIO 3"}));
-    // Pieces anywhere, joined by AND; ASCII letters without regard to case.
+    // Pieces anywhere, joined by AND, without regard to case.
     EXPECT_EQ(cerca(r, 0, "OSS", "ari", 1), (std::vector<std::string>{"ROSSI MARIO 3", "rossi Mario 6"}));
     EXPECT_EQ(cerca(r, 0, "USS", "ANNA", 1), std::vector<std::string>{});
     // No criteria: every row.
@@ -149,7 +217,10 @@ TEST_F(RicercaTest, QuotesAndWildcardsTypedByTheUserMatchLiterally)
                             {"A_B", "", "", 23, ""},
                             {"AXB", "", "", 24, ""},
                             {"DE \"LUCA\"", "", "", 25, ""},
-                            {"BACK\\SLASH", "", "", 26, ""}});
+                            {"BACK\\SLASH", "", "", 26, ""},
+                            {"STAR*", "", "", 27, ""},
+                            {"QUE?", "", "", 28, ""},
+                            {"[QUADRE]", "", "", 29, ""}});
     TRicerca r(*fileDB_);
     const std::vector<std::pair<std::string, std::vector<std::string>>> casi = {
         {"O'BRIEN", {"O'BRIEN SEAN 20"}},
@@ -160,6 +231,10 @@ TEST_F(RicercaTest, QuotesAndWildcardsTypedByTheUserMatchLiterally)
         {"_", {"A_B  23"}},
         {"\"LUCA", {"DE \"LUCA\"  25"}},
         {"K\\S", {"BACK\\SLASH  26"}},
+        {"*", {"STAR*  27"}},
+        {"?", {"QUE?  28"}},
+        {"[q", {"[QUADRE]  29"}},
+        {"E]", {"[QUADRE]  29"}},
         {"'; DROP TABLE x; --", {}},
     };
     for (const auto& [cognome, attesi] : casi)
@@ -323,7 +398,8 @@ TEST_F(RicercaTest, DialogListsTheHitsOfItsKindFromTheSelectedFiles)
     TRicercaStruct rs;
     TRicercaDialog d({}, archivio, rs, fileDB_.get());
     d.SetupWindow();
-    ASSERT_EQ(d.RigheFile(), (std::vector<std::string>{"-1- " + ArchivioFixture::archivio("PRIMO"), "-2- " + ArchivioFixture::archivio("SECONDO")}));
+    ASSERT_EQ(d.RigheFile(), (std::vector<std::string>{"-1- " + ArchivioFixture::archivio("PRIMO"),
+                                                       "-2- " + ArchivioFixture::archivio("SECONDO")}));
     EXPECT_EQ(d.FileSelezionati(), (std::vector<bool>{true, true}));
     EXPECT_EQ(d.TotFile(), 7u); // patients only: 6 + 1
     d.Cognome = "ROSSI";
@@ -334,11 +410,12 @@ TEST_F(RicercaTest, DialogListsTheHitsOfItsKindFromTheSelectedFiles)
     for (const auto& r : d.Risultati())
         righe.push_back(r.riga);
     EXPECT_EQ(righe, (std::vector<std::string>{"ROSSI\tANNA\tRSSNNA80A41H501Y\t-1-",
-                                               "ROSSI\tMARIO\tRSSMRA75C12F205Z\t-1-", "ROSSI\tPIA\t\t-2-"}));
-    EXPECT_EQ(d.Risultati()[2].valore, (1u << 16) | 8u);
+                                               "ROSSI\tMARIO\tRSSMRA75C12F205Z\t-1-", "rossi\tMario\t\t-1-",
+                                               "ROSSI\tPIA\t\t-2-"}));
+    EXPECT_EQ(d.Risultati()[3].valore, (1u << 16) | 8u);
     EXPECT_EQ(d.Selezione(), 0);
     EXPECT_EQ(d.Predefinito(), TRicercaDialog::IdOk);
-    d.SelezionaRisultato(2);
+    d.SelezionaRisultato(3);
     ASSERT_TRUE(d.CanClose());
     EXPECT_EQ(archivio, 1);
     EXPECT_EQ(rs.Codice, 8);
@@ -364,7 +441,11 @@ TEST_F(RicercaTest, DialogListsTheHitsOfItsKindFromTheSelectedFiles)
     d.Ricerca();
     EXPECT_TRUE(d.Risultati().empty());
     ui::ScriptedUi ui;
-    ui.expect({ui::Answer::Ok, TRicercaDialog::kAvvertenza, TRicercaDialog::kNessunaSelezione, {}, ui::Icon::Warning,
+    ui.expect({ui::Answer::Ok,
+               TRicercaDialog::kAvvertenza,
+               TRicercaDialog::kNessunaSelezione,
+               {},
+               ui::Icon::Warning,
                ui::Buttons::Ok});
     archivio = 5;
     EXPECT_FALSE(d.CanClose());

@@ -7,6 +7,7 @@
 #include "core/views/ModTerapieDialogView.h"
 #include "core/views/OperatorDialogView.h"
 #include "core/views/PercentualeDialView.h"
+#include "core/views/RicercaDialogView.h"
 #include "core/views/SchemaDentiDialogView.h"
 #include "core/views/TerapieDialogView.h"
 #include "platform/ui/Dialogs.h"
@@ -23,6 +24,7 @@ namespace {
     d.add<TModTerapieDialog>(&ModTerapieDialogView::esegui);
     d.add<TDatiOperatorDialog>(&DatiOperatorDialogView::esegui);
     d.add<TPercentualeDial>(&PercentualeDialView::esegui);
+    d.add<TRicercaDialog>([](TRicercaDialog& l) { return RicercaDialogView::esegui(l); });
     d.add<TSchemaDentiDialog>(&SchemaDentiDialogView::esegui);
     d.add<TTerapieDialog>(&TerapieDialogView::esegui);
     return true;

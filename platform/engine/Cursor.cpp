@@ -98,7 +98,13 @@ void comparePredicate(SqlBuild& b, const std::vector<KeyCol>& cols, const std::v
         for (size_t i = 1; i < m; ++i)
             blanksPossible = blanksPossible || cols[i].field != 0;
         if (!valueLess || (firstNotNull && !blanksPossible)) {
-            b.add(rowValue);
+            // SQLite seeks an index for a row value only without collations; on a case-blind index the
+            // first column's own bound (implied by the row value) gives it the seek.
+            if (m > 1 && cols[0].nocase)
+                b.add("(" + keyColExpr(cols[0], layout) + (valueLess ? " <= " : " >= ") + ref(0) + " AND " +
+                      rowValue + ")");
+            else
+                b.add(rowValue);
             return;
         }
         b.add("(");

@@ -1,0 +1,49 @@
+// A work area: the window that fills the main frame (the desktop, the patient folder window, the price
+// list, the maintenance window, the account view). The application object owns exactly one at a time
+// and swaps it; the frame forwards to it the requests that concern a patient or the chart.
+//
+// The work areas themselves live in their own folders and libraries; this is what the program asks of
+// each. The defaults suit an area that has no patient and no chart.
+#pragma once
+
+#include "platform/ui/Ui.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace clinora::shell {
+
+enum class TipoArea
+{
+    Desktop,
+    Cartelle, // the patient folder window
+    Prezzi,
+    Manutenzione,
+    Conto
+};
+
+class AreaLavoro
+{
+public:
+    virtual ~AreaLavoro() = default;
+
+    virtual TipoArea Tipo() const = 0;
+    // The area's window, to become the frame's client (a QWidget* in the program).
+    virtual ui::Owner Finestra() const = 0;
+
+    // Asked before the area goes: the folder window saves and unlocks its patient here. False keeps it.
+    virtual bool CanClose() { return true; }
+
+    // "CERCAPAZIENTE": open the patient an appointment text names (five lines, see the frame).
+    virtual void CercaPaziente(std::string_view /*testoAppuntamento*/) {}
+    // "RICERCACODICE": open the patient of a badge; the answer of the message.
+    virtual bool RicercaCodice(std::string_view /*badge*/) { return false; }
+
+    // The background picture of the clinical chart, when the area shows one (the zone editor opens it).
+    virtual std::optional<std::string> SfondoGrafico() const { return std::nullopt; }
+    // The zone editor closed: the chart reloads its picture and zones. False when the area has none.
+    virtual bool RicaricaZone() { return false; }
+};
+
+} // namespace clinora::shell

@@ -1,0 +1,111 @@
+// The application object of the main program: the general password, the process-wide objects every
+// work area uses (shared records, operators, clinical fonts, printer, the links to the outside
+// programs), the main window (splash, desktop, frame with its bars, status bar and menu), the database
+// engine, and the orderly close. It owns the current work area and swaps it.
+#pragma once
+
+#include "app/shell/AreaLavoro.h"
+#include "app/shell/Finestre.h"
+#include "app/shell/Servizi.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QEventLoop;
+
+namespace clinora::shell {
+
+class SDIDecFrame;
+
+// An error that ends the program's run, shown in the box "Gestione Errori".
+class ErroreProgramma : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* kNomeApplicazione = "Clinora 2001";
+inline constexpr const char* kTitoloSommario = "Clinora 2001 - Sommario";
+inline constexpr const char* kTitoloCartelle = "Clinora 2001 - Cartelle Cliniche";
+
+// Fills the operators list of the process from [Operatori] and [Colore Operatori] (kind 3), the current
+// one from [DeskTop] "Operatore Corrente" (kind 12). With none, "00 - Medico 1" (colour 0, current) is
+// added and written.
+void CaricaOperatori();
+
+class liteApp
+{
+public:
+    // `argomenti`: the command line, program first. Asks the general password and makes the process's
+    // objects (see the .cpp for the order). A refused password leaves the object refused: it builds no
+    // window and its run ends at once.
+    explicit liteApp(std::vector<std::string> argomenti);
+    ~liteApp();
+    liteApp(const liteApp&) = delete;
+    liteApp& operator=(const liteApp&) = delete;
+
+    // InitInstance, the message loop until the frame closes, TermInstance. The exit code.
+    // Throws ErroreProgramma (engine not opened) and whatever escapes the loop.
+    int Run();
+
+    // Links, main window, engine, standard files; the frame is shown. False when refused.
+    bool InitInstance();
+    // Builds the main window and opens the engine; throws ErroreProgramma when the engine fails.
+    void CreaFinestraPrincipale();
+    void TermInstance();
+    // Asked before the frame closes: the work area first (it may refuse), then every archive, the price
+    // list and the appointment book are closed.
+    bool CanClose();
+
+    // Ends the message loop of Run (the frame has closed); nothing outside it.
+    void FineCiclo();
+
+    bool Rifiutato() const { return rifiutato_; }
+    bool Massimizzata() const { return massimizzata_; }
+    const std::vector<std::string>& Argomenti() const { return argomenti_; }
+    // With a minus sign and r or R as first argument: every archive is rebuilt at start.
+    bool Ripara() const;
+    const OpzioniBarre& Barre() const { return barre_; }
+    Collegamenti& Links() { return collegamenti_; }
+
+    SDIDecFrame* Frame() const { return frame_.get(); }
+    FinestraPrincipale* Finestra() const { return finestra_.get(); }
+    ui::Owner Owner() const;
+
+    // ---- The work area ----
+    AreaLavoro* Area() const { return area_.get(); }
+    // Makes `area` the work area and the frame's client; the previous one is dropped unasked.
+    void ImpostaArea(std::unique_ptr<AreaLavoro> area);
+    // The first step of changing the work area: asks the current one; when it agrees, it is detached
+    // and deleted. False when it refused (it keeps its place).
+    bool ChiudiArea();
+    // Command 201: the clinical folders work area. Without the folder window, or when it fails to
+    // open, the box "Eccezione" and back to the desktop.
+    void CmCartelle();
+    // Command 207: back to the desktop. Nothing when the work area refuses to close.
+    void CmCatalogo();
+    // "CHANGELAYOUT": the folder work area anew, once the current area agreed to close (and saved).
+    void CambiaLayout();
+    // "CERCAPAZIENTE" and "RICERCACODICE", passed on to the work area.
+    void CercaPaziente(std::string_view testoAppuntamento);
+    bool RicercaCodice(std::string_view badge);
+
+private:
+    std::vector<std::string> argomenti_;
+    std::unique_ptr<AreaLavoro> area_;
+    Collegamenti collegamenti_;
+    OpzioniBarre barre_;
+    bool rifiutato_ = false;
+    bool massimizzata_ = false;
+    std::shared_ptr<void> splash_;
+    std::unique_ptr<SDIDecFrame> frame_;
+    std::unique_ptr<FinestraPrincipale> finestra_;
+    // The message loop while Run turns it. A loop of our own rather than the application's, whose end
+    // would also end every later local loop (the waits for other programs on the way out).
+    QEventLoop* ciclo_ = nullptr;
+};
+
+} // namespace clinora::shell

@@ -1,0 +1,22 @@
+// Clinora: the main program. The application object of the toolkit, Qt's texts in Italian, the user
+// interface over Qt, the windows of the program, then the entry point.
+#include "app/shell/OwlMain.h"
+#include "app/shell/views/Viste.h"
+#include "platform/ui/qt/QtUi.h"
+#include "platform/ui/qt/ItalianTexts.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Clinora"));
+    QApplication::setOrganizationName(QStringLiteral("Morvane Software"));
+    QApplication::setApplicationVersion(QStringLiteral(CLINORA_VERSION));
+    // The frame decides when the run ends (its close may be refused), not the last window closing.
+    QApplication::setQuitOnLastWindowClosed(false);
+    clinora::ui::installItalianTexts();
+    clinora::ui::QtUi ui;
+    clinora::shell::InstallaViste();
+    return clinora::shell::OwlMain(std::vector<std::string>(argv, argv + argc));
+}

@@ -1,0 +1,25 @@
+// clinora-prepara <folder>: prepares the working folder that `make run` starts the suite in (see
+// PreparaDati.h) and says in one line what it made. Exit code 1 when it failed.
+#include "app/shell/PreparaDati.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "uso: %s CARTELLA\n", argv[0]);
+        return 2;
+    }
+    const clinora::shell::EsitoPreparazione esito = clinora::shell::PreparaCartellaDati(argv[1]);
+    if (!esito.ok) {
+        std::fprintf(stderr, "clinora-prepara: %s\n", esito.errore.c_str());
+        return 1;
+    }
+    if (!esito.creati.empty()) {
+        std::string elenco;
+        for (const std::string& c : esito.creati)
+            elenco += (elenco.empty() ? "" : ", ") + c;
+        std::printf("clinora-prepara: %s pronta (creati: %s)\n", argv[1], elenco.c_str());
+    }
+    return 0;
+}

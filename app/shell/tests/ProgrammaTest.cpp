@@ -1,0 +1,225 @@
+// The built program, started as `make run` starts it: offscreen, on a folder prepared by the
+// preparer, with a runtime folder, registry and engine configuration of the test's own. And the main
+// window itself, built offscreen in this process: its bars, status bar, Italian buttons and a
+// screenshot kept with the test run.
+#include "app/shell/BarraMessaggi.h"
+#include "app/shell/tests/ShellFixture.h"
+#include "app/shell/views/FrameView.h"
+#include "app/shell/views/Viste.h"
+#include "platform/process/Process.h"
+#include "platform/ui/qt/QtUi.h"
+#include "platform/ui/qt/ItalianTexts.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolBar>
+
+namespace clinora::shell::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class ProgrammaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root_ = clinora::test::uniqueTempPath("clinora-programma");
+        fs::create_directories(root_);
+        hives_.emplace(root_ / "config", root_ / "machine.ini");
+        motore_.emplace("CLINORA_ENGINE_CONFIG", (root_ / "engine.cfg").string());
+        runtime_.emplace();
+        process::Command c;
+        c.arguments = {CLINORA_PREPARA, var().string()};
+        process::Process prepara = process::Process::start(c);
+        const auto esito = prepara.wait(60s);
+        ASSERT_TRUE(esito);
+        ASSERT_EQ(esito->code, 0);
+    }
+    void TearDown() override
+    {
+        for (process::Process& p : avviati_)
+            if (p.running()) {
+                p.terminate(true);
+                p.wait(10s);
+            }
+        avviati_.clear();
+        runtime_.reset();
+        motore_.reset();
+        hives_.reset();
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    fs::path var() const { return root_ / "var"; }
+    process::Process& avvia()
+    {
+        process::Command c;
+        c.arguments = {CLINORA_PROGRAMMA};
+        c.folder = var();
+        avviati_.push_back(process::Process::start(c));
+        return avviati_.back();
+    }
+    // The files the process holds open, as paths.
+    static std::vector<fs::path> fileAperti(pid_t pid)
+    {
+        std::vector<fs::path> out;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+            const fs::path p = fs::read_symlink(e.path(), ec);
+            if (!ec) out.push_back(p);
+        }
+        return out;
+    }
+    static bool aperto(const std::vector<fs::path>& file, const fs::path& p)
+    {
+        return std::find(file.begin(), file.end(), p) != file.end();
+    }
+
+    fs::path root_;
+    std::optional<clinora::test::RedirectedRegistry> hives_;
+    std::optional<clinora::test::ScopedEnv> motore_;
+    std::optional<ipctest::RuntimeSandbox> runtime_;
+    std::deque<process::Process> avviati_;
+};
+
+TEST_F(ProgrammaTest, StartsOnAFreshFolderAndASecondStartBringsItForward)
+{
+    process::Process& prima = avvia();
+    ASSERT_TRUE(ipctest::waitUntil([] { return ipc::findWindow(kClasseFrame).has_value(); }, 30s));
+    EXPECT_EQ(ipc::findWindow(kClasseFrame)->pid, prima.pid());
+
+    // The engine is open (its session file in the lock folder), and so are the standard price list
+    // and the four tables of the standard archive.
+    const std::vector<fs::path> file = fileAperti(prima.pid());
+    for (const char* t : {"dati/PAZIENTI.db", "dati/clinica/PAZIENTI.db", "dati/cartelle/PAZIENTI.db",
+                          "dati/contab/PAZIENTI.db", "codici/STANDARD.db"})
+        EXPECT_TRUE(aperto(file, var() / t)) << t;
+    EXPECT_TRUE(std::any_of(file.begin(), file.end(), [&](const fs::path& p) {
+        return p.parent_path() == var() / "lock" && p.filename().string().starts_with("session-");
+    }));
+
+    process::Process& seconda = avvia();
+    const auto fine = seconda.wait(30s);
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(fine->code, 255); // -1: another instance runs
+    EXPECT_TRUE(prima.running());
+
+    ASSERT_TRUE(ipc::requestClose(kClasseFrame));
+    const auto chiusa = prima.wait(30s);
+    ASSERT_TRUE(chiusa);
+    EXPECT_EQ(chiusa->code, 0);
+    EXPECT_FALSE(profile::IniFile(var() / "ordiva.ini").readString("Avvio", "Pos").empty());
+}
+
+TEST_F(ProgrammaTest, StartedSeveralTimesAtOnceOnlyOneRuns)
+{
+    for (int i = 0; i < 4; ++i)
+        avvia();
+    const auto finite = [this] {
+        return std::count_if(avviati_.begin(), avviati_.end(),
+                             [](process::Process& p) { return !p.running(); });
+    };
+    ASSERT_TRUE(ipctest::waitUntil([&] { return finite() == 3; }, 30s));
+    for (process::Process& p : avviati_) {
+        if (p.exitStatus()) {
+            EXPECT_EQ(p.exitStatus()->code, 255);
+        }
+    }
+    ASSERT_TRUE(ipc::findWindow(kClasseFrame));
+    EXPECT_EQ(ipc::findWindows(kClasseFrame).size(), 1u);
+    ASSERT_TRUE(ipc::requestClose(kClasseFrame));
+    for (process::Process& p : avviati_) {
+        if (p.running()) {
+            EXPECT_TRUE(p.wait(30s));
+        }
+    }
+}
+
+class FinestraTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        InstallaViste();
+        finestre().splash = nullptr;
+        installItalian_ = ui::installItalianTexts();
+    }
+    FrameView* vista() const { return static_cast<FrameView*>(app_->Finestra()); }
+    bool installItalian_ = false;
+};
+
+TEST_F(FinestraTest, MainWindowOffscreenWithBarsStatusAndScreenshot)
+{
+    const ui::QtUi qtUi; // the status bar's fields are the real labels
+    avvia();
+    FrameView* v = vista();
+    ASSERT_TRUE(v->isVisible());
+    EXPECT_TRUE(v->isMaximized());
+    EXPECT_EQ(v->windowTitle(), "Clinora 2001 - Sommario");
+    EXPECT_TRUE(v->barraStrumenti()->isVisible());
+    EXPECT_FALSE(v->barraFile()->isVisible());
+    EXPECT_EQ(v->barraStrumenti()->windowTitle(), "Tool Bar");
+    ASSERT_NE(v->client(), nullptr);
+    EXPECT_EQ(v->client()->objectName(), "Desktop");
+    ScriviBarraTesto1("P.vo");
+    ScriviBarraNumero1(42);
+    ScriviBarraTesto2("S.do");
+    EXPECT_EQ(v->testo1()->text(), "42");
+    EXPECT_EQ(v->testo2()->text(), "S.do");
+
+    QCoreApplication::processEvents();
+    const QPixmap schermata = v->grab();
+    ASSERT_FALSE(schermata.isNull());
+    fs::create_directories(CLINORA_ARTEFATTI);
+    const fs::path file = fs::path(CLINORA_ARTEFATTI) / "Clinora-finestra-principale.png";
+    EXPECT_TRUE(schermata.save(QString::fromStdString(file.string())));
+    EXPECT_GT(fs::file_size(file), 0u);
+
+    // Closed like the user closes it: the desktop lets go, the placement is saved.
+    v->close();
+    EXPECT_FALSE(v->isVisible());
+    EXPECT_EQ(v->client(), nullptr);
+    EXPECT_FALSE(ini().readString("Avvio", "Pos").empty());
+}
+
+TEST_F(FinestraTest, SeparateBarsPlacementAndTheRebuildWindow)
+{
+    scrivi("DeskTop", "Toolbar", "0");
+    scrivi("Avvio", "Massimizza", "0");
+    scrivi("Avvio", "Pos", "1 10 10 800 600 0 -1 -1 -1 -1");
+    avvia({"Clinora", "-r"});
+    FrameView* v = vista();
+    EXPECT_FALSE(v->barraStrumenti()->isVisible());
+    EXPECT_TRUE(v->barraFile()->isVisible());
+    EXPECT_TRUE(v->barraCatalogo()->isVisible());
+    EXPECT_FALSE(v->isMaximized());
+    EXPECT_EQ(v->Posizione(), (PosizioneFinestra{1, 10, 10, 800, 600, 0, -1, -1, -1, -1}));
+    auto* ristruttura = v->findChild<QWidget*>("Ristruttura");
+    ASSERT_NE(ristruttura, nullptr);
+    EXPECT_TRUE(ristruttura->isVisible()); // left open for the user
+    EXPECT_EQ(ristruttura->windowTitle(), "Ristruttura");
+    EXPECT_EQ(ristruttura->geometry(), QRect(10, 10, 400, 420));
+    ristruttura->close();
+    v->close();
+    EXPECT_EQ(ini().readString("Avvio", "Pos"), "1 10 10 800 600 0 -1 -1 -1 -1");
+}
+
+TEST_F(FinestraTest, QtButtonsReadItalian)
+{
+    ASSERT_TRUE(installItalian_);
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), "&Sì");
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), "&Annulla");
+    QDialogButtonBox bottoni(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(bottoni.button(QDialogButtonBox::Cancel)->text(), "&Annulla");
+}
+
+} // namespace
+} // namespace clinora::shell::test

@@ -1,0 +1,258 @@
+// The main frame's window.
+#include "app/shell/views/FrameView.h"
+
+#include "app/shell/SDIDecFrame.h"
+#include "platform/ui/qt/QtUi.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace clinora::shell {
+
+namespace {
+
+// The rebuild's status list, over the list of its window; a window the user already closed takes
+// nothing more.
+class ElencoWidget final : public core::TListBox
+{
+public:
+    explicit ElencoWidget(QListWidget* lista) : lista_(lista) {}
+    void ClearList() override
+    {
+        if (lista_) lista_->clear();
+    }
+    int AddString(std::string_view testo) override
+    {
+        if (!lista_) return -1;
+        lista_->addItem(QString::fromUtf8(testo.data(), static_cast<qsizetype>(testo.size())));
+        lista_->scrollToBottom();
+        lista_->repaint(); // the rebuild runs before the event loop: show each line as it comes
+        return lista_->count() - 1;
+    }
+    void SetItemData(int indice, core::ItemData dato) override
+    {
+        if (QListWidgetItem* i = lista_ ? lista_->item(indice) : nullptr)
+            i->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(dato));
+    }
+    int GetCount() const override { return lista_ ? lista_->count() : 0; }
+    std::string GetString(int indice) const override
+    {
+        const QListWidgetItem* i = lista_ ? lista_->item(indice) : nullptr;
+        return i ? i->text().toStdString() : std::string();
+    }
+    core::ItemData GetItemData(int indice) const override
+    {
+        const QListWidgetItem* i = lista_ ? lista_->item(indice) : nullptr;
+        return i ? i->data(Qt::UserRole).toLongLong() : 0;
+    }
+    int GetSelIndex() const override { return lista_ ? lista_->currentRow() : -1; }
+    void SetSelIndex(int indice) override
+    {
+        if (lista_) lista_->setCurrentRow(indice);
+    }
+
+private:
+    QPointer<QListWidget> lista_;
+};
+
+QToolBar* barra(QMainWindow* finestra, const QString& titolo)
+{
+    auto* b = new QToolBar(titolo, finestra);
+    b->setObjectName(titolo.isEmpty() ? QStringLiteral("Tool Bar") : titolo);
+    QFont f = b->font();
+    f.setPointSize(10);
+    f.setBold(false);
+    f.setItalic(false);
+    b->setFont(f);
+    return b;
+}
+
+} // namespace
+
+FrameView::FrameView(SDIDecFrame& frame, const OpzioniBarre& barre) : frame_(frame)
+{
+    centro_ = new QWidget(this);
+    layout_ = new QVBoxLayout(centro_);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(centro_);
+    creaBarre(barre);
+    creaBarraStato();
+    creaMenu();
+}
+
+FrameView::~FrameView()
+{
+    ImpostaClient(nullptr); // the work area owns its window
+    if (auto* qtUi = dynamic_cast<ui::QtUi*>(&ui::current()))
+        qtUi->setStatusWidgets(nullptr, nullptr, nullptr);
+}
+
+void FrameView::creaBarre(const OpzioniBarre& barre)
+{
+    // The combined bar carries the desktop's buttons; "File" and "Catalogo" stand in for it when the
+    // settings ask for separate bars.
+    barraStrumenti_ = barra(this, barre.toolbar ? QStringLiteral("Tool Bar") : QString());
+    barraFile_ = barra(this, QStringLiteral("File"));
+    barraCatalogo_ = barra(this, QStringLiteral("Catalogo"));
+    addToolBar(Qt::TopToolBarArea, barraStrumenti_);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, barraFile_);
+    addToolBar(Qt::TopToolBarArea, barraCatalogo_);
+    const bool separate = barre.toolbar == 0;
+    barraStrumenti_->setVisible(!separate);
+    barraFile_->setVisible(separate);
+    barraCatalogo_->setVisible(separate);
+    if (barre.visualizza == 0)
+        for (QToolBar* b : {barraStrumenti_, barraFile_, barraCatalogo_})
+            b->setVisible(false);
+}
+
+void FrameView::creaBarraStato()
+{
+    QStatusBar* stato = statusBar();
+    stato->setSizeGripEnabled(true);
+    const int larghezza = fontMetrics().averageCharWidth() * 10;
+    for (QLabel** l : {&testo1_, &testo2_}) {
+        *l = new QLabel(stato);
+        (*l)->setFrameShape(QFrame::Panel);
+        (*l)->setFrameShadow(QFrame::Sunken);
+        (*l)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        (*l)->setMinimumWidth(larghezza);
+        stato->addPermanentWidget(*l);
+    }
+    testo1_->setObjectName("Testo1");
+    testo2_->setObjectName("Testo2");
+    if (auto* qtUi = dynamic_cast<ui::QtUi*>(&ui::current())) qtUi->setStatusWidgets(stato, testo1_, testo2_);
+}
+
+void FrameView::creaMenu()
+{
+    const auto voce = [this](QMenu* menu, const QString& testo, int id) {
+        QAction* a = menu->addAction(testo);
+        a->setData(id);
+        connect(a, &QAction::triggered, this, [this, id] { frame_.Comandi().execute(id); });
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    voce(file, QStringLiteral("&Esci"), SDIDecFrame::CmEsci);
+    QMenu* impostazioni = menuBar()->addMenu(QStringLiteral("Impostazioni &generali"));
+    voce(impostazioni, QStringLiteral("&Sfondi grafici e zone sensibili"), SDIDecFrame::CmSfondiZone);
+    for (QMenu* m : {file, impostazioni})
+        connect(m, &QMenu::aboutToShow, this, [this, m] {
+            for (QAction* a : m->actions())
+                if (const auto s = frame_.Comandi().state(a->data().toInt())) a->setEnabled(s->enabled);
+        });
+}
+
+ui::Owner FrameView::Owner() const
+{
+    return ui::Owner{const_cast<FrameView*>(this)};
+}
+
+void FrameView::ImpostaClient(AreaLavoro* area)
+{
+    if (client_) {
+        layout_->removeWidget(client_);
+        client_->hide();
+        client_->setParent(nullptr);
+        client_ = nullptr;
+    }
+    if (!area) return;
+    auto* w = static_cast<QWidget*>(area->Finestra().widget);
+    if (!w) return;
+    w->setParent(centro_);
+    layout_->addWidget(w);
+    w->show();
+    client_ = w;
+}
+
+void FrameView::ImpostaTitolo(const std::string& titolo)
+{
+    setWindowTitle(QString::fromStdString(titolo));
+}
+
+void FrameView::Mostra(bool massimizzata)
+{
+    if (massimizzata)
+        showMaximized();
+    else if (posizioneImpostata_ && posizione_.mostra == 2)
+        showMinimized();
+    else
+        show();
+}
+
+void FrameView::Nascondi()
+{
+    hide();
+}
+
+void FrameView::Ripristina()
+{
+    show();
+}
+
+void FrameView::PortaInPrimoPiano(const std::string& tokenAttivazione)
+{
+    if (!tokenAttivazione.empty())
+        qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(tokenAttivazione));
+    if (isMinimized()) showNormal();
+    if (!isVisible()) show();
+    raise();
+    activateWindow();
+}
+
+PosizioneFinestra FrameView::Posizione() const
+{
+    PosizioneFinestra p = posizione_;
+    p.mostra = isMaximized() ? 3 : isMinimized() ? 2 : 1;
+    const QRect normale = p.mostra == 1 ? QRect(pos(), size()) : normalGeometry();
+    p.sinistra = normale.left();
+    p.alto = normale.top();
+    p.destra = normale.left() + normale.width();
+    p.basso = normale.top() + normale.height();
+    return p;
+}
+
+void FrameView::ImpostaPosizione(const PosizioneFinestra& posizione)
+{
+    posizione_ = posizione;
+    posizioneImpostata_ = true;
+    move(posizione.sinistra, posizione.alto);
+    resize(std::max(1, posizione.destra - posizione.sinistra), std::max(1, posizione.basso - posizione.alto));
+}
+
+void FrameView::Chiudi()
+{
+    close();
+}
+
+void FrameView::closeEvent(QCloseEvent* event)
+{
+    if (frame_.Chiusura())
+        event->accept();
+    else
+        event->ignore();
+}
+
+std::unique_ptr<core::TListBox> FrameView::FinestraRistruttura()
+{
+    auto* finestra = new QWidget(this, Qt::Window);
+    finestra->setAttribute(Qt::WA_DeleteOnClose);
+    finestra->setObjectName("Ristruttura");
+    finestra->setWindowTitle(QStringLiteral("Ristruttura"));
+    auto* lista = new QListWidget(finestra);
+    lista->setObjectName("Elenco");
+    lista->setUniformItemSizes(true);
+    auto* l = new QVBoxLayout(finestra);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(lista);
+    finestra->setGeometry(10, 10, 400, 420);
+    finestra->show();
+    return std::make_unique<ElencoWidget>(lista);
+}
+
+} // namespace clinora::shell
