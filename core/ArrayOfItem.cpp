@@ -427,10 +427,9 @@ bool ArrayOfItem::CancellaCliente(const TRicercaStruct& paziente, const TLockPaz
     if (dbkit::ChkRslt(archivio_->CursoreAn->clone(&an), "Clone") != rc::Ok) return false;
     if (dbkit::ChkRslt(an->switchIndex(0), "Index") != rc::Ok) return false;
     engine::Record r = an->makeRecord();
-    r.putString(1, paziente.Cognome);
-    r.putString(2, paziente.Nome);
-    r.putInt(3, paziente.Codice);
-    if (an->setToKey(engine::KeySearch::Exact, 3, r) != rc::Ok || an->next(&r) != rc::Ok) {
+    if (r.putString(1, paziente.Cognome) != rc::Ok || r.putString(2, paziente.Nome) != rc::Ok ||
+        r.putInt(3, paziente.Codice) != rc::Ok || an->setToKey(engine::KeySearch::Exact, 3, r) != rc::Ok ||
+        an->next(&r) != rc::Ok) {
         ui::messageBox("Paziente non trovato in archivio", "Errore", ui::Icon::Error);
         return false;
     }
@@ -447,8 +446,8 @@ bool ArrayOfItem::CancellaCliente(const TRicercaStruct& paziente, const TLockPaz
              dbkit::ChkRslt(an->remove(), "Delete") == rc::Ok &&
              dbkit::ChkRslt(t.commit(), "Commit") == rc::Ok;
     }
-    // A lock taken here (not the caller's) goes with the clone.
-    if (presa == rc::Ok) an->releaseAllLocks();
+    // A lock taken here (not the caller's) goes with the clone, whose close would free it too.
+    if (presa == rc::Ok) (void)an->releaseAllLocks();
     if (ok && paziente.Codice == codice_) Flush();
     return ok;
 }

@@ -44,8 +44,8 @@ bool righeConBadge(engine::Session& db, engine::Cursor& registro, std::string_vi
         if (e == rc::Ok) e = c->switchIndex(kIndiceBadge);
         if (e == rc::Ok) e = c->setFieldMap({kCampoBadge, kCampoCodice, kCampoCognome, kCampoNome, kCampoCF});
         engine::Record r = c ? c->makeRecord() : engine::Record{};
+        if (e == rc::Ok) e = r.putString(kCampoBadge, inizio);
         if (e == rc::Ok) {
-            r.putString(kCampoBadge, inizio);
             e = c->setToKey(engine::KeySearch::GreaterEqual, 1, r);
             if (e == rc::RecordNotFound) e = rc::Ok;
         }
@@ -77,11 +77,11 @@ bool righeConBadge(engine::Session& db, engine::Cursor& registro, std::string_vi
     // A table name the statement cannot quote: walk the table.
     Cursore c;
     if (ChkRslt(registro.clone(&c), "GetRecord") != rc::Ok) return false;
-    c->resetRange();
-    c->setToBegin();
+    // Every row is looked at: a badge missed here would be given twice.
+    Result e = c->resetRange();
+    if (e == rc::Ok) e = c->setToBegin();
     engine::Record r = c->makeRecord();
-    Result e = rc::Ok;
-    while ((e = c->next(&r)) == rc::Ok) {
+    while (e == rc::Ok && (e = c->next(&r)) == rc::Ok) {
         const std::string b = GetTextField(r, kCampoBadge);
         if (esatto ? b == inizio : b.starts_with(inizio))
             riga(TRigaBadge{b, GetTextField(r, kCampoCognome), GetTextField(r, kCampoNome),

@@ -94,13 +94,14 @@ bool leggiSelezione(const TListBoxData* sel, std::vector<short>& cartelle, bool&
 Result rangeCodice(engine::Cursor& c, engine::Record& chiave, short codice, short cartella)
 {
     chiave.clear();
-    chiave.putInt(kCodice, codice);
+    Result r = chiave.putInt(kCodice, codice);
     int campi = 1;
     if (cartella >= 0) {
-        chiave.putInt(kCartella, cartella);
+        if (r == rc::Ok) r = chiave.putInt(kCartella, cartella);
         campi = 2;
     }
-    return c.setRange(&chiave, campi, true, &chiave, campi, true);
+    if (r == rc::Ok) r = c.setRange(&chiave, campi, true, &chiave, campi, true);
+    return r;
 }
 
 // The registry row of a patient found by surname, name and code on a clone of the registry cursor (on
@@ -123,15 +124,16 @@ Cursore trovaAnagrafica(engine::Cursor& an, const std::string& cognome, const st
             }
             return {};
         }
-        r.putInt(kCampoCodiceCliente, codice);
-        if (k->setToKey(engine::KeySearch::Exact, 1, r) != rc::Ok || k->next(&r) != rc::Ok) return {};
+        if (r.putInt(kCampoCodiceCliente, codice) != rc::Ok ||
+            k->setToKey(engine::KeySearch::Exact, 1, r) != rc::Ok || k->next(&r) != rc::Ok)
+            return {};
         return k;
     }
     if (ChkRslt(k->switchIndex(0), "Index")) return {};
-    r.putString(1, cognome);
-    r.putString(2, nome);
-    r.putInt(kCampoCodiceCliente, codice);
-    const Result trovato = k->setToKey(engine::KeySearch::Exact, 3, r);
+    Result trovato = r.putString(1, cognome);
+    if (trovato == rc::Ok) trovato = r.putString(2, nome);
+    if (trovato == rc::Ok) trovato = r.putInt(kCampoCodiceCliente, codice);
+    if (trovato == rc::Ok) trovato = k->setToKey(engine::KeySearch::Exact, 3, r);
     if (trovato != rc::Ok) {
         if (trovato != rc::RecordNotFound) ChkRslt(trovato, "Set Name");
         return {};
@@ -144,7 +146,7 @@ Cursore trovaAnagrafica(engine::Cursor& an, const std::string& cognome, const st
 void rileggi(std::initializer_list<engine::Cursor*> cursori)
 {
     for (engine::Cursor* c : cursori)
-        if (c) c->reread();
+        if (c) (void)c->reread(); // it fails only on a closed cursor, which has nothing to read
 }
 
 enum class EsitoBlocco
@@ -240,15 +242,14 @@ bool CopiaPaziente::copiaCursore(engine::Cursor& origine, engine::Cursor& destin
             if (ChkRslt(a->remove(), "Delete")) return false;
             passo("riga");
         }
-        a->resetRange();
+        if (ChkRslt(a->resetRange(), "SetRange")) return false;
     }
 
     auto copiaRighe = [&](short cartella, bool conMappa) {
         if (ChkRslt(rangeCodice(*da, riga, codiceOrig, cartella), "SetRange")) return false;
         Result r;
         while ((r = da->next(&riga)) == rc::Ok) {
-            a->init(&nuova);
-            if (!copiaCampi(riga, nuova)) return false;
+            if (ChkRslt(a->init(&nuova), "Init") || !copiaCampi(riga, nuova)) return false;
             if (ChkRslt(nuova.putInt(kCodice, codiceDest), "Copia")) return false;
             if (aggiungi) {
                 const int numero = GetShortField(riga, kCartella) + offset;
@@ -291,8 +292,7 @@ static bool copiaRegistro(engine::Cursor& sorgente, engine::Cursor& anDest, Curs
         Cursore k;
         if (ChkRslt(anDest.clone(&k), "Clona")) return false;
         engine::Record a = k->makeRecord();
-        k->init(&a);
-        if (!copiaCampi(da, a)) return false;
+        if (ChkRslt(k->init(&a), "Init") || !copiaCampi(da, a)) return false;
         if (ChkRslt(a.putInt(kCampoCodiceCliente, codiceDest), "Append")) return false;
         if (!foto.empty() && ChkRslt(a.putBytes(kCampoFoto, foto), "PutBlob")) return false;
         return ChkRslt(k->append(a), "Append") == rc::Ok;
@@ -304,7 +304,7 @@ static bool copiaRegistro(engine::Cursor& sorgente, engine::Cursor& anDest, Curs
     if (!copiaCampi(da, a)) return false;
     // A date the source row lacks leaves the destination's, as saving a registry record does.
     for (int f : {kDataNascita, kDataNascitaF})
-        if (da.isBlank(f)) a.put(f, prima.value(f));
+        if (da.isBlank(f) && ChkRslt(a.put(f, prima.value(f)), "Modify")) return false;
     if (ChkRslt(a.putInt(kCampoCodiceCliente, codiceDest), "Modify")) return false;
     // An empty photo leaves the destination's photo.
     if (!foto.empty() && ChkRslt(a.putBytes(kCampoFoto, foto), "PutBlob")) return false;
@@ -503,8 +503,9 @@ void CopiaPaziente::VerificaPrimaScadenza(short archivio, short codice, short ca
         cartelle.Cerca(codice);
         if (!cartelle.PosizionaCartella(cartella)) return;
         engine::Record& b = a->BufferCartelle;
-        b.putDouble(campoCartella::CureFatte, somma);
-        if (ChkRslt(a->CursoreCartelle->modify(b, true), "Modify")) return;
+        if (ChkRslt(b.putDouble(campoCartella::CureFatte, somma), "Modify") ||
+            ChkRslt(a->CursoreCartelle->modify(b, true), "Modify"))
+            return;
         prezzi.CureFatte = somma;
         prezzi.SetMessageBar();
     }

@@ -38,14 +38,15 @@ bool Database::Cerca(short codice, short cartella)
     codice_ = codice;
     if (!legato()) return false;
     engine::Record& b = *buffer_;
-    b.putInt(cl::Codice, codice);
+    engine::Result r = b.putInt(cl::Codice, codice);
     int campi = 1;
     if (cartella >= 0) {
         cartella_ = cartella;
-        b.putInt(cl::Cartella, cartella);
+        if (r == rc::Ok) r = b.putInt(cl::Cartella, cartella);
         campi = 2;
     }
-    return ChkRslt((*cursore_)->setRange(&b, campi, true, &b, campi, true), "Range clinic") == rc::Ok;
+    if (r == rc::Ok) r = (*cursore_)->setRange(&b, campi, true, &b, campi, true);
+    return ChkRslt(r, "Range clinic") == rc::Ok;
 }
 
 bool Database::IsCliente(TClinicaRec* rec, std::string_view tipo)
@@ -76,26 +77,25 @@ bool Database::IsCliente(TClinicaRec* rec, std::string_view tipo)
     return true;
 }
 
-void Database::scriviCampi(const TClinicaRec& rec)
+engine::Result Database::scriviCampi(const TClinicaRec& rec)
 {
     engine::Record& b = *buffer_;
-    b.putString(cl::Descrizione, rec.Descrizione);
-    b.putInt(cl::Fatto, rec.Fatto);
-    b.putDouble(cl::Prezzo, rec.Prezzo);
+    engine::Result r = b.putString(cl::Descrizione, rec.Descrizione);
+    if (r == rc::Ok) r = b.putInt(cl::Fatto, rec.Fatto);
+    if (r == rc::Ok) r = b.putDouble(cl::Prezzo, rec.Prezzo);
     PutDateField(b, cl::Data, rec.Data);
-    if (rec.DataFatto.empty())
-        b.putBlank(cl::DataFatto);
-    else
-        PutDateField(b, cl::DataFatto, rec.DataFatto);
-    b.putString(cl::Dottore, rec.Dottore);
-    b.putString(cl::Tempo, rec.Tempo);
-    b.putInt(cl::Colore, rec.Colore);
-    b.putInt(cl::Link, rec.Link);
-    b.putString(cl::Tipo, rec.Tipo);
-    b.putInt(cl::Stato, rec.Stato);
-    b.putBool(cl::Convenzione, rec.Convenzione != 0);
-    b.putString(cl::Valuta, dbkit::isEuro(rec.Valuta) ? "E" : "");
-    b.putString(cl::Note, rec.Note);
+    if (r == rc::Ok && rec.DataFatto.empty()) r = b.putBlank(cl::DataFatto);
+    if (!rec.DataFatto.empty()) PutDateField(b, cl::DataFatto, rec.DataFatto);
+    if (r == rc::Ok) r = b.putString(cl::Dottore, rec.Dottore);
+    if (r == rc::Ok) r = b.putString(cl::Tempo, rec.Tempo);
+    if (r == rc::Ok) r = b.putInt(cl::Colore, rec.Colore);
+    if (r == rc::Ok) r = b.putInt(cl::Link, rec.Link);
+    if (r == rc::Ok) r = b.putString(cl::Tipo, rec.Tipo);
+    if (r == rc::Ok) r = b.putInt(cl::Stato, rec.Stato);
+    if (r == rc::Ok) r = b.putBool(cl::Convenzione, rec.Convenzione != 0);
+    if (r == rc::Ok) r = b.putString(cl::Valuta, dbkit::isEuro(rec.Valuta) ? "E" : "");
+    if (r == rc::Ok) r = b.putString(cl::Note, rec.Note);
+    return r;
 }
 
 bool Database::NuovoRecord(TClinicaRec* rec, std::uint32_t etaSesso)
@@ -103,17 +103,18 @@ bool Database::NuovoRecord(TClinicaRec* rec, std::uint32_t etaSesso)
     if (!rec || !legato()) return false;
     engine::Cursor& c = **cursore_;
     engine::Record& b = *buffer_;
-    c.init(&b); // a new row never inherits what the buffer held of another row
-    b.putInt(cl::Codice, codice_);
-    b.putInt(cl::Cartella, cartella_);
-    b.putString(cl::Dente, rec->Dente);
-    b.putString(cl::Terapia, rec->Terapia);
-    b.putBlank(cl::Auto);
-    b.putInt(cl::Progressivo, rec->Progressivo);
-    scriviCampi(*rec);
-    b.putInt(cl::Eta, static_cast<std::int16_t>(etaSesso & 0xFFFFu));
-    b.putString(cl::Sesso, (etaSesso >> 16) == 0 ? "M" : "F");
-    if (ChkRslt(c.append(b), "Append Clinic")) return false;
+    engine::Result r = c.init(&b); // a new row never inherits what the buffer held of another row
+    if (r == rc::Ok) r = b.putInt(cl::Codice, codice_);
+    if (r == rc::Ok) r = b.putInt(cl::Cartella, cartella_);
+    if (r == rc::Ok) r = b.putString(cl::Dente, rec->Dente);
+    if (r == rc::Ok) r = b.putString(cl::Terapia, rec->Terapia);
+    if (r == rc::Ok) r = b.putBlank(cl::Auto);
+    if (r == rc::Ok) r = b.putInt(cl::Progressivo, rec->Progressivo);
+    if (r == rc::Ok) r = scriviCampi(*rec);
+    if (r == rc::Ok) r = b.putInt(cl::Eta, static_cast<std::int16_t>(etaSesso & 0xFFFFu));
+    if (r == rc::Ok) r = b.putString(cl::Sesso, (etaSesso >> 16) == 0 ? "M" : "F");
+    if (r == rc::Ok) r = c.append(b);
+    if (ChkRslt(r, "Append Clinic")) return false;
     if (c.getRecord(&b) == rc::Ok) rec->Auto = GetAutoIncField(b, cl::Auto);
     return true;
 }
@@ -122,13 +123,11 @@ bool Database::CercaRecord(const TClinicaRec* rec)
 {
     if (!rec || !legato()) return false;
     engine::Record& b = *buffer_;
-    b.putInt(cl::Codice, codice_);
-    b.putInt(cl::Cartella, cartella_);
-    b.putString(cl::Dente, rec->Dente);
-    b.putString(cl::Terapia, rec->Terapia);
-    b.putInt(cl::Auto, rec->Auto);
     engine::Cursor& c = **cursore_;
-    return c.setToKey(engine::KeySearch::Exact, 5, b) == rc::Ok && c.next(&b) == rc::Ok;
+    return b.putInt(cl::Codice, codice_) == rc::Ok && b.putInt(cl::Cartella, cartella_) == rc::Ok &&
+           b.putString(cl::Dente, rec->Dente) == rc::Ok && b.putString(cl::Terapia, rec->Terapia) == rc::Ok &&
+           b.putInt(cl::Auto, rec->Auto) == rc::Ok && c.setToKey(engine::KeySearch::Exact, 5, b) == rc::Ok &&
+           c.next(&b) == rc::Ok;
 }
 
 bool Database::ModificaRecord(const TClinicaRec* rec)
@@ -138,8 +137,9 @@ bool Database::ModificaRecord(const TClinicaRec* rec)
         ui::messageBox("Impossibile individuare record clinico", rec->Descrizione, ui::Icon::Information);
         return false;
     }
-    scriviCampi(*rec);
-    return ChkRslt((*cursore_)->modify(*buffer_, true), "Modify") == rc::Ok;
+    engine::Result r = scriviCampi(*rec);
+    if (r == rc::Ok) r = (*cursore_)->modify(*buffer_, true);
+    return ChkRslt(r, "Modify") == rc::Ok;
 }
 
 bool Database::CancellaRecord(const TClinicaRec* rec)
@@ -153,14 +153,16 @@ bool Database::ModificaEtaSesso(const TClinicaRec* rec, std::string_view sesso, 
     engine::Record& b = *buffer_;
     std::int32_t giorno = 0;
     bool blank = true;
+    engine::Result r = rc::Ok;
     if (b.getDate(cl::Data, &giorno, &blank) == rc::Ok && !blank) {
         dbkit::EngineDate n = 0;
         const dbkit::TData nato =
             dbkit::FormatPutDate(n, nascita) ? dbkit::TData{} : dbkit::TData::fromEngineDate(n);
-        b.putInt(cl::Eta, EtaAllaData(dbkit::TData::fromEngineDate(giorno), nato));
+        r = b.putInt(cl::Eta, EtaAllaData(dbkit::TData::fromEngineDate(giorno), nato));
     }
-    b.putString(cl::Sesso, sesso);
-    return ChkRslt((*cursore_)->modify(b, true), "Modify") == rc::Ok;
+    if (r == rc::Ok) r = b.putString(cl::Sesso, sesso);
+    if (r == rc::Ok) r = (*cursore_)->modify(b, true);
+    return ChkRslt(r, "Modify") == rc::Ok;
 }
 
 bool Database::cancellaTutto()
@@ -174,9 +176,10 @@ bool Database::cancellaTutto()
 bool Database::Cancella(short codice)
 {
     if (!legato()) return false;
-    buffer_->putInt(cl::Codice, codice);
+    engine::Result r = buffer_->putInt(cl::Codice, codice);
     // Without its range the walk would reach other patients' rows: nothing is deleted.
-    if (ChkRslt((*cursore_)->setRange(buffer_, 1, true, buffer_, 1, true), "Range clinic")) return false;
+    if (r == rc::Ok) r = (*cursore_)->setRange(buffer_, 1, true, buffer_, 1, true);
+    if (ChkRslt(r, "Range clinic")) return false;
     return cancellaTutto();
 }
 
@@ -195,9 +198,10 @@ bool Database::DuplicaCartella(short codice, short cartella, short nuova)
     engine::Cursor& c = **cursore_;
     while (c.next(buffer_) == rc::Ok) {
         engine::Record copia = *buffer_;
-        copia.putInt(cl::Cartella, nuova);
-        copia.putBlank(cl::Auto);
-        if (ChkRslt(clone->append(copia), "Append Clinica")) return false;
+        engine::Result r = copia.putInt(cl::Cartella, nuova);
+        if (r == rc::Ok) r = copia.putBlank(cl::Auto);
+        if (r == rc::Ok) r = clone->append(copia);
+        if (ChkRslt(r, "Append Clinica")) return false;
     }
     return true;
 }

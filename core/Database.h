@@ -73,26 +73,27 @@ public:
     bool IsCliente(TClinicaRec* rec, std::string_view tipo = {});
     // Appends a row for the accessor's patient and folder, starting from a cleared record; the new
     // row's number goes into `rec->Auto`. `etaSesso` as EtaSesso makes it.
-    bool NuovoRecord(TClinicaRec* rec, std::uint32_t etaSesso);
+    [[nodiscard]] bool NuovoRecord(TClinicaRec* rec, std::uint32_t etaSesso);
     // Positions on the record's row (code, folder, teeth, treatment code, number).
     bool CercaRecord(const TClinicaRec* rec);
     // Rewrites the record's row; a row that is not there is reported ("Impossibile individuare
     // record clinico") and nothing is written.
-    bool ModificaRecord(const TClinicaRec* rec);
-    bool CancellaRecord(const TClinicaRec* rec);
+    [[nodiscard]] bool ModificaRecord(const TClinicaRec* rec);
+    [[nodiscard]] bool CancellaRecord(const TClinicaRec* rec);
     // Recomputes the row's age from `nascita` (when the row has a date) and writes `sesso`.
-    bool ModificaEtaSesso(const TClinicaRec* rec, std::string_view sesso, std::string_view nascita);
+    [[nodiscard]] bool ModificaEtaSesso(const TClinicaRec* rec, std::string_view sesso,
+                                        std::string_view nascita);
     // Delete every row of a patient or of one folder; false, with the failure reported, when the rows
     // cannot be singled out or a row could not be deleted.
-    bool Cancella(short codice);
-    bool CancellaCartella(short codice, short cartella);
+    [[nodiscard]] bool Cancella(short codice);
+    [[nodiscard]] bool CancellaCartella(short codice, short cartella);
     // Copies the rows of folder `cartella` into folder `nuova` of the same patient (new numbers).
-    bool DuplicaCartella(short codice, short cartella, short nuova);
+    [[nodiscard]] bool DuplicaCartella(short codice, short cartella, short nuova);
 
 private:
     bool legato() const { return cursore_ && *cursore_ && buffer_; }
     // The fields a new and a rewritten row share.
-    void scriviCampi(const TClinicaRec& rec);
+    engine::Result scriviCampi(const TClinicaRec& rec); // the first put that failed
     bool cancellaTutto();
 
     short codice_ = 0;

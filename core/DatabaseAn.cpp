@@ -33,12 +33,9 @@ void posizioneErrata()
 }
 
 // Empty text is a blank field, as the registry always stored it (the keys depend on it).
-void putTesto(engine::Record& r, int campo, std::string_view testo)
+Result putTesto(engine::Record& r, int campo, std::string_view testo)
 {
-    if (testo.empty())
-        r.putBlank(campo);
-    else
-        r.putString(campo, testo);
+    return testo.empty() ? r.putBlank(campo) : r.putString(campo, testo);
 }
 
 // The number at the start of a text (blanks before it allowed); 0 when there is none or it does not fit
@@ -76,26 +73,31 @@ template <class R> void leggiCampi(const engine::Record& riga, R& rec, std::span
     }
 }
 
-template <class R> void scriviCampi(engine::Record& riga, const R& rec, std::span<const CampoRecord<R>> campi)
+// The first put that failed, 0 when all went in.
+template <class R>
+Result scriviCampi(engine::Record& riga, const R& rec, std::span<const CampoRecord<R>> campi)
 {
     for (const CampoRecord<R>& c : campi) {
         const std::string& membro = rec.*c.membro;
+        Result r = rc::Ok;
         switch (c.tipo) {
         case TipoCampo::Testo:
-            putTesto(riga, c.numero, membro);
+            r = putTesto(riga, c.numero, membro);
             break;
         case TipoCampo::Data:
             // Cleared in the dialog: cleared in the table. A text that makes no date changes nothing.
             if (membro.empty())
-                riga.putBlank(c.numero);
+                r = riga.putBlank(c.numero);
             else
                 PutDateField(riga, c.numero, membro);
             break;
         case TipoCampo::Numero:
-            riga.putInt(c.numero, numero16(membro));
+            r = riga.putInt(c.numero, numero16(membro));
             break;
         }
+        if (r != rc::Ok) return r;
     }
+    return rc::Ok;
 }
 
 bool stessoValore(const engine::Value& x, const engine::Value& y)
@@ -130,7 +132,7 @@ void LeggiAnagrafica(const engine::Record& riga, TAnStruct& an, TAnStructFiscale
 {
     leggiCampi(riga, an, campiAnagrafica());
     bool sms = false;
-    riga.getBool(kCampoSMS, &sms);
+    (void)riga.getBool(kCampoSMS, &sms); // blank or unreadable: no messages, as the other fields read 0
     an.SMS = sms ? 1 : 0;
     if (anF) leggiCampi(riga, *anF, campiFiscali());
 }
@@ -264,14 +266,14 @@ bool DatabaseAn::SalvaRichiami(const TRichiamoRec& r)
     engine::Record riga;
     if (!rigaInMano(c, riga, "GetRecord")) return false;
     Result e = riga.putInt(kCampoInRichiamo, r.InRichiamo);
-    putTesto(riga, kCampoMotivoRichiamo, r.MotivoRichiamo);
+    if (e == rc::Ok) e = putTesto(riga, kCampoMotivoRichiamo, r.MotivoRichiamo);
     for (const auto& [campo, valore] : {std::pair{kCampoMese, r.Mese}, std::pair{kCampoAnno, r.Anno},
                                         std::pair{kCampoFrequenza, r.Frequenza}})
         if (e == rc::Ok) e = riga.putInt(campo, valore);
-    putTesto(riga, kCampoVenutoRichiamo, r.VenutoRichiamo);
+    if (e == rc::Ok) e = putTesto(riga, kCampoVenutoRichiamo, r.VenutoRichiamo);
     if (e == rc::Ok) e = c->modify(riga);
     if (ChkRslt(e, "Modify") != rc::Ok) return false;
-    c->save();
+    (void)c->save(); // the row is written already: save only checks the cursor
     if (c->getRecord(&riga) == rc::Ok) {
         *Buffer = riga;
         if (copia_) copia_ = riga;
@@ -292,17 +294,18 @@ bool DatabaseAn::SalvaAnagrafica(bool nuovo)
     if (nuovo) {
         if (!pronto("Append") || ChkRslt((*CursoreAn)->clone(&c), "Append") != rc::Ok) return false;
         riga = c->makeRecord();
-        c->init(&riga);
+        if (ChkRslt(c->init(&riga), "Append") != rc::Ok) return false;
     } else if (!rigaInMano(c, riga, "Modify")) {
         return false;
     }
 
-    putTesto(riga, kCognome, An->Cognome);
-    putTesto(riga, kNome, An->Nome);
-    riga.putInt(kCodice, Codice);
-    scriviCampi(riga, *An, campiAnagrafica());
-    riga.putBool(kCampoSMS, An->SMS != 0);
-    scriviCampi(riga, *AnF, campiFiscali());
+    Result e = putTesto(riga, kCognome, An->Cognome);
+    if (e == rc::Ok) e = putTesto(riga, kNome, An->Nome);
+    if (e == rc::Ok) e = riga.putInt(kCodice, Codice);
+    if (e == rc::Ok) e = scriviCampi(riga, *An, campiAnagrafica());
+    if (e == rc::Ok) e = riga.putBool(kCampoSMS, An->SMS != 0);
+    if (e == rc::Ok) e = scriviCampi(riga, *AnF, campiFiscali());
+    if (ChkRslt(e, nuovo ? "Append" : "Modify") != rc::Ok) return false;
 
     // A new badge is chosen and its row appended in one transaction: no other workstation can append
     // between the look at the badges in use and the append, so no badge is given twice.
@@ -319,12 +322,13 @@ bool DatabaseAn::SalvaAnagrafica(bool nuovo)
         }
         const std::string badge = CreaBadge(*An, *db, *c, caso_);
         if (badge.empty()) return false; // the reason has been shown
-        putTesto(riga, kCampoBadge, badge);
+        e = putTesto(riga, kCampoBadge, badge);
     }
 
-    Result e = ChkRslt(nuovo ? c->append(riga) : c->modify(riga), nuovo ? "Append" : "Modify");
+    if (e == rc::Ok) e = nuovo ? c->append(riga) : c->modify(riga);
+    e = ChkRslt(e, nuovo ? "Append" : "Modify");
     if (e == rc::Ok && transazione) e = ChkRslt(transazione->commit(), "Commit");
-    c->save();
+    (void)c->save(); // what was written is on disk already: save only checks the cursor
     if (e != rc::Ok) return false;
 
     if (nuovo && An->Badge.empty()) An->Badge = GetTextField(riga, kCampoBadge);
@@ -335,7 +339,8 @@ bool DatabaseAn::SalvaAnagrafica(bool nuovo)
         copia_ = riga; // the records are what the row now holds
     }
     // A new row is where the archive's cursor stands afterwards, as an append always left it.
-    if (nuovo && Riga.valid) (*CursoreAn)->setToBookmark(Riga);
+    if (nuovo && Riga.valid)
+        (void)(*CursoreAn)->setToBookmark(Riga); // the row is saved; the cursor only follows it
     // The surname or name may have changed the row's key: the lock follows it.
     if (!nuovo) lock_.Segui();
     return true;
@@ -369,18 +374,18 @@ bool DatabaseAn::PosizionaAnagrafica(std::string_view cognome, std::string_view 
     // The search is by the primary index, whatever index the archive's cursor is on.
     if (ChkRslt(c->switchIndex(kIndicePrimario), "Set Name") != rc::Ok) return false;
     engine::Record chiave = c->makeRecord();
-    putTesto(chiave, kCognome, cognome);
-    putTesto(chiave, kNome, nome);
-    chiave.putInt(kCodice, codice);
-    if (ChkRslt(c->setToKey(engine::KeySearch::Exact, 3, chiave), "Set Name") != rc::Ok) return false;
+    Result e = putTesto(chiave, kCognome, cognome);
+    if (e == rc::Ok) e = putTesto(chiave, kNome, nome);
+    if (e == rc::Ok) e = chiave.putInt(kCodice, codice);
+    if (e == rc::Ok) e = c->setToKey(engine::KeySearch::Exact, 3, chiave);
+    if (ChkRslt(e, "Set Name") != rc::Ok) return false;
     engine::Record riga = c->makeRecord();
     if (c->next(&riga) != rc::Ok) return false;
     engine::Bookmark b;
     if (c->getBookmark(&b) != rc::Ok) return false;
     Riga = b;
     *Buffer = riga;
-    (*CursoreAn)->setToBookmark(Riga);
-    return true;
+    return ChkRslt((*CursoreAn)->setToBookmark(Riga), "Set Name") == rc::Ok;
 }
 
 bool DatabaseAn::Cancella(const TRicercaStruct& r)
@@ -389,7 +394,7 @@ bool DatabaseAn::Cancella(const TRicercaStruct& r)
     Cursore c;
     if ((*CursoreAn)->clone(&c) != rc::Ok || c->setToBookmark(Riga) != rc::Ok) return false;
     if (c->remove() != rc::Ok) return false;
-    c->save();
+    (void)c->save(); // the row is gone already: save only checks the cursor
     Riga = {};
     return true;
 }

@@ -64,23 +64,23 @@ public:
     void CaricaRichiami(TRichiamoRec& richiamo) const;
     // Writes the recall fields into the row in hand; false when it cannot be read or written (a number
     // that does not fit the table's 16 bits is refused by the engine, reported with "Modify").
-    bool SalvaRichiami(const TRichiamoRec& richiamo);
+    [[nodiscard]] bool SalvaRichiami(const TRichiamoRec& richiamo);
     // Saves the two records as a new row with the accessor's code (`nuovo`), which becomes the row in
     // hand, or into the row in hand. A new row with an empty badge gets one (CreaBadge), chosen and
     // appended in one transaction. Failures are reported ("Append", "Modify") and answer false; the
     // records keep what they held.
-    bool SalvaAnagrafica(bool nuovo);
+    [[nodiscard]] bool SalvaAnagrafica(bool nuovo);
     // The source of the numbers of new badges (null: random); see CreaBadge.
     void SetCasoBadge(CasoBadge caso) { caso_ = std::move(caso); }
     // Copies the records and the code into the accessor's, then saves them as a new row.
-    bool SalvaAnagrafica(const TAnStruct& an, const TAnStructFiscale& anF, short codice);
+    [[nodiscard]] bool SalvaAnagrafica(const TAnStruct& an, const TAnStructFiscale& anF, short codice);
     // Finds the row of a search hit (surname, name, code on the primary index) and makes it the row in
     // hand, reading it into the buffer; the archive's cursor is put on it too. False when not found
     // (reported with "Set Name").
     bool PosizionaAnagrafica(const TRicercaStruct& r);
     bool PosizionaAnagrafica(std::string_view cognome, std::string_view nome, short codice);
     // Finds the hit's row and deletes it (only the registry row); false when not found or refused.
-    bool Cancella(const TRicercaStruct& r);
+    [[nodiscard]] bool Cancella(const TRicercaStruct& r);
 
     // Locks the patient in hand for editing. `lock` false (single user): marked locked, nothing taken.
     // Otherwise both levels of TLockPaziente (the lock table with hard locks on); on refusal `titolare`

@@ -34,8 +34,9 @@ bool DatabaseCartelle::Cerca(short codice)
     cartella_ = -1;
     if (!legato()) return false;
     engine::Record& b = *buffer_;
-    b.putInt(cc::Codice, codice);
-    return ChkRslt((*cursore_)->setRange(&b, 1, true, &b, 1, true), "Range cartel") == rc::Ok;
+    engine::Result r = b.putInt(cc::Codice, codice);
+    if (r == rc::Ok) r = (*cursore_)->setRange(&b, 1, true, &b, 1, true);
+    return ChkRslt(r, "Range cartel") == rc::Ok;
 }
 
 bool DatabaseCartelle::IsCliente(TCartellaRec* rec, bool leggi)
@@ -67,9 +68,10 @@ bool DatabaseCartelle::PosizionaCartella(short cartella)
 {
     if (!legato()) return false;
     engine::Record& b = *buffer_;
-    b.putInt(cc::Codice, codice_);
-    b.putInt(cc::Numero, cartella);
-    if (ChkRslt((*cursore_)->setToKey(engine::KeySearch::Exact, 2, b), "Set Cartella")) return false;
+    engine::Result r = b.putInt(cc::Codice, codice_);
+    if (r == rc::Ok) r = b.putInt(cc::Numero, cartella);
+    if (r == rc::Ok) r = (*cursore_)->setToKey(engine::KeySearch::Exact, 2, b);
+    if (ChkRslt(r, "Set Cartella")) return false;
     return (*cursore_)->next(&b) == rc::Ok;
 }
 
@@ -84,14 +86,15 @@ bool DatabaseCartelle::Salva(TCartellaRec* rec)
 {
     if (!rec || !legato()) return false;
     engine::Record& b = *buffer_;
-    b.putString(cc::Tipo, rec->Tipo);
-    b.putInt(cc::Disattiva, rec->Disattiva);
+    engine::Result r = b.putString(cc::Tipo, rec->Tipo);
+    if (r == rc::Ok) r = b.putInt(cc::Disattiva, rec->Disattiva);
     PutDateField(b, cc::DataApertura, rec->DataApertura);
     PutDateField(b, cc::DataChiusura, rec->DataChiusura);
-    b.putString(cc::Prezziario, rec->Prezziario);
-    b.putString(cc::Grafico, rec->Grafico);
-    b.putString(cc::Valuta, dbkit::isEuro(rec->Valuta) ? "E" : "");
-    return ChkRslt((*cursore_)->modify(b, true), "Modify") == rc::Ok;
+    if (r == rc::Ok) r = b.putString(cc::Prezziario, rec->Prezziario);
+    if (r == rc::Ok) r = b.putString(cc::Grafico, rec->Grafico);
+    if (r == rc::Ok) r = b.putString(cc::Valuta, dbkit::isEuro(rec->Valuta) ? "E" : "");
+    if (r == rc::Ok) r = (*cursore_)->modify(b, true);
+    return ChkRslt(r, "Modify") == rc::Ok;
 }
 
 bool DatabaseCartelle::Nuova(TCartellaRec* rec)
@@ -101,28 +104,30 @@ bool DatabaseCartelle::Nuova(TCartellaRec* rec)
     engine::Engine::idle();
     engine::Cursor& c = **cursore_;
     engine::Record& b = *buffer_;
-    b.putInt(cc::Codice, codice_);
-    b.putInt(cc::Numero, cartella_);
-    const bool esiste =
-        cartella_ >= 0 && c.setToKey(engine::KeySearch::Exact, 2, b) == rc::Ok && c.next(&b) == rc::Ok;
-    if (!esiste) c.init(&b);
+    // The new folder starts as a copy of the last one, when there is one.
+    const bool esiste = cartella_ >= 0 && b.putInt(cc::Codice, codice_) == rc::Ok &&
+                        b.putInt(cc::Numero, cartella_) == rc::Ok &&
+                        c.setToKey(engine::KeySearch::Exact, 2, b) == rc::Ok && c.next(&b) == rc::Ok;
+    if (!esiste && ChkRslt(c.init(&b), "Init")) return false;
     const short nuova = static_cast<short>(cartella_ + 1);
     rec->NumeroCartella = nuova;
     if (ChkRslt(b.putInt(cc::Codice, codice_), "Put Codice")) return false;
     if (ChkRslt(b.putInt(cc::Numero, nuova), "Put Cartella")) return false;
-    b.putString(cc::Tipo, rec->Tipo);
-    b.putBlank(cc::DataApertura);
-    b.putBlank(cc::DataChiusura);
+    engine::Result r = b.putString(cc::Tipo, rec->Tipo);
+    if (r == rc::Ok) r = b.putBlank(cc::DataApertura);
+    if (r == rc::Ok) r = b.putBlank(cc::DataChiusura);
     PutDateField(b, cc::DataApertura, rec->DataApertura);
     for (int campo : {cc::Preventivo, cc::PrevConv, cc::Acconti, cc::CureFatte, cc::ScontoImporto})
-        b.putDouble(campo, 0);
-    b.putInt(cc::Sconto, _PrezziStruct ? _PrezziStruct->Sconto : 0);
-    b.putInt(cc::Disattiva, 0);
-    b.putString(cc::Prezziario, _AnStruct ? _AnStruct->Prezziario : std::string{});
-    b.putString(cc::Grafico, _AnStruct ? _AnStruct->Grafico : std::string{});
-    b.putString(cc::Valuta, ValutaEuro() ? "E" : "");
-    b.putBlank(cc::NoteCliniche); // the notes of the folder it started from are not copied
-    if (ChkRslt(c.append(b), "Append")) return false;
+        if (r == rc::Ok) r = b.putDouble(campo, 0);
+    if (r == rc::Ok) r = b.putInt(cc::Sconto, _PrezziStruct ? _PrezziStruct->Sconto : 0);
+    if (r == rc::Ok) r = b.putInt(cc::Disattiva, 0);
+    if (r == rc::Ok) r = b.putString(cc::Prezziario, _AnStruct ? _AnStruct->Prezziario : std::string{});
+    if (r == rc::Ok) r = b.putString(cc::Grafico, _AnStruct ? _AnStruct->Grafico : std::string{});
+    if (r == rc::Ok) r = b.putString(cc::Valuta, ValutaEuro() ? "E" : "");
+    if (r == rc::Ok)
+        r = b.putBlank(cc::NoteCliniche); // the notes of the folder it started from are not copied
+    if (r == rc::Ok) r = c.append(b);
+    if (ChkRslt(r, "Append")) return false;
     cartella_ = nuova;
     return true;
 }
@@ -170,15 +175,16 @@ bool DatabaseCartelle::SalvaPrezzi(TPrezziStruct& prezzi, short cartella)
 {
     if (!PosizionaCartella(cartella)) return false;
     engine::Record& b = *buffer_;
-    b.putDouble(cc::Preventivo, prezzi.Preventivo);
-    b.putDouble(cc::PrevConv, prezzi.PrevConv);
-    b.putDouble(cc::Acconti, prezzi.Acconti);
-    b.putDouble(cc::CureFatte, prezzi.CureFatte);
-    b.putInt(cc::Sconto, prezzi.Sconto);
-    b.putDouble(cc::ScontoImporto, prezzi.ScontoImporto);
-    b.putInt(cc::ClinScad, prezzi.Clin_Scad);
-    b.putString(cc::Valuta, dbkit::isEuro(prezzi.Valuta) ? "E" : "");
-    if (ChkRslt((*cursore_)->modify(b, true), "Modify prezzi") != rc::Ok) return false;
+    engine::Result r = b.putDouble(cc::Preventivo, prezzi.Preventivo);
+    if (r == rc::Ok) r = b.putDouble(cc::PrevConv, prezzi.PrevConv);
+    if (r == rc::Ok) r = b.putDouble(cc::Acconti, prezzi.Acconti);
+    if (r == rc::Ok) r = b.putDouble(cc::CureFatte, prezzi.CureFatte);
+    if (r == rc::Ok) r = b.putInt(cc::Sconto, prezzi.Sconto);
+    if (r == rc::Ok) r = b.putDouble(cc::ScontoImporto, prezzi.ScontoImporto);
+    if (r == rc::Ok) r = b.putInt(cc::ClinScad, prezzi.Clin_Scad);
+    if (r == rc::Ok) r = b.putString(cc::Valuta, dbkit::isEuro(prezzi.Valuta) ? "E" : "");
+    if (r == rc::Ok) r = (*cursore_)->modify(b, true);
+    if (ChkRslt(r, "Modify prezzi") != rc::Ok) return false;
     prezzi.Cambiato = false; // only what reached the table counts as saved
     return true;
 }
@@ -213,20 +219,22 @@ bool DatabaseCartelle::SalvaAnamnesi(const TPrincipaleRec* principale, short car
 {
     if (!principale || !PosizionaCartella(cartella)) return false;
     engine::Record& b = *buffer_;
-    b.putInt(cc::Anam1, principale->Anam1);
-    b.putInt(cc::Anam1 + 1, principale->Anam2);
-    b.putInt(cc::Anam1 + 2, principale->Anam3);
-    b.putInt(cc::Anam1 + 3, principale->Anam4);
-    b.putString(cc::NoteAnamnesi, principale->NoteAnamnesi);
-    b.putString(cc::Mancanti, principale->Mancanti);
-    return ChkRslt((*cursore_)->modify(b, true), "Modify") == rc::Ok;
+    engine::Result r = b.putInt(cc::Anam1, principale->Anam1);
+    if (r == rc::Ok) r = b.putInt(cc::Anam1 + 1, principale->Anam2);
+    if (r == rc::Ok) r = b.putInt(cc::Anam1 + 2, principale->Anam3);
+    if (r == rc::Ok) r = b.putInt(cc::Anam1 + 3, principale->Anam4);
+    if (r == rc::Ok) r = b.putString(cc::NoteAnamnesi, principale->NoteAnamnesi);
+    if (r == rc::Ok) r = b.putString(cc::Mancanti, principale->Mancanti);
+    if (r == rc::Ok) r = (*cursore_)->modify(b, true);
+    return ChkRslt(r, "Modify") == rc::Ok;
 }
 
 bool DatabaseCartelle::SetGrafico(const std::string& nome)
 {
     if (!legato()) return false;
-    buffer_->putString(cc::Grafico, nome);
-    return ChkRslt((*cursore_)->modify(*buffer_, true), "Modify") == rc::Ok;
+    engine::Result r = buffer_->putString(cc::Grafico, nome);
+    if (r == rc::Ok) r = (*cursore_)->modify(*buffer_, true);
+    return ChkRslt(r, "Modify") == rc::Ok;
 }
 
 void DatabaseCartelle::GetGrafico(std::string& nome) const
@@ -252,9 +260,10 @@ bool DatabaseCartelle::DuplicaCartella(short cartella, short nuova)
     if ((*cursore_)->clone(&clone) != rc::Ok) return false;
     if (!PosizionaCartella(cartella)) return false;
     engine::Record copia = *buffer_;
-    copia.putInt(cc::Numero, nuova);
+    engine::Result r = copia.putInt(cc::Numero, nuova);
     engine::Record destinazione = clone->makeRecord();
-    if (ChkRslt(clone->setToKey(engine::KeySearch::Exact, 2, copia), "Set Cartella")) return false;
+    if (r == rc::Ok) r = clone->setToKey(engine::KeySearch::Exact, 2, copia);
+    if (ChkRslt(r, "Set Cartella")) return false;
     if (clone->next(&destinazione) != rc::Ok) return false;
     if (ChkRslt(clone->modify(copia, true), "duplica cartella")) return false;
     return CopiaBlob(**cursore_, *clone, cc::NoteCliniche);
@@ -274,7 +283,7 @@ bool DatabaseCartelle::Cancella(short codice)
 {
     if (!legato()) return false;
     engine::Engine::idle();
-    buffer_->putInt(cc::Codice, codice);
+    if (ChkRslt(buffer_->putInt(cc::Codice, codice), "Range cartel")) return false;
     return cancellaRange(1);
 }
 
@@ -282,8 +291,9 @@ bool DatabaseCartelle::CancellaCartella(short codice, short cartella)
 {
     if (!legato()) return false;
     engine::Engine::idle();
-    buffer_->putInt(cc::Codice, codice);
-    buffer_->putInt(cc::Numero, cartella);
+    engine::Result r = buffer_->putInt(cc::Codice, codice);
+    if (r == rc::Ok) r = buffer_->putInt(cc::Numero, cartella);
+    if (ChkRslt(r, "Range cartel")) return false;
     return cancellaRange(2);
 }
 
@@ -303,7 +313,7 @@ bool CopiaBlob(engine::Cursor& origine, engine::Cursor& destinazione, int campo)
     if (!r) r = dest->write(0, bytes);
     if (ChkRslt(r, "PutBlob")) return false;
     dest->free();
-    destinazione.releaseLock();
+    (void)destinazione.releaseLock(); // the row's lock when one was held (NotLocked otherwise)
     return true;
 }
 

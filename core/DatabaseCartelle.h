@@ -79,35 +79,35 @@ public:
     bool Leggi(TCartellaRec* rec);
     // Writes the list data into the row in the buffer (the caller positions first). An empty or
     // unreadable date text leaves the stored date.
-    bool Salva(TCartellaRec* rec);
+    [[nodiscard]] bool Salva(TCartellaRec* rec);
     // Appends the folder after the accessor's folder number for the accessor's patient: zero amounts,
     // open, the registry's price list and chart picture, the current summary's discount; anamnesis
     // and missing teeth come from the accessor's folder when it exists.
-    bool Nuova(TCartellaRec* rec);
+    [[nodiscard]] bool Nuova(TCartellaRec* rec);
 
     // Loads folder `cartella` into the records; any of them may be null.
     bool Carica(TPrincipaleRec* principale, QTextDocument* note, TPrezziStruct* prezzi, short cartella);
     // Writes the money summary into folder `cartella`; its changed flag is cleared once the row is
     // written. Failures are reported and leave the flag set.
-    bool SalvaPrezzi(TPrezziStruct& prezzi, short cartella);
-    bool SalvaNoteCliniche(const QTextDocument& note, short cartella);
-    bool SalvaAnamnesi(const TPrincipaleRec* principale, short cartella);
+    [[nodiscard]] bool SalvaPrezzi(TPrezziStruct& prezzi, short cartella);
+    [[nodiscard]] bool SalvaNoteCliniche(const QTextDocument& note, short cartella);
+    [[nodiscard]] bool SalvaAnamnesi(const TPrincipaleRec* principale, short cartella);
     // The clinical notes of folder `cartella` as stored bytes (RTF or plain text).
     bool LeggiNoteCliniche(std::string& note, short cartella);
-    bool ScriviNoteCliniche(std::string_view note, short cartella);
+    [[nodiscard]] bool ScriviNoteCliniche(std::string_view note, short cartella);
 
     // Writes the chart picture into the row in the buffer; a failed write is reported.
-    bool SetGrafico(const std::string& nome);
+    [[nodiscard]] bool SetGrafico(const std::string& nome);
     // The chart picture of the row in the buffer; never empty ("sc1.bmp" at last).
     void GetGrafico(std::string& nome) const;
     void GetPrezziairo(std::string& nome) const;
 
     // Copies the row and notes of folder `cartella` onto the existing folder `nuova`.
-    bool DuplicaCartella(short cartella, short nuova);
+    [[nodiscard]] bool DuplicaCartella(short cartella, short nuova);
     // Delete the patient's or one folder's rows; false, with the failure reported, when the rows cannot
     // be singled out or a row could not be deleted.
-    bool Cancella(short codice);
-    bool CancellaCartella(short codice, short cartella);
+    [[nodiscard]] bool Cancella(short codice);
+    [[nodiscard]] bool CancellaCartella(short codice, short cartella);
 
 private:
     bool legato() const { return cursore_ && *cursore_ && buffer_; }

@@ -62,10 +62,11 @@ bool DatabaseContab::Cerca()
     if (!legato()) return false;
     engine::Cursor& c = **cursore_;
     engine::Record& b = *buffer_;
-    c.init(&b);
-    b.putInt(ct::Codice, codice_);
-    b.putInt(ct::Cartella, cartella_);
-    return ChkRslt(c.setRange(&b, 2, true, &b, 2, true), "Range contab") == rc::Ok;
+    engine::Result r = c.init(&b);
+    if (r == rc::Ok) r = b.putInt(ct::Codice, codice_);
+    if (r == rc::Ok) r = b.putInt(ct::Cartella, cartella_);
+    if (r == rc::Ok) r = c.setRange(&b, 2, true, &b, 2, true);
+    return ChkRslt(r, "Range contab") == rc::Ok;
 }
 
 bool DatabaseContab::IsCliente(TContabRec* rec, TContabRecAn* an)
@@ -121,10 +122,11 @@ bool DatabaseContab::Posiziona(std::uint32_t numero, TContabRec* rec, std::strin
     engine::Engine::idle();
     engine::Cursor& c = **cursore_;
     engine::Record& b = *buffer_;
-    b.putInt(ct::Codice, codice_);
-    b.putInt(ct::Cartella, cartella_);
-    b.putInt(ct::Auto, numero);
-    if (ChkRslt(c.setToKey(engine::KeySearch::Exact, 3, b), "Set COntab")) return false;
+    engine::Result r = b.putInt(ct::Codice, codice_);
+    if (r == rc::Ok) r = b.putInt(ct::Cartella, cartella_);
+    if (r == rc::Ok) r = b.putInt(ct::Auto, numero);
+    if (r == rc::Ok) r = c.setToKey(engine::KeySearch::Exact, 3, b);
+    if (ChkRslt(r, "Set COntab")) return false;
     if (c.next(&b) != rc::Ok) return false;
     if (rec) Leggi(rec, descrizione, an);
     return true;
@@ -136,39 +138,40 @@ bool DatabaseContab::Salva(TContabRec* rec, bool nuovo, const std::string* descr
     if (!rec || !legato()) return false;
     engine::Cursor& c = **cursore_;
     engine::Record& b = *buffer_;
+    engine::Result r = rc::Ok;
     if (nuovo) {
-        c.init(&b);
-        b.putInt(ct::Codice, codice_);
-        b.putInt(ct::Cartella, cartella_);
-        b.putBlank(ct::Auto);
+        r = c.init(&b);
+        if (r == rc::Ok) r = b.putInt(ct::Codice, codice_);
+        if (r == rc::Ok) r = b.putInt(ct::Cartella, cartella_);
+        if (r == rc::Ok) r = b.putBlank(ct::Auto);
     }
-    b.putInt(ct::Tipo, rec->Tipo);
-    b.putString(ct::Numero, rec->Numero);
+    if (r == rc::Ok) r = b.putInt(ct::Tipo, rec->Tipo);
+    if (r == rc::Ok) r = b.putString(ct::Numero, rec->Numero);
     PutDateField(b, ct::Data, rec->Data);
-    PutFloatField(b, ct::Importo, rec->Importo);
-    b.putInt(ct::CassaBanca, rec->CassaBanca);
-    b.putString(ct::Dottore, rec->Dottore);
-    PutFloatField(b, ct::ImportoTasse, rec->ImportoTasse);
+    if (r == rc::Ok) r = PutFloatField(b, ct::Importo, rec->Importo);
+    if (r == rc::Ok) r = b.putInt(ct::CassaBanca, rec->CassaBanca);
+    if (r == rc::Ok) r = b.putString(ct::Dottore, rec->Dottore);
+    if (r == rc::Ok) r = PutFloatField(b, ct::ImportoTasse, rec->ImportoTasse);
     PutDateField(b, ct::DataScad, rec->DataScad);
-    b.putString(ct::Conto, rec->Conto);
-    b.putString(ct::DescrMov, rec->DescrMov);
-    b.putDouble(ct::ImportoIva, rec->ImportoIva);
-    b.putDouble(ct::ImportoRA, rec->ImportoRA);
-    b.putBool(ct::Pagato, rec->Pagato != 0);
-    b.putBool(ct::InScadenza, rec->InScadenza != 0);
-    b.putBool(ct::ConIva, rec->ConIva != 0);
-    b.putBool(ct::ConRA, rec->ConRA != 0);
-    b.putString(ct::Suffisso, rec->Suffisso);
-    b.putString(ct::Intestazione, rec->Intestazione);
-    b.putString(ct::Valuta, dbkit::isEuro(rec->Valuta) ? "E" : "");
-    b.putString(ct::FattConv, rec->FattConv);
-    if (rec->BancaDiGiro == -1)
-        b.putBlank(ct::BancaDiGiro);
-    else
-        b.putInt(ct::BancaDiGiro, rec->BancaDiGiro);
+    if (r == rc::Ok) r = b.putString(ct::Conto, rec->Conto);
+    if (r == rc::Ok) r = b.putString(ct::DescrMov, rec->DescrMov);
+    if (r == rc::Ok) r = b.putDouble(ct::ImportoIva, rec->ImportoIva);
+    if (r == rc::Ok) r = b.putDouble(ct::ImportoRA, rec->ImportoRA);
+    if (r == rc::Ok) r = b.putBool(ct::Pagato, rec->Pagato != 0);
+    if (r == rc::Ok) r = b.putBool(ct::InScadenza, rec->InScadenza != 0);
+    if (r == rc::Ok) r = b.putBool(ct::ConIva, rec->ConIva != 0);
+    if (r == rc::Ok) r = b.putBool(ct::ConRA, rec->ConRA != 0);
+    if (r == rc::Ok) r = b.putString(ct::Suffisso, rec->Suffisso);
+    if (r == rc::Ok) r = b.putString(ct::Intestazione, rec->Intestazione);
+    if (r == rc::Ok) r = b.putString(ct::Valuta, dbkit::isEuro(rec->Valuta) ? "E" : "");
+    if (r == rc::Ok) r = b.putString(ct::FattConv, rec->FattConv);
+    if (r == rc::Ok)
+        r = rec->BancaDiGiro == -1 ? b.putBlank(ct::BancaDiGiro)
+                                   : b.putInt(ct::BancaDiGiro, rec->BancaDiGiro);
     if (an)
         for (int i = 0; i < 8; ++i)
-            b.putString(ct::Cognome + i, an->*kCampiAn[i]);
+            if (r == rc::Ok) r = b.putString(ct::Cognome + i, an->*kCampiAn[i]);
+    if (ChkRslt(r, nuovo ? "Append" : "Modify")) return false;
     if (nuovo) {
         if (ChkRslt(c.append(b), "Append")) return false;
         if (c.getRecord(&b) == rc::Ok) rec->Auto = GetAutoIncField(b, ct::Auto);
@@ -201,7 +204,7 @@ bool DatabaseContab::CancellaTipoMov(tipo_doc tipo)
 {
     if (!legato()) return false;
     engine::Cursor& c = **cursore_;
-    c.setToBegin();
+    if (ChkRslt(c.setToBegin(), "Delete")) return false;
     while (c.next(buffer_) == rc::Ok) {
         std::int32_t v = 0;
         bool blank = true;
@@ -225,9 +228,10 @@ bool DatabaseContab::Cancella(short codice)
     engine::Engine::idle();
     codice_ = codice; // the folder stays: the accessor goes on working on it
     if (!legato()) return false;
-    buffer_->putInt(ct::Codice, codice);
+    engine::Result r = buffer_->putInt(ct::Codice, codice);
     // Without its range the walk would reach other patients' movements: nothing is deleted.
-    if (ChkRslt((*cursore_)->setRange(buffer_, 1, true, buffer_, 1, true), "Range contab")) return false;
+    if (r == rc::Ok) r = (*cursore_)->setRange(buffer_, 1, true, buffer_, 1, true);
+    if (ChkRslt(r, "Range contab")) return false;
     return cancellaTutto();
 }
 
@@ -244,17 +248,18 @@ bool DatabaseContab::DuplicaCartella(short, short nuova)
     Cursore clone;
     if ((*cursore_)->clone(&clone) != rc::Ok) return false;
     if (!Cerca()) return false;
-    clone->resetRange();
+    if (ChkRslt(clone->resetRange(), "Range contab")) return false;
     engine::Cursor& c = **cursore_;
     while (c.next(buffer_) == rc::Ok) {
         engine::Record copia = *buffer_;
-        copia.putInt(ct::Cartella, nuova);
-        copia.putBlank(ct::Auto);
-        if (ChkRslt(clone->insert(copia), "Append Contab")) return false;
+        engine::Result r = copia.putInt(ct::Cartella, nuova);
+        if (r == rc::Ok) r = copia.putBlank(ct::Auto);
+        if (r == rc::Ok) r = clone->insert(copia);
+        if (ChkRslt(r, "Append Contab")) return false;
         // The clone stands on the copy and this cursor on its source: the description follows.
         if (!CopiaBlob(c, *clone, ct::Descrizione)) return false;
     }
-    c.save();
+    (void)c.save(); // the copies are written already: save only checks the cursor
     return true;
 }
 
@@ -270,17 +275,18 @@ bool DatabaseContab::Conv2Euro()
             // The stored lire amount is whole; its text form is what the old rows held.
             double lire = GetFloatField(b, campo, "");
             if (lire != 0) dbkit::ConvertiPrezzo(lire, "E", "");
-            PutFloatField(b, campo, dbkit::ltoaE(lire, "E"));
+            return PutFloatField(b, campo, dbkit::ltoaE(lire, "E"));
         };
-        converti(ct::Importo);
-        converti(ct::ImportoTasse);
+        engine::Result r = converti(ct::Importo);
+        if (r == rc::Ok) r = converti(ct::ImportoTasse);
         for (int campo : {ct::ImportoIva, ct::ImportoRA}) {
             double v = GetFloatField(b, campo, "");
             dbkit::ConvertiPrezzo(v, "E", "");
-            b.putDouble(campo, v);
+            if (r == rc::Ok) r = b.putDouble(campo, v);
         }
-        b.putString(ct::Valuta, "E");
-        if (c.modify(b, true) != rc::Ok) tutto = false;
+        if (r == rc::Ok) r = b.putString(ct::Valuta, "E");
+        // A row whose amounts do not convert stays in lire, whole.
+        if (r != rc::Ok || c.modify(b, true) != rc::Ok) tutto = false;
     }
     return tutto;
 }

@@ -106,22 +106,22 @@ public:
     void Leggi(TContabRec* rec, std::string* descrizione = nullptr, TContabRecAn* an = nullptr);
     // Appends (`nuovo`, the new number comes back in rec->Auto) or rewrites the movement in the
     // buffer; the description memo is `descrizione` when given, else rec->Descrizione.
-    bool Salva(TContabRec* rec, bool nuovo, const std::string* descrizione = nullptr,
-               const TContabRecAn* an = nullptr);
-    bool CancellaProgressivo(std::uint32_t numero, TContabRec* rec = nullptr);
+    [[nodiscard]] bool Salva(TContabRec* rec, bool nuovo, const std::string* descrizione = nullptr,
+                             const TContabRecAn* an = nullptr);
+    [[nodiscard]] bool CancellaProgressivo(std::uint32_t numero, TContabRec* rec = nullptr);
     // Deletes the folder's movements dated from `dal` to `al` (both included); blank dates stay.
-    bool CancellaPeriodo(const dbkit::TData& dal, const dbkit::TData& al);
+    [[nodiscard]] bool CancellaPeriodo(const dbkit::TData& dal, const dbkit::TData& al);
     // Deletes the movements of kind `tipo` in the range set by Cerca.
-    bool CancellaTipoMov(tipo_doc tipo);
+    [[nodiscard]] bool CancellaTipoMov(tipo_doc tipo);
     // Delete a patient's or a folder's movements; false, with the failure reported, when they cannot be
     // singled out or one could not be deleted. Cancella takes `codice` as the accessor's patient and
     // keeps its folder.
-    bool Cancella(short codice);
-    bool CancellaCartella(short codice, short cartella);
+    [[nodiscard]] bool Cancella(short codice);
+    [[nodiscard]] bool CancellaCartella(short codice, short cartella);
     // Copies the accessor's folder's movements, with their descriptions, into folder `nuova`.
-    bool DuplicaCartella(short cartella, short nuova);
+    [[nodiscard]] bool DuplicaCartella(short cartella, short nuova);
     // Converts the folder's lire movements to euro at the process's rate; euro ones stay.
-    bool Conv2Euro();
+    [[nodiscard]] bool Conv2Euro();
 
 private:
     bool legato() const { return cursore_ && *cursore_ && buffer_; }

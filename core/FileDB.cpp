@@ -98,20 +98,20 @@ Cursore cloneSuCodice(engine::Cursor& an, bool* suIndice)
     Cursore k;
     if (an.clone(&k)) return {};
     *suIndice = k->switchIndex(dbkit::kIndiceCodiceCliente) == rc::Ok;
-    if (!*suIndice) k->switchIndex(-1);
+    if (!*suIndice) (void)k->switchIndex(-1); // the natural order is always there
     return k;
 }
 
 // The highest (`alto`) or lowest code used in one table; nothing when no row has a code.
 std::optional<std::int32_t> estremo(engine::Cursor& cursore, int campo, bool registro, bool alto)
 {
-    cursore.reread();
+    (void)cursore.reread(); // a cursor that cannot reread cannot be cloned either, just below
     Cursore k;
     bool ordinato = true;
     if (registro) {
         k = cloneSuCodice(cursore, &ordinato);
-    } else if (cursore.clone(&k) == rc::Ok) {
-        k->resetRange();
+    } else if (cursore.clone(&k) == rc::Ok && k->resetRange() != rc::Ok) {
+        k.reset(); // within the original's range it would miss codes
     }
     if (!k) return std::nullopt;
     engine::Record r = k->makeRecord();
@@ -142,8 +142,8 @@ bool codiceUsato(engine::Cursor& cursore, int campo, bool registro, std::int16_t
     bool ordinato = true;
     if (registro) {
         k = cloneSuCodice(cursore, &ordinato);
-    } else if (cursore.clone(&k) == rc::Ok) {
-        k->resetRange();
+    } else if (cursore.clone(&k) == rc::Ok && k->resetRange() != rc::Ok) {
+        k.reset(); // within the original's range it would miss codes
     }
     if (!k) return true; // unreadable: never hand the code out
     engine::Record r = k->makeRecord();
@@ -155,7 +155,7 @@ bool codiceUsato(engine::Cursor& cursore, int campo, bool registro, std::int16_t
         }
         return false;
     }
-    r.putInt(campo, codice);
+    if (r.putInt(campo, codice) != rc::Ok) return true; // unsearchable: never hand the code out
     return k->setToKey(engine::KeySearch::Exact, 1, r) == rc::Ok;
 }
 
@@ -167,8 +167,9 @@ bool cancellaAnagrafica(engine::Cursor& an, std::int16_t codice)
     if (!k) return false;
     engine::Record r = k->makeRecord();
     if (ordinato) {
-        r.putInt(kCodiceAn, codice);
-        if (ChkRslt(k->setRange(&r, 1, true, &r, 1, true), "Range anag")) return false;
+        Result e = r.putInt(kCodiceAn, codice);
+        if (e == rc::Ok) e = k->setRange(&r, 1, true, &r, 1, true);
+        if (ChkRslt(e, "Range anag")) return false;
     }
     while (k->next(&r) == rc::Ok) {
         std::int32_t v = 0;
@@ -289,24 +290,22 @@ std::uint32_t TCursori::RecCount(int fornitori)
     const bool suIndice = c.switchIndex(dbkit::kIndiceCodiceCliente) == rc::Ok;
     if (suIndice) {
         engine::Record chiave = c.makeRecord();
-        chiave.putInt(kCodiceAn, 0);
-        Result r = fornitori ? c.setRange(nullptr, 0, true, &chiave, 1, false)
-                             : c.setRange(&chiave, 1, false, nullptr, 0, true);
+        Result r = chiave.putInt(kCodiceAn, 0);
+        if (r == rc::Ok)
+            r = fornitori ? c.setRange(nullptr, 0, true, &chiave, 1, false)
+                          : c.setRange(&chiave, 1, false, nullptr, 0, true);
         ChkRslt(r, "Set Range");
     }
     std::int64_t n = 0;
     if (c.recordCount(&n)) n = 0;
-    if (suIndice) {
-        c.resetRange();
-        c.switchIndex(0);
-    }
+    if (suIndice) ChkRslt(c.switchIndex(0), "Index"); // back on the primary index, without the range
     return static_cast<std::uint32_t>(std::max<std::int64_t>(n, 0));
 }
 
 void TCursori::SaveToDisk()
 {
     for (engine::Cursor* c : Tutti())
-        c->save();
+        (void)c->save(); // nothing is buffered: save only checks the cursor
 }
 
 bool TCursori::Chiudi()
@@ -322,8 +321,10 @@ bool TCursori::ClonaAn(TCursori* origine)
 {
     Chiudi();
     if (!origine || !origine->CursoreAn) return false;
-    if (origine->CursoreAn->clone(&CursoreAn) != rc::Ok) return false;
-    CursoreAn->setToBegin();
+    if (origine->CursoreAn->clone(&CursoreAn) != rc::Ok || CursoreAn->setToBegin() != rc::Ok) {
+        CursoreAn.reset();
+        return false;
+    }
     BufferAn = CursoreAn->makeRecord();
     Percorso = origine->Percorso;
     db_ = origine->db_;
@@ -499,7 +500,7 @@ bool TFileDB::nuovoCodice(short n, short& codice, bool fornitore)
     std::shared_ptr<TCursori> a = Archivio(n);
     if (!a || !a->Aperto()) return false;
     engine::Engine::idle();
-    a->CursoreCartelle->resetRange();
+    if (ChkRslt(a->CursoreCartelle->resetRange(), "Range cartel")) return false;
     struct Tabella
     {
         engine::Cursor* c;
@@ -550,21 +551,23 @@ bool TFileDB::NuovoCodice(short n, short& codice, bool fornitore)
     std::shared_ptr<TCursori> a = Archivio(n);
     engine::Cursor& c = *a->CursoreCartelle;
     engine::Record& b = a->BufferCartelle;
-    c.init(&b);
-    b.putInt(1, codice);
-    b.putInt(2, 0);
-    b.putString(3, "Conservativa");
-    if (dbkit::TData oggi = dbkit::TData::today(); oggi.isValid()) b.putDate(4, oggi.toEngineDate());
+    Result r = c.init(&b);
+    if (r == rc::Ok) r = b.putInt(1, codice);
+    if (r == rc::Ok) r = b.putInt(2, 0);
+    if (r == rc::Ok) r = b.putString(3, "Conservativa");
+    if (dbkit::TData oggi = dbkit::TData::today(); r == rc::Ok && oggi.isValid())
+        r = b.putDate(4, oggi.toEngineDate());
     for (int campo : {6, 22, 7, 8, 10})
-        b.putDouble(campo, 0);
+        if (r == rc::Ok) r = b.putDouble(campo, 0);
     for (int campo : {9, 11, 12, 13, 14, 17, 19})
-        b.putInt(campo, 0);
-    if (!fornitore && _AnStruct) {
-        b.putString(20, _AnStruct->Prezziario);
-        b.putString(21, _AnStruct->Grafico);
+        if (r == rc::Ok) r = b.putInt(campo, 0);
+    if (r == rc::Ok && !fornitore && _AnStruct) {
+        r = b.putString(20, _AnStruct->Prezziario);
+        if (r == rc::Ok) r = b.putString(21, _AnStruct->Grafico);
     }
-    if (ValutaEuro()) b.putString(23, "E");
-    return ChkRslt(c.append(b), "Append") == rc::Ok;
+    if (r == rc::Ok && ValutaEuro()) r = b.putString(23, "E");
+    if (r == rc::Ok) r = c.append(b);
+    return ChkRslt(r, "Append") == rc::Ok;
 }
 
 void TFileDB::ApriCloniAn()
@@ -599,7 +602,7 @@ void TFileDB::SetBookMarks(short n)
 {
     std::shared_ptr<TCursori> a = Archivio(n);
     if (!a || !a->CursoreAn || !BookMark) return;
-    a->CursoreAn->setToBookmark(*BookMark);
+    (void)a->CursoreAn->setToBookmark(*BookMark); // a row deleted meanwhile leaves the cursor where it is
 }
 
 bool TFileDB::ApriIndiciSecondari()
@@ -617,8 +620,9 @@ bool TFileDB::ApriIndiciSecondari()
 void TFileDB::ChiudiIndiciSecondari()
 {
     for (auto& a : Archivi) {
-        if (a->CursoreAn) a->CursoreAn->switchIndex(0);
-        if (a->CursoreContab) a->CursoreContab->switchIndex(0);
+        // The primary index is always there.
+        if (a->CursoreAn) (void)a->CursoreAn->switchIndex(0);
+        if (a->CursoreContab) (void)a->CursoreContab->switchIndex(0);
     }
     ModoIndici = 0;
 }
@@ -679,8 +683,10 @@ Cursore TFileDB::ClonaAnagrafica(short n, int* dimRecord, bool soloCorrente)
     Cursore k;
     if (a->CursoreAn->clone(&k) != rc::Ok) return {};
     if (soloCorrente) {
-        k->switchIndex(0);
-        ChkRslt(k->setRange(&a->BufferAn, 3, true, &a->BufferAn, 3, true), "Set Range");
+        Result r = k->switchIndex(0);
+        if (r == rc::Ok) r = k->setRange(&a->BufferAn, 3, true, &a->BufferAn, 3, true);
+        // Without its range the clone would hold every patient, not the current one.
+        if (ChkRslt(r, "Set Range")) return {};
     }
     if (dimRecord) *dimRecord = a->CursoreAn->properties().recordSize;
     return k;

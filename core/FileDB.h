@@ -48,7 +48,8 @@ public:
     // `db`, upgrading old layouts, and makes the four buffers; with `indiciSecondari` non-zero it then
     // switches to the secondary indexes. On any failure everything opened is closed and the result is
     // false (the table-opening service has told the user why).
-    bool Apri(const std::string& percorso, int indiciSecondari, engine::Session* db, ui::Owner owner = {});
+    [[nodiscard]] bool Apri(const std::string& percorso, int indiciSecondari, engine::Session* db,
+                            ui::Owner owner = {});
     // Registry on index 3 (Codice Cliente) and movements on index 6 (Data), creating a missing index.
     bool ApriIndiciSecondari();
     // Registry rows with codes above 0 (`fornitori` 0) or below 0 (non-zero). The registry cursor is
@@ -133,7 +134,7 @@ public:
     bool GetNuovoCodicePaz(short n, short& codice);
     bool GetNuovoCodiceForn(short n, short& codice);
     // Reserves a new code by appending its folder 0; true when the row was appended.
-    bool NuovoCodice(short n, short& codice, bool fornitore);
+    [[nodiscard]] bool NuovoCodice(short n, short& codice, bool fornitore);
 
     void ApriCloniAn();
     void ChiudiCloniAn();
@@ -144,12 +145,12 @@ public:
 
     // Copies folder `cartella` of patient `codice` (its row and notes, movements and clinical entries)
     // onto the existing folder `nuova`, in one transaction: on any failure nothing is changed.
-    bool DuplicaCartella(short n, short codice, short cartella, short nuova);
+    [[nodiscard]] bool DuplicaCartella(short n, short codice, short cartella, short nuova);
     // Deletes a patient from archive `n`: registry rows, clinical entries, folders and movements with
     // that code, in one transaction (all or nothing).
-    bool CancellaPaziente(short n, short codice);
+    [[nodiscard]] bool CancellaPaziente(short n, short codice);
     // Deletes one folder with its clinical entries and movements, in one transaction.
-    bool CancellaCartella(short n, short codice, short cartella);
+    [[nodiscard]] bool CancellaCartella(short n, short codice, short cartella);
 
     // A clone of archive `n`'s registry cursor for a caller that reads it alone; with `soloCorrente`
     // limited to the row whose key is in the archive's registry buffer. `dimRecord`, when given,
@@ -166,7 +167,7 @@ private:
 // Creates a new archive on disk: the sub-folders "contab", "clinica" and "cartelle" beside the
 // registry path where missing, then the four tables (the registry with its search indexes). False at
 // the first table that cannot be made.
-bool CreaFileDB(const std::string& percorso, engine::Session* db);
+[[nodiscard]] bool CreaFileDB(const std::string& percorso, engine::Session* db);
 
 // The registry's indexes for the searches, beside those of its layout: the badge, so that a badge is
 // found by a seek, and surname, name and code without regard to letter case, so that a criterion

@@ -270,11 +270,11 @@ bool TFileDBCod::Conv2Euro()
     {
         engine::Transaction t(*db, {cursore_.get()});
         if (dbkit::ChkRslt(t.result(), "Transaction") == 0) {
-            ok = true;
-            cursore_->setToBegin();
             const std::string tipo = TipoPredefinito();
-            engine::Result r = rc::Ok;
-            while ((r = cursore_->next(&buffer_)) == rc::Ok) {
+            // A walk that does not start at the top would leave rows in lire.
+            engine::Result r = cursore_->setToBegin();
+            ok = dbkit::ChkRslt(r, "Conv2Euro") == 0;
+            while (ok && (r = cursore_->next(&buffer_)) == rc::Ok) {
                 TCodiciRec rec;
                 leggiRecord(rec, tipo);
                 if (!rec.Valuta.empty()) continue;
@@ -364,8 +364,8 @@ bool TFileDBCod::NuovoRecord(const TCodiciRec& rec)
 engine::Result TFileDBCod::Trova(const ChiaveCodice& chiave)
 {
     if (!cursore_) return rc::InvalidHandle;
-    cursore_->init(&buffer_);
-    engine::Result r = buffer_.putString(kTerapia, chiave.Terapia);
+    engine::Result r = cursore_->init(&buffer_);
+    if (r == rc::Ok) r = buffer_.putString(kTerapia, chiave.Terapia);
     if (r == rc::Ok) r = buffer_.putInt(kProgressivo, chiave.Progressivo);
     if (r == rc::Ok) r = cursore_->setToKey(engine::KeySearch::Exact, 2, buffer_);
     if (r == rc::RecordNotFound) return r;

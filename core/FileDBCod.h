@@ -78,7 +78,7 @@ public:
     // Converts every lire record of the open table to euro in place, in one transaction; records with a
     // blank kind get the default kind. The tree is not touched: the caller saves it before and reloads
     // it after. False when nothing is open or the conversion failed (nothing is then changed).
-    bool Conv2Euro();
+    [[nodiscard]] bool Conv2Euro();
 
     // ---- record operations on the open table ----
     bool gotoBegin();
@@ -86,7 +86,7 @@ public:
     // reported. A blank kind reads as `tipoPredefinito`.
     bool IsRecord(TCodiciRec& rec, std::string_view tipoPredefinito);
     // Appends `rec`; an engine error is reported ("Append") and gives false.
-    bool NuovoRecord(const TCodiciRec& rec);
+    [[nodiscard]] bool NuovoRecord(const TCodiciRec& rec);
     // Makes the record with this key current: Ok, RecordNotFound when there is none (not reported), or
     // the engine's failure of the search (reported, "Set codice").
     engine::Result Trova(const ChiaveCodice& chiave);
@@ -99,12 +99,13 @@ public:
     bool Posiziona(const ChiaveCodice& chiave);
     bool Posiziona(const TCodiciRec& rec) { return Posiziona(ChiaveCodice{rec.Terapia, rec.Progressivo}); }
     // Rewrites the current record with `rec`; an engine error is reported ("Modify") and gives false.
-    bool Salva(const TCodiciRec& rec);
+    [[nodiscard]] bool Salva(const TCodiciRec& rec);
     // Posiziona on `chiave` (by default the record's own key), then Salva.
-    bool ModificaRecord(const TCodiciRec& rec, const std::optional<ChiaveCodice>& chiave = std::nullopt);
+    [[nodiscard]] bool ModificaRecord(const TCodiciRec& rec,
+                                      const std::optional<ChiaveCodice>& chiave = std::nullopt);
     // Posiziona, then deletes the current record. True when it was deleted or was not there; an engine
     // error is reported ("Delete") and gives false.
-    bool CancellaRecord(const ChiaveCodice& chiave);
+    [[nodiscard]] bool CancellaRecord(const ChiaveCodice& chiave);
 
     // The path of a bare list name in the "codici" folder of `cartella`: folder, a backslash unless it
     // ends in one, "codici\" and the name.

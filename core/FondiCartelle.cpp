@@ -48,13 +48,14 @@ Cursore cloneSu(engine::Cursor& c, short codice, short cartella)
     Cursore k;
     if (ChkRslt(c.clone(&k), "Clona")) return {};
     engine::Record chiave = k->makeRecord();
-    chiave.putInt(kCodice, codice);
+    Result r = chiave.putInt(kCodice, codice);
     int campi = 1;
     if (cartella >= 0) {
-        chiave.putInt(kCartella, cartella);
+        if (r == rc::Ok) r = chiave.putInt(kCartella, cartella);
         campi = 2;
     }
-    if (ChkRslt(k->setRange(&chiave, campi, true, &chiave, campi, true), "SetRange")) return {};
+    if (r == rc::Ok) r = k->setRange(&chiave, campi, true, &chiave, campi, true);
+    if (ChkRslt(r, "SetRange")) return {};
     return k;
 }
 
@@ -178,12 +179,12 @@ bool FondiCartelle::spostaRighe(engine::Cursor& cursore, short da, short a)
     if (!k) return false;
     std::vector<engine::Bookmark> righe;
     if (!posizioni(*k, righe)) return false;
-    k->resetRange();
+    // The rows leave the range as they move.
+    if (ChkRslt(k->resetRange(), "SetRange")) return false;
     engine::Record r = k->makeRecord();
     for (const engine::Bookmark& b : righe) {
         if (ChkRslt(k->setToBookmark(b), "Bookmark") || ChkRslt(k->getRecord(&r), "GetRecord")) return false;
-        r.putInt(kCartella, a);
-        if (ChkRslt(k->modify(r, true), "Modify")) return false;
+        if (ChkRslt(r.putInt(kCartella, a), "Modify") || ChkRslt(k->modify(r, true), "Modify")) return false;
         passo("riga");
     }
     return true;
@@ -236,14 +237,15 @@ bool FondiCartelle::fondiClinica(short destinazione, const std::vector<short>& a
                 }
             }
         }
-        k->resetRange();
+        if (ChkRslt(k->resetRange(), "SetRange")) return false; // the rows leave the range as they move
         engine::Record r = k->makeRecord();
         for (std::size_t i = 0; i < pos.size(); ++i) {
             if (ChkRslt(k->setToBookmark(pos[i]), "Bookmark") || ChkRslt(k->getRecord(&r), "GetRecord"))
                 return false;
-            r.putInt(kCartella, destinazione);
-            r.putInt(cl::Link, link[i]);
-            if (ChkRslt(k->modify(r, true), "Modify")) return false;
+            Result e = r.putInt(kCartella, destinazione);
+            if (e == rc::Ok) e = r.putInt(cl::Link, link[i]);
+            if (e == rc::Ok) e = k->modify(r, true);
+            if (ChkRslt(e, "Modify")) return false;
             passo("riga");
         }
     }
@@ -257,9 +259,9 @@ bool FondiCartelle::fondiRighe(const std::vector<short>& cartelle, int senzaImpo
     if (!k) return false;
     engine::Record r = k->makeRecord();
     auto posiziona = [&](short n) {
-        r.putInt(kCodice, codice_);
-        r.putInt(kCartella, n);
-        const Result res = k->setToKey(engine::KeySearch::Exact, 2, r);
+        Result res = r.putInt(kCodice, codice_);
+        if (res == rc::Ok) res = r.putInt(kCartella, n);
+        if (res == rc::Ok) res = k->setToKey(engine::KeySearch::Exact, 2, r);
         if (res != rc::Ok) {
             ChkRslt(res, "Set Cartella");
             return false;
@@ -307,8 +309,8 @@ bool FondiCartelle::fondiRighe(const std::vector<short>& cartelle, int senzaImpo
         if (ChkRslt(r.putDouble(campiImporto[j], dbkit::isEuro(valutaDest) ? v : std::round(v)), "Modify"))
             return false;
     }
-    r.putInt(cc::Sconto, 0);
-    r.putInt(cc::Disattiva, 1);
+    if (ChkRslt(r.putInt(cc::Sconto, 0), "Modify") || ChkRslt(r.putInt(cc::Disattiva, 1), "Modify"))
+        return false;
     if (ChkRslt(r.putBytes(cc::NoteCliniche, rtf::write(note)), "Modify")) return false;
     if (ChkRslt(k->modify(r, true), "Modify")) return false;
     passo("riga");

@@ -104,7 +104,8 @@ void TImpostaArchivi::Elimina()
         }
     }
     if (chiedi(kCancellaDalDisco, riga, ui::Buttons::YesNo)) {
-        dbkit::CancellaFileDB(percorso, fileDB_->Db());
+        // A table that will not go has had its box; the line leaves the list all the same, as asked.
+        (void)dbkit::CancellaFileDB(percorso, fileDB_->Db());
         AnnullaAbilitato = false;
     }
     togliRiga();

@@ -45,7 +45,8 @@ void TImpostaCodici::Elimina()
     const std::string riga = *scelta;
     if (!chiedi(kEliminaDallElenco, riga, ui::Buttons::OkCancel)) return;
     if (chiedi(kCancellaDalDisco, riga, ui::Buttons::YesNo)) {
-        dbkit::CancellaFile(riga, db_);
+        // A file that will not go has had its box; the line leaves the list all the same, as asked.
+        (void)dbkit::CancellaFile(riga, db_);
         AnnullaAbilitato = false;
     }
     togliRiga();

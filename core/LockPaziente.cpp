@@ -70,8 +70,9 @@ TLockPaziente::Esito TLockPaziente::Prendi(engine::Cursor& registro, const engin
         const Esito h = PrendiFileLock(db, fileLock, registro.fileName(), GetTextField(r, 1),
                                        GetTextField(r, 2), codice, utente, titolare);
         if (h != Esito::Preso) {
-            // Whole or not at all: the record lock goes with the refused row.
-            riga_->releaseAllLocks();
+            // Whole or not at all: the record lock goes with the refused row (closing the cursor would
+            // free it too).
+            (void)riga_->releaseAllLocks();
             riga_.reset();
             rigaPos_ = {};
             return h;
@@ -99,13 +100,14 @@ TLockPaziente::Esito TLockPaziente::PrendiRiga(engine::Cursor& registro, const e
         ChkRslt(r, "GetRecord");
         return Esito::Errore;
     }
+    // On the failures below the clone's close frees its lock even if the release cannot.
     if (GetShortField(rec, kCampoCodice) != codice) {
-        c->releaseAllLocks();
+        (void)c->releaseAllLocks();
         posizioneErrata();
         return Esito::Errore;
     }
     if (ChkRslt(c->getBookmark(&rigaPos_), "GetRecord") != rc::Ok) {
-        c->releaseAllLocks();
+        (void)c->releaseAllLocks();
         return Esito::Errore;
     }
     riga_ = std::move(c);
@@ -123,8 +125,9 @@ bool TLockPaziente::liberaRighe(const std::string& file, short codice, std::stri
 {
     engine::Cursor& t = *lockTab_;
     engine::Record chiave = t.makeRecord();
-    chiave.putString(kLockFile, file);
-    if (ChkRslt(t.setRange(&chiave, 1, true, &chiave, 1, true), fileLock_) != rc::Ok) {
+    Result k = chiave.putString(kLockFile, file);
+    if (k == rc::Ok) k = t.setRange(&chiave, 1, true, &chiave, 1, true);
+    if (ChkRslt(k, fileLock_) != rc::Ok) {
         errore = true;
         return false;
     }
@@ -139,7 +142,7 @@ bool TLockPaziente::liberaRighe(const std::string& file, short codice, std::stri
         if (l == rc::Ok) {
             // Nobody keeps it locked: its holder is gone. Removing it also frees the lock just taken.
             if (ChkRslt(t.remove(), "Release Hard Lock") != rc::Ok) {
-                t.releaseAllLocks();
+                (void)t.releaseAllLocks(); // the failure is reported; closing the table frees it too
                 errore = true;
                 libero = false;
             }
@@ -159,7 +162,10 @@ bool TLockPaziente::liberaRighe(const std::string& file, short codice, std::stri
         errore = true;
         libero = false;
     }
-    t.resetRange();
+    if (ChkRslt(t.resetRange(), fileLock_) != rc::Ok) {
+        errore = true;
+        return false;
+    }
     return libero;
 }
 
@@ -180,13 +186,17 @@ TLockPaziente::Esito TLockPaziente::PrendiFileLock(engine::Session* db, const st
     }
     engine::Cursor& t = *lockTab_;
     engine::Record riga = t.makeRecord();
-    riga.putString(kLockFile, file);
+    Result p = riga.putString(kLockFile, file);
     // The stored file text (cut to the field's width) is what the other rows are compared with.
     const std::string fileRiga = GetTextField(riga, kLockFile);
-    if (!cognome.empty()) riga.putString(kLockCognome, cognome);
-    if (!nome.empty()) riga.putString(kLockNome, nome);
-    riga.putInt(kLockCodice, codice);
-    riga.putString(kLockUser, utente);
+    if (p == rc::Ok && !cognome.empty()) p = riga.putString(kLockCognome, cognome);
+    if (p == rc::Ok && !nome.empty()) p = riga.putString(kLockNome, nome);
+    if (p == rc::Ok) p = riga.putInt(kLockCodice, codice);
+    if (p == rc::Ok) p = riga.putString(kLockUser, utente);
+    if (ChkRslt(p, "Append Hard Lock") != rc::Ok) {
+        lasciaFileLock(false);
+        return Esito::Errore;
+    }
 
     for (int tentativo = 0; tentativo < kTentativi; ++tentativo) {
         bool errore = false;
@@ -225,7 +235,7 @@ void TLockPaziente::Segui()
 {
     if (!riga_ || !rigaPos_.valid) return;
     // A key that someone else holds already stays theirs; the old key and the lock-table row remain ours.
-    if (riga_->setToBookmark(rigaPos_) == rc::Ok) riga_->getRecord(nullptr, engine::LockType::Write);
+    if (riga_->setToBookmark(rigaPos_) == rc::Ok) (void)riga_->getRecord(nullptr, engine::LockType::Write);
 }
 
 void TLockPaziente::lasciaFileLock(bool segnala)

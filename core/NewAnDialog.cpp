@@ -65,8 +65,9 @@ bool TNewAnDialog::Salva(TAnStructFiscale& pagante, short& codice)
     DatabaseAn registro(&rec_, &pagante, &a->CursoreAn, &a->BufferAn, a->Sessione());
     registro.SetCodice(nuovo);
     if (!registro.SalvaAnagrafica(true)) {
-        // The code was reserved by its folder-0 row: a patient that was not saved must not keep it.
-        fileDB_->CancellaCartella(n, nuovo, 0);
+        // The code was reserved by its folder-0 row: a patient that was not saved must not keep it. The
+        // save's failure has been shown; so has this one's, should it fail too.
+        (void)fileDB_->CancellaCartella(n, nuovo, 0);
         return false;
     }
     archivio_ = n;

@@ -28,12 +28,9 @@ constexpr int kRigheLista = 50;
 constexpr int kCognome = 1, kNome = 2, kCodice = 3, kCF = 11, kBadge = 47, kTelCell = 33, kSMS = 45;
 
 // An empty criterion is a blank key field, as the old engine stored empty text.
-void putChiave(engine::Record& r, int campo, std::string_view testo)
+Result putChiave(engine::Record& r, int campo, std::string_view testo)
 {
-    if (testo.empty())
-        r.putBlank(campo);
-    else
-        r.putString(campo, testo);
+    return testo.empty() ? r.putBlank(campo) : r.putString(campo, testo);
 }
 
 // Rows other workstations wrote become visible: when the registry is open elsewhere, the archive's
@@ -45,7 +42,7 @@ void aggiorna(TCursori& a)
     bool condivisa = false;
     if (db->isTableShared(a.Percorso, &condivisa) != rc::Ok || !condivisa) return;
     for (Cursore* c : {&a.CursoreAn, &a.CursoreContab, &a.CursoreClinica, &a.CursoreCartelle})
-        if (*c) (*c)->reread();
+        if (*c) (void)(*c)->reread(); // it fails only on a closed cursor, which has nothing to read
 }
 
 // A table name between double quotes cannot itself hold one.
@@ -214,15 +211,15 @@ bool TRicerca::StartRicerca(short n, TRicercaStruct& r, int sql)
         Result res = rc::Ok;
         if (ciecoAlleMaiuscole && !r.Cognome.empty()) {
             engine::Record fine = c.makeRecord();
-            putChiave(b, kCognome, r.Cognome);
-            putChiave(fine, kCognome, fineDelPrefisso(r.Cognome));
-            res = c.setRange(&b, 1, true, &fine, 1, true);
+            res = putChiave(b, kCognome, r.Cognome);
+            if (res == rc::Ok) res = putChiave(fine, kCognome, fineDelPrefisso(r.Cognome));
+            if (res == rc::Ok) res = c.setRange(&b, 1, true, &fine, 1, true);
         } else {
             res = c.resetRange();
         }
+        if (res == rc::Ok) res = putChiave(b, kCognome, r.Cognome);
+        if (res == rc::Ok) res = putChiave(b, kNome, r.Nome);
         if (res != rc::Ok) return false;
-        putChiave(b, kCognome, r.Cognome);
-        putChiave(b, kNome, r.Nome);
         // An exact surname and name is the first row at or after it and passes the test anyway, so one
         // greater-or-equal seek serves both. A blank name sorts before every name: the position is that
         // of the surname alone.
@@ -255,9 +252,10 @@ bool TRicerca::StartRicerca(short n, TRicercaStruct& r, int sql)
         CloseSQLRic();
         return false;
     }
-    for (std::size_t i = 0; i < valori.size(); ++i)
-        StmtRic->bindText(static_cast<int>(i + 1), valori[i]);
-    if (ChkRslt(StmtRic->execute(&CurRic), "QExec") || !CurRic) {
+    Result legati = rc::Ok;
+    for (std::size_t i = 0; i < valori.size() && legati == rc::Ok; ++i)
+        legati = StmtRic->bindText(static_cast<int>(i + 1), valori[i]);
+    if (ChkRslt(legati, "QBind") || ChkRslt(StmtRic->execute(&CurRic), "QExec") || !CurRic) {
         CloseSQLRic();
         return false;
     }
@@ -300,10 +298,10 @@ bool TRicerca::Exist(short n, std::string_view cognome, std::string_view nome, s
     engine::Engine::idle();
     engine::Cursor& c = *a->CursoreAn;
     engine::Record& b = a->BufferAn;
-    c.reread();
-    putChiave(b, kCognome, cognome);
-    putChiave(b, kNome, nome);
-    if (c.setToKey(engine::KeySearch::Exact, 2, b) != rc::Ok) return false;
+    (void)c.reread(); // it fails only on a closed cursor, which the seek below reports as not found
+    if (putChiave(b, kCognome, cognome) != rc::Ok || putChiave(b, kNome, nome) != rc::Ok ||
+        c.setToKey(engine::KeySearch::Exact, 2, b) != rc::Ok)
+        return false;
     bool trovato = false;
     while (c.next(&b) == rc::Ok) {
         if (codice) *codice = GetShortField(b, kCodice);
@@ -333,9 +331,9 @@ bool TRicerca::ExistConClona(short n, std::string_view cognome, std::string_view
     if (!k) return false;
     engine::Cursor& c = *k->CursoreAn;
     engine::Record& b = k->BufferAn;
-    putChiave(b, kCognome, cognome);
-    putChiave(b, kNome, nome);
-    if (c.setToKey(engine::KeySearch::Exact, 2, b) != rc::Ok) return false;
+    if (putChiave(b, kCognome, cognome) != rc::Ok || putChiave(b, kNome, nome) != rc::Ok ||
+        c.setToKey(engine::KeySearch::Exact, 2, b) != rc::Ok)
+        return false;
     while (c.next(&b) == rc::Ok) {
         if (badge.empty()) {
             if (an) LeggiAnagrafica(b, *an);

@@ -58,8 +58,8 @@ protected:
     {
         Cursore k;
         EXPECT_EQ(arch().CursoreAn->clone(&k), Ok);
-        k->resetRange();
-        k->setToBegin();
+        EXPECT_EQ(k->resetRange(), engine::rc::Ok);
+        EXPECT_EQ(k->setToBegin(), engine::rc::Ok);
         engine::Record r = k->makeRecord();
         while (k->next(&r) == Ok)
             if (GetShortField(r, 3) == codice) return r;
@@ -271,7 +271,7 @@ TEST_F(Anagrafica, TheRowInHandIsSavedWhereverTheArchiveCursorWent)
     ASSERT_TRUE(acc->CaricaAnagrafica());
     // Other code (a search, a list) moves the archive's cursor and buffer to another patient.
     engine::Cursor& c = *arch().CursoreAn;
-    c.setToEnd();
+    ASSERT_EQ(c.setToEnd(), engine::rc::Ok);
     ASSERT_EQ(c.prior(&arch().BufferAn), Ok);
     ASSERT_EQ(GetShortField(arch().BufferAn, 3), 2);
 
@@ -395,11 +395,11 @@ TEST_F(Anagrafica, NoOtherWorkstationCanAppendBetweenTheBadgeCheckAndTheAppend)
     auto acc = accessore(p, f);
     acc->SetCasoBadge([&] {
         engine::Record riga = suo->makeRecord();
-        suo->init(&riga);
-        riga.putString(1, "Rossi");
-        riga.putString(2, "Maria");
-        riga.putInt(3, 99);
-        riga.putString(47, "soRMar0");
+        EXPECT_EQ(suo->init(&riga), engine::rc::Ok);
+        EXPECT_EQ(riga.putString(1, "Rossi"), engine::rc::Ok);
+        EXPECT_EQ(riga.putString(2, "Maria"), engine::rc::Ok);
+        EXPECT_EQ(riga.putInt(3, 99), engine::rc::Ok);
+        EXPECT_EQ(riga.putString(47, "soRMar0"), engine::rc::Ok);
         suaAggiunta = suo->append(riga);
         return 0u;
     });

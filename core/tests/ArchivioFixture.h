@@ -60,7 +60,7 @@ protected:
     static void riga(engine::Cursor& c, const std::vector<std::pair<int, engine::Value>>& campi)
     {
         engine::Record r = c.makeRecord();
-        c.init(&r);
+        ASSERT_EQ(c.init(&r), engine::rc::Ok);
         for (const auto& [f, v] : campi)
             ASSERT_EQ(r.put(f, v), 0) << "campo " << f;
         ASSERT_EQ(c.append(r), 0) << engine::lastError().text;
@@ -105,14 +105,16 @@ protected:
     {
         Cursore k;
         if (c.clone(&k)) return -1;
-        k->resetRange();
-        k->setToBegin();
+        EXPECT_EQ(k->resetRange(), engine::rc::Ok);
+        EXPECT_EQ(k->setToBegin(), engine::rc::Ok);
         engine::Record r = k->makeRecord();
         int n = 0;
         while (k->next(&r) == 0) {
             std::int64_t v = 0, w = 0;
-            r.getInt64(campo, &v);
-            r.getInt64(2, &w);
+            EXPECT_EQ(r.getInt64(campo, &v), engine::rc::Ok);
+            if (numero >= 0) { // field 2 is a number only in the tables that have folders
+                EXPECT_EQ(r.getInt64(2, &w), engine::rc::Ok);
+            }
             if (v == codice && (numero < 0 || w == numero)) ++n;
         }
         return n;

@@ -376,8 +376,8 @@ TEST_F(CartellaTest, APatientIsDeletedOnlyUnderItsLockAndWhole)
     engine::Cursor& an = *a(0).CursoreAn;
     ASSERT_EQ(an.switchIndex(0), engine::rc::Ok);
     engine::Record chiave = an.makeRecord();
-    chiave.putString(1, "VERDI");
-    chiave.putInt(3, 2);
+    ASSERT_EQ(chiave.putString(1, "VERDI"), engine::rc::Ok);
+    ASSERT_EQ(chiave.putInt(3, 2), engine::rc::Ok);
     ASSERT_EQ(an.setToKey(engine::KeySearch::GreaterEqual, 1, chiave), engine::rc::Ok);
     ASSERT_EQ(an.next(&chiave), engine::rc::Ok);
     std::string titolare;
@@ -387,7 +387,7 @@ TEST_F(CartellaTest, APatientIsDeletedOnlyUnderItsLockAndWhole)
     EXPECT_EQ(conta(*a(0).CursoreAn, 1, 3), 1);
     ASSERT_TRUE(blocco.Rilascia());
 
-    chiave.putString(1, "ROSSI");
+    ASSERT_EQ(chiave.putString(1, "ROSSI"), engine::rc::Ok);
     ASSERT_EQ(an.setToKey(engine::KeySearch::GreaterEqual, 1, chiave), engine::rc::Ok);
     ASSERT_EQ(an.next(&chiave), engine::rc::Ok);
     ASSERT_EQ(blocco.PrendiRiga(an, {}, 1, titolare), TLockPaziente::Esito::Preso);

@@ -31,8 +31,8 @@ protected:
             ++t;
             Cursore k;
             EXPECT_EQ(c->clone(&k), 0);
-            k->resetRange();
-            k->setToBegin();
+            EXPECT_EQ(k->resetRange(), engine::rc::Ok);
+            EXPECT_EQ(k->setToBegin(), engine::rc::Ok);
             engine::Record r = k->makeRecord();
             while (k->next(&r) == 0) {
                 std::string riga = std::to_string(t) + ":";
@@ -42,11 +42,12 @@ protected:
                         std::unique_ptr<engine::Blob> b;
                         std::int64_t size = 0;
                         if (k->openBlob(f, engine::BlobMode::ReadOnly, &b) == 0 && b->size(&size) == 0 &&
-                            size)
-                            b->read(0, size, &v);
+                            size) {
+                            EXPECT_EQ(b->read(0, size, &v), engine::rc::Ok);
+                        }
                     } else {
                         bool blank = true;
-                        r.getString(f, &v, &blank);
+                        EXPECT_EQ(r.getString(f, &v, &blank), engine::rc::Ok);
                         if (blank) v = "<>";
                     }
                     riga += v + "|";
@@ -94,12 +95,12 @@ protected:
         std::vector<int> out;
         Cursore k;
         EXPECT_EQ(a(n).CursoreCartelle->clone(&k), 0);
-        k->resetRange();
+        EXPECT_EQ(k->resetRange(), engine::rc::Ok);
         engine::Record r = k->makeRecord();
         while (k->next(&r) == 0) {
             std::int32_t c = 0, f = 0;
-            r.getInt(1, &c);
-            r.getInt(2, &f);
+            EXPECT_EQ(r.getInt(1, &c), engine::rc::Ok);
+            EXPECT_EQ(r.getInt(2, &f), engine::rc::Ok);
             if (c == codice) out.push_back(f);
         }
         return out;

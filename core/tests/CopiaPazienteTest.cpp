@@ -192,9 +192,9 @@ TEST_F(CopiaPazienteTest, APatientLockedByAnotherProcessIsInUseAndNothingChanges
         bool ok = a(0).CursoreAn->clone(&k) == 0;
         if (ok) {
             r = k->makeRecord();
-            r.putString(1, "Rossi");
-            r.putString(2, "Anna");
-            r.putInt(3, 3);
+            ASSERT_EQ(r.putString(1, "Rossi"), engine::rc::Ok);
+            ASSERT_EQ(r.putString(2, "Anna"), engine::rc::Ok);
+            ASSERT_EQ(r.putInt(3, 3), engine::rc::Ok);
             ok = k->setToKey(engine::KeySearch::Exact, 3, r) == 0 && k->next(&r) == 0 &&
                  k->getRecord(&r, engine::LockType::Write) == 0;
         }
@@ -289,7 +289,7 @@ TEST_F(CopiaPazienteTest, MaturedAmountIsTheSumOfTheDueDatesReached)
         cartelle.Cerca(3);
         ASSERT_TRUE(cartelle.PosizionaCartella(1));
         double scritto = 0;
-        a(orig_).BufferCartelle.getDouble(campoCartella::CureFatte, &scritto);
+        ASSERT_EQ(a(orig_).BufferCartelle.getDouble(campoCartella::CureFatte, &scritto), engine::rc::Ok);
         EXPECT_DOUBLE_EQ(scritto, caso.salva ? caso.scritto : 0);
     }
     // Without the due-date switch nothing happens.

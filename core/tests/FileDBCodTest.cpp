@@ -70,15 +70,19 @@ protected:
         ASSERT_EQ(session_->openTable(percorso, &c), 0);
         engine::Record r = c->makeRecord();
         for (const auto& x : righe) {
-            c->init(&r);
-            r.putString(1, x.Terapia);
-            r.putInt(2, x.Progressivo);
-            r.putString(3, x.Descrizione);
-            r.putString(4, x.Prezzo);
-            r.putString(5, x.Tempo);
-            if (!tipoVuoto) r.putString(6, x.Tipo);
-            r.putBool(7, x.Convenzione != 0);
-            if (!x.Valuta.empty()) r.putString(8, x.Valuta);
+            ASSERT_EQ(c->init(&r), engine::rc::Ok);
+            ASSERT_EQ(r.putString(1, x.Terapia), engine::rc::Ok);
+            ASSERT_EQ(r.putInt(2, x.Progressivo), engine::rc::Ok);
+            ASSERT_EQ(r.putString(3, x.Descrizione), engine::rc::Ok);
+            ASSERT_EQ(r.putString(4, x.Prezzo), engine::rc::Ok);
+            ASSERT_EQ(r.putString(5, x.Tempo), engine::rc::Ok);
+            if (!tipoVuoto) {
+                ASSERT_EQ(r.putString(6, x.Tipo), engine::rc::Ok);
+            }
+            ASSERT_EQ(r.putBool(7, x.Convenzione != 0), engine::rc::Ok);
+            if (!x.Valuta.empty()) {
+                ASSERT_EQ(r.putString(8, x.Valuta), engine::rc::Ok);
+            }
             ASSERT_EQ(c->append(r), 0) << engine::lastError().text;
         }
     }
@@ -90,8 +94,8 @@ protected:
         std::unique_ptr<engine::Cursor> c;
         ASSERT_EQ(session_->openTable(percorso, &c), 0);
         engine::Record r = c->makeRecord();
-        r.putString(1, chiave.Terapia);
-        r.putInt(2, chiave.Progressivo);
+        ASSERT_EQ(r.putString(1, chiave.Terapia), engine::rc::Ok);
+        ASSERT_EQ(r.putInt(2, chiave.Progressivo), engine::rc::Ok);
         ASSERT_EQ(c->setToKey(engine::KeySearch::Exact, 2, r), 0);
         ASSERT_EQ(c->next(&r), 0);
         if (!cambia) {
@@ -113,12 +117,12 @@ protected:
             std::string t, d, v, k;
             std::int32_t p = 0;
             double prezzo = 0;
-            r.getString(1, &t);
-            r.getInt(2, &p);
-            r.getString(3, &d);
-            r.getDouble(4, &prezzo);
-            r.getString(8, &v);
-            r.getString(6, &k);
+            EXPECT_EQ(r.getString(1, &t), engine::rc::Ok);
+            EXPECT_EQ(r.getInt(2, &p), engine::rc::Ok);
+            EXPECT_EQ(r.getString(3, &d), engine::rc::Ok);
+            EXPECT_EQ(r.getDouble(4, &prezzo), engine::rc::Ok);
+            EXPECT_EQ(r.getString(8, &v), engine::rc::Ok);
+            EXPECT_EQ(r.getString(6, &k), engine::rc::Ok);
             char buf[32];
             std::snprintf(buf, sizeof buf, "%.2f", prezzo);
             out.push_back(t + "/" + std::to_string(p) + "/" + d + "/" + buf + "/" + v + "/" + k);
@@ -327,8 +331,9 @@ TEST_F(FileCodici, ARowAnotherWorkstationChangedIsTakenIntoTheNodeNotOverwritten
     ItemCod& fase = *f.Codici[0]->Allegati()[0];
     fase.Rec.Tempo = "30";
     fase.Rec.Prezzo = "15,00";
-    altrove(standard, {"A", 0}, [](engine::Record& r) { r.putString(3, "Corona in zirconia"); });
-    altrove(standard, {"A", 1}, [](engine::Record& r) { r.putDouble(4, 12.0); });
+    altrove(standard, {"A", 0},
+            [](engine::Record& r) { EXPECT_EQ(r.putString(3, "Corona in zirconia"), engine::rc::Ok); });
+    altrove(standard, {"A", 1}, [](engine::Record& r) { EXPECT_EQ(r.putDouble(4, 12.0), engine::rc::Ok); });
     const auto prima = righe(standard);
 
     clinora::test::RecordingUi ui;

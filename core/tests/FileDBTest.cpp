@@ -244,7 +244,7 @@ TEST_F(FileDBTest, CountsPatientsAndSuppliersAndLeavesTheBufferAsItWas)
     creaEApri("ROSSI");
     for (int c : {1, 2, 3, 4, 5, -1, -2})
         paziente(*a(0).CursoreAn, "P" + std::to_string(c + 10), c);
-    a(0).BufferAn.putInt(3, 77);
+    ASSERT_EQ(a(0).BufferAn.putInt(3, 77), engine::rc::Ok);
     EXPECT_EQ(a(0).RecCount(0), 5u);
     EXPECT_EQ(a(0).RecCount(1), 2u);
     EXPECT_EQ(GetShortField(a(0).BufferAn, 3), 77);
@@ -287,7 +287,7 @@ TEST_F(FileDBTest, ClonesWalkTheRegistryWithoutMovingTheArchive)
     std::int64_t quanti = 0;
     ASSERT_EQ(uno->recordCount(&quanti), 0);
     EXPECT_EQ(quanti, 1);
-    a(0).BufferAn.putString(1, "Nessuno");
+    ASSERT_EQ(a(0).BufferAn.putString(1, "Nessuno"), engine::rc::Ok);
     Cursore zero = fileDB_->ClonaAnagrafica(0, nullptr, true);
     ASSERT_TRUE(zero);
     ASSERT_EQ(zero->recordCount(&quanti), 0);
@@ -301,12 +301,12 @@ TEST_F(FileDBTest, BookmarkBringsTheRegistryBackToTheSavedRow)
     for (const char* s : {"Alfa", "Beta", "Gamma"})
         paziente(*a(0).CursoreAn, s, 1 + (s[0] % 7));
     engine::Cursor& an = *a(0).CursoreAn;
-    an.setToBegin();
-    an.next();
-    an.next(); // Beta
+    ASSERT_EQ(an.setToBegin(), engine::rc::Ok);
+    ASSERT_EQ(an.next(), engine::rc::Ok);
+    ASSERT_EQ(an.next(), engine::rc::Ok); // Beta
     fileDB_->GetBookMarks(0);
     ASSERT_TRUE(fileDB_->BookMark);
-    an.setToEnd();
+    ASSERT_EQ(an.setToEnd(), engine::rc::Ok);
     fileDB_->SetBookMarks(0);
     engine::Record r = a(0).BufferAn;
     ASSERT_EQ(an.getRecord(&r), 0);
@@ -492,7 +492,7 @@ TEST_F(ArchivioPieno, APatientDeleteRefusedOnOneTableKeepsAllFour)
     EXPECT_EQ(conta(*x.CursoreContab, 1), 2);
     EXPECT_EQ(conta(*x.CursoreClinica, 1), 2);
 
-    c->releaseLock();
+    ASSERT_EQ(c->releaseLock(), engine::rc::Ok);
     EXPECT_TRUE(fileDB_->CancellaCartella(0, 1, 0));
     EXPECT_EQ(conta(*x.CursoreCartelle, 1), 1);
     EXPECT_EQ(conta(*x.CursoreContab, 1), 0);

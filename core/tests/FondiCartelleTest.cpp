@@ -51,7 +51,7 @@ protected:
         std::multimap<std::int32_t, std::string> out;
         Cursore k;
         EXPECT_EQ(a(n_).CursoreClinica->clone(&k), 0);
-        k->resetRange();
+        EXPECT_EQ(k->resetRange(), engine::rc::Ok);
         engine::Record r = k->makeRecord();
         while (k->next(&r) == 0) {
             if (GetShortField(r, 1) != 3) continue;

@@ -261,7 +261,7 @@ TEST_F(PagamentiTest, APlanIsPostedAsDueDates)
         {100, 0, 0, 0, "E", "", {{"15/10/2011", "Acconto", "100,00"}}},
     };
     for (const Caso& c : casi) {
-        db.CancellaCartella(1, 0);
+        ASSERT_TRUE(db.CancellaCartella(1, 0));
         db.SetDB(&a(0).CursoreContab, &a(0).BufferContab, 1, 0, db_);
         TPrezziStruct prezzi(0, 0);
         prezzi.Acconto = c.acconto;
