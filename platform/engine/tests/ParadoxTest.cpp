@@ -4,9 +4,7 @@
 #include "Fixture.h"
 #include "ParadoxWriter.h"
 
-#include <fstream>
 #include <functional>
-#include <map>
 
 namespace clinora::engine::test {
 namespace {
@@ -16,18 +14,6 @@ using namespace std::string_literals;
 
 constexpr std::int64_t kDay = 731352; // 17/05/2003 as a day number
 constexpr std::int64_t kMsPerDay = 86400000;
-
-// Every file under `folder` (relative name -> content).
-std::map<std::string, std::string> snapshot(const fs::path& folder)
-{
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(folder)) {
-        if (!e.is_regular_file()) continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        out[fs::relative(e.path(), folder).string()] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    return out;
-}
 
 std::vector<std::string> names(const fs::path& folder)
 {
@@ -47,16 +33,6 @@ std::vector<FieldDesc> allTypes()
             {0, "Data", FieldType::Date, 0, {}},      {0, "Pagato", FieldType::Logical, 0, {}},
             {0, "Note", FieldType::Memo, 40, {}},     {0, "Foto", FieldType::Graphic, 0, {}},
             {0, "Ora", FieldType::Time, 0, {}},       {0, "Quando", FieldType::Timestamp, 0, {}}};
-}
-
-// A value as text that tells its kind, for comparisons.
-std::string show(const Value& v)
-{
-    if (const auto* i = std::get_if<std::int64_t>(&v)) return "int " + std::to_string(*i);
-    if (const auto* d = std::get_if<double>(&v)) return "real " + std::to_string(*d);
-    if (const auto* t = std::get_if<std::string>(&v)) return "text " + *t;
-    if (const auto* b = std::get_if<Bytes>(&v)) return "bytes " + b->data;
-    return "blank";
 }
 
 Value txt(const std::string& s)
@@ -131,17 +107,8 @@ protected:
         std::vector<std::string> out;
         std::unique_ptr<Cursor> c;
         EXPECT_EQ(session->openTable(p, &c), rc::Ok);
-        while (c && c->next() == rc::Ok) {
-            std::unique_ptr<Blob> b;
-            std::int64_t size = 0;
-            std::string data;
-            EXPECT_EQ(c->openBlob(10, BlobMode::ReadOnly, &b), rc::Ok);
-            EXPECT_EQ(b->size(&size), rc::Ok);
-            if (size > 0) {
-                EXPECT_EQ(b->read(0, size, &data), rc::Ok);
-            }
-            out.push_back(data);
-        }
+        while (c && c->next() == rc::Ok)
+            out.push_back(wholeBlob(*c, 10));
         return out;
     }
 
@@ -153,7 +120,7 @@ TEST_F(ParadoxFixture, EveryFieldTypeIsConvertedWithItsValuesAndItsDeletedRowsLe
 {
     const std::string p = path("T.DB");
     ASSERT_TRUE(writeParadox(p, old));
-    const auto originals = snapshot(dati());
+    const auto originals = folderContents(dati());
     ASSERT_EQ(originals.size(), 3u); // T.DB, T.MB, T.PX
     EXPECT_TRUE(isOldTable(p));
 
@@ -189,7 +156,7 @@ TEST_F(ParadoxFixture, EveryFieldTypeIsConvertedWithItsValuesAndItsDeletedRowsLe
                                                      : text::fromWindows1252(std::get<std::string>(w));
             const Value v =
                 f == 10 ? (pictures[k].empty() ? Value{} : Value{Bytes{pictures[k]}}) : r.value(f);
-            EXPECT_EQ(show(v), show(w)) << "field " << f;
+            EXPECT_EQ(describe(v), describe(w)) << "field " << f;
         }
     }
     // The next Autoinc value follows the highest one carried over.
@@ -209,7 +176,7 @@ TEST_F(ParadoxFixture, EveryFieldTypeIsConvertedWithItsValuesAndItsDeletedRowsLe
     // The originals, untouched, in .old; beside the table only the table itself, now ours.
     EXPECT_EQ(names(dati()), (std::vector<std::string>{".old", "T.DB"}));
     EXPECT_FALSE(isOldTable(p));
-    auto kept = snapshot(dati() / ".old");
+    auto kept = folderContents(dati() / ".old");
     EXPECT_EQ(kept, originals);
     const std::vector<ConvertedTable> done = session->takeConversions();
     ASSERT_EQ(done.size(), 1u);
@@ -285,7 +252,7 @@ TEST_F(ParadoxFixture, DamagedOldTablesAreRefusedWithTheFolderLeftAsItWas)
         const fs::path db = dati() / "ROSSI.DB";
         ASSERT_TRUE(writeParadox(db, old));
         c.damage(db, dati() / "ROSSI.MB");
-        const auto before = snapshot(dati());
+        const auto before = folderContents(dati());
         const auto locksBefore = names(dir / "locks");
 
         std::unique_ptr<Cursor> cur;
@@ -294,7 +261,7 @@ TEST_F(ParadoxFixture, DamagedOldTablesAreRefusedWithTheFolderLeftAsItWas)
         EXPECT_NE(lastError().contexts[1].find("vecchio formato"), std::string::npos)
             << lastError().contexts[1];
         EXPECT_NE(lastError().contexts[2].find("rimasti come erano"), std::string::npos);
-        EXPECT_EQ(snapshot(dati()), before);
+        EXPECT_EQ(folderContents(dati()), before);
         EXPECT_EQ(names(dir / "locks"), locksBefore); // no note of a scratch file left behind
         EXPECT_TRUE(session->takeConversions().empty());
         OldTableInfo info;
@@ -307,7 +274,7 @@ TEST_F(ParadoxFixture, VerifyReadsTheWholeTableAndChangesNothing)
     const std::string p = path("T.DB");
     old.indexFiles = {3};
     ASSERT_TRUE(writeParadox(p, old));
-    const auto before = snapshot(dati());
+    const auto before = folderContents(dati());
     OldTableInfo info;
     ASSERT_EQ(verifyOldTable(p, &info), rc::Ok) << lastError().contexts[1];
     EXPECT_EQ(info.fieldCount, 12);
@@ -319,7 +286,7 @@ TEST_F(ParadoxFixture, VerifyReadsTheWholeTableAndChangesNothing)
     EXPECT_GT(info.recordSize, 0);
     EXPECT_EQ(info.tableLevel, 7);
     EXPECT_EQ(info.files, (std::vector<std::string>{"T.DB", "T.MB", "T.PX", "T.X03", "T.Y03"}));
-    EXPECT_EQ(snapshot(dati()), before);
+    EXPECT_EQ(folderContents(dati()), before);
     // A table of ours is no old table.
     makePatients(path("OURS.DB"), {{"Rossi", "Ugo", 1}});
     EXPECT_FALSE(isOldTable(path("OURS.DB")));
@@ -349,7 +316,7 @@ TEST_F(ParadoxFixture, ConvertedOnceForEverySessionAndNeverOverAnOlderBackup)
     // The old files put back (as a user restoring them would) convert again; .old keeps the first
     // backup and the second goes beside it.
     fs::remove(p);
-    const auto first = snapshot(dati() / ".old");
+    const auto first = folderContents(dati() / ".old");
     ASSERT_TRUE(writeParadox(p, old));
     auto fresh = startSession("bianchi");
     ASSERT_TRUE(fresh);
@@ -359,7 +326,7 @@ TEST_F(ParadoxFixture, ConvertedOnceForEverySessionAndNeverOverAnOlderBackup)
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(fs::path(done[0].backupFolder), dati() / ".old" / "2");
     EXPECT_EQ(names(dati() / ".old" / "2"), (std::vector<std::string>{"T.DB", "T.MB", "T.PX"}));
-    auto now = snapshot(dati() / ".old");
+    auto now = folderContents(dati() / ".old");
     for (const auto& [name, content] : first)
         EXPECT_EQ(now[name], content) << name;
 }
@@ -368,7 +335,7 @@ TEST_F(ParadoxFixture, ReadOnlySessionLeavesAnOldTableAsItIs)
 {
     const std::string p = path("T.DB");
     ASSERT_TRUE(writeParadox(p, old));
-    const auto before = snapshot(dati());
+    const auto before = folderContents(dati());
     SessionOptions o;
     o.lockFolder = dir / "locks";
     o.privateFolder = dir;
@@ -380,7 +347,7 @@ TEST_F(ParadoxFixture, ReadOnlySessionLeavesAnOldTableAsItIs)
     std::unique_ptr<Cursor> c;
     EXPECT_EQ(ro->openTable(p, &c), rc::TableReadOnly);
     EXPECT_NE(lastError().contexts[1].find("vecchio programma"), std::string::npos);
-    EXPECT_EQ(snapshot(dati()), before);
+    EXPECT_EQ(folderContents(dati()), before);
 }
 
 } // namespace

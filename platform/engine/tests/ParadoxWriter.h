@@ -9,6 +9,8 @@
 // of the memo file: tables here stay within that.
 #pragma once
 
+#include "platform/engine/Blob.h"
+#include "platform/engine/Cursor.h"
 #include "platform/engine/Types.h"
 #include "platform/text/Text.h"
 
@@ -24,6 +26,9 @@ extern "C" {
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -243,6 +248,45 @@ inline bool writeParadox(const std::filesystem::path& file, const ParadoxTable& 
     for (const std::string& name : t.otherIndexFiles)
         std::ofstream(beside(file, "." + name), std::ios::binary) << "indice";
     return true;
+}
+
+// A value as text that tells its kind, for comparing what a table holds with what was written.
+inline std::string describe(const Value& v)
+{
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return "int " + std::to_string(*i);
+    if (const auto* d = std::get_if<double>(&v)) return "real " + std::to_string(*d);
+    if (const auto* t = std::get_if<std::string>(&v)) return "text " + *t;
+    if (const auto* b = std::get_if<Bytes>(&v)) return "bytes " + b->data;
+    return "blank";
+}
+
+// The whole Memo or Graphic `field` of the current row of `c` (pictures are not read with the rows).
+inline std::string wholeBlob(Cursor& c, int field)
+{
+    std::unique_ptr<Blob> b;
+    std::int64_t size = 0;
+    std::string data;
+    EXPECT_EQ(c.openBlob(field, BlobMode::ReadOnly, &b), 0);
+    if (!b) return data;
+    EXPECT_EQ(b->size(&size), 0);
+    if (size > 0) {
+        EXPECT_EQ(b->read(0, size, &data), 0);
+    }
+    return data;
+}
+
+// Every file under `folder` (its name relative to the folder -> its content): what a failed
+// conversion must leave as it was.
+inline std::map<std::string, std::string> folderContents(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!e.is_regular_file()) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        out[std::filesystem::relative(e.path(), folder).string()] =
+            std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return out;
 }
 
 } // namespace clinora::engine::test
