@@ -67,15 +67,23 @@ bool apri(const std::string& percorso, engine::Session* db, std::unique_ptr<engi
     return true;
 }
 
-// Adds the indexes of the layout that the table lacks (by name), each reported with its context.
+// An index of the layout is there when the table has one of that name or, for the primary index, a
+// primary index on the same fields (a table converted from the old engine keeps its primary index,
+// which had no name there).
+bool presente(const Indice& indice, const std::vector<engine::IndexDesc>& presenti)
+{
+    return std::any_of(presenti.begin(), presenti.end(), [&](const engine::IndexDesc& d) {
+        return text::equalsNoCase(d.name, indice.nome) ||
+               (indice.primario && d.primary && d.fields == indice.campi);
+    });
+}
+
+// Adds the indexes of the layout that the table lacks, each reported with its context.
 bool aggiungiIndici(const std::string& percorso, engine::Session* db, TblType tipo,
                     const std::vector<engine::IndexDesc>& presenti)
 {
     for (const Indice& indice : tracciato(tipo).indici) {
-        const bool presente = std::any_of(presenti.begin(), presenti.end(), [&](const engine::IndexDesc& d) {
-            return text::equalsNoCase(d.name, indice.nome);
-        });
-        if (presente) continue;
+        if (presente(indice, presenti)) continue;
         const char* contesto = indice.primario ? "Indice Primario" : "Indice Secondario";
         if (ChkRslt(db->addIndex(percorso, DescrittoreIndice(indice)), contesto) != 0) return false;
     }
@@ -85,10 +93,50 @@ bool aggiungiIndici(const std::string& percorso, engine::Session* db, TblType ti
 bool haTuttiGliIndici(TblType tipo, const std::vector<engine::IndexDesc>& presenti)
 {
     const auto& attesi = tracciato(tipo).indici;
-    return std::all_of(attesi.begin(), attesi.end(), [&](const Indice& i) {
-        return std::any_of(presenti.begin(), presenti.end(),
-                           [&](const engine::IndexDesc& d) { return text::equalsNoCase(d.name, i.nome); });
+    return std::all_of(attesi.begin(), attesi.end(), [&](const Indice& i) { return presente(i, presenti); });
+}
+
+// The default values the layout declares (the clinical entries' Colore, Link and Stato). A table
+// converted from the old engine has lost them with the old engine's check file.
+bool haIPredefiniti(TblType tipo, const std::vector<engine::FieldDesc>& campi)
+{
+    const auto& controlli = tracciato(tipo).controlli;
+    return std::all_of(controlli.begin(), controlli.end(), [&](const Controllo& k) {
+        return k.campo > static_cast<int>(campi.size()) ||
+               campi[static_cast<std::size_t>(k.campo - 1)].defaultValue.has_value();
     });
+}
+
+// Declares them again on the closed table, its rows and indexes kept.
+bool rimettiPredefiniti(const std::string& percorso, engine::Session* db, TblType tipo)
+{
+    std::vector<engine::FieldDesc> campi;
+    if (ChkRslt(db->fieldDescriptors(percorso, &campi), percorso) != 0) return false;
+    engine::RestructureDesc desc;
+    for (const engine::FieldDesc& f : campi)
+        desc.fields.push_back({f, f.number});
+    for (const Controllo& k : tracciato(tipo).controlli) {
+        auto& f = desc.fields[static_cast<std::size_t>(k.campo - 1)].desc;
+        if (!f.defaultValue) f.defaultValue = std::string(k.predefinito);
+    }
+    return ChkRslt(db->restructure(percorso, desc), percorso) == 0;
+}
+
+// The other three tables of the archive whose registry is at `percorso`, when they are tables of the
+// old engine, are converted with it, so that one box tells of the whole archive. A table that cannot
+// be converted is reported when it is opened itself.
+void convertiAltreTabelle(const std::string& percorso, engine::Session* db)
+{
+    for (const char* sotto : {"clinica", "cartelle", "contab"}) {
+        const std::string p = PercorsoInSottocartella(percorso, sotto);
+        if (engine::isOldTable(p)) (void)db->convertOldTable(p);
+    }
+}
+
+// A folder as the user reads it next to `tabella`: in the stored form when the table's path is one.
+std::string cartellaPerUtente(const std::string& cartella, const std::string& tabella)
+{
+    return tabella.find('\\') != std::string::npos ? path::toStored(cartella) : cartella;
 }
 
 // The fields of the converted table: the first `n` keep their own definitions and values, the others
@@ -259,6 +307,34 @@ engine::Result CopiaDiLavoro::crea()
 engine::Result CopiaDiLavoro::sostituisci()
 {
     return db_->copyTable(percorso_, originale_, true);
+}
+
+void AvvisaTabelleConvertite(engine::Session* db)
+{
+    if (db == nullptr) return;
+    const std::vector<engine::ConvertedTable> fatte = db->takeConversions();
+    if (fatte.empty()) return;
+    std::string testo = fatte.size() == 1
+                            ? "Questa tabella era nel formato del vecchio programma ed è stata convertita:\n"
+                            : "Queste tabelle erano nel formato del vecchio programma e sono state "
+                              "convertite:\n";
+    std::vector<std::string> cartelle;
+    std::string note;
+    for (const engine::ConvertedTable& t : fatte) {
+        testo += t.path + "\n";
+        const std::string c = cartellaPerUtente(t.backupFolder, t.path);
+        if (std::find(cartelle.begin(), cartelle.end(), c) == cartelle.end()) cartelle.push_back(c);
+        for (const std::string& n : t.notes)
+            note += path::toNative(t.path).filename().string() + ": " + n + "\n";
+    }
+    testo += cartelle.size() == 1
+                 ? "\nI file originali sono conservati, con gli stessi nomi, nella cartella:\n"
+                 : "\nI file originali sono conservati, con gli stessi nomi, nelle cartelle:\n";
+    for (const std::string& c : cartelle)
+        testo += c + "\n";
+    if (!note.empty()) testo += "\n" + note;
+    testo.pop_back();
+    box(testo, kCaptionConversione, ui::Icon::Information);
 }
 
 std::span<const int> VecchiTracciati(TblType tipo)
@@ -513,18 +589,24 @@ bool openCursor(const std::string& percorso, engine::Session* db, std::unique_pt
     if (cursore == nullptr) return false;
     cursore->reset();
     if (!sessione(db, percorso)) return false;
-    if (!apri(percorso, db, cursore)) return false;
-    if (VecchiTracciati(tipo).empty())
-        return true; // a table of no kind of ours: opened as it is
+    // A table of the old engine is converted by the open; the user hears of it before anything else.
+    const bool aperto = apri(percorso, db, cursore);
+    if (aperto && tipo == TblType::Anagrafica) convertiAltreTabelle(percorso, db);
+    AvvisaTabelleConvertite(db);
+    if (!aperto) return false;
+    if (VecchiTracciati(tipo).empty()) return true; // a table of no kind of ours: opened as it is
     const int n = (*cursore)->properties().fieldCount;
     const std::vector<engine::IndexDesc> indici = (*cursore)->indexes();
     const int corrente = static_cast<int>(tracciato(tipo).campi.size());
 
     // The current layout: reopen at once, or after adding the indexes it lacks.
     auto completaIndici = [&]() {
-        if (haTuttiGliIndici(tipo, indici)) return true;
+        const bool indiciCompleti = haTuttiGliIndici(tipo, indici);
+        const bool predefinitiCompleti = haIPredefiniti(tipo, (*cursore)->fields());
+        if (indiciCompleti && predefinitiCompleti) return true;
         chiudi(cursore);
-        return aggiungiIndici(percorso, db, tipo, indici) && apri(percorso, db, cursore);
+        return (predefinitiCompleti || rimettiPredefiniti(percorso, db, tipo)) &&
+               (indiciCompleti || aggiungiIndici(percorso, db, tipo, indici)) && apri(percorso, db, cursore);
     };
     auto rifiuta = [&](const char* testoBox) {
         chiudi(cursore);

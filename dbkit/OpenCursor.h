@@ -3,6 +3,10 @@
 // its field count, upgrades an old one (keeping the data, with the fixes each kind needs), adds missing
 // indexes, and refuses a file that is not of the kind asked for.
 //
+// A table written by the old engine (a Paradox table, see platform/engine/Paradox.h) is first turned
+// into a table of the engine by the engine itself, and the user is told where its original files are
+// kept; then it goes through the same recognition as any other table.
+//
 // A conversion works on a copy of the table in the session's private folder and puts it in place of
 // the table only when every step has succeeded, so a failure leaves the old table as it was. It needs
 // the table itself closed; the archive's other tables may stay open meanwhile.
@@ -66,6 +70,14 @@ private:
     std::string percorso_;
     bool creata_ = false;
 };
+
+// Caption of the box that tells of tables converted from the old engine.
+inline constexpr const char* kCaptionConversione = "Conversione dal vecchio formato";
+
+// Tells the user, in one box, which tables of the old engine's format the session converted since the
+// last call (openCursor calls it for every table it opens, and converts an archive's four tables
+// together) and in which folders their original files are kept. No box when there were none.
+void AvvisaTabelleConvertite(engine::Session* db);
 
 // The field counts of the old layouts that openCursor converts, by kind.
 std::span<const int> VecchiTracciati(TblType tipo);

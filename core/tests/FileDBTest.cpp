@@ -2,12 +2,17 @@
 // reserved codes, counts, clones and bookmarks, and the operations that write several tables at once.
 #include "core/tests/ArchivioFixture.h"
 
+#include "core/FileDBCod.h"
+
 #include "core/Database.h"
 #include "core/DatabaseCartelle.h"
 #include "core/DatabaseContab.h"
 #include "core/Globali.h"
 #include "dbkit/CreaTabelle.h"
+#include "dbkit/OpenCursor.h"
+#include "dbkit/tests/TabelleFixture.h"
 #include "platform/engine/Blob.h"
+#include "platform/engine/tests/ParadoxWriter.h"
 #include "platform/path/Path.h"
 
 #include <fstream>
@@ -497,6 +502,120 @@ TEST_F(ArchivioPieno, APatientDeleteRefusedOnOneTableKeepsAllFour)
     EXPECT_EQ(conta(*x.CursoreCartelle, 1), 1);
     EXPECT_EQ(conta(*x.CursoreContab, 1), 0);
     EXPECT_EQ(conta(*x.CursoreClinica, 1), 0);
+}
+
+// A data folder copied from an old workstation: its C:\CLINORA with upper-case names, the old engine's
+// tables, and settings that name them with backslashes. It opens with the standard archives and price
+// list, the user told once per archive where the originals are.
+TEST_F(FileDBTest, DataFolderOfAnOldWorkstationOpensAsItIs)
+{
+    using namespace std::string_literals;
+    namespace px = engine::test;
+    namespace tab = dbkit::test;
+    const fs::path disco = root_ / "disco";
+    const fs::path dati = disco / "CLINORA" / "DATI";
+    for (const char* sotto : {"CLINICA", "CARTELLE", "CONTAB"})
+        fs::create_directories(dati / sotto);
+    fs::create_directories(disco / "CLINORA" / "CODICI");
+    const fs::path primaC = path::DriveTable::instance().rootOf('C');
+    path::DriveTable::instance().set('C', disco);
+    struct Ripristina
+    {
+        fs::path radice;
+        ~Ripristina() { path::DriveTable::instance().set('C', radice); }
+    } ripristina{primaC};
+
+    // Tables of the current layouts, keyed as the old program keyed them, a row or two each.
+    auto tabella = [](const std::vector<tab::CampoAtteso>& campi, int chiavi,
+                      std::vector<std::vector<std::pair<int, engine::Value>>> righe) {
+        px::ParadoxTable t;
+        for (const auto& c : campi)
+            t.fields.push_back({0, c.nome, c.tipo, c.larghezza, {}});
+        t.keyFields = chiavi;
+        for (const auto& r : righe) {
+            t.rows.emplace_back(campi.size());
+            for (const auto& [campo, v] : r)
+                t.rows.back()[std::size_t(campo - 1)] = v;
+        }
+        return t;
+    };
+    const std::string nota = "{\\rtf1\\ansi\\ansicpg1252 Carie distale su 2.6, paziente \xe8 ansiosa}\0"s;
+    px::ParadoxTable an =
+        tabella(tab::kAnagraficaAttesa, 3,
+                {{{1, "Ferrè"s}, {2, "Niccolò"s}, {3, std::int64_t(1)}, {5, "Forlì"s}},
+                 {{1, "Sànchez"s}, {2, "Inés"s}, {3, std::int64_t(2)}, {33, "333 1234567"s}}});
+    an.indexFiles = {3};
+    ASSERT_TRUE(px::writeParadox(dati / "ROSSI.DB", an));
+    ASSERT_TRUE(px::writeParadox(dati / "CLINICA" / "ROSSI.DB", tabella(tab::kClinicaAttesa, 5,
+                                                                        {{{1, std::int64_t(1)},
+                                                                          {2, std::int64_t(0)},
+                                                                          {3, "26"s},
+                                                                          {4, "OTT"s},
+                                                                          {5, std::int64_t(1)},
+                                                                          {7, "Otturazione"s},
+                                                                          {9, 90.0}}})));
+    ASSERT_TRUE(px::writeParadox(dati / "CARTELLE" / "ROSSI.DB", tabella(tab::kCartelleAttese, 2,
+                                                                         {{{1, std::int64_t(1)},
+                                                                           {2, std::int64_t(0)},
+                                                                           {3, "Conservativa"s},
+                                                                           {18, engine::Bytes{nota}}}})));
+    ASSERT_TRUE(px::writeParadox(dati / "CONTAB" / "ROSSI.DB", tabella(tab::kContabilitaAttesa, 3,
+                                                                       {{{1, std::int64_t(1)},
+                                                                         {2, std::int64_t(0)},
+                                                                         {3, std::int64_t(1)},
+                                                                         {4, std::int64_t(1)},
+                                                                         {7, 150.5},
+                                                                         {8, "Acconto \xe8 saldo"s}}})));
+    ASSERT_TRUE(px::writeParadox(
+        disco / "CLINORA" / "CODICI" / "STANDARD.DB",
+        tabella(
+            tab::kCodiciAttesi, 2,
+            {{{1, "OTT"s}, {2, std::int64_t(1)}, {3, "Otturazione in composito"s}, {4, 90.0}, {8, "E"s}}})));
+    writeSettings("[Rete]\nAttiva=0\n[File]\n0=C:\\CLINORA\\DATI\\ROSSI.DB\n"
+                  "[Codici]\nFile=C:\\CLINORA\\CODICI\\STANDARD.DB\n");
+
+    fileDB_->ApriStandard();
+    ASSERT_EQ(fileDB_->Archivi.size(), 1u);
+    TCursori& x = a(0);
+    ASSERT_TRUE(x.Aperto());
+    ASSERT_EQ(x.CursoreAn->next(&x.BufferAn), 0);
+    EXPECT_EQ(GetTextField(x.BufferAn, 1), "Ferrè");
+    EXPECT_EQ(GetTextField(x.BufferAn, 2), "Niccolò");
+    EXPECT_EQ(GetTextField(x.BufferAn, 5), "Forlì");
+    ASSERT_EQ(x.CursoreCartelle->next(&x.BufferCartelle), 0);
+    EXPECT_EQ(px::wholeBlob(*x.CursoreCartelle, 18), nota);
+    ASSERT_EQ(x.CursoreContab->next(&x.BufferContab), 0);
+    double importo = 0;
+    EXPECT_EQ(x.BufferContab.getDouble(7, &importo), 0);
+    EXPECT_DOUBLE_EQ(importo, 150.5);
+    std::string descrizione;
+    ASSERT_TRUE(CaricaMemo(descrizione, 8, &x.CursoreContab));
+    EXPECT_EQ(descrizione, "Acconto è saldo");
+    ASSERT_EQ(x.CursoreClinica->next(&x.BufferClinica), 0);
+    EXPECT_EQ(GetTextField(x.BufferClinica, 7), "Otturazione");
+
+    TFileDBCod codici(&db_);
+    ASSERT_TRUE(codici.ApriStandard());
+
+    // One box for the archive, one for the price list; the folders in the form the settings use.
+    ASSERT_EQ(ui_.boxes.size(), 2u);
+    EXPECT_EQ(ui_.boxes[0].caption, dbkit::kCaptionConversione);
+    for (const char* t : {"C:\\CLINORA\\DATI\\ROSSI.DB\n", "C:\\CLINORA\\DATI\\clinica\\ROSSI.DB\n",
+                          "C:\\CLINORA\\DATI\\cartelle\\ROSSI.DB\n", "C:\\CLINORA\\DATI\\contab\\ROSSI.DB\n",
+                          "C:\\CLINORA\\DATI\\.old", "C:\\CLINORA\\DATI\\CONTAB\\.old"})
+        EXPECT_NE(ui_.boxes[0].text.find(t), std::string::npos) << t << "\n" << ui_.boxes[0].text;
+    EXPECT_NE(ui_.boxes[1].text.find("C:\\CLINORA\\CODICI\\.old"), std::string::npos) << ui_.boxes[1].text;
+    for (const fs::path& f :
+         {dati / ".old" / "ROSSI.DB", dati / ".old" / "ROSSI.MB", dati / ".old" / "ROSSI.X03",
+          dati / "CARTELLE" / ".old" / "ROSSI.MB", disco / "CLINORA" / "CODICI" / ".old" / "STANDARD.DB"})
+        EXPECT_TRUE(fs::exists(f)) << f;
+
+    // Opened again later, the folder is simply the suite's own.
+    fileDB_->Chiudi();
+    ui_.boxes.clear();
+    fileDB_->ApriStandard();
+    ASSERT_EQ(fileDB_->Archivi.size(), 1u);
+    EXPECT_TRUE(ui_.boxes.empty());
 }
 
 } // namespace

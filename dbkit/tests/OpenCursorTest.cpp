@@ -7,6 +7,8 @@
 #include "dbkit/DialConv.h"
 #include "dbkit/tests/TabelleFixture.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/engine/tests/ParadoxWriter.h"
+#include "platform/text/Text.h"
 #include "platform/ui/scripted/ScriptedUi.h"
 #include "tests/support/ExpectedBox.h"
 #include "tests/support/RecordingUi.h"
@@ -782,6 +784,219 @@ TEST_F(OpenCursorTest, PackingAMissingTableIsNoFault)
     EXPECT_TRUE(restructure(percorso("dati/NESSUNO.db"), db()));
     ASSERT_TRUE(CreaCodici(percorso("codici/A.db"), db()));
     EXPECT_TRUE(restructure(percorso("codici/A.db"), db()));
+}
+
+// ---- Tables of the old engine ----
+
+namespace px = engine::test;
+using namespace std::string_literals;
+
+// Paradox tables of the suite's layouts, written by pxlib as the old program left them, whose every
+// field holds a value of its type.
+class TabelleVecchie : public OpenCursorTest
+{
+protected:
+    struct Valore
+    {
+        engine::Value scritto; // as the old table holds it
+        engine::Value letto;   // as the converted table gives it back
+    };
+
+    // Field `campo` of row `riga`: accented texts with the euro sign cut to the width, numbers that grow
+    // with the row (so keys stay in row order), RTF notes kept byte for byte, plain memos in
+    // Windows-1252, pictures.
+    static Valore valore(const CampoAtteso& c, int campo, int riga)
+    {
+        static const char* const kCognomi[] = {"Abbà", "Bertolè", "Cefalù"};
+        const std::int64_t n = campo * 100 + riga;
+        switch (c.tipo) {
+        case FT::Alpha: {
+            std::string t = campo == 1 ? std::string(kCognomi[riga]) : "è€ Forlì " + std::to_string(n);
+            t = std::string(text::trim(taglia(t, c.larghezza)));
+            return {t, t};
+        }
+        case FT::Short:
+            return {n, n};
+        case FT::Long:
+            return {-n, -n};
+        case FT::Autoinc:
+            return {std::int64_t(riga + 1), std::int64_t(riga + 1)};
+        case FT::Number:
+        case FT::Money:
+            return {campo + riga * 0.25, campo + riga * 0.25};
+        case FT::Date:
+            return {std::int64_t(731352 + n), std::int64_t(731352 + n)};
+        case FT::Logical:
+            return {std::int64_t((campo + riga) % 2), std::int64_t((campo + riga) % 2)};
+        case FT::Memo:
+            if (std::string_view(c.nome).find("Note") != std::string_view::npos) {
+                const std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0 Nota " + std::to_string(riga) +
+                                        ": carie distale su 2.6, paziente \\'e8 ansiosa \xe8}\0"s;
+                return {engine::Bytes{rtf}, rtf};
+            } else {
+                const std::string t =
+                    "Acconto per l'impianto in zirconia, è tutto saldato " + std::to_string(n);
+                return {engine::Bytes{text::toWindows1252(t)}, t};
+            }
+        case FT::Graphic: {
+            const std::string foto = "BM" + std::string(riga == 0 ? 3000 : 200, char('A' + campo % 26));
+            return {engine::Bytes{foto}, engine::Bytes{foto}};
+        }
+        default:
+            return {};
+        }
+    }
+    static std::string taglia(const std::string& t, int caratteri)
+    {
+        std::size_t i = 0;
+        for (int k = 0; k < caratteri && i < t.size(); ++k)
+            do
+                ++i;
+            while (i < t.size() && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80);
+        return t.substr(0, i);
+    }
+
+    // A table of `campi` (the first `chiavi` its key) with `righe` rows, at `p`, with the single-field
+    // index files `indici`.
+    static px::ParadoxTable tabella(const std::vector<CampoAtteso>& campi, int chiavi, int righe,
+                                    std::vector<int> indici = {})
+    {
+        px::ParadoxTable t;
+        for (const CampoAtteso& c : campi)
+            t.fields.push_back({0, c.nome, c.tipo, c.larghezza, {}});
+        t.keyFields = chiavi;
+        t.indexFiles = std::move(indici);
+        for (int r = 0; r < righe; ++r) {
+            t.rows.emplace_back();
+            for (std::size_t f = 0; f < campi.size(); ++f)
+                t.rows.back().push_back(valore(campi[f], static_cast<int>(f + 1), r).scritto);
+        }
+        return t;
+    }
+
+    // The rows of `c` from its start hold what `valore` wrote into `campi`, `righe` of them.
+    static void controlla(engine::Cursor& c, const std::vector<CampoAtteso>& campi, int righe)
+    {
+        ASSERT_EQ(c.setToBegin(), 0);
+        engine::Record r = c.makeRecord();
+        int riga = 0;
+        for (; c.next(&r) == 0; ++riga) {
+            ASSERT_LT(riga, righe);
+            for (std::size_t f = 0; f < campi.size(); ++f) {
+                const int campo = static_cast<int>(f + 1);
+                const engine::Value letto = campi[f].tipo == FT::Graphic
+                                                ? engine::Value{engine::Bytes{px::wholeBlob(c, campo)}}
+                                                : r.value(campo);
+                EXPECT_EQ(px::describe(letto), px::describe(valore(campi[f], campo, riga).letto))
+                    << campi[f].nome << ", riga " << riga;
+            }
+        }
+        EXPECT_EQ(riga, righe);
+    }
+};
+
+TEST_F(TabelleVecchie, OldArchiveAndPriceListOpenWithEveryValueAndOneBoxEach)
+{
+    struct Tabella
+    {
+        std::string relativo;
+        const std::vector<CampoAtteso>* campi;
+        int chiavi;
+        std::vector<int> indici;
+        TblType tipo;
+    };
+    const std::vector<Tabella> tabelle = {
+        {"dati/ROSSI.DB", &kAnagraficaAttesa, 3, {3}, TblType::Anagrafica},
+        {"dati/clinica/ROSSI.DB", &kClinicaAttesa, 5, {}, TblType::Clinica},
+        {"dati/cartelle/ROSSI.DB", &kCartelleAttese, 2, {}, TblType::Cartelle},
+        {"dati/contab/ROSSI.DB", &kContabilitaAttesa, 3, {6}, TblType::Contabilita},
+        {"codici/STANDARD.DB", &kCodiciAttesi, 2, {}, TblType::Codici},
+    };
+    for (const Tabella& t : tabelle)
+        ASSERT_TRUE(px::writeParadox(percorso(t.relativo), tabella(*t.campi, t.chiavi, 3, t.indici)));
+
+    ui::ScriptedUi ui;
+    ui::BoxExpectation avviso;
+    avviso.caption = kCaptionConversione;
+    avviso.icon = ui::Icon::Information;
+    avviso.buttons = ui::Buttons::Ok;
+    ui.expect(avviso);
+    for (const Tabella& t : tabelle) {
+        SCOPED_TRACE(t.relativo);
+        if (t.tipo == TblType::Codici) ui.expect(avviso);
+        std::unique_ptr<engine::Cursor> c;
+        ASSERT_TRUE(openCursor(percorso(t.relativo), db(), &c, t.tipo));
+        EXPECT_EQ(c->properties().fieldCount, static_cast<int>(t.campi->size()));
+        EXPECT_EQ(c->properties().indexCount, static_cast<int>(tracciato(t.tipo).indici.size()));
+        controlla(*c, *t.campi, 3);
+        if (t.tipo == TblType::Clinica) {
+            // The defaults of Colore, Link and Stato, lost with the old check file, are there again.
+            engine::Record nuova = c->makeRecord();
+            c->init(&nuova);
+            nuova.putInt(1, 999);
+            ASSERT_EQ(c->append(nuova), 0) << engine::lastError().text;
+            ASSERT_EQ(c->getRecord(&nuova), 0);
+            for (int campo : {15, 16, 18})
+                EXPECT_EQ(px::describe(nuova.value(campo)), "int 0") << campo;
+        }
+        const std::filesystem::path cartella = std::filesystem::path(percorso(t.relativo)).parent_path();
+        EXPECT_TRUE(std::filesystem::exists(cartella / ".old" / "ROSSI.DB") ||
+                    std::filesystem::exists(cartella / ".old" / "STANDARD.DB"));
+        EXPECT_FALSE(engine::isOldTable(percorso(t.relativo)));
+    }
+    // One box for the archive's four tables and their four folders, one for the price list.
+    ASSERT_EQ(ui.boxes().size(), 2u);
+    const std::string& archivio = ui.boxes()[0].text;
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_NE(archivio.find(percorso(tabelle[k].relativo) + "\n"), std::string::npos) << archivio;
+        const auto cartella = std::filesystem::path(percorso(tabelle[k].relativo)).parent_path() / ".old";
+        EXPECT_NE(archivio.find(cartella.string()), std::string::npos) << archivio;
+    }
+    EXPECT_EQ(archivio.find("STANDARD"), std::string::npos);
+    EXPECT_NE(ui.boxes()[1].text.find(percorso("codici/STANDARD.DB")), std::string::npos);
+    EXPECT_EQ(std::filesystem::exists(cartella() / "dati" / "ROSSI.MB"), false);
+    EXPECT_TRUE(std::filesystem::exists(cartella() / "dati" / ".old" / "ROSSI.X03"));
+}
+
+TEST_F(TabelleVecchie, OldTableOfAnOlderLayoutGoesOnToTheLayoutUpgrade)
+{
+    const std::string p = percorso("dati/VERDI.DB");
+    const auto campi = primi(kAnagraficaAttesa, 44);
+    ASSERT_TRUE(px::writeParadox(p, tabella(campi, 3, 2)));
+    ui::ScriptedUi ui;
+    ui::BoxExpectation avviso;
+    avviso.caption = kCaptionConversione;
+    avviso.textContains = p;
+    ui.expect(avviso);
+    ui.expect(clinora::test::box(p, "Dati in formato non compatibile\nConvertire nel nuovo formato?", ui::Icon::Question, ui::Buttons::OkCancel, ui::Answer::Ok));
+    DialogoScriptato dialogo(Scelta::Lire);
+    std::unique_ptr<engine::Cursor> c;
+    ASSERT_TRUE(openCursor(p, db(), &c, TblType::Anagrafica));
+    EXPECT_EQ(c->properties().fieldCount, 47);
+    EXPECT_EQ(dialogo.volte, 1);
+    controlla(*c, campi, 2);
+    // The registry's own fix of the upgrade: a mobile number turns SMS on.
+    c.reset();
+    for (const auto& r : righe(p))
+        EXPECT_TRUE(b(r, campo::AnagSMS));
+}
+
+TEST_F(TabelleVecchie, DamagedOldTableIsRefusedWithItsReasonAndTheFolderAsItWas)
+{
+    const std::string p = percorso("dati/ROSSI.DB");
+    ASSERT_TRUE(px::writeParadox(p, tabella(kAnagraficaAttesa, 3, 3)));
+    ASSERT_TRUE(px::writeParadox(percorso("dati/contab/ROSSI.DB"), tabella(kContabilitaAttesa, 3, 1)));
+    std::filesystem::resize_file(p, 2048 + 300);
+    const auto prima = px::folderContents(cartella() / "dati");
+    clinora::test::RecordingUi ui;
+    std::unique_ptr<engine::Cursor> c;
+    EXPECT_FALSE(openCursor(p, db(), &c, TblType::Anagrafica));
+    EXPECT_FALSE(c);
+    EXPECT_TRUE(ui.hasText("Tabella del vecchio formato incompleta o danneggiata"));
+    EXPECT_TRUE(ui.hasText("La tabella non è stata convertita: i suoi file sono rimasti come erano."));
+    for (const auto& box : ui.boxes)
+        EXPECT_NE(box.caption, kCaptionConversione);
+    EXPECT_EQ(px::folderContents(cartella() / "dati"), prima);
 }
 
 } // namespace

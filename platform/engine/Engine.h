@@ -9,6 +9,7 @@
 
 #include "platform/engine/Blob.h"
 #include "platform/engine/Cursor.h"
+#include "platform/engine/Paradox.h"
 #include "platform/engine/Record.h"
 #include "platform/engine/Result.h"
 #include "platform/engine/Session.h"

@@ -6,6 +6,7 @@
 #include "platform/engine/SqliteHelpers.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdint>
@@ -208,6 +209,7 @@ public:
     Turns turns;
     // Tables found damaged in this session (canonical paths): writes are refused until a repair.
     std::set<std::string> damaged;
+    std::vector<ConvertedTable> conversions; // old engine's tables converted, until taken
     std::uint64_t nextCursorId = 1;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true); // statements outliving the session see false
     int connCounter = 0;
@@ -285,6 +287,29 @@ public:
 // Opens `file` on `out` (closing what it held). The handle stays in `out` even when the open fails.
 Result openFileDb(const std::filesystem::path& file, bool create, FileDb* out, std::string_view context);
 
+// The file's open lock held exclusively for the time of a file operation (fd and path set by the
+// taker). On release a file deleted or replaced meanwhile has its pooled descriptors closed: nobody
+// else in this process can be using it, the exclusive lock was held all along.
+struct ExclusiveUse
+{
+    int fd = -1;
+    std::string path;
+    ExclusiveUse() = default;
+    ExclusiveUse(const ExclusiveUse&) = delete; // owns the descriptor
+    ExclusiveUse& operator=(const ExclusiveUse&) = delete;
+    ~ExclusiveUse()
+    {
+        if (fd < 0) return;
+        struct stat now, mine;
+        bool same = ::stat(path.c_str(), &now) == 0 && ::fstat(fd, &mine) == 0 && now.st_dev == mine.st_dev &&
+                    now.st_ino == mine.st_ino;
+        if (same)
+            giveLockFd(fd);
+        else
+            closeLockFdsOf(fd);
+    }
+};
+
 // A file of a table operation built beside its table (where a rename puts it in place at once), named
 // after the table, the operation and the session. A note in the lock folder names it until it is gone,
 // so that the next session removes it when this one is killed half-way (see removeLeftovers). The note
@@ -313,6 +338,15 @@ private:
     std::string path_;
     std::filesystem::path note_;
 };
+
+// Builds a new table file at `tmp` with `layout`, its transaction left open.
+Result buildFile(const std::string& tmp, const Layout& layout, std::string_view context, FileDb* db);
+// Closes the finished file `db` and puts it in place of the table `canon`.
+Result place(FileDb& db, ScratchFile& tmp, const std::string& canon, std::string_view context);
+
+// Converts the old engine's table at `canon` (Paradox.cpp) when the file is one; Ok, `converted`
+// (may be null) false, for any other file. `context` names the table in failures.
+Result upgradeOldTable(SessionImpl& s, const std::string& canon, std::string_view context, bool* converted);
 
 // What sessions that are gone left in the lock folder `folder` (sessions tested with `locks`): their
 // session files, the scratch files their notes name, and their super-journals once no table's journal

@@ -276,6 +276,7 @@ Result SessionImpl::table(std::string_view path, std::shared_ptr<TableFile>* out
     if (ec || !std::filesystem::exists(st)) return fail(rc::TableNotFound, std::string(path), canon);
     if (!std::filesystem::is_regular_file(st))
         return fail(rc::HeaderCorrupt, std::string(path), "non è un file");
+    if (Result r = upgradeOldTable(*this, canon, path, nullptr)) return r;
     if (!options.readOnly) removeStaleJournal(canon);
     auto tf = std::make_shared<TableFile>();
     tf->session = this;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/engine/Cursor.h"
+#include "platform/engine/Paradox.h"
 #include "platform/engine/Result.h"
 #include "platform/engine/Statement.h"
 #include "platform/engine/Types.h"
@@ -95,6 +96,17 @@ public:
                      OpenMode mode = OpenMode::ReadWrite, ShareMode share = ShareMode::Shared);
     // True when another session has the table open.
     Result isTableShared(std::string_view path, bool* shared);
+
+    // --- tables of the old engine (Paradox.h) ---
+    // Every call that uses a table first converts an old engine's table found at its path, whole or not
+    // at all: the new table is built beside it, the original files (.db, .mb, .px, .xnn ...) go to
+    // ".old" beside it under their own names, and the new table takes the old one's name. This does it
+    // now: Ok for a table of ours (`converted` false). Errors: HeaderCorrupt / DataCorrupt for an old
+    // table that cannot be read whole (nothing changed), TableInUse while another session converts it,
+    // TableReadOnly in a read-only session, WriteError.
+    Result convertOldTable(std::string_view path, bool* converted = nullptr);
+    // The conversions done since the last call, oldest first; the list is emptied.
+    std::vector<ConvertedTable> takeConversions();
 
     // --- queries ---
     // SqlSyntax for text that does not prepare; NotSupported for statements the engine does not let

@@ -16,29 +16,6 @@ namespace clinora::engine {
 
 namespace {
 
-// The file's open lock held exclusively for the time of a file operation.
-struct ExclusiveUse
-{
-    int fd = -1;
-    std::string path;
-    ExclusiveUse() = default;
-    ExclusiveUse(const ExclusiveUse&) = delete; // owns the descriptor
-    ExclusiveUse& operator=(const ExclusiveUse&) = delete;
-    ~ExclusiveUse()
-    {
-        if (fd < 0) return;
-        // Deleted or replaced meanwhile: the old file's descriptors have no use left. Nobody else in
-        // this process can be using that file: the exclusive lock was held all along.
-        struct stat now, mine;
-        bool same = ::stat(path.c_str(), &now) == 0 && ::fstat(fd, &mine) == 0 && now.st_dev == mine.st_dev &&
-                    now.st_ino == mine.st_ino;
-        if (same)
-            giveLockFd(fd);
-        else
-            closeLockFdsOf(fd);
-    }
-};
-
 // The checks every change of a table file starts with: an open database, a session that may write,
 // and the table's canonical path.
 Result prepareChange(SessionImpl& s, std::string_view path, std::string* canon)
@@ -67,7 +44,8 @@ void removeJournal(const std::string& canon)
     std::filesystem::remove(canon + "-journal", ec);
 }
 
-// Builds a new table file at `tmp` with `layout`, its transaction left open.
+} // namespace
+
 Result buildFile(const std::string& tmp, const Layout& layout, std::string_view context, FileDb* db)
 {
     if (Result r = openFileDb(tmp, true, db, context)) return r;
@@ -80,14 +58,14 @@ Result buildFile(const std::string& tmp, const Layout& layout, std::string_view 
     return rc::Ok;
 }
 
-// Closes the finished file `db` and puts it in place of the table `canon`. A journal left by the table
-// that the file replaces must not be played back onto the new one.
 Result place(FileDb& db, ScratchFile& tmp, const std::string& canon, std::string_view context)
 {
     db.close();
-    removeJournal(canon);
+    removeJournal(canon); // a journal of the table replaced must not be played back onto the new one
     return tmp.placeAt(canon, context);
 }
+
+namespace {
 
 Result commitAndPlace(FileDb& db, ScratchFile& tmp, const std::string& canon, std::string_view context)
 {
@@ -252,6 +230,7 @@ Result Session::restructure(std::string_view path, const RestructureDesc& desc)
     SessionImpl& s = *impl_;
     std::string canon;
     if (Result r = prepareChange(s, path, &canon)) return r;
+    if (Result r = upgradeOldTable(s, canon, path, nullptr)) return r;
     ExclusiveUse use;
     if (Result r = takeExclusive(s, canon, path, &use)) return r;
     Layout old;
@@ -363,6 +342,7 @@ template <typename F> Result changeIndexes(SessionImpl& s, std::string_view path
 {
     std::string canon;
     if (Result r = prepareChange(s, path, &canon)) return r;
+    if (Result r = upgradeOldTable(s, canon, path, nullptr)) return r;
     ExclusiveUse use;
     if (Result r = takeExclusive(s, canon, path, &use)) return r;
     FileDb db;
