@@ -34,8 +34,7 @@ inline constexpr int kLockFile = 1, kLockCognome = 2, kLockNome = 3, kLockCodice
 class TLockPaziente
 {
 public:
-    enum class Esito
-    {
+    enum class [[nodiscard]] Esito{
         Preso,  // held by this object
         InUso,  // held by someone else (or by another holder in this session): see `titolare`
         Errore, // the engine failed; the failure has been reported through ChkRslt

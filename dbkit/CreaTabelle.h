@@ -22,16 +22,22 @@ enum class Sovrascrivi
     Si
 };
 
-bool CreaAnagrafica(const std::string& percorso, engine::Session* db, Sovrascrivi s = Sovrascrivi::No);
-bool CreaCartelle(const std::string& percorso, engine::Session* db, Sovrascrivi s = Sovrascrivi::No);
-bool CreaContabilita(const std::string& percorso, engine::Session* db, Sovrascrivi s = Sovrascrivi::No);
-bool CreaClinica(const std::string& percorso, engine::Session* db, Sovrascrivi s = Sovrascrivi::No);
-bool CreaCodici(const std::string& percorso, engine::Session* db, Sovrascrivi s = Sovrascrivi::No);
+[[nodiscard]] bool CreaAnagrafica(const std::string& percorso, engine::Session* db,
+                                  Sovrascrivi s = Sovrascrivi::No);
+[[nodiscard]] bool CreaCartelle(const std::string& percorso, engine::Session* db,
+                                Sovrascrivi s = Sovrascrivi::No);
+[[nodiscard]] bool CreaContabilita(const std::string& percorso, engine::Session* db,
+                                   Sovrascrivi s = Sovrascrivi::No);
+[[nodiscard]] bool CreaClinica(const std::string& percorso, engine::Session* db,
+                               Sovrascrivi s = Sovrascrivi::No);
+[[nodiscard]] bool CreaCodici(const std::string& percorso, engine::Session* db,
+                              Sovrascrivi s = Sovrascrivi::No);
 // The record-lock table "ct_lock.db" at `percorso`.
-bool CreaFileLock(const std::string& percorso, engine::Session* db, Sovrascrivi s = Sovrascrivi::No);
+[[nodiscard]] bool CreaFileLock(const std::string& percorso, engine::Session* db,
+                                Sovrascrivi s = Sovrascrivi::No);
 // The creator of a kind.
-bool CreaTabella(TblType tipo, const std::string& percorso, engine::Session* db,
-                 Sovrascrivi s = Sovrascrivi::No);
+[[nodiscard]] bool CreaTabella(TblType tipo, const std::string& percorso, engine::Session* db,
+                               Sovrascrivi s = Sovrascrivi::No);
 
 // Adds the secondary index of a kind to the table at `percorso`: "Codice Cliente" (field 3) for the
 // registry, "Data" (field 6) for the accounting movements; other kinds get none and give 0. Returns
@@ -39,10 +45,10 @@ bool CreaTabella(TblType tipo, const std::string& percorso, engine::Session* db,
 engine::Result CreaIndiceSecondario(const std::string& percorso, engine::Session* db, TblType tipo);
 
 // Deletes one table; a failure is reported with the context "delete".
-bool CancellaFile(const std::string& percorso, engine::Session* db);
+[[nodiscard]] bool CancellaFile(const std::string& percorso, engine::Session* db);
 // Deletes an archive: the registry at `percorso`, then its tables in "clinica", "cartelle" and
 // "contab", in that order, stopping at the first that cannot be deleted. True when all four went.
-bool CancellaFileDB(const std::string& percorso, engine::Session* db);
+[[nodiscard]] bool CancellaFileDB(const std::string& percorso, engine::Session* db);
 
 // The path of an archive's table in `sottocartella` ("clinica", "cartelle", "contab"): the folder is
 // put before the file name, with the separator the path uses. A bare file name gets the folder in

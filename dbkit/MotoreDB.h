@@ -47,7 +47,7 @@ inline constexpr std::size_t kLarghezzaUtenteLock = 14;
 // failure has been reported). A lock folder missing in network mode is no failure: after its box the
 // workstation works locally and the session is read-only (MotoreSolaLettura). What opened before a
 // failure stays open until DestroyMotoreDB.
-bool ApriMotoreDB(bool hardLock);
+[[nodiscard]] bool ApriMotoreDB(bool hardLock);
 
 // Closes the database, the session and the engine, whatever of them is open; the handle becomes null.
 void DestroyMotoreDB();

@@ -26,26 +26,26 @@ namespace clinora::dbkit {
 // `*cursore`, upgrading an old layout first (which may ask the user, see TDialConv). False when the
 // table cannot be opened, is not of that kind, or the user declines the conversion; `*cursore` is then
 // empty. Failures are reported to the user (boxes, ChkRslt).
-bool openCursor(const std::string& percorso, engine::Session* db, std::unique_ptr<engine::Cursor>* cursore,
-                TblType tipo);
+[[nodiscard]] bool openCursor(const std::string& percorso, engine::Session* db,
+                              std::unique_ptr<engine::Cursor>* cursore, TblType tipo);
 
 // Packs the table at `percorso` (gives back the space of deleted rows). True when there is no such
 // file or the pack succeeded; a failure is reported with the path as context.
-bool restructure(const std::string& percorso, engine::Session* db);
+[[nodiscard]] bool restructure(const std::string& percorso, engine::Session* db);
 
 // The converters, one per kind: bring the table at `percorso` to the current layout with the kind's
 // data fixes. True when converted (or already current). Folders, clinical entries and accounting
 // movements get "E" in their currency field when the process's currency answer is euro; for the price
 // list, `valutaEuro` asks for it.
-bool ConvertiAnagrafica(const std::string& percorso, engine::Session* db);
-bool ConvertiCartelle(const std::string& percorso, engine::Session* db);
-bool ConvertiContabilita(const std::string& percorso, engine::Session* db);
-bool ConvertiClinica(const std::string& percorso, engine::Session* db);
-bool ConvertiCodici(const std::string& percorso, engine::Session* db, bool valutaEuro);
+[[nodiscard]] bool ConvertiAnagrafica(const std::string& percorso, engine::Session* db);
+[[nodiscard]] bool ConvertiCartelle(const std::string& percorso, engine::Session* db);
+[[nodiscard]] bool ConvertiContabilita(const std::string& percorso, engine::Session* db);
+[[nodiscard]] bool ConvertiClinica(const std::string& percorso, engine::Session* db);
+[[nodiscard]] bool ConvertiCodici(const std::string& percorso, engine::Session* db, bool valutaEuro);
 
 // Writes "E" into field `campo` of every row of the table at `percorso` (opened exclusively). False
 // when it cannot be opened or a row cannot be written (reported with the path as context).
-bool ScriviValutaEuro(const std::string& percorso, engine::Session* db, int campo);
+[[nodiscard]] bool ScriviValutaEuro(const std::string& percorso, engine::Session* db, int campo);
 
 // A copy of a table in the session's private folder, for a conversion that must leave the original as
 // it was until every step has succeeded: the steps work on the copy, which then replaces the original

@@ -932,8 +932,8 @@ TEST_F(TabelleVecchie, OldArchiveAndPriceListOpenWithEveryValueAndOneBoxEach)
         if (t.tipo == TblType::Clinica) {
             // The defaults of Colore, Link and Stato, lost with the old check file, are there again.
             engine::Record nuova = c->makeRecord();
-            c->init(&nuova);
-            nuova.putInt(1, 999);
+            ASSERT_EQ(c->init(&nuova), engine::rc::Ok);
+            ASSERT_EQ(nuova.putInt(1, 999), engine::rc::Ok);
             ASSERT_EQ(c->append(nuova), 0) << engine::lastError().text;
             ASSERT_EQ(c->getRecord(&nuova), 0);
             for (int campo : {15, 16, 18})

@@ -17,7 +17,7 @@ namespace clinora::engine {
 // A result code that cannot be dropped unseen: a call's result is tested, returned, reported, or
 // dropped on purpose with `(void)` and a reason. It converts to and from the 16-bit code, so it is
 // compared, switched on and stored as the code itself.
-class Result
+class [[nodiscard]] Result
 {
 public:
     constexpr Result() noexcept = default;

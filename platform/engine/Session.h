@@ -47,7 +47,7 @@ class Session
 public:
     // Starts a session; the engine must be open (Engine::open). On failure returns null with the code
     // in `result` (LockServiceError when the lock folder cannot be used).
-    static std::unique_ptr<Session> start(const SessionOptions& options, Result* result);
+    [[nodiscard]] static std::unique_ptr<Session> start(const SessionOptions& options, Result* result);
     ~Session(); // closes every cursor's backend state, rolls back an open transaction, frees locks
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

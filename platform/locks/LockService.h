@@ -54,15 +54,11 @@ public:
     LockService(const LockService&) = delete;
     LockService& operator=(const LockService&) = delete;
 
-    enum class Result
-    {
-        Acquired,
-        AlreadyMine,
-        HeldByOther,
+    enum class [[nodiscard]] Result{
+        Acquired, AlreadyMine, HeldByOther,
         Free, // holderOf: nobody holds it
         Busy, // the lock table stayed locked by other workstations for longer than the wait allows
-        Error
-    };
+        Error};
 
     // Takes the write lock on (table, key) for `owner` (a cursor id of this session). Atomic across
     // processes: of several sessions asking at once exactly one gets it. A lock of a session whose holder

@@ -164,12 +164,12 @@ TEST_F(ParadoxFixture, EveryFieldTypeIsConvertedWithItsValuesAndItsDeletedRowsLe
         std::unique_ptr<Cursor> c;
         ASSERT_EQ(session->openTable(p, &c), rc::Ok);
         Record r = c->makeRecord();
-        r.putString(1, "Nuovo");
-        r.putInt(2, 9);
+        ASSERT_EQ(r.putString(1, "Nuovo"), rc::Ok);
+        ASSERT_EQ(r.putInt(2, 9), rc::Ok);
         ASSERT_EQ(c->append(r), rc::Ok);
         std::int32_t a = 0;
         ASSERT_EQ(c->getRecord(&r), rc::Ok);
-        r.getInt(4, &a);
+        ASSERT_EQ(r.getInt(4, &a), rc::Ok);
         EXPECT_EQ(a, 8);
     }
 
@@ -214,7 +214,7 @@ TEST_F(ParadoxFixture, IndexesComeFromTheKeyAndTheNamesOfTheIndexFiles)
         walk.push_back(str(r, 1));
     EXPECT_EQ(walk, (std::vector<std::string>{"Vuoto", "Niccolò D'Amico", "Forlì Città", "Rtf"}));
     r.clear();
-    r.putString(1, "Rtf");
+    ASSERT_EQ(r.putString(1, "Rtf"), rc::Ok);
     EXPECT_EQ(c->append(r), rc::KeyViolation);
     // Every file of the table went to .old, the composite index's too, which is named in the notes.
     EXPECT_EQ(names(dati() / ".old"),
