@@ -50,9 +50,10 @@ public:
     static constexpr int kApplyOk = 0, kApplyInvalido = 2;
     static constexpr int Risorsa = 154;
     static constexpr int IdCognome = 101, IdNome = 102, IdDataNascita = 109, IdEta = 110, IdDottore = 115,
-                         IdSesso = 117, IdPrezziarioNascosto = 131, IdGraficoNascosto = 126, IdContoNascosto = 142,
-                         IdSMS = 141;
-    static constexpr int IdArchivio = 114, IdOperatore = 116, IdGrafico = 128, IdPrezziario = 130, IdConto = 144;
+                         IdSesso = 117, IdPrezziarioNascosto = 131, IdGraficoNascosto = 126,
+                         IdContoNascosto = 142, IdSMS = 141;
+    static constexpr int IdArchivio = 114, IdOperatore = 116, IdGrafico = 128, IdPrezziario = 130,
+                         IdConto = 144;
     static constexpr const char* kCaption = "Dati Anagrafici";
     static constexpr const char* kCognomeNonInserito = "Cognome non inserito";
     static constexpr const char* kArchivioChiuso = "L'archivio del paziente e' stato chiuso";
@@ -65,7 +66,8 @@ public:
     // `archivio` is the caller's archive number (in and out); `operatori` the operators list, each line
     // starting with the operator's two-character code (may be null). `flag` is kept for the caller.
     TAnDialog(ui::Owner owner, TAnStruct& rec, short& archivio, TFileDB* fileDB,
-              const std::vector<std::string>* operatori, bool flag = false, TFileDB::Tipo tipo = TFileDB::Pazienti);
+              const std::vector<std::string>* operatori, bool flag = false,
+              TFileDB::Tipo tipo = TFileDB::Pazienti);
     virtual ~TAnDialog() = default;
     TAnDialog(const TAnDialog&) = delete;
     TAnDialog& operator=(const TAnDialog&) = delete;
@@ -144,6 +146,7 @@ protected:
 
 // The names of the files in `cartella` whose extension is `estensione` (no letter case), sorted; empty
 // when the folder is missing.
-std::vector<std::string> FileConEstensione(const std::filesystem::path& cartella, std::string_view estensione);
+std::vector<std::string> FileConEstensione(const std::filesystem::path& cartella,
+                                           std::string_view estensione);
 
 } // namespace clinora::core

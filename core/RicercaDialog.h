@@ -21,9 +21,9 @@ namespace clinora::core {
 class TRicercaDialog
 {
 public:
-    static constexpr int IdOk = 1, IdAnnulla = 2, IdCognome = 101, IdNome = 102, IdRisultati = 103, IdFile = 104,
-                         IdRicerca = 105, IdTotRicercati = 106, IdTotFile = 107, IdSottostringhe = 108,
-                         IdCF = 110;
+    static constexpr int IdOk = 1, IdAnnulla = 2, IdCognome = 101, IdNome = 102, IdRisultati = 103,
+                         IdFile = 104, IdRicerca = 105, IdTotRicercati = 106, IdTotFile = 107,
+                         IdSottostringhe = 108, IdCF = 110;
     static constexpr const char* kCaption = "Ricerca";
     static constexpr const char* kNessunaSelezione = "Nessuna selezione effettuata";
     static constexpr const char* kAvvertenza = "Avvertenza";

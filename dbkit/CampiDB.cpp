@@ -27,8 +27,7 @@ std::string GetFloatFieldText(const engine::Record& rec, int campo, std::string_
 {
     double v = 0;
     bool blank = true;
-    if (rec.getDouble(campo, &v, &blank) || blank || !std::isfinite(v))
-        return isEuro(valuta) ? "0,00" : "0";
+    if (rec.getDouble(campo, &v, &blank) || blank || !std::isfinite(v)) return isEuro(valuta) ? "0,00" : "0";
     return ltoaE(v, valuta);
 }
 

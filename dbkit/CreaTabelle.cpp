@@ -118,8 +118,9 @@ bool CreaTabella(TblType tipo, const std::string& percorso, engine::Session* db,
 {
     const int numero = static_cast<int>(tipo);
     if (numero < 0 || numero > static_cast<int>(TblType::Codici)) {
-        ChkRslt(engine::fail(engine::rc::InvalidParameter, "tipo di tabella sconosciuto", std::to_string(numero)),
-                percorso);
+        ChkRslt(
+            engine::fail(engine::rc::InvalidParameter, "tipo di tabella sconosciuto", std::to_string(numero)),
+            percorso);
         return false;
     }
     return crea(tracciato(tipo), percorso, db, s);

@@ -8,7 +8,8 @@
 
 namespace clinora::dbkit {
 
-class TDatiPrestDialog {
+class TDatiPrestDialog
+{
 public:
     static constexpr int IdSigla = 101, IdTipologia = 102;
     static constexpr const char* kCaption = "Tipologia";

@@ -15,7 +15,10 @@ TFontClinica::TFontClinica(std::filesystem::path fileIni, int dpiSchermo)
     Carica();
 }
 
-gdi::LogFont TFontClinica::fontPredefinito() const { return FontGadget(10, dpi_); }
+gdi::LogFont TFontClinica::fontPredefinito() const
+{
+    return FontGadget(10, dpi_);
+}
 
 void TFontClinica::Carica()
 {
@@ -40,18 +43,15 @@ void TFontClinica::Carica()
 const TipoPrestazione* TFontClinica::trova(std::string_view codice) const
 {
     for (const auto& t : tipi_)
-        if (text::equalsNoCase(t.codice, codice))
-            return &t;
+        if (text::equalsNoCase(t.codice, codice)) return &t;
     return nullptr;
 }
 
 void TFontClinica::SetFont(gdi::Canvas& dc, std::string_view codice) const
 {
     const TipoPrestazione* t = trova(codice);
-    if (!t && !tipi_.empty())
-        t = &tipi_.front();
-    if (t)
-        dc.selectFont(t->font);
+    if (!t && !tipi_.empty()) t = &tipi_.front();
+    if (t) dc.selectFont(t->font);
 }
 
 bool TFontClinica::Imposta(ui::Owner owner)

@@ -14,14 +14,16 @@
 
 namespace clinora::dbkit {
 
-struct TipoPrestazione {
+struct TipoPrestazione
+{
     std::string codice;
     std::string descrizione;
     gdi::LogFont font; // screen-sized: the logical height as stored
     friend bool operator==(const TipoPrestazione&, const TipoPrestazione&) = default;
 };
 
-class TFontClinica {
+class TFontClinica
+{
 public:
     static constexpr const char* kSezioneTipi = "Tipologie";
     static constexpr const char* kSezioneFont = "Font Tipologie";

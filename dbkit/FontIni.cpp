@@ -16,13 +16,15 @@ int DpiSchermo()
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const int dpi = static_cast<int>(std::lround(screen->logicalDotsPerInchY()));
-            if (dpi > 0)
-                return dpi;
+            if (dpi > 0) return dpi;
         }
     return 96;
 }
 
-gdi::LogFont FontGadget(int punti, int dpiY) { return gdi::LogFont::fromPoints(kFacciaPredefinita, punti, dpiY); }
+gdi::LogFont FontGadget(int punti, int dpiY)
+{
+    return gdi::LogFont::fromPoints(kFacciaPredefinita, punti, dpiY);
+}
 
 ui::FontRecord RecordDaFont(const gdi::LogFont& font, int dpiY)
 {
@@ -40,7 +42,8 @@ ui::FontRecord RecordDaFont(const gdi::LogFont& font, int dpiY)
 gdi::LogFont FontDaRecord(const ui::FontRecord& record, const gdi::LogFont& base, int dpiY)
 {
     gdi::LogFont f = base;
-    const int punti = static_cast<int>(std::lround(std::clamp(record.points, 1.0, double(TFontIni::kPuntiMassimi))));
+    const int punti =
+        static_cast<int>(std::lround(std::clamp(record.points, 1.0, double(TFontIni::kPuntiMassimi))));
     f.height = gdi::pointsToHeight(punti, dpiY);
     f.faceName = record.face.empty() ? base.faceName : record.face;
     f.weight = std::clamp(record.weight, 0, 1000);
@@ -52,7 +55,8 @@ gdi::LogFont FontDaRecord(const ui::FontRecord& record, const gdi::LogFont& base
 }
 
 TFontIni::TFontIni(std::string chiave, int punti, const gdi::DeviceCaps* dc, std::filesystem::path fileLocale)
-    : chiave_(std::move(chiave)), file_(std::move(fileLocale)), dpiY_(dc && dc->logPixelsY > 0 ? dc->logPixelsY : DpiSchermo())
+    : chiave_(std::move(chiave)), file_(std::move(fileLocale)),
+      dpiY_(dc && dc->logPixelsY > 0 ? dc->logPixelsY : DpiSchermo())
 {
     gdi::LogFont predefinito = gdi::LogFont::fromPoints(kFacciaPredefinita, 0, 72);
     predefinito.height = std::clamp(punti, 1, kPuntiMassimi);
@@ -84,8 +88,7 @@ void TFontIni::crea(const gdi::LogFont& inPunti)
 
 bool TFontIni::SetFontData(ui::FontRequest& dati) const
 {
-    if (inPunti_.height <= 0)
-        return false;
+    if (inPunti_.height <= 0) return false;
     dati.initial = RecordDaFont(font_, dpiY_);
     dati.initial.points = inPunti_.height;
     dati.effects = false;
@@ -98,8 +101,7 @@ bool TFontIni::DlgSelezionaFont(ui::Owner owner)
     richiesta.owner = owner;
     SetFontData(richiesta);
     const auto scelto = ui::current().chooseFont(richiesta);
-    if (!scelto)
-        return false;
+    if (!scelto) return false;
     // The record's size is in points already, so it goes to the stored form unchanged.
     gdi::LogFont f = gdi::toPointsForm(FontDaRecord(*scelto, font_, dpiY_), dpiY_);
     f.height = static_cast<int>(std::lround(std::clamp(scelto->points, 1.0, double(kPuntiMassimi))));
@@ -113,8 +115,7 @@ bool TFontIni::DlgSelezionaFont(ui::Owner owner)
 bool TFontIni::Salva()
 {
     profile::IniFile ini(file_);
-    if (!ini.writeString(kSezione, chiave_, inPunti_.toText()))
-        return false;
+    if (!ini.writeString(kSezione, chiave_, inPunti_.toText())) return false;
     ini.flush();
     crea(inPunti_);
     return true;

@@ -29,7 +29,8 @@ ui::FontRecord RecordDaFont(const gdi::LogFont& font, int dpiY);
 gdi::LogFont FontDaRecord(const ui::FontRecord& record, const gdi::LogFont& base, int dpiY);
 
 // A font sized for one device and kept under a key of "[Font]".
-class TFontIni {
+class TFontIni
+{
 public:
     static constexpr const char* kSezione = "Font";
     static constexpr int kPuntiMassimi = 1638; // the largest size the font dialog offers

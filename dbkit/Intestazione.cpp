@@ -24,8 +24,7 @@ namespace {
 std::string primiCaratteri(std::string_view s, std::size_t n)
 {
     const std::size_t fine = s.find_first_of("\r\n");
-    if (fine != std::string_view::npos)
-        s = s.substr(0, fine);
+    if (fine != std::string_view::npos) s = s.substr(0, fine);
     std::size_t i = 0, caratteri = 0;
     while (i < s.size() && caratteri < n) {
         ++i;
@@ -49,9 +48,12 @@ unsigned formato(TIntestazione::Allineamento a)
 {
     // No prefix: an "&" in a practice's name is printed, not taken for a mnemonic.
     switch (a) {
-    case TIntestazione::Allineamento::Centrato: return gdi::dt::Center | gdi::dt::NoPrefix;
-    case TIntestazione::Allineamento::Destro: return gdi::dt::Right | gdi::dt::NoPrefix;
-    default: return gdi::dt::Left | gdi::dt::NoPrefix;
+    case TIntestazione::Allineamento::Centrato:
+        return gdi::dt::Center | gdi::dt::NoPrefix;
+    case TIntestazione::Allineamento::Destro:
+        return gdi::dt::Right | gdi::dt::NoPrefix;
+    default:
+        return gdi::dt::Left | gdi::dt::NoPrefix;
     }
 }
 
@@ -67,7 +69,10 @@ TIntestazione::TIntestazione(LuoghiIntestazione luoghi) : luoghi_(std::move(luog
     carica(kNomeStandard);
 }
 
-const std::string& TIntestazione::riga(int i) const { return righe_.at(static_cast<std::size_t>(i)); }
+const std::string& TIntestazione::riga(int i) const
+{
+    return righe_.at(static_cast<std::size_t>(i));
+}
 
 void TIntestazione::setRiga(int i, std::string_view testo)
 {
@@ -76,7 +81,8 @@ void TIntestazione::setRiga(int i, std::string_view testo)
 
 std::array<std::uint16_t, 3> TIntestazione::flag() const
 {
-    return {std::uint16_t(allineamento_ == Allineamento::Sinistro), std::uint16_t(allineamento_ == Allineamento::Centrato),
+    return {std::uint16_t(allineamento_ == Allineamento::Sinistro),
+            std::uint16_t(allineamento_ == Allineamento::Centrato),
             std::uint16_t(allineamento_ == Allineamento::Destro)};
 }
 
@@ -88,8 +94,7 @@ fs::path TIntestazione::FileIntestazione(std::string_view nome) const
 
 bool TIntestazione::NomeValido(std::string_view nome, ui::Owner owner)
 {
-    if (path::isPlainName(nome))
-        return true;
+    if (path::isPlainName(nome)) return true;
     ui::messageBox("Il nome \"" + std::string(nome) +
                        "\" non è valido per un'intestazione.\n\nIl nome non può essere vuoto, \".\" o \"..\" "
                        "né contenere barre.",
@@ -106,34 +111,34 @@ void TIntestazione::svuota()
 
 bool TIntestazione::Leggi(std::string_view nome)
 {
-    if (!nome.empty() && nome == nome_)
-        return true;
+    if (!nome.empty() && nome == nome_) return true;
     return carica(nome.empty() ? std::string_view(kNomeStandard) : nome);
 }
 
-bool TIntestazione::Ricarica(std::string_view nome) { return carica(nome.empty() ? std::string_view(kNomeStandard) : nome); }
+bool TIntestazione::Ricarica(std::string_view nome)
+{
+    return carica(nome.empty() ? std::string_view(kNomeStandard) : nome);
+}
 
 bool TIntestazione::carica(std::string_view nome)
 {
-    if (!NomeValido(nome))
-        return false;
+    if (!NomeValido(nome)) return false;
     svuota();
     nome_ = std::string(nome);
     std::ifstream in(path::toNative(FileIntestazione(nome).string()), std::ios::binary);
-    if (!in)
-        return true;
+    if (!in) return true;
     std::ostringstream tutto;
     tutto << in.rdbuf();
     const std::string testo = text::decode(tutto.str());
 
     std::istringstream righe(testo);
     std::string linea;
-    if (!std::getline(righe, linea))
-        return true;
+    if (!std::getline(righe, linea)) return true;
     int s = 1, c = 0, d = 0;
     const std::string primaRiga = primiCaratteri(linea, kLunghezzaRiga);
     std::sscanf(primaRiga.c_str(), "%d %d %d", &s, &c, &d);
-    allineamento_ = c != 0 ? Allineamento::Centrato : (d != 0 ? Allineamento::Destro : Allineamento::Sinistro);
+    allineamento_ =
+        c != 0 ? Allineamento::Centrato : (d != 0 ? Allineamento::Destro : Allineamento::Sinistro);
     for (int i = 0; i < kRighe && std::getline(righe, linea); ++i)
         setRiga(i, linea);
     return true;
@@ -141,10 +146,8 @@ bool TIntestazione::carica(std::string_view nome)
 
 bool TIntestazione::Salva(std::string_view nome)
 {
-    if (nome.empty())
-        nome = kNomeStandard;
-    if (!NomeValido(nome))
-        return false;
+    if (nome.empty()) nome = kNomeStandard;
+    if (!NomeValido(nome)) return false;
     const fs::path file = path::toNative(FileIntestazione(nome).string());
 
     std::string testo;
@@ -163,15 +166,14 @@ bool TIntestazione::Salva(std::string_view nome)
         if (text::detect(prima.str()) == text::Encoding::Windows1252) {
             bool senzaPerdite = true;
             std::string cp = text::toWindows1252(testo, '?', &senzaPerdite);
-            if (senzaPerdite)
-                bytes = std::move(cp);
+            if (senzaPerdite) bytes = std::move(cp);
         }
     }
 
     // Written in one step, so a failed write leaves the old letterhead whole.
     if (!SostituisciFile(file, bytes)) {
-        ui::messageBox("Impossibile creare il file " + file.string() + "\n\nIntestazione non salvata", "Errore",
-                       ui::Icon::Error);
+        ui::messageBox("Impossibile creare il file " + file.string() + "\n\nIntestazione non salvata",
+                       "Errore", ui::Icon::Error);
         return false;
     }
     return true;
@@ -204,15 +206,13 @@ void TIntestazione::StampaCompleta(gdi::Canvas& dc, const gdi::Size& origine, in
     if (righe_[0].empty()) {
         dc.selectFont(altre.font());
         y += 7 * altezzaRiga(dc);
-        if (fontFinale)
-            dc.selectFont(*fontFinale);
+        if (fontFinale) dc.selectFont(*fontFinale);
         return;
     }
     const TFontIni prima(kFontPrimaRiga, 10, &dc.caps(), luoghi_.fileLocale);
     std::string successive;
     for (int i = 1; i < kRighe; ++i) {
-        if (i > 1)
-            successive += '\n';
+        if (i > 1) successive += '\n';
         successive += righe_[static_cast<std::size_t>(i)];
     }
     const unsigned allinea = formato(allineamento_);
@@ -237,8 +237,7 @@ void TIntestazione::StampaCompleta(gdi::Canvas& dc, const gdi::Size& origine, in
     dc.drawText(successive, box, gdi::dt::NoClip | allinea);
 
     y += 7 * altezzaAltre;
-    if (fontFinale)
-        dc.selectFont(*fontFinale);
+    if (fontFinale) dc.selectFont(*fontFinale);
 }
 
 TIntesPrintout::TIntesPrintout(const TIntestazione& intestazione, gdi::Size& margine1, gdi::Size& margine2)
@@ -248,8 +247,7 @@ TIntesPrintout::TIntesPrintout(const TIntestazione& intestazione, gdi::Size& mar
 
 void TIntesPrintout::printPage(int, gdi::Rect&, unsigned)
 {
-    if (!canvas())
-        return;
+    if (!canvas()) return;
     int y = margine1_.cy;
     intestazione_.StampaCompleta(*canvas(), margine1_, y, nullptr);
 }

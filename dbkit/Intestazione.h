@@ -24,18 +24,20 @@ class QPrinter;
 namespace clinora::dbkit {
 
 // Where the letterheads and their settings are (native paths).
-struct LuoghiIntestazione {
+struct LuoghiIntestazione
+{
     std::filesystem::path cartella;   // the letterhead files (the settings' kind-6 folder)
     std::filesystem::path fileElenco; // "[Intestazioni]" (the kind-6 settings file)
     std::filesystem::path fileUtente; // "[Intestazione default]", "[Stampante]" (the user's file)
     std::filesystem::path fileLocale; // "[Font]" (the workstation's file)
 };
 
-class TIntestazione {
+class TIntestazione
+{
 public:
     static constexpr int kRighe = 10;
     static constexpr std::size_t kLunghezzaRiga = 79; // characters a line keeps
-    static constexpr std::size_t kLunghezzaNome = 19;  // characters of a name typed in the dialog
+    static constexpr std::size_t kLunghezzaNome = 19; // characters of a name typed in the dialog
     static constexpr const char* kNomeStandard = "intest";
     static constexpr const char* kSezioneElenco = "Intestazioni";
     static constexpr const char* kSezioneDefault = "Intestazione default";
@@ -43,7 +45,12 @@ public:
     static constexpr const char* kFontPrimaRiga = "Stampa Intest1";
     static constexpr const char* kFontAltreRighe = "Stampa Intest2";
 
-    enum class Allineamento { Sinistro, Centrato, Destro };
+    enum class Allineamento
+    {
+        Sinistro,
+        Centrato,
+        Destro
+    };
 
     // Makes sure the user's file names a default letterhead ("intest" when it names none), then holds the
     // letterhead "intest". The dialog and the documents load the one they need with Leggi.
@@ -88,7 +95,8 @@ public:
                      const int* numero) const;
     // Prints the whole letterhead with its top-left at `origine` and advances `y` by seven lines of the
     // small font; `fontFinale` (may be null) is selected at the end.
-    void StampaCompleta(gdi::Canvas& dc, const gdi::Size& origine, int& y, const gdi::LogFont* fontFinale) const;
+    void StampaCompleta(gdi::Canvas& dc, const gdi::Size& origine, int& y,
+                        const gdi::LogFont* fontFinale) const;
 
 private:
     bool carica(std::string_view nome);
@@ -102,7 +110,8 @@ private:
 
 // The printout of the held letterhead at the first print margin (title "Intestazione"). The margins are
 // the caller's: a change made in the preview reaches the printout.
-class TIntesPrintout : public gdi::Printout {
+class TIntesPrintout : public gdi::Printout
+{
 public:
     TIntesPrintout(const TIntestazione& intestazione, gdi::Size& margine1, gdi::Size& margine2);
     void printPage(int page, gdi::Rect& rect, unsigned flags) override;

@@ -19,8 +19,7 @@ std::size_t caratteri(std::string_view s)
 {
     std::size_t n = 0;
     for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80)
-            ++n;
+        if ((c & 0xC0) != 0x80) ++n;
     return n;
 }
 
@@ -34,8 +33,7 @@ TIntestazioneDial::TIntestazioneDial(TIntestazione& intestazione, QPrinter* stam
     predefinita_ = profile::IniFile(intestazione_.luoghi().fileUtente)
                        .readString(TIntestazione::kSezioneDefault, TIntestazione::kChiaveDefault,
                                    TIntestazione::kNomeStandard);
-    if (predefinita_.empty())
-        predefinita_ = TIntestazione::kNomeStandard;
+    if (predefinita_.empty()) predefinita_ = TIntestazione::kNomeStandard;
     intestazione_.Leggi(predefinita_);
     mostra();
 }
@@ -56,8 +54,7 @@ void TIntestazioneDial::mostra()
 int TIntestazioneDial::trova(std::string_view nome) const
 {
     for (std::size_t i = 0; i < elenco_.size(); ++i)
-        if (text::equalsNoCase(elenco_[i], nome))
-            return static_cast<int>(i);
+        if (text::equalsNoCase(elenco_[i], nome)) return static_cast<int>(i);
     return -1;
 }
 
@@ -66,17 +63,15 @@ bool TIntestazioneDial::scriviElenco()
     profile::IniFile ini(intestazione_.luoghi().fileElenco);
     const bool ok = ini.update([this](profile::IniDocument& doc) -> profile::Error {
         doc.removeSection(TIntestazione::kSezioneElenco);
-        if (auto e = doc.addSection(TIntestazione::kSezioneElenco))
-            return e;
+        if (auto e = doc.addSection(TIntestazione::kSezioneElenco)) return e;
         for (const auto& nome : elenco_)
-            if (auto e = doc.set(TIntestazione::kSezioneElenco, nome, ""))
-                return e;
+            if (auto e = doc.set(TIntestazione::kSezioneElenco, nome, "")) return e;
         return std::nullopt;
     });
     ini.flush();
     if (!ok)
-        ui::messageBox("Impossibile aggiornare l'elenco delle intestazioni in " + ini.path().string() + "\n\n" +
-                           ini.error(),
+        ui::messageBox("Impossibile aggiornare l'elenco delle intestazioni in " + ini.path().string() +
+                           "\n\n" + ini.error(),
                        "Errore", ui::Icon::Error, ui::Buttons::Ok, owner_);
     return ok;
 }
@@ -103,7 +98,8 @@ void TIntestazioneDial::passaA(const std::string& nome, bool ricarica)
     if (trova(nome) < 0) {
         profile::IniFile ini(intestazione_.luoghi().fileElenco);
         if (!ini.writeString(TIntestazione::kSezioneElenco, nome, ""))
-            ui::messageBox("Impossibile aggiungere l'intestazione " + nome + " all'elenco in " + ini.path().string(),
+            ui::messageBox("Impossibile aggiungere l'intestazione " + nome + " all'elenco in " +
+                               ini.path().string(),
                            "Errore", ui::Icon::Error, ui::Buttons::Ok, owner_);
         ini.flush();
         elenco_.push_back(nome);
@@ -113,12 +109,10 @@ void TIntestazioneDial::passaA(const std::string& nome, bool ricarica)
 
 void TIntestazioneDial::Seleziona(int indice)
 {
-    if (indice < 0 || indice >= static_cast<int>(elenco_.size()) || indice == selezione_)
-        return;
+    if (indice < 0 || indice >= static_cast<int>(elenco_.size()) || indice == selezione_) return;
     leggiCampi();
     // A letterhead that cannot be saved stays on screen rather than lose what was typed.
-    if (!intestazione_.Salva(intestazione_.nome()))
-        return;
+    if (!intestazione_.Salva(intestazione_.nome())) return;
     intestazione_.Leggi(elenco_[static_cast<std::size_t>(indice)]);
     mostra();
     selezione_ = indice;
@@ -131,29 +125,26 @@ void TIntestazioneDial::Nuova()
     richiesta.label = "Nome";
     richiesta.owner = owner_;
     const auto risposta = ui::current().inputText(richiesta);
-    if (!risposta)
-        return;
+    if (!risposta) return;
     const std::string nome = text::trimmed(*risposta);
     if (caratteri(nome) > TIntestazione::kLunghezzaNome) {
         ui::messageBox("Il nome di un'intestazione può avere al massimo 19 caratteri", "Nuova Intestazione",
                        ui::Icon::Warning, ui::Buttons::Ok, owner_);
         return;
     }
-    if (!TIntestazione::NomeValido(nome, owner_))
-        return;
+    if (!TIntestazione::NomeValido(nome, owner_)) return;
     if (const auto errore = profile::IniDocument::checkKey(nome)) {
         ui::messageBox("Il nome \"" + nome + "\" non è valido per un'intestazione.\n\n" + *errore, "Errore",
                        ui::Icon::Warning, ui::Buttons::Ok, owner_);
         return;
     }
     if (trova(nome) >= 0) {
-        ui::messageBox("Impossibile aggiungere un'intestazione\n\ngià presente in elenco", "Nuova Intestazione",
-                       ui::Icon::Warning, ui::Buttons::Ok, owner_);
+        ui::messageBox("Impossibile aggiungere un'intestazione\n\ngià presente in elenco",
+                       "Nuova Intestazione", ui::Icon::Warning, ui::Buttons::Ok, owner_);
         return;
     }
     leggiCampi();
-    if (!intestazione_.Salva(intestazione_.nome()))
-        return;
+    if (!intestazione_.Salva(intestazione_.nome())) return;
     passaA(nome, false);
 }
 
@@ -166,18 +157,16 @@ void TIntestazioneDial::Importa()
     richiesta.defaultSuffix = "txt";
     richiesta.owner = owner_;
     const auto scelta = ui::current().openFile(richiesta);
-    if (!scelta)
-        return;
+    if (!scelta) return;
     std::error_code ec;
     const fs::path origine = scelta->path;
     if (!fs::is_regular_file(origine, ec)) {
-        ui::messageBox("Il file " + origine.string() + " non esiste", "Importa", ui::Icon::Warning, ui::Buttons::Ok,
-                       owner_);
+        ui::messageBox("Il file " + origine.string() + " non esiste", "Importa", ui::Icon::Warning,
+                       ui::Buttons::Ok, owner_);
         return;
     }
     const std::string nome = origine.stem().string();
-    if (!TIntestazione::NomeValido(nome, owner_))
-        return;
+    if (!TIntestazione::NomeValido(nome, owner_)) return;
     if (const auto errore = profile::IniDocument::checkKey(nome)) {
         ui::messageBox("Il nome \"" + nome + "\" non è valido per un'intestazione.\n\n" + *errore, "Errore",
                        ui::Icon::Warning, ui::Buttons::Ok, owner_);
@@ -185,21 +174,20 @@ void TIntestazioneDial::Importa()
     }
     const fs::path destinazione = path::toNative(intestazione_.FileIntestazione(nome).string());
     if (fs::exists(destinazione, ec)) {
-        if (fs::equivalent(origine, destinazione, ec))
-            return;
-        if (ui::messageBox("L'intestazione \"" + nome + "\" esiste già.\n\nSostituirla con il file importato?",
+        if (fs::equivalent(origine, destinazione, ec)) return;
+        if (ui::messageBox("L'intestazione \"" + nome +
+                               "\" esiste già.\n\nSostituirla con il file importato?",
                            "Importa", ui::Icon::Question, ui::Buttons::YesNo, owner_) != ui::Answer::Yes)
             return;
     }
     leggiCampi();
     // The held letterhead is saved first, unless it is the one being replaced.
     const bool stessa = text::equalsNoCase(nome, intestazione_.nome());
-    if (!stessa && !intestazione_.Salva(intestazione_.nome()))
-        return;
+    if (!stessa && !intestazione_.Salva(intestazione_.nome())) return;
     fs::copy_file(origine, destinazione, fs::copy_options::overwrite_existing, ec);
     if (ec) {
-        ui::messageBox("Impossibile copiare il file " + origine.string() + " in " + destinazione.string() + "\n\n" +
-                           ec.message(),
+        ui::messageBox("Impossibile copiare il file " + origine.string() + " in " + destinazione.string() +
+                           "\n\n" + ec.message(),
                        "Errore", ui::Icon::Error, ui::Buttons::Ok, owner_);
         return;
     }
@@ -208,12 +196,11 @@ void TIntestazioneDial::Importa()
 
 void TIntestazioneDial::Elimina()
 {
-    if (selezione_ < 0 || selezione_ >= static_cast<int>(elenco_.size()))
-        return;
+    if (selezione_ < 0 || selezione_ >= static_cast<int>(elenco_.size())) return;
     const std::string nome = elenco_[static_cast<std::size_t>(selezione_)];
     if (text::equalsNoCase(nome, predefinita_)) {
-        ui::messageBox("Impossibile eliminare l'intestazione di default", nome, ui::Icon::Warning, ui::Buttons::Ok,
-                       owner_);
+        ui::messageBox("Impossibile eliminare l'intestazione di default", nome, ui::Icon::Warning,
+                       ui::Buttons::Ok, owner_);
         return;
     }
     if (ui::messageBox("Eliminare l'intestazione fiscale " + nome, "Elimina", ui::Icon::Question,
@@ -223,8 +210,7 @@ void TIntestazioneDial::Elimina()
     scriviElenco();
     // The file stays, and keeps what was typed; the dialog goes on with the default (or the first).
     leggiCampi();
-    if (text::equalsNoCase(nome, intestazione_.nome()))
-        intestazione_.Salva(intestazione_.nome());
+    if (text::equalsNoCase(nome, intestazione_.nome())) intestazione_.Salva(intestazione_.nome());
     selezione_ = -1;
     const int dopo = trova(predefinita_) >= 0 ? trova(predefinita_) : (elenco_.empty() ? -1 : 0);
     if (dopo >= 0) {
@@ -237,7 +223,8 @@ void TIntestazioneDial::Elimina()
 void TIntestazioneDial::Predefinita()
 {
     profile::IniFile ini(intestazione_.luoghi().fileUtente);
-    if (!ini.writeString(TIntestazione::kSezioneDefault, TIntestazione::kChiaveDefault, intestazione_.nome())) {
+    if (!ini.writeString(TIntestazione::kSezioneDefault, TIntestazione::kChiaveDefault,
+                         intestazione_.nome())) {
         ui::messageBox("Impossibile impostare l'intestazione predefinita in " + ini.path().string(), "Errore",
                        ui::Icon::Error, ui::Buttons::Ok, owner_);
         return;
@@ -246,14 +233,19 @@ void TIntestazioneDial::Predefinita()
     predefinita_ = intestazione_.nome();
 }
 
-bool TIntestazioneDial::FontPrimaRiga() { return font1_.DlgSelezionaFont(owner_); }
+bool TIntestazioneDial::FontPrimaRiga()
+{
+    return font1_.DlgSelezionaFont(owner_);
+}
 
-bool TIntestazioneDial::FontAltreRighe() { return font2_.DlgSelezionaFont(owner_); }
+bool TIntestazioneDial::FontAltreRighe()
+{
+    return font2_.DlgSelezionaFont(owner_);
+}
 
 void TIntestazioneDial::Anteprima()
 {
-    if (!stampante_)
-        return;
+    if (!stampante_) return;
     try {
         leggiCampi();
         gdi::Size m1, m2;
@@ -275,8 +267,7 @@ void TIntestazioneDial::Anteprima()
 
 void TIntestazioneDial::Stampa()
 {
-    if (!stampante_)
-        return;
+    if (!stampante_) return;
     try {
         leggiCampi();
         gdi::Size m1, m2;

@@ -15,10 +15,12 @@ class QPrinter;
 namespace clinora::dbkit {
 
 // Run through ui::dialogs(): the user works in the dialog, which answers true when closed with "&Esci".
-class TIntestazioneDial {
+class TIntestazioneDial
+{
 public:
     // Control ids of the dialog.
-    static constexpr std::array<int, TIntestazione::kRighe> IdRighe = {136, 137, 139, 140, 105, 106, 107, 108, 109, 110};
+    static constexpr std::array<int, TIntestazione::kRighe> IdRighe = {136, 137, 139, 140, 105,
+                                                                       106, 107, 108, 109, 110};
     static constexpr int IdSinistro = 111, IdCentrato = 112, IdDestro = 113;
     static constexpr int IdFont1 = 200, IdFontSuccessive = 201, IdStampa = 202, IdAnteprima = 203;
     static constexpr int IdElenco = 101, IdNuova = 102, IdImporta = 114, IdElimina = 103, IdPredefinita = 104;
@@ -28,7 +30,8 @@ public:
     static constexpr const char* kCaptionAnteprima = "Anteprima di stampa";
 
     // The transfer data: the ten lines and the alignment.
-    struct Campi {
+    struct Campi
+    {
         std::array<std::string, TIntestazione::kRighe> righe;
         TIntestazione::Allineamento allineamento = TIntestazione::Allineamento::Sinistro;
     };
@@ -69,8 +72,8 @@ public:
     bool Esci();
 
 private:
-    void leggiCampi();  // fields -> letterhead
-    void mostra();      // letterhead -> fields
+    void leggiCampi(); // fields -> letterhead
+    void mostra();     // letterhead -> fields
     int trova(std::string_view nome) const;
     bool scriviElenco();
     // `nome` loaded (read again even when it is the held one, with `ricarica`), shown, added to the list

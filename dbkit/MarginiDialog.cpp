@@ -13,8 +13,7 @@ namespace {
 bool intero(const std::string& campo, int& valore)
 {
     const std::string_view t = text::trim(campo);
-    if (t.empty() || t.size() > TMarginiDialog::kLunghezza)
-        return false;
+    if (t.empty() || t.size() > TMarginiDialog::kLunghezza) return false;
     const auto [fine, ec] = std::from_chars(t.data(), t.data() + t.size(), valore);
     return ec == std::errc() && fine == t.data() + t.size() && valore >= 0;
 }
@@ -22,8 +21,8 @@ bool intero(const std::string& campo, int& valore)
 } // namespace
 
 TMarginiDialog::TMarginiDialog(gdi::Size& margine1, gdi::Size& margine2)
-    : sinistro(std::to_string(margine1.cx)), destro(std::to_string(margine2.cx)), alto(std::to_string(margine1.cy)),
-      basso(std::to_string(margine2.cy)), m1_(margine1), m2_(margine2)
+    : sinistro(std::to_string(margine1.cx)), destro(std::to_string(margine2.cx)),
+      alto(std::to_string(margine1.cy)), basso(std::to_string(margine2.cy)), m1_(margine1), m2_(margine2)
 {
 }
 

@@ -9,7 +9,8 @@
 
 namespace clinora::dbkit {
 
-class TMarginiDialog {
+class TMarginiDialog
+{
 public:
     static constexpr int IdSinistro = 136, IdDestro = 137, IdAlto = 139, IdBasso = 140;
     static constexpr const char* kCaption = "Margini Stampa";

@@ -32,7 +32,8 @@ std::string TestoMargini(const gdi::Size& m1, const gdi::Size& m2)
 
 namespace {
 
-class Lettore {
+class Lettore
+{
 public:
     explicit Lettore(std::string_view s) : s_(s) {}
     void spazi()
@@ -53,8 +54,7 @@ public:
     {
         spazi();
         const auto [fine, ec] = std::from_chars(s_.data() + p_, s_.data() + s_.size(), v);
-        if (ec != std::errc() || v < 0)
-            return false;
+        if (ec != std::errc() || v < 0) return false;
         p_ = static_cast<std::size_t>(fine - s_.data());
         return true;
     }
@@ -80,8 +80,7 @@ bool LeggiTestoMargini(std::string_view testo, gdi::Size& m1, gdi::Size& m2)
 {
     Lettore l(testo);
     gdi::Size a, b;
-    if (!leggiPunto(l, a) || !leggiPunto(l, b) || !l.finito())
-        return false;
+    if (!leggiPunto(l, a) || !leggiPunto(l, b) || !l.finito()) return false;
     m1 = a;
     m2 = b;
     return true;
@@ -89,16 +88,15 @@ bool LeggiTestoMargini(std::string_view testo, gdi::Size& m1, gdi::Size& m2)
 
 void GetPrintMargin(gdi::Size& m1, gdi::Size& m2, const fs::path& fileUtente)
 {
-    const std::string testo = profile::IniFile(fileUtente).readString(kSezioneStampante, kChiaveMargini, kMarginiPredefiniti);
-    if (!LeggiTestoMargini(testo, m1, m2))
-        LeggiTestoMargini(kMarginiPredefiniti, m1, m2);
+    const std::string testo =
+        profile::IniFile(fileUtente).readString(kSezioneStampante, kChiaveMargini, kMarginiPredefiniti);
+    if (!LeggiTestoMargini(testo, m1, m2)) LeggiTestoMargini(kMarginiPredefiniti, m1, m2);
 }
 
 bool ScriviMargini(const fs::path& fileUtente, const gdi::Size& m1, const gdi::Size& m2)
 {
     profile::IniFile ini(fileUtente);
-    if (!ini.writeString(kSezioneStampante, kChiaveMargini, TestoMargini(m1, m2)))
-        return false;
+    if (!ini.writeString(kSezioneStampante, kChiaveMargini, TestoMargini(m1, m2))) return false;
     ini.flush();
     return true;
 }
@@ -135,8 +133,7 @@ void Paginazione::next()
 
 void Paginazione::twoUp(bool verticale)
 {
-    if (!verticale || due_)
-        return;
+    if (!verticale || due_) return;
     due_ = true;
     if (from_ == max_) {
         if (from_ >= 2) {
@@ -156,8 +153,7 @@ void Paginazione::oneUp()
 
 std::string Paginazione::testo() const
 {
-    if (due_ && from_ != to_)
-        return "Page " + std::to_string(from_) + " - " + std::to_string(to_);
+    if (due_ && from_ != to_) return "Page " + std::to_string(from_) + " - " + std::to_string(to_);
     return "Page " + std::to_string(from_);
 }
 
@@ -166,19 +162,27 @@ std::string Paginazione::testo() const
 const char* Preview::Suggerimento(int comando)
 {
     switch (comando) {
-    case CmPrevious: return "Indietro";
-    case CmNext: return "Avanti";
-    case CmOneUp: return "1 pagina";
-    case CmTwoUp: return "2 pagine";
-    case CmMargin: return "Margini stampa";
-    case CmZoom: return "Zoom";
-    case CmClose: return "Chiudi";
-    default: return "";
+    case CmPrevious:
+        return "Indietro";
+    case CmNext:
+        return "Avanti";
+    case CmOneUp:
+        return "1 pagina";
+    case CmTwoUp:
+        return "2 pagine";
+    case CmMargin:
+        return "Margini stampa";
+    case CmZoom:
+        return "Zoom";
+    case CmClose:
+        return "Chiudi";
+    default:
+        return "";
     }
 }
 
-Preview::Preview(gdi::Printout& printout, const gdi::DeviceCaps& pagina, gdi::Size& margine1, gdi::Size& margine2,
-                 fs::path fileUtente)
+Preview::Preview(gdi::Printout& printout, const gdi::DeviceCaps& pagina, gdi::Size& margine1,
+                 gdi::Size& margine2, fs::path fileUtente)
     : printout_(printout), caps_(pagina), m1_(margine1), m2_(margine2), fileUtente_(std::move(fileUtente))
 {
 }
@@ -199,8 +203,7 @@ int Preview::contaPagine()
         printout_.setPrintParams(&canvas, {caps_.horzRes, caps_.vertRes});
         printout_.getDialogInfo(minPage, maxPage, da, a);
         minPage = std::max(1, minPage);
-        if (maxPage >= minPage && maxPage < kPaginaMassima)
-            return maxPage;
+        if (maxPage >= minPage && maxPage < kPaginaMassima) return maxPage;
         while (pagine < kPaginaMassima && printout_.hasPage(pagine + 1))
             ++pagine;
     } catch (const std::exception&) {
@@ -252,8 +255,7 @@ Preview::Disposizione Preview::disponi(gdi::Size client) const
         r.right = r.left + larghezza;
         r.bottom = r.top + altezza;
     }
-    if (pag_.duePagine())
-        d.seconda = gdi::Rect{r.right + 5, r.top, r.right + 5 + r.width(), r.bottom};
+    if (pag_.duePagine()) d.seconda = gdi::Rect{r.right + 5, r.top, r.right + 5 + r.width(), r.bottom};
     return d;
 }
 
@@ -270,14 +272,12 @@ bool Preview::PPR_Margin(ui::Owner owner)
 
 // ---- Drawing and printing ----
 
-std::string DisegnaPagina(gdi::Printout& printout, const gdi::DeviceCaps& pagina, int numero, QImage& immagine,
-                          const gdi::Size& m1, const gdi::Size& m2)
+std::string DisegnaPagina(gdi::Printout& printout, const gdi::DeviceCaps& pagina, int numero,
+                          QImage& immagine, const gdi::Size& m1, const gdi::Size& m2)
 {
-    if (immagine.isNull())
-        return {};
+    if (immagine.isNull()) return {};
     immagine.fill(Qt::white);
-    if (numero <= 0 || pagina.horzRes <= 0 || pagina.vertRes <= 0)
-        return {};
+    if (numero <= 0 || pagina.horzRes <= 0 || pagina.vertRes <= 0) return {};
     std::string errore;
     try {
         gdi::ImageCanvas canvas(immagine, pagina);
@@ -293,11 +293,13 @@ std::string DisegnaPagina(gdi::Printout& printout, const gdi::DeviceCaps& pagina
             printout.endDocument();
             printout.endPrinting();
         } catch (const std::exception& e) {
-            errore = std::string("Errore nell'anteprima della pagina ") + std::to_string(numero) + ": " + e.what();
+            errore =
+                std::string("Errore nell'anteprima della pagina ") + std::to_string(numero) + ": " + e.what();
         }
     } catch (const std::exception& e) {
         if (errore.empty())
-            errore = std::string("Errore nell'anteprima della pagina ") + std::to_string(numero) + ": " + e.what();
+            errore =
+                std::string("Errore nell'anteprima della pagina ") + std::to_string(numero) + ": " + e.what();
     }
     // The guides one screen pixel wide at the margins (printer units scaled to the picture).
     QPainter guide(&immagine);
@@ -326,8 +328,7 @@ bool StampaConDialogo(gdi::Printout& printout, QPrinter& stampante, ui::Owner ow
     richiesta.maxPage = 0;
     richiesta.owner = owner;
     const auto scelta = ui::current().printDialog(richiesta);
-    if (!scelta)
-        return false;
+    if (!scelta) return false;
     gdi::applyPrintSettings(*scelta, stampante);
     const gdi::PrintResult esito = gdi::PrintJob::print(printout, stampante, gdi::pageRange(*scelta));
     if (!esito.ok) {

@@ -34,7 +34,8 @@ bool LeggiTestoMargini(std::string_view testo, gdi::Size& margine1, gdi::Size& m
 // every side.
 void GetPrintMargin(gdi::Size& margine1, gdi::Size& margine2, const std::filesystem::path& fileUtente);
 // Writes the margins as the setting; false when the file cannot be written.
-bool ScriviMargini(const std::filesystem::path& fileUtente, const gdi::Size& margine1, const gdi::Size& margine2);
+bool ScriviMargini(const std::filesystem::path& fileUtente, const gdi::Size& margine1,
+                   const gdi::Size& margine2);
 
 // Where a window of `finestra`'s size goes to be centred in `area` (the halves of the differences
 // rounded toward zero).
@@ -43,7 +44,8 @@ gdi::Point PosizioneCentrata(const gdi::Size& finestra, const gdi::Rect& area);
 // ---- Paging ----
 // The print dialog data's From, To, Min and Max pages and the one/two-page mode, with the tool bar's
 // rules. The second page shows To in two-page mode, or nothing (0).
-class Paginazione {
+class Paginazione
+{
 public:
     Paginazione() = default;
     Paginazione(int from, int to, int min, int max, bool duePagine)
@@ -80,7 +82,8 @@ private:
 };
 
 // ---- The preview's state ----
-class Preview {
+class Preview
+{
 public:
     // Tool bar commands.
     static constexpr int CmPrevious = 24500, CmNext = 24501, CmOneUp = 24502, CmTwoUp = 24503,
@@ -124,7 +127,8 @@ public:
     // Where the pages go in a client area of `client` pixels, and how many scroller steps it needs. At
     // normal size the page (or the two pages side by side) is as large as the client holds and centred
     // in it; zoomed, the first page fills the width and scrolls.
-    struct Disposizione {
+    struct Disposizione
+    {
         gdi::Rect prima;
         std::optional<gdi::Rect> seconda;
         int scorrimento = 0; // vertical range in steps of kUnitaScorrimento
@@ -147,15 +151,16 @@ private:
 // Draws page `numero` of `printout` for a printer page `pagina` scaled onto `immagine` (white first),
 // then the four dotted light-blue margin guides. Page 0 is left blank without guides. An error of the
 // printout is returned (Italian) and the page is left as far as it got; empty when all went well.
-std::string DisegnaPagina(gdi::Printout& printout, const gdi::DeviceCaps& pagina, int numero, QImage& immagine,
-                          const gdi::Size& margine1, const gdi::Size& margine2);
+std::string DisegnaPagina(gdi::Printout& printout, const gdi::DeviceCaps& pagina, int numero,
+                          QImage& immagine, const gdi::Size& margine1, const gdi::Size& margine2);
 
 // Prints through `stampante` after its print dialog; failures are reported in an "Errore" box. True when
 // the pages were printed.
 bool StampaConDialogo(gdi::Printout& printout, QPrinter& stampante, ui::Owner owner = {});
 
 // ---- Showing the preview window ----
-struct RichiestaAnteprima {
+struct RichiestaAnteprima
+{
     gdi::Printout* printout = nullptr;
     QPrinter* stampante = nullptr;
     gdi::Size* margine1 = nullptr;

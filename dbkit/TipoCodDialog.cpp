@@ -11,9 +11,15 @@
 
 namespace clinora::dbkit {
 
-TTipoCodDialog::TTipoCodDialog(TFontClinica& fontClinica) : fontClinica_(fontClinica), tipi_(fontClinica.tipi()) {}
+TTipoCodDialog::TTipoCodDialog(TFontClinica& fontClinica)
+    : fontClinica_(fontClinica), tipi_(fontClinica.tipi())
+{
+}
 
-std::string TTipoCodDialog::Voce(const TipoPrestazione& tipo) { return tipo.codice + " - " + tipo.descrizione; }
+std::string TTipoCodDialog::Voce(const TipoPrestazione& tipo)
+{
+    return tipo.codice + " - " + tipo.descrizione;
+}
 
 std::vector<std::string> TTipoCodDialog::voci() const
 {
@@ -26,8 +32,7 @@ std::vector<std::string> TTipoCodDialog::voci() const
 
 std::optional<gdi::LogFont> TTipoCodDialog::campione() const
 {
-    if (selezione_ < 0 || selezione_ >= static_cast<int>(tipi_.size()))
-        return std::nullopt;
+    if (selezione_ < 0 || selezione_ >= static_cast<int>(tipi_.size())) return std::nullopt;
     return tipi_[static_cast<std::size_t>(selezione_)].font;
 }
 
@@ -55,8 +60,7 @@ bool TTipoCodDialog::codiceLibero(const std::string& codice, int escluso) const
 
 void TTipoCodDialog::Modifica()
 {
-    if (selezione_ < 0)
-        return;
+    if (selezione_ < 0) return;
     TipoPrestazione& tipo = tipi_[static_cast<std::size_t>(selezione_)];
     TDatiPrestDialog dati(tipo.codice, tipo.descrizione);
     dati.setOwner(owner_);
@@ -76,21 +80,18 @@ void TTipoCodDialog::Aggiungi()
 
 void TTipoCodDialog::Elimina()
 {
-    if (selezione_ < 0)
-        return;
+    if (selezione_ < 0) return;
     const auto i = static_cast<std::size_t>(selezione_);
-    if (ui::messageBox("Elimina Tipologia", Voce(tipi_[i]), ui::Icon::Question, ui::Buttons::OkCancel, owner_) !=
-        ui::Answer::Ok)
+    if (ui::messageBox("Elimina Tipologia", Voce(tipi_[i]), ui::Icon::Question, ui::Buttons::OkCancel,
+                       owner_) != ui::Answer::Ok)
         return;
     tipi_.erase(tipi_.begin() + selezione_);
-    if (selezione_ >= static_cast<int>(tipi_.size()))
-        selezione_ = static_cast<int>(tipi_.size()) - 1;
+    if (selezione_ >= static_cast<int>(tipi_.size())) selezione_ = static_cast<int>(tipi_.size()) - 1;
 }
 
 void TTipoCodDialog::Carattere()
 {
-    if (selezione_ < 0)
-        return;
+    if (selezione_ < 0) return;
     TipoPrestazione& tipo = tipi_[static_cast<std::size_t>(selezione_)];
     ui::FontRequest richiesta;
     richiesta.initial = RecordDaFont(tipo.font, fontClinica_.dpi());
@@ -101,24 +102,21 @@ void TTipoCodDialog::Carattere()
 
 bool TTipoCodDialog::CanClose()
 {
-    if (tipi_.empty())
-        return false;
+    if (tipi_.empty()) return false;
     profile::IniFile ini(fontClinica_.file());
     const bool ok = ini.update([this](profile::IniDocument& doc) -> profile::Error {
         doc.removeSection(TFontClinica::kSezioneTipi);
         doc.removeSection(TFontClinica::kSezioneFont);
         for (const auto& t : tipi_)
-            if (auto e = doc.set(TFontClinica::kSezioneTipi, t.codice, t.descrizione))
-                return e;
+            if (auto e = doc.set(TFontClinica::kSezioneTipi, t.codice, t.descrizione)) return e;
         for (const auto& t : tipi_)
-            if (auto e = doc.set(TFontClinica::kSezioneFont, t.codice, t.font.toText()))
-                return e;
+            if (auto e = doc.set(TFontClinica::kSezioneFont, t.codice, t.font.toText())) return e;
         return std::nullopt;
     });
     ini.flush();
     if (!ok) {
-        ui::messageBox("Impossibile salvare le tipologie in " + ini.path().string() + "\n\n" + ini.error(), "Errore",
-                       ui::Icon::Error, ui::Buttons::Ok, owner_);
+        ui::messageBox("Impossibile salvare le tipologie in " + ini.path().string() + "\n\n" + ini.error(),
+                       "Errore", ui::Icon::Error, ui::Buttons::Ok, owner_);
         return false;
     }
     fontClinica_.setTipi(tipi_);

@@ -12,10 +12,11 @@
 
 namespace clinora::dbkit {
 
-class TTipoCodDialog {
+class TTipoCodDialog
+{
 public:
-    static constexpr int IdElenco = 101, IdModifica = 102, IdCarattere = 103, IdAggiungi = 104, IdElimina = 105,
-                         IdCampione = 106;
+    static constexpr int IdElenco = 101, IdModifica = 102, IdCarattere = 103, IdAggiungi = 104,
+                         IdElimina = 105, IdCampione = 106;
     static constexpr const char* kCaption = "Impostazioni tipologie prestazioni";
 
     explicit TTipoCodDialog(TFontClinica& fontClinica);

@@ -14,11 +14,15 @@ void CommandTable::addRange(int first, int last, std::function<void(int)> handle
     for (int id = first; id <= last; ++id) {
         Enabler e;
         if (enabler) e = [enabler, id] { return enabler(id); };
-        add(id, [handler, id] { handler(id); }, std::move(e));
+        add(
+            id, [handler, id] { handler(id); }, std::move(e));
     }
 }
 
-bool CommandTable::has(int id) const { return entries_.count(id) != 0; }
+bool CommandTable::has(int id) const
+{
+    return entries_.count(id) != 0;
+}
 
 bool CommandTable::execute(int id) const
 {

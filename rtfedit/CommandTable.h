@@ -33,7 +33,8 @@ public:
     // Adds or replaces the entry of `id`; without an enabler the command is always enabled, unmarked.
     void add(int id, Handler handler, Enabler enabler = {});
     // Adds one entry for each id of [first, last], the handler and enabler receiving the id.
-    void addRange(int first, int last, std::function<void(int)> handler, std::function<CommandState(int)> enabler = {});
+    void addRange(int first, int last, std::function<void(int)> handler,
+                  std::function<CommandState(int)> enabler = {});
 
     bool has(int id) const;
     // Runs the command when it is in the table and enabled; false otherwise.

@@ -39,7 +39,10 @@ MenuItem& ContextMenuModel::addCommand(std::string text, int id, bool enabled, C
     return items_.back();
 }
 
-void ContextMenuModel::addSeparator() { items_.push_back(separator()); }
+void ContextMenuModel::addSeparator()
+{
+    items_.push_back(separator());
+}
 
 MenuItem& ContextMenuModel::addSubmenu(std::string text)
 {
@@ -56,16 +59,26 @@ MenuItem& ContextMenuModel::addCommand(MenuItem& submenu, std::string text, int 
     return submenu.children.back();
 }
 
-void ContextMenuModel::addSeparator(MenuItem& submenu) { submenu.children.push_back(separator()); }
+void ContextMenuModel::addSeparator(MenuItem& submenu)
+{
+    submenu.children.push_back(separator());
+}
 
-const MenuItem* ContextMenuModel::find(std::string_view text) const { return findIn(items_, text); }
+const MenuItem* ContextMenuModel::find(std::string_view text) const
+{
+    return findIn(items_, text);
+}
 
-std::vector<std::string> ContextMenuModel::texts() const { return texts(items_); }
+std::vector<std::string> ContextMenuModel::texts() const
+{
+    return texts(items_);
+}
 
 std::vector<std::string> ContextMenuModel::texts(const std::vector<MenuItem>& items)
 {
     std::vector<std::string> out;
-    for (const MenuItem& m : items) out.push_back(m.kind == MenuItem::Kind::Separator ? "-" : m.text);
+    for (const MenuItem& m : items)
+        out.push_back(m.kind == MenuItem::Kind::Separator ? "-" : m.text);
     return out;
 }
 

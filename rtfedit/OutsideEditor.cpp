@@ -21,7 +21,9 @@ namespace clinora::rtfedit {
 FileStamp FileStamp::of(const fs::path& file)
 {
     FileStamp s;
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(file.c_str(), &st) != 0) return s;
     s.exists = true;
     s.device = static_cast<std::uint64_t>(st.st_dev);
@@ -36,7 +38,10 @@ FileStamp FileStamp::of(const fs::path& file)
 
 OutsideEditor::OutsideEditor() = default;
 
-OutsideEditor::~OutsideEditor() { end(); }
+OutsideEditor::~OutsideEditor()
+{
+    end();
+}
 
 bool OutsideEditor::beginTemporary(std::string_view bytes, std::string_view extension, std::string* error)
 {
@@ -47,7 +52,9 @@ bool OutsideEditor::beginTemporary(std::string_view bytes, std::string_view exte
     // mkdtemp makes the folder with mode 0700: nobody else can read the notes or swap the file.
     std::string pattern = (root / "clinora-qvXXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
-        if (error) *error = "Impossibile creare la cartella temporanea in " + root.string() + ": " + std::strerror(errno);
+        if (error)
+            *error =
+                "Impossibile creare la cartella temporanea in " + root.string() + ": " + std::strerror(errno);
         return false;
     }
     folder_ = pattern;

@@ -27,7 +27,10 @@ constexpr double kTwipsPerPixel = 15.0;
 // Pictures from the clipboard or a file larger than this (width x height) are refused.
 constexpr qint64 kMaxPicturePixels = 64ll * 1024 * 1024;
 
-int toTwips(double pixels) { return static_cast<int>(std::lround(pixels * kTwipsPerPixel)); }
+int toTwips(double pixels)
+{
+    return static_cast<int>(std::lround(pixels * kTwipsPerPixel));
+}
 
 // Decodes picture bytes with the reader's size limits; a null image when damaged or too large.
 QImage decodePicture(const QByteArray& bytes)
@@ -71,7 +74,10 @@ Align alignOf(Qt::Alignment a)
     return Align::Left;
 }
 
-QStringList faceList(const std::string& face) { return QStringList{QString::fromStdString(face)}; }
+QStringList faceList(const std::string& face)
+{
+    return QStringList{QString::fromStdString(face)};
+}
 
 ui::Colour colourOf(const QTextCharFormat& f)
 {
@@ -154,7 +160,10 @@ void TRichEditOle::SetupWindow()
     cursorChanged();
 }
 
-void TRichEditOle::CleanupWindow() { outside_.end(); }
+void TRichEditOle::CleanupWindow()
+{
+    outside_.end();
+}
 
 void TRichEditOle::setReadOnly(bool readOnly)
 {
@@ -212,40 +221,49 @@ void TRichEditOle::buildTable()
         };
     };
     table_.add(cmd::EditInsertObject, editing([this] { CmEditInsertObject(); }), when({}));
-    table_.add(cmd::EditPasteSpecial, editing([this] { CmEditPasteSpecial(); }), when([this] { return CeEditPaste(); }));
+    table_.add(cmd::EditPasteSpecial, editing([this] { CmEditPasteSpecial(); }),
+               when([this] { return CeEditPaste(); }));
     table_.add(cmd::EditPaste, editing([this] { CmEditPaste(); }), when([this] { return CeEditPaste(); }));
     table_.add(cmd::EditCut, editing([this] { CmEditCut(); }), when([this] {
                    return CommandState{cursor_.hasSelection(), Check::None};
                }));
-    table_.add(cmd::EditCopy, [this] { CmEditCopy(); },
-               [this] { return CommandState{cursor_.hasSelection(), Check::None}; });
+    table_.add(
+        cmd::EditCopy, [this] { CmEditCopy(); },
+        [this] {
+            return CommandState{cursor_.hasSelection(), Check::None};
+        });
     table_.add(cmd::SelectAll, [this] { CmSelectAll(); });
     table_.add(cmd::FormatFont, editing([this] { CmFormatFont(); }), when({}));
     table_.add(cmd::FormatColor, editing([this] { CmFormatColor(); }), when({}));
     table_.add(cmd::FormatBold, editing([this] { CmFormatBold(); }), when([this] { return CeFormatBold(); }));
-    table_.add(cmd::FormatItalic, editing([this] { CmFormatItalic(); }), when([this] { return CeFormatItalic(); }));
+    table_.add(cmd::FormatItalic, editing([this] { CmFormatItalic(); }),
+               when([this] { return CeFormatItalic(); }));
     table_.add(cmd::FormatUnderline, editing([this] { CmFormatUnderline(); }),
                when([this] { return CeFormatUnderline(); }));
     table_.add(cmd::FormatStrikeout, editing([this] { CmFormatStrikeout(); }),
                when([this] { return CeFormatStrikeout(); }));
-    table_.add(cmd::ParagraphLeft, editing([this] { CmParagraphLeft(); }), when([this] { return CeParagraphLeft(); }));
+    table_.add(cmd::ParagraphLeft, editing([this] { CmParagraphLeft(); }),
+               when([this] { return CeParagraphLeft(); }));
     table_.add(cmd::ParagraphCenter, editing([this] { CmParagraphCenter(); }),
                when([this] { return CeParagraphCenter(); }));
     table_.add(cmd::ParagraphRight, editing([this] { CmParagraphRight(); }),
                when([this] { return CeParagraphRight(); }));
     table_.add(cmd::ParagraphBullet, editing([this] { CmParagraphBullet(); }),
                when([this] { return CeParagraphBullet(); }));
-    table_.add(cmd::FormatTextData, [this] { CmFormatTextData(); }, [this] { return CeFormatTextData(); });
-    table_.add(cmd::FormatRTFData, [this] { CmFormatRTFData(); }, [this] { return CeFormatRTFData(); });
+    table_.add(
+        cmd::FormatTextData, [this] { CmFormatTextData(); }, [this] { return CeFormatTextData(); });
+    table_.add(
+        cmd::FormatRTFData, [this] { CmFormatRTFData(); }, [this] { return CeFormatRTFData(); });
     // Virtual: a derived window's version runs.
     table_.add(cmd::OpenEditor, editing([this] { CmOpenEditor(); }), when({}));
     table_.add(cmd::EditorPrint, [this] { CmEditorPrint(); });
-    table_.addRange(cmd::FirstVerb, cmd::LastVerb, [this](int id) { DoVerb(id - cmd::FirstVerb); },
-                    [this](int id) {
-                        // Saving a picture reads the text only; every other verb changes it.
-                        const bool reads = id - cmd::FirstVerb == kVerbSavePicture;
-                        return CommandState{reads || editable(), Check::None};
-                    });
+    table_.addRange(
+        cmd::FirstVerb, cmd::LastVerb, [this](int id) { DoVerb(id - cmd::FirstVerb); },
+        [this](int id) {
+            // Saving a picture reads the text only; every other verb changes it.
+            const bool reads = id - cmd::FirstVerb == kVerbSavePicture;
+            return CommandState{reads || editable(), Check::None};
+        });
 }
 
 bool TRichEditOle::EvCommand(int id, CommandSource source)
@@ -275,8 +293,10 @@ ContextMenuModel TRichEditOle::GetContextMenu()
         m.addSeparator();
         {
             MenuItem& f = m.addSubmenu("Formato");
-            for (auto [text, id] : {std::pair{"Grassetto", cmd::FormatBold}, {"Corsivo", cmd::FormatItalic},
-                                    {"Sottolineato", cmd::FormatUnderline}, {"Barrato", cmd::FormatStrikeout}}) {
+            for (auto [text, id] : {std::pair{"Grassetto", cmd::FormatBold},
+                                    {"Corsivo", cmd::FormatItalic},
+                                    {"Sottolineato", cmd::FormatUnderline},
+                                    {"Barrato", cmd::FormatStrikeout}}) {
                 const CommandState s = state(id);
                 ContextMenuModel::addCommand(f, text, id, s.enabled, s.check);
             }
@@ -287,8 +307,10 @@ ContextMenuModel TRichEditOle::GetContextMenu()
             }
         }
         MenuItem& a = m.addSubmenu("Allineamento");
-        for (auto [text, id] : {std::pair{"Sinistro", cmd::ParagraphLeft}, {"Centrato", cmd::ParagraphCenter},
-                                {"Destro", cmd::ParagraphRight}, {"Elenco puntato", cmd::ParagraphBullet}}) {
+        for (auto [text, id] : {std::pair{"Sinistro", cmd::ParagraphLeft},
+                                {"Centrato", cmd::ParagraphCenter},
+                                {"Destro", cmd::ParagraphRight},
+                                {"Elenco puntato", cmd::ParagraphBullet}}) {
             const CommandState s = state(id);
             ContextMenuModel::addCommand(a, text, id, s.enabled, s.check);
         }
@@ -308,7 +330,8 @@ void TRichEditOle::AppendRichMenu(ContextMenuModel&) {}
 
 CommandState TRichEditOle::effectState(const std::function<bool(const QTextCharFormat&)>& has) const
 {
-    if (!cursor_.hasSelection()) return CommandState{true, has(cursor_.charFormat()) ? Check::Checked : Check::None};
+    if (!cursor_.hasSelection())
+        return CommandState{true, has(cursor_.charFormat()) ? Check::Checked : Check::None};
     const int start = cursor_.selectionStart();
     const int end = cursor_.selectionEnd();
     bool any = false;
@@ -336,15 +359,28 @@ void TRichEditOle::toggleEffect(const std::function<bool(const QTextCharFormat&)
 }
 
 namespace {
-bool isBold(const QTextCharFormat& f) { return f.fontWeight() > QFont::Medium; }
-bool isItalic(const QTextCharFormat& f) { return f.fontItalic(); }
-bool isUnderline(const QTextCharFormat& f) { return f.fontUnderline(); }
-bool isStrike(const QTextCharFormat& f) { return f.fontStrikeOut(); }
+bool isBold(const QTextCharFormat& f)
+{
+    return f.fontWeight() > QFont::Medium;
+}
+bool isItalic(const QTextCharFormat& f)
+{
+    return f.fontItalic();
+}
+bool isUnderline(const QTextCharFormat& f)
+{
+    return f.fontUnderline();
+}
+bool isStrike(const QTextCharFormat& f)
+{
+    return f.fontStrikeOut();
+}
 } // namespace
 
 void TRichEditOle::CmFormatBold()
 {
-    toggleEffect(isBold, [](QTextCharFormat& f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
+    toggleEffect(isBold,
+                 [](QTextCharFormat& f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
 }
 void TRichEditOle::CmFormatItalic()
 {
@@ -358,10 +394,22 @@ void TRichEditOle::CmFormatStrikeout()
 {
     toggleEffect(isStrike, [](QTextCharFormat& f, bool on) { f.setFontStrikeOut(on); });
 }
-CommandState TRichEditOle::CeFormatBold() const { return effectState(isBold); }
-CommandState TRichEditOle::CeFormatItalic() const { return effectState(isItalic); }
-CommandState TRichEditOle::CeFormatUnderline() const { return effectState(isUnderline); }
-CommandState TRichEditOle::CeFormatStrikeout() const { return effectState(isStrike); }
+CommandState TRichEditOle::CeFormatBold() const
+{
+    return effectState(isBold);
+}
+CommandState TRichEditOle::CeFormatItalic() const
+{
+    return effectState(isItalic);
+}
+CommandState TRichEditOle::CeFormatUnderline() const
+{
+    return effectState(isUnderline);
+}
+CommandState TRichEditOle::CeFormatStrikeout() const
+{
+    return effectState(isStrike);
+}
 
 // ---------------------------------------------------------------- paragraphs
 
@@ -381,12 +429,30 @@ CommandState TRichEditOle::alignmentState(Qt::Alignment a) const
     return CommandState{true, Check::Checked};
 }
 
-void TRichEditOle::CmParagraphLeft() { setAlignment(Qt::AlignLeft); }
-void TRichEditOle::CmParagraphCenter() { setAlignment(Qt::AlignHCenter); }
-void TRichEditOle::CmParagraphRight() { setAlignment(Qt::AlignRight); }
-CommandState TRichEditOle::CeParagraphLeft() const { return alignmentState(Qt::AlignLeft); }
-CommandState TRichEditOle::CeParagraphCenter() const { return alignmentState(Qt::AlignHCenter); }
-CommandState TRichEditOle::CeParagraphRight() const { return alignmentState(Qt::AlignRight); }
+void TRichEditOle::CmParagraphLeft()
+{
+    setAlignment(Qt::AlignLeft);
+}
+void TRichEditOle::CmParagraphCenter()
+{
+    setAlignment(Qt::AlignHCenter);
+}
+void TRichEditOle::CmParagraphRight()
+{
+    setAlignment(Qt::AlignRight);
+}
+CommandState TRichEditOle::CeParagraphLeft() const
+{
+    return alignmentState(Qt::AlignLeft);
+}
+CommandState TRichEditOle::CeParagraphCenter() const
+{
+    return alignmentState(Qt::AlignHCenter);
+}
+CommandState TRichEditOle::CeParagraphRight() const
+{
+    return alignmentState(Qt::AlignRight);
+}
 
 CommandState TRichEditOle::CeParagraphBullet() const
 {
@@ -446,7 +512,10 @@ void TRichEditOle::CmFormatTextData()
 {
     if (format_ == rtf::Format::Rtf) format_ = rtf::Format::PlainText;
 }
-void TRichEditOle::CmFormatRTFData() { format_ = rtf::Format::Rtf; }
+void TRichEditOle::CmFormatRTFData()
+{
+    format_ = rtf::Format::Rtf;
+}
 CommandState TRichEditOle::CeFormatTextData() const
 {
     return CommandState{true, format_ != rtf::Format::Rtf ? Check::Checked : Check::None};
@@ -476,7 +545,8 @@ void TRichEditOle::CmFormatFont()
     request.effects = true;
     request.owner = owner_;
     const QStringList families = f.fontFamilies().toStringList();
-    request.initial.face = families.isEmpty() ? doc_->defaultFont().family().toStdString() : families.first().toStdString();
+    request.initial.face =
+        families.isEmpty() ? doc_->defaultFont().family().toStdString() : families.first().toStdString();
     request.initial.points = f.fontPointSize() > 0 ? f.fontPointSize() : doc_->defaultFont().pointSizeF();
     request.initial.weight = f.fontWeight() > 0 ? f.fontWeight() : 400;
     request.initial.italic = f.fontItalic();
@@ -537,13 +607,15 @@ void TRichEditOle::CmEditInsertObject()
     if (!choice) return;
     QFile file(QString::fromStdString(choice->path.string()));
     QImage image;
-    if (file.open(QIODevice::ReadOnly) && file.size() < 512ll * 1024 * 1024) image = decodePicture(file.readAll());
+    if (file.open(QIODevice::ReadOnly) && file.size() < 512ll * 1024 * 1024)
+        image = decodePicture(file.readAll());
     if (image.isNull() || !insertPicture(image))
-        ui::messageBox("L'oggetto non puo essere inserito", applicationCaption().empty()
-                                                              ? (QCoreApplication::applicationName().isEmpty()
-                                                                     ? std::string("Clinora")
-                                                                     : QCoreApplication::applicationName().toStdString())
-                                                              : applicationCaption(),
+        ui::messageBox("L'oggetto non puo essere inserito",
+                       applicationCaption().empty()
+                           ? (QCoreApplication::applicationName().isEmpty()
+                                  ? std::string("Clinora")
+                                  : QCoreApplication::applicationName().toStdString())
+                           : applicationCaption(),
                        ui::Icon::None, ui::Buttons::Ok, owner_);
 }
 
@@ -620,7 +692,10 @@ bool TRichEditOle::canPaste() const
            u.clipboardText().has_value();
 }
 
-CommandState TRichEditOle::CeEditPaste() const { return CommandState{canPaste(), Check::None}; }
+CommandState TRichEditOle::CeEditPaste() const
+{
+    return CommandState{canPaste(), Check::None};
+}
 
 PasteData TRichEditOle::clipboardContent() const
 {
@@ -632,7 +707,8 @@ PasteData TRichEditOle::clipboardContent() const
             break;
         }
     if (std::optional<ui::Bytes> png = u.clipboardImagePng()) {
-        QImage image = decodePicture(QByteArray(reinterpret_cast<const char*>(png->data()), qsizetype(png->size())));
+        QImage image =
+            decodePicture(QByteArray(reinterpret_cast<const char*>(png->data()), qsizetype(png->size())));
         if (!image.isNull()) d.image = std::move(image);
     }
     if (std::optional<std::string> t = u.clipboardText()) d.text = QString::fromStdString(*t);
@@ -685,7 +761,10 @@ void TRichEditOle::CmEditCut()
     cursorChanged();
 }
 
-void TRichEditOle::CmEditPaste() { paste(clipboardContent()); }
+void TRichEditOle::CmEditPaste()
+{
+    paste(clipboardContent());
+}
 
 bool TRichEditOle::paste(const PasteData& data)
 {
@@ -813,8 +892,9 @@ bool TRichEditOle::saveFile(const std::filesystem::path& file) const
 bool TRichEditOle::runOutsideEditor(const std::optional<std::filesystem::path>& ownFile)
 {
     std::string error;
-    const bool begun = ownFile ? outside_.beginOnFile(*ownFile, &error)
-                               : outside_.beginTemporary(streamOut(), format_ == rtf::Format::Rtf ? "rtf" : "txt", &error);
+    const bool begun =
+        ownFile ? outside_.beginOnFile(*ownFile, &error)
+                : outside_.beginTemporary(streamOut(), format_ == rtf::Format::Rtf ? "rtf" : "txt", &error);
     if (!begun) {
         ui::current().setStatus(ui::StatusField::Message, error);
         return false;
@@ -859,7 +939,10 @@ void TRichEditOle::takeOutsideChanges()
     outsideRevision_ = doc_->revision();
 }
 
-void TRichEditOle::outsideTextTaken() { ClearModify(); }
+void TRichEditOle::outsideTextTaken()
+{
+    ClearModify();
+}
 
 void TRichEditOle::userReturned()
 {
@@ -876,7 +959,8 @@ void TRichEditOle::CmOpenEditor()
         return;
     }
     if (isModified() && !Write(fileName_)) {
-        ui::current().setStatus(ui::StatusField::Message, "Impossibile salvare il file " + fileName_.string());
+        ui::current().setStatus(ui::StatusField::Message,
+                                "Impossibile salvare il file " + fileName_.string());
         return;
     }
     runOutsideEditor(fileName_);

@@ -19,8 +19,8 @@
 #include "rtfedit/Rtf.h"
 
 #include <QImage>
-#include <QTextBlock>
 #include <QString>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>

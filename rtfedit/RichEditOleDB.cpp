@@ -53,7 +53,10 @@ public:
         selFrom = selTo = 0;
     }
     bool hasPage(int page) override { return page >= 1 && page <= pages_; }
-    void printPage(int page, gdi::Rect& rect, unsigned flags) override { printer_.PrintPage(page, rect, flags); }
+    void printPage(int page, gdi::Rect& rect, unsigned flags) override
+    {
+        printer_.PrintPage(page, rect, flags);
+    }
 
 private:
     TRichEditOlePr printer_;
@@ -83,8 +86,8 @@ engine::Result TRichEditOleDB::fError(engine::Result code)
     } else {
         message = engine::message(code);
     }
-    ui::messageBox(firstCharacters(message, kMaxMessageCharacters), kErrorCaption, ui::Icon::Warning, ui::Buttons::Ok,
-                   ui::Owner{});
+    ui::messageBox(firstCharacters(message, kMaxMessageCharacters), kErrorCaption, ui::Icon::Warning,
+                   ui::Buttons::Ok, ui::Owner{});
     return code;
 }
 
@@ -138,7 +141,9 @@ bool TRichEditOleDB::ReadBlob(int fieldNumber, engine::Cursor& cursor)
         Clear();
         setStreamFormat(rtf::Format::PlainText);
         SetDefaultFont();
-        if (!Read({})) ui::messageBox("Errore di lettura dello stream", kCaption, ui::Icon::None, ui::Buttons::Ok, owner());
+        if (!Read({}))
+            ui::messageBox("Errore di lettura dello stream", kCaption, ui::Icon::None, ui::Buttons::Ok,
+                           owner());
         setStreamFormat(rtf::Format::Rtf);
     }
     blobBuffer_.reset();
@@ -156,8 +161,8 @@ bool TRichEditOleDB::WriteBlob(int fieldNumber, engine::Session& session, engine
                                engine::Record& record)
 {
     if (unreadable_) {
-        ui::messageBox("Le note cliniche non sono state lette: il testo registrato non viene sostituito.", kCaption,
-                       ui::Icon::Warning, ui::Buttons::Ok, owner());
+        ui::messageBox("Le note cliniche non sono state lette: il testo registrato non viene sostituito.",
+                       kCaption, ui::Icon::Warning, ui::Buttons::Ok, owner());
         return false;
     }
     // An empty window leaves the field empty, not an RTF frame around nothing.
@@ -192,7 +197,10 @@ void TRichEditOleDB::AppendRichMenu(ContextMenuModel& menu)
     menu.addCommand("Stampa", cmd::EditorPrint);
 }
 
-void TRichEditOleDB::outsideTextTaken() { setModified(true); }
+void TRichEditOleDB::outsideTextTaken()
+{
+    setModified(true);
+}
 
 void TRichEditOleDB::CmEditorPrint()
 {

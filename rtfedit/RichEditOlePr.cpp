@@ -20,12 +20,18 @@
 namespace clinora::rtfedit {
 
 namespace {
-constexpr double kTwipsPerPixel = 15.0;   // document pixels are 96 per inch
-constexpr int kDotsPerMeter96 = 3780;     // 96 dots per inch
-constexpr double kFitTolerance = 0.01;    // pixels: rounding of the layout's positions
+constexpr double kTwipsPerPixel = 15.0; // document pixels are 96 per inch
+constexpr int kDotsPerMeter96 = 3780;   // 96 dots per inch
+constexpr double kFitTolerance = 0.01;  // pixels: rounding of the layout's positions
 
-int twipsOf(long long pixels, int dpi) { return dpi > 0 ? static_cast<int>(pixels * 1440 / dpi) : 0; }
-int pixelsOf(long long twips, int dpi) { return static_cast<int>(twips * dpi / 1440); }
+int twipsOf(long long pixels, int dpi)
+{
+    return dpi > 0 ? static_cast<int>(pixels * 1440 / dpi) : 0;
+}
+int pixelsOf(long long twips, int dpi)
+{
+    return static_cast<int>(twips * dpi / 1440);
+}
 } // namespace
 
 TRichEditOlePr::TRichEditOlePr(const QTextDocument* editor, gdi::Printout* printout)
@@ -35,8 +41,9 @@ TRichEditOlePr::TRichEditOlePr(const QTextDocument* editor, gdi::Printout* print
 
 TRichEditOlePr::~TRichEditOlePr() = default;
 
-int TRichEditOlePr::SetPrintParams(gdi::Canvas* dc, int linesUsed, int firstPage, const gdi::Size& marginTopLeft,
-                                   const gdi::Size& marginBottomRight, int headLines, int linesPerPage)
+int TRichEditOlePr::SetPrintParams(gdi::Canvas* dc, int linesUsed, int firstPage,
+                                   const gdi::Size& marginTopLeft, const gdi::Size& marginBottomRight,
+                                   int headLines, int linesPerPage)
 {
     linesPerPage = std::max(linesPerPage, 1);
     dc_ = dc;
@@ -57,7 +64,8 @@ int TRichEditOlePr::SetPrintParams(gdi::Canvas* dc, int linesUsed, int firstPage
     pageHeight_ = caps.physicalHeight > 0 ? caps.physicalHeight : caps.vertRes;
 
     pageRect_ = {0, 0, twipsOf(pageWidth_, dpiX_), twipsOf(pageHeight_, dpiY_)};
-    fullRect_ = {pageRect_.left + twipsOf(marginTopLeft.cx, dpiX_), pageRect_.top + twipsOf(marginTopLeft.cy, dpiY_),
+    fullRect_ = {pageRect_.left + twipsOf(marginTopLeft.cx, dpiX_),
+                 pageRect_.top + twipsOf(marginTopLeft.cy, dpiY_),
                  pageRect_.right - twipsOf(marginBottomRight.cx, dpiX_),
                  pageRect_.bottom - twipsOf(marginBottomRight.cy, dpiY_)};
     lineHeight_ = (fullRect_.bottom - fullRect_.top) / linesPerPage;
@@ -99,7 +107,8 @@ int TRichEditOlePr::SetPrintParams(gdi::Canvas* dc, int linesUsed, int firstPage
         const QPointF origin = tl->position();
         for (int i = 0; i < tl->lineCount(); ++i) {
             const QTextLine l = tl->lineAt(i);
-            lines.push_back({b.position() + l.textStart(), origin.y() + l.y(), origin.y() + l.y() + l.height()});
+            lines.push_back(
+                {b.position() + l.textStart(), origin.y() + l.y(), origin.y() + l.y() + l.height()});
         }
     }
     const double fullHeight = (fullRect_.bottom - fullRect_.top) / kTwipsPerPixel;
@@ -112,7 +121,8 @@ int TRichEditOlePr::SetPrintParams(gdi::Canvas* dc, int linesUsed, int firstPage
         const double top = lines[next].top;
         const double room = first ? firstHeight : fullHeight;
         std::size_t end = next;
-        while (end < lines.size() && lines[end].bottom - top <= room + kFitTolerance) ++end;
+        while (end < lines.size() && lines[end].bottom - top <= room + kFitTolerance)
+            ++end;
         if (end == next && !(first && firstHeight < fullHeight)) {
             // A line taller than a whole page: alone on its page, cut at the page's end. (Nothing fitting
             // below the printout's own lines on the first page leaves that page without text instead.)

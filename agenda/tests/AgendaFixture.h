@@ -8,11 +8,11 @@
 #include "agenda/Globali.h"
 #include "agenda/TabellaAgenda.h"
 #include "dbkit/Data.h"
-#include "tests/support/TestSession.h"
-#include "tests/support/ScopedEnv.h"
-#include "tests/support/TempFolder.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/scripted/ScriptedUi.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestSession.h"
 
 #include <gtest/gtest.h>
 

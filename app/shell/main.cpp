@@ -2,8 +2,8 @@
 // interface over Qt, the windows of the program, then the entry point.
 #include "app/shell/OwlMain.h"
 #include "app/shell/views/Viste.h"
-#include "platform/ui/qt/QtUi.h"
 #include "platform/ui/qt/ItalianTexts.h"
+#include "platform/ui/qt/QtUi.h"
 
 #include <QApplication>
 

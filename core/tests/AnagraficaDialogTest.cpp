@@ -31,7 +31,8 @@ const std::vector<std::string> kOperatori = {"MR Mario Rossi", "LB Luca Bianchi"
 
 int annoCorrente()
 {
-    const auto oggi = std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+    const auto oggi =
+        std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
     return static_cast<int>(oggi.year());
 }
 
@@ -77,7 +78,9 @@ TEST_F(AnagraficaDialogTest, SetupFillsTheCombosFromTheFoldersAndTheRecord)
     d.ContiRicavo = conti;
     d.SetupWindow();
 
-    EXPECT_EQ(d.combo(TAnDialog::IdArchivio).voci, (std::vector<std::string>{ArchivioFixture::archivio("PRIMO"), ArchivioFixture::archivio("SECONDO")}));
+    EXPECT_EQ(
+        d.combo(TAnDialog::IdArchivio).voci,
+        (std::vector<std::string>{ArchivioFixture::archivio("PRIMO"), ArchivioFixture::archivio("SECONDO")}));
     EXPECT_EQ(d.combo(TAnDialog::IdArchivio).selezione, 1);
     EXPECT_FALSE(d.combo(TAnDialog::IdArchivio).abilitato);
     EXPECT_EQ(d.combo(TAnDialog::IdOperatore).selezione, 1); // "lb" begins "LB Luca Bianchi"
@@ -195,14 +198,29 @@ TEST_F(AnagraficaDialogTest, AgeAppearsFromTheTenthCharacterOfTheBirthDate)
 TEST_F(AnagraficaDialogTest, ControlsAcceptTheirCharactersWithinTheirWidth)
 {
     const std::vector<std::tuple<int, std::string, bool>> casi = {
-        {105, "00184", true},     {105, "0018A", false},   {105, "001844", false},
-        {106, "RM", true},        {106, "rm", false},      {106, "RMA", false},
-        {117, "M", true},         {117, "F", true},        {117, "X", false},
-        {117, "MF", false},       {110, "42", true},       {110, "4a", false},
-        {101, std::string(25, 'A'), true},                 {101, std::string(26, 'A'), false},
-        {101, "D'ANNUNZIÒ", true}, {140, std::string(60, 'x'), true}, {142, "CLBX", true},
-        {142, "CLBXY", false},    {143, std::string(15, '9'), true},  {143, std::string(16, '9'), false},
-        {109, "12/03/19", true},  {109, "1203", true},     {109, "12/a", false},
+        {105, "00184", true},
+        {105, "0018A", false},
+        {105, "001844", false},
+        {106, "RM", true},
+        {106, "rm", false},
+        {106, "RMA", false},
+        {117, "M", true},
+        {117, "F", true},
+        {117, "X", false},
+        {117, "MF", false},
+        {110, "42", true},
+        {110, "4a", false},
+        {101, std::string(25, 'A'), true},
+        {101, std::string(26, 'A'), false},
+        {101, "D'ANNUNZIÒ", true},
+        {140, std::string(60, 'x'), true},
+        {142, "CLBX", true},
+        {142, "CLBXY", false},
+        {143, std::string(15, '9'), true},
+        {143, std::string(16, '9'), false},
+        {109, "12/03/19", true},
+        {109, "1203", true},
+        {109, "12/a", false},
         {109, "12/03/19999", false},
         {999, "", false},
     };
@@ -210,9 +228,16 @@ TEST_F(AnagraficaDialogTest, ControlsAcceptTheirCharactersWithinTheirWidth)
         EXPECT_EQ(TAnDialog::Ammesso(id, testo), atteso) << id << " '" << testo << "'";
 
     const std::vector<std::pair<std::string, std::optional<std::string>>> date = {
-        {"", ""},           {"1", "1"},           {"12", "12/"},      {"123", "12/3"},
-        {"12/", "12/"},     {"1203", "12/03/"},   {"12031990", "12/03/1990"},
-        {"12/03/1990", "12/03/1990"}, {"12/03/19901", std::nullopt}, {"1a", std::nullopt},
+        {"", ""},
+        {"1", "1"},
+        {"12", "12/"},
+        {"123", "12/3"},
+        {"12/", "12/"},
+        {"1203", "12/03/"},
+        {"12031990", "12/03/1990"},
+        {"12/03/1990", "12/03/1990"},
+        {"12/03/19901", std::nullopt},
+        {"1a", std::nullopt},
         {"/", std::nullopt},
     };
     for (const auto& [testo, atteso] : date)
@@ -250,7 +275,11 @@ TEST_F(AnagraficaDialogTest, NewPatientChoosesItsArchiveAndIsAskedAboutADuplicat
     }
     d.SelezioneCombo(TAnDialog::IdArchivio, 1);
     ui::ScriptedUi ui;
-    ui.expect({Answer::No, TAnDialog::kCaptionBox, TNewAnDialog::kNominativoEsistente, {}, ui::Icon::Question,
+    ui.expect({Answer::No,
+               TAnDialog::kCaptionBox,
+               TNewAnDialog::kNominativoEsistente,
+               {},
+               ui::Icon::Question,
                ui::Buttons::YesNo});
     EXPECT_EQ(d.Apply(), TAnDialog::kApplyInvalido);
     EXPECT_EQ(archivio, 0);

@@ -48,8 +48,14 @@ TEST_F(FileDialogsTest, DeletingALineRenumbersTheKeysOfTheSection)
     ASSERT_EQ(d.Righe, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(d.Selezione, 0);
     d.Selezione = 1;
-    ui.expect({Answer::Ok, "b", TImpostaArchivi::kEliminaDallElenco, {}, ui::Icon::Question, ui::Buttons::OkCancel});
-    ui.expect({Answer::No, "b", TImpostaArchivi::kCancellaDalDisco, {}, ui::Icon::Question, ui::Buttons::YesNo});
+    ui.expect({Answer::Ok,
+               "b",
+               TImpostaArchivi::kEliminaDallElenco,
+               {},
+               ui::Icon::Question,
+               ui::Buttons::OkCancel});
+    ui.expect(
+        {Answer::No, "b", TImpostaArchivi::kCancellaDalDisco, {}, ui::Icon::Question, ui::Buttons::YesNo});
     d.Elimina();
     EXPECT_EQ(d.Righe, (std::vector<std::string>{"a", "c"}));
     EXPECT_TRUE(d.AnnullaAbilitato); // nothing was closed or deleted
@@ -115,7 +121,12 @@ TEST_F(FileDialogsTest, AddingAFileAlreadyListedIsRefused)
     TImpostaArchivi d({}, fileDB_.get());
     d.SetupWindow();
     ui.queueOpenFile(archivio("UNO"));
-    ui.expect({Answer::Ok, path::toStored(archivio("UNO")), TImpostaArchivi::kGiaEsistente, {}, ui::Icon::None, ui::Buttons::Ok});
+    ui.expect({Answer::Ok,
+               path::toStored(archivio("UNO")),
+               TImpostaArchivi::kGiaEsistente,
+               {},
+               ui::Icon::None,
+               ui::Buttons::Ok});
     d.Aggiungi();
     EXPECT_EQ(d.Righe.size(), 1u);
     ui.queueOpenFile(archivio("DUE"));

@@ -39,7 +39,8 @@ DatiFiscDialView::DatiFiscDialView(TDatiFiscDial& logica, QWidget* parent) : QWi
         connect(e, &QLineEdit::textEdited, this, [this, id, e](const QString& t) {
             std::string s = t.toStdString();
             if (id == TAnDialog::IdDataNascita)
-                if (std::optional<std::string> completa = CompletaData(s); completa && completa->size() > s.size()) {
+                if (std::optional<std::string> completa = CompletaData(s);
+                    completa && completa->size() > s.size()) {
                     s = *completa;
                     e->setText(QString::fromStdString(s));
                 }

@@ -15,7 +15,9 @@ namespace clinora::core {
 class TTipsOpenWin::Finestra
 {
 public:
-    explicit Finestra(QWidget* parent, const std::string& testo) : vista(new TipsOpenWinView(parent, testo)) {}
+    explicit Finestra(QWidget* parent, const std::string& testo) : vista(new TipsOpenWinView(parent, testo))
+    {
+    }
     ~Finestra() { delete vista; }
     Finestra(const Finestra&) = delete;
     Finestra& operator=(const Finestra&) = delete;
@@ -25,7 +27,8 @@ public:
 TipsOpenWinView::TipsOpenWinView(QWidget* parent, const std::string& testo) : QWidget(parent), testo_(testo)
 {
     setObjectName(TTipsOpenWin::kClasse);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                   Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
     const QFontMetrics fm(font());
@@ -47,7 +50,8 @@ void TipsOpenWinView::paintEvent(QPaintEvent* event)
     QPainter p(this);
     gdi::PainterCanvas dc(gdi::PainterCanvas::capsOf(*this), &p);
     const QRect a = event->rect();
-    TTipsOpenWin::Disegna(dc, {a.left(), a.top(), a.right() + 1, a.bottom() + 1}, width(), carattere_, testo_);
+    TTipsOpenWin::Disegna(dc, {a.left(), a.top(), a.right() + 1, a.bottom() + 1}, width(), carattere_,
+                          testo_);
 }
 
 TTipsOpenWin::TTipsOpenWin(ui::Owner parent, std::string testo) : testo_(std::move(testo))

@@ -1,9 +1,9 @@
 #include "dbkit/CampiDB.h"
 
 #include "dbkit/Data.h"
+#include "dbkit/tests/TabelleFixture.h"
 #include "platform/engine/Blob.h"
 #include "platform/engine/Engine.h"
-#include "dbkit/tests/TabelleFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@ protected:
     {
         SessioneDiProva::SetUp();
         creaTabella(percorso("campi.db"), {{"Importo", FT::Money},
-                                          {"Numero", FT::Long},
-                                          {"Data", FT::Date},
-                                          {"Nota", FT::Memo, 20},
-                                          {"Breve", FT::Short}});
+                                           {"Numero", FT::Long},
+                                           {"Data", FT::Date},
+                                           {"Nota", FT::Memo, 20},
+                                           {"Breve", FT::Short}});
         ASSERT_EQ(db()->openTable(percorso("campi.db"), &cursore), 0);
         rec = cursore->makeRecord();
     }
@@ -37,14 +37,19 @@ protected:
 
 TEST_F(CampiDB, AmountsRoundByTheRowsCurrency)
 {
-    struct Caso {
+    struct Caso
+    {
         double valore;
         const char* valuta;
         double numero;
         const char* testo;
     } casi[] = {
-        {12.345, "E", 12.35, "12,35"}, {12.345, "L", 12, "12"},      {12.345, "", 12, "12"},
-        {-0.005, "E", -0.01, "-0,01"}, {1936.27, "E", 1936.27, "1936,27"}, {150000.4, "L", 150000, "150000"},
+        {12.345, "E", 12.35, "12,35"},
+        {12.345, "L", 12, "12"},
+        {12.345, "", 12, "12"},
+        {-0.005, "E", -0.01, "-0,01"},
+        {1936.27, "E", 1936.27, "1936,27"},
+        {150000.4, "L", 150000, "150000"},
     };
     for (const Caso& c : casi) {
         ASSERT_EQ(rec.putDouble(1, c.valore), 0);

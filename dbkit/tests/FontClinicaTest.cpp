@@ -17,9 +17,11 @@ namespace {
 // Answers the type dialog as a user would: the fields as given, then OK through CanClose.
 using Risposte = std::vector<std::pair<std::string, std::string>>;
 
-class RispostaDatiPrest {
+class RispostaDatiPrest
+{
 public:
-    explicit RispostaDatiPrest(std::vector<std::pair<std::string, std::string>> risposte) : risposte_(std::move(risposte))
+    explicit RispostaDatiPrest(std::vector<std::pair<std::string, std::string>> risposte)
+        : risposte_(std::move(risposte))
     {
     }
     std::vector<std::pair<std::string, std::string>> visti; // what the dialog started with
@@ -40,7 +42,8 @@ private:
     const ui::ScopedDialog<TDatiPrestDialog> dialogo_{[this](TDatiPrestDialog& d) { return rispondi(d); }};
 };
 
-class FontClinicaTest : public ImpiantoStampa {
+class FontClinicaTest : public ImpiantoStampa
+{
 protected:
     fs::path file() const { return tmp.path() / "prestazioni.ini"; }
     std::string leggi(const char* sezione, const std::string& chiave) const
@@ -64,7 +67,8 @@ TEST_F(FontClinicaTest, EveryTypeIsReadInFileOrderWithItsFontOrTheDefault)
 {
     std::string ini = "[Tipologie]\n";
     for (int i = 0; i < 40; ++i)
-        ini += "T" + std::to_string(i) + "=Tipologia numero " + std::to_string(i) + " con una descrizione lunga\n";
+        ini += "T" + std::to_string(i) + "=Tipologia numero " + std::to_string(i) +
+               " con una descrizione lunga\n";
     ini += "[Font Tipologie]\nT3=-16,0,0,0,700,0,0,0,0,0,0,0,34,Arial\n";
     writeFile(file(), ini);
 
@@ -204,7 +208,8 @@ TEST_F(FontClinicaTest, ACodeAlreadyUsedIsRefused)
 
 TEST_F(FontClinicaTest, TheTypeDialogChecksItsFields)
 {
-    struct Caso {
+    struct Caso
+    {
         std::string sigla, tipologia;
         const char* messaggio; // null: accepted
     };

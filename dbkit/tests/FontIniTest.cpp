@@ -8,7 +8,8 @@
 namespace clinora::dbkit::prova {
 namespace {
 
-class FontIniTest : public ImpiantoStampa {
+class FontIniTest : public ImpiantoStampa
+{
 protected:
     std::string salvato(const std::string& chiave) const
     {
@@ -35,7 +36,8 @@ TEST_F(FontIniTest, TheStoredTextRoundTrips)
 
 TEST_F(FontIniTest, AnySeparatorIsSkippedAndUnreadableTextGivesZeros)
 {
-    const gdi::LogFont f = gdi::LogFont::parseLenient("-13;0;0;0;700;1;0;0;0;0;0;0;34;Times New Roman, corsivo");
+    const gdi::LogFont f =
+        gdi::LogFont::parseLenient("-13;0;0;0;700;1;0;0;0;0;0;0;34;Times New Roman, corsivo");
     EXPECT_EQ(f.height, -13);
     EXPECT_EQ(f.weight, 700);
     EXPECT_EQ(f.italic, 1);
@@ -101,13 +103,15 @@ TEST_F(FontIniTest, TheFontDialogStoresTheChoiceInPoints)
 
 TEST_F(FontIniTest, ADamagedEntryLeavesTheDefaultAndCreaRefusesImpossibleSizes)
 {
-    struct Caso {
+    struct Caso
+    {
         const char* testo;
         int punti;
     };
-    for (const Caso& c : {Caso{"99999,0,0,0,400,0,0,0,0,0,0,0,34,Arial", 11}, Caso{"0,0,0,0,400,0,0,0,0,0,0,0,34,Arial", 11},
-                          Caso{"12,0,0,0,5000,0,0,0,0,0,0,0,34,Arial", 11}, Caso{"", 11},
-                          Caso{"-12,0,0,0,400,0,0,0,0,0,0,0,34,Arial", 12}}) {
+    for (const Caso& c :
+         {Caso{"99999,0,0,0,400,0,0,0,0,0,0,0,34,Arial", 11}, Caso{"0,0,0,0,400,0,0,0,0,0,0,0,34,Arial", 11},
+          Caso{"12,0,0,0,5000,0,0,0,0,0,0,0,34,Arial", 11}, Caso{"", 11},
+          Caso{"-12,0,0,0,400,0,0,0,0,0,0,0,34,Arial", 12}}) {
         SCOPED_TRACE(c.testo);
         profile::IniFile(luoghi.fileLocale).writeString("Font", "Guasto", c.testo);
         TFontIni f("Guasto", 11, nullptr, luoghi.fileLocale);

@@ -12,7 +12,8 @@
 namespace clinora::dbkit::prova {
 namespace {
 
-class IntestazioneDialTest : public ImpiantoStampa {
+class IntestazioneDialTest : public ImpiantoStampa
+{
 protected:
     std::vector<std::string> elencoSuFile() const
     {

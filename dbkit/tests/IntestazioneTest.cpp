@@ -12,7 +12,9 @@ namespace {
 
 using A = TIntestazione::Allineamento;
 
-class IntestazioneTest : public ImpiantoStampa {};
+class IntestazioneTest : public ImpiantoStampa
+{
+};
 
 TEST_F(IntestazioneTest, ACentredTwoLineLetterheadIsWrittenExactly)
 {
@@ -44,7 +46,8 @@ TEST_F(IntestazioneTest, WhatIsSavedReadsBackWhole)
 
 TEST_F(IntestazioneTest, OldFilesAreReadAsTheyCome)
 {
-    struct Caso {
+    struct Caso
+    {
         const char* nome;
         std::string bytes;
         A allineamento;
@@ -141,15 +144,15 @@ TEST_F(IntestazioneTest, AFileThatCannotBeCreatedIsReported)
 
 // ---- Printing ----
 
-class StampaIntestazioneTest : public ImpiantoStampa {
+class StampaIntestazioneTest : public ImpiantoStampa
+{
 protected:
     // Non-empty texts drawn, in order.
     static std::vector<gdi::Record> testi(const gdi::RecordingCanvas& c)
     {
         std::vector<gdi::Record> r;
         for (const auto& t : c.recordsOf(gdi::RecordKind::Text))
-            if (!t.text.empty())
-                r.push_back(t);
+            if (!t.text.empty()) r.push_back(t);
         return r;
     }
 };
@@ -159,13 +162,15 @@ protected:
 // 16), 20 points 27 (line 34).
 TEST_F(StampaIntestazioneTest, LinesAreAlignedWithinTheWidestLine)
 {
-    profile::IniFile(luoghi.fileLocale).writeString("Font", "Stampa Intest1", "20,0,0,0,700,0,0,0,0,0,0,0,34,Arial");
+    profile::IniFile(luoghi.fileLocale)
+        .writeString("Font", "Stampa Intest1", "20,0,0,0,700,0,0,0,0,0,0,0,34,Arial");
     TIntestazione i(luoghi);
     i.setRiga(0, "ABCD");       // 4 x 13 = 52
     i.setRiga(1, "AB");         // 2 x 6 = 12
     i.setRiga(2, "ABCDEFGHIJ"); // 10 x 6 = 60
 
-    struct Caso {
+    struct Caso
+    {
         A allineamento;
         int x0, x1, x2;
     };
@@ -210,7 +215,8 @@ TEST_F(StampaIntestazioneTest, TheFontsFollowThePrintersResolution)
 {
     TIntestazione i(luoghi);
     i.setRiga(0, "Studio");
-    gdi::RecordingCanvas canvas(gdi::DeviceCaps::forPixels(4960, 7016, 600, 600, gdi::Technology::RasterPrinter));
+    gdi::RecordingCanvas canvas(
+        gdi::DeviceCaps::forPixels(4960, 7016, 600, 600, gdi::Technology::RasterPrinter));
     int y = 0;
     i.StampaCompleta(canvas, {0, 0}, y, nullptr);
     const auto t = testi(canvas);

@@ -6,9 +6,9 @@
 #include "dbkit/CreaTabelle.h"
 #include "dbkit/DialConv.h"
 #include "dbkit/tests/TabelleFixture.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/engine/tests/ParadoxWriter.h"
 #include "platform/text/Text.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/scripted/ScriptedUi.h"
 #include "tests/support/ExpectedBox.h"
 #include "tests/support/RecordingUi.h"
@@ -968,7 +968,8 @@ TEST_F(TabelleVecchie, OldTableOfAnOlderLayoutGoesOnToTheLayoutUpgrade)
     avviso.caption = kCaptionConversione;
     avviso.textContains = p;
     ui.expect(avviso);
-    ui.expect(clinora::test::box(p, "Dati in formato non compatibile\nConvertire nel nuovo formato?", ui::Icon::Question, ui::Buttons::OkCancel, ui::Answer::Ok));
+    ui.expect(clinora::test::box(p, "Dati in formato non compatibile\nConvertire nel nuovo formato?",
+                                 ui::Icon::Question, ui::Buttons::OkCancel, ui::Answer::Ok));
     DialogoScriptato dialogo(Scelta::Lire);
     std::unique_ptr<engine::Cursor> c;
     ASSERT_TRUE(openCursor(p, db(), &c, TblType::Anagrafica));

@@ -19,14 +19,17 @@ namespace clinora::dbkit::prova {
 namespace {
 
 // A printout of `pagine` pages, each with its number in the middle.
-class Campione : public gdi::Printout {
+class Campione : public gdi::Printout
+{
 public:
-    explicit Campione(int pagine, bool diceMax = false) : gdi::Printout("Campione"), pagine_(pagine), diceMax_(diceMax) {}
+    explicit Campione(int pagine, bool diceMax = false)
+        : gdi::Printout("Campione"), pagine_(pagine), diceMax_(diceMax)
+    {
+    }
     void getDialogInfo(int& minPage, int& maxPage, int& from, int& to) override
     {
         gdi::Printout::getDialogInfo(minPage, maxPage, from, to);
-        if (diceMax_)
-            maxPage = pagine_;
+        if (diceMax_) maxPage = pagine_;
     }
     bool hasPage(int page) override { return page >= 1 && page <= pagine_; }
     void printPage(int page, gdi::Rect& rect, unsigned) override
@@ -42,11 +45,19 @@ private:
 const auto kA4 = gdi::DeviceCaps::forPixels(4960, 7016, 600, 600, gdi::Technology::RasterPrinter);
 const auto kA4Orizzontale = gdi::DeviceCaps::forPixels(7016, 4960, 600, 600, gdi::Technology::RasterPrinter);
 
-enum class Op { Nessuna, Indietro, Avanti, Una, Due };
+enum class Op
+{
+    Nessuna,
+    Indietro,
+    Avanti,
+    Una,
+    Due
+};
 
 TEST(Paginazione, TheToolBarRules)
 {
-    struct Caso {
+    struct Caso
+    {
         int from, to, min, max;
         bool due;
         Op op;
@@ -73,15 +84,24 @@ TEST(Paginazione, TheToolBarRules)
         {3, 4, 1, 5, true, Op::Una, 3, 3, 0, "Page 3", true, true},
     };
     for (const auto& c : casi) {
-        SCOPED_TRACE(::testing::Message() << c.from << "-" << c.to << " [" << c.min << "," << c.max << "] due "
-                                          << c.due << " op " << static_cast<int>(c.op));
+        SCOPED_TRACE(::testing::Message() << c.from << "-" << c.to << " [" << c.min << "," << c.max
+                                          << "] due " << c.due << " op " << static_cast<int>(c.op));
         Paginazione p(c.from, c.to, c.min, c.max, c.due);
         switch (c.op) {
-        case Op::Indietro: p.previous(); break;
-        case Op::Avanti: p.next(); break;
-        case Op::Una: p.oneUp(); break;
-        case Op::Due: p.twoUp(true); break;
-        case Op::Nessuna: break;
+        case Op::Indietro:
+            p.previous();
+            break;
+        case Op::Avanti:
+            p.next();
+            break;
+        case Op::Una:
+            p.oneUp();
+            break;
+        case Op::Due:
+            p.twoUp(true);
+            break;
+        case Op::Nessuna:
+            break;
         }
         EXPECT_EQ(p.from(), c.attesoFrom);
         EXPECT_EQ(p.to(), c.attesoTo);
@@ -102,12 +122,15 @@ TEST(Paginazione, LandscapePaperHasNoTwoPages)
     EXPECT_TRUE(Paginazione::twoUpEnabled(true));
 }
 
-class PreviewTest : public ImpiantoStampa {};
+class PreviewTest : public ImpiantoStampa
+{
+};
 
 TEST_F(PreviewTest, SetUpCountsThePrintoutsPages)
 {
     gdi::Size m1{50, 50}, m2{50, 50};
-    struct Caso {
+    struct Caso
+    {
         int pagine;
         bool diceMax;
         int max;
@@ -192,21 +215,21 @@ TEST_F(PreviewTest, PagesAreLaidOutByTheirAspectAndZoom)
 
 TEST_F(PreviewTest, TheMarginsSettingIsReadWithDefaults)
 {
-    struct Caso {
+    struct Caso
+    {
         const char* testo; // null: no setting
         gdi::Size m1, m2;
     };
     const Caso casi[] = {
-        {nullptr, {50, 50}, {50, 50}},      {"(10,20)(30,40)", {10, 20}, {30, 40}},
-        {" ( 1 , 2 )( 3,4 ) ", {1, 2}, {3, 4}}, {"(10,20)", {50, 50}, {50, 50}},
+        {nullptr, {50, 50}, {50, 50}},           {"(10,20)(30,40)", {10, 20}, {30, 40}},
+        {" ( 1 , 2 )( 3,4 ) ", {1, 2}, {3, 4}},  {"(10,20)", {50, 50}, {50, 50}},
         {"(10,-20)(30,40)", {50, 50}, {50, 50}}, {"10,20,30,40", {50, 50}, {50, 50}},
         {"(10,20)(30,40)x", {50, 50}, {50, 50}}, {"(99999999999,1)(1,1)", {50, 50}, {50, 50}},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.testo ? c.testo : "(nessuno)");
         fs::remove(luoghi.fileUtente);
-        if (c.testo)
-            profile::IniFile(luoghi.fileUtente).writeString("Stampante", "Margini", c.testo);
+        if (c.testo) profile::IniFile(luoghi.fileUtente).writeString("Stampante", "Margini", c.testo);
         gdi::Size m1{-1, -1}, m2{-1, -1};
         GetPrintMargin(m1, m2, luoghi.fileUtente);
         EXPECT_EQ(m1, c.m1);
@@ -311,7 +334,8 @@ TEST_F(PreviewTest, APageIsDrawnWithItsMarginGuides)
 
 TEST_F(PreviewTest, AFailingPrintoutIsReportedNotThrown)
 {
-    class Guasto : public gdi::Printout {
+    class Guasto : public gdi::Printout
+    {
     public:
         Guasto() : gdi::Printout("Guasto") {}
         void printPage(int, gdi::Rect&, unsigned) override { throw std::runtime_error("dati mancanti"); }

@@ -22,7 +22,8 @@ using clinora::test::TempFolder;
 using clinora::test::writeFile;
 
 // A practice's settings in a temporary folder: letterheads in "intestazioni", the three settings files.
-class ImpiantoStampa : public ::testing::Test {
+class ImpiantoStampa : public ::testing::Test
+{
 protected:
     ImpiantoStampa()
     {

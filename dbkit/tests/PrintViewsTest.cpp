@@ -32,7 +32,8 @@
 namespace clinora::dbkit::prova {
 namespace {
 
-class Campione : public gdi::Printout {
+class Campione : public gdi::Printout
+{
 public:
     explicit Campione(int pagine) : gdi::Printout("Campione"), pagine_(pagine) {}
     bool hasPage(int page) override { return page >= 1 && page <= pagine_; }
@@ -45,7 +46,8 @@ private:
     int pagine_;
 };
 
-class PrintViewsTest : public ImpiantoStampa {
+class PrintViewsTest : public ImpiantoStampa
+{
 protected:
     PrintViewsTest()
     {
@@ -77,10 +79,9 @@ TEST_F(PrintViewsTest, ThePreviewsToolBarPagesAndZooms)
 
     std::vector<std::pair<QString, QString>> bottoni;
     for (QAction* a : w.barra()->actions())
-        if (!a->objectName().isEmpty())
-            bottoni.push_back({a->objectName(), a->toolTip()});
+        if (!a->objectName().isEmpty()) bottoni.push_back({a->objectName(), a->toolTip()});
     const std::vector<std::pair<QString, QString>> attesi = {
-        {"24500", "Indietro"}, {"24501", "Avanti"}, {"24502", "1 pagina"}, {"24503", "2 pagine"},
+        {"24500", "Indietro"}, {"24501", "Avanti"},         {"24502", "1 pagina"}, {"24503", "2 pagine"},
         {"24506", "Zoom"},     {"24504", "Margini stampa"}, {"24507", "Chiudi"}};
     EXPECT_EQ(bottoni, attesi);
     EXPECT_EQ(w.testoPagina()->text(), "Page 1");
@@ -249,8 +250,8 @@ TEST_F(PrintViewsTest, CenterDialogCentresInTheWorkArea)
     CenterDialog(&d);
     const QRect area = (d.screen() ? d.screen() : QGuiApplication::primaryScreen())->availableGeometry();
     const QSize s = d.frameGeometry().size();
-    EXPECT_EQ(d.frameGeometry().topLeft(),
-              QPoint(area.left() + (area.width() - s.width()) / 2, area.top() + (area.height() - s.height()) / 2));
+    EXPECT_EQ(d.frameGeometry().topLeft(), QPoint(area.left() + (area.width() - s.width()) / 2,
+                                                  area.top() + (area.height() - s.height()) / 2));
     EXPECT_EQ(d.size(), QSize(300, 200));
 }
 

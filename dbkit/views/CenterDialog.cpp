@@ -11,11 +11,9 @@ namespace clinora::dbkit {
 
 void CenterDialog(QWidget* dialogo)
 {
-    if (!dialogo)
-        return;
+    if (!dialogo) return;
     QScreen* schermo = dialogo->screen() ? dialogo->screen() : QGuiApplication::primaryScreen();
-    if (!schermo)
-        return;
+    if (!schermo) return;
     const QRect area = schermo->availableGeometry();
     const QSize dimensioni = dialogo->frameGeometry().size();
     const gdi::Point p = PosizioneCentrata({dimensioni.width(), dimensioni.height()},

@@ -36,8 +36,7 @@ void DatiPrestDialogView::accept()
 {
     logica_.sigla = sigla_->text().toStdString();
     logica_.tipologia = tipologia_->text().toStdString();
-    if (logica_.CanClose())
-        QDialog::accept();
+    if (logica_.CanClose()) QDialog::accept();
 }
 
 bool DatiPrestDialogView::esegui(TDatiPrestDialog& logica)

@@ -9,7 +9,8 @@ class QLineEdit;
 
 namespace clinora::dbkit {
 
-class DatiPrestDialogView : public QDialog {
+class DatiPrestDialogView : public QDialog
+{
 public:
     explicit DatiPrestDialogView(TDatiPrestDialog& logica, QWidget* parent = nullptr);
 

@@ -22,8 +22,7 @@ void FontSample::setCampione(std::optional<gdi::LogFont> font)
 
 void FontSample::Disegna(gdi::Canvas& dc, const gdi::Rect& area, const std::optional<gdi::LogFont>& font)
 {
-    if (!font)
-        return;
+    if (!font) return;
     dc.selectFont(*font);
     dc.setBkMode(gdi::BkMode::Transparent);
     gdi::Rect r = area;
@@ -33,8 +32,7 @@ void FontSample::Disegna(gdi::Canvas& dc, const gdi::Rect& area, const std::opti
 void FontSample::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
-    if (!font_)
-        return;
+    if (!font_) return;
     QPainter painter(this);
     gdi::PainterCanvas canvas(gdi::PainterCanvas::capsOf(*this), &painter);
     canvas.setTextColour(gdi::Colour::rgb(palette().color(QPalette::WindowText).red(),

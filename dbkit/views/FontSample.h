@@ -10,7 +10,8 @@
 
 namespace clinora::dbkit {
 
-class FontSample : public QFrame {
+class FontSample : public QFrame
+{
 public:
     static constexpr const char* kTesto = "AaBbCb";
 

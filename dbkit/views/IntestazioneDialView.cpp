@@ -20,8 +20,9 @@ namespace clinora::dbkit {
 
 IntestazioneDialView::IntestazioneDialView(TIntestazioneDial& logica, QWidget* parent)
     : QDialog(parent), logica_(logica), sinistro_(new QRadioButton("Allineamento &sinistro", this)),
-      centrato_(new QRadioButton("Allineamento &centrato", this)), destro_(new QRadioButton("Allineamento &destro", this)),
-      elenco_(new QComboBox(this)), predefinita_(new QLabel(this))
+      centrato_(new QRadioButton("Allineamento &centrato", this)),
+      destro_(new QRadioButton("Allineamento &destro", this)), elenco_(new QComboBox(this)),
+      predefinita_(new QLabel(this))
 {
     setObjectName("157");
     setWindowTitle(QString::fromUtf8(TIntestazioneDial::kCaption));
@@ -73,8 +74,7 @@ IntestazioneDialView::IntestazioneDialView(TIntestazioneDial& logica, QWidget* p
     connect(esci, &QPushButton::clicked, this, &QDialog::accept);
     connect(annulla, &QPushButton::clicked, this, &QDialog::reject);
     connect(font1, &QPushButton::clicked, this, [this] {
-        if (logica_.FontPrimaRiga())
-            righe_[0]->setFont(QFontDi(logica_.fontPrimaRiga().font()));
+        if (logica_.FontPrimaRiga()) righe_[0]->setFont(QFontDi(logica_.fontPrimaRiga().font()));
     });
     connect(font2, &QPushButton::clicked, this, [this] {
         if (logica_.FontAltreRighe())
@@ -88,8 +88,7 @@ IntestazioneDialView::IntestazioneDialView(TIntestazioneDial& logica, QWidget* p
     connect(elimina, &QPushButton::clicked, this, [this] { comando(&TIntestazioneDial::Elimina); });
     connect(predef, &QPushButton::clicked, this, [this] { comando(&TIntestazioneDial::Predefinita); });
     connect(elenco_, &QComboBox::currentIndexChanged, this, [this](int indice) {
-        if (mostrando_)
-            return;
+        if (mostrando_) return;
         leggi();
         logica_.Seleziona(indice);
         mostra();
@@ -126,7 +125,10 @@ QRadioButton* IntestazioneDialView::allineamento(int id) const
     return findChild<QRadioButton*>(QString::number(id));
 }
 
-QPushButton* IntestazioneDialView::pulsante(int id) const { return findChild<QPushButton*>(QString::number(id)); }
+QPushButton* IntestazioneDialView::pulsante(int id) const
+{
+    return findChild<QPushButton*>(QString::number(id));
+}
 
 void IntestazioneDialView::leggi()
 {
@@ -145,9 +147,15 @@ void IntestazioneDialView::mostra()
     for (std::size_t i = 0; i < righe_.size(); ++i)
         ui::setFieldText(righe_[i], QString::fromStdString(campi.righe[i]));
     switch (campi.allineamento) {
-    case TIntestazione::Allineamento::Centrato: centrato_->setChecked(true); break;
-    case TIntestazione::Allineamento::Destro: destro_->setChecked(true); break;
-    default: sinistro_->setChecked(true); break;
+    case TIntestazione::Allineamento::Centrato:
+        centrato_->setChecked(true);
+        break;
+    case TIntestazione::Allineamento::Destro:
+        destro_->setChecked(true);
+        break;
+    default:
+        sinistro_->setChecked(true);
+        break;
     }
     elenco_->clear();
     for (const auto& nome : logica_.elenco())
@@ -167,14 +175,12 @@ void IntestazioneDialView::comando(void (TIntestazioneDial::*azione)())
 void IntestazioneDialView::accept()
 {
     leggi();
-    if (logica_.Esci())
-        QDialog::accept();
+    if (logica_.Esci()) QDialog::accept();
 }
 
 bool IntestazioneDialView::esegui(TIntestazioneDial& logica)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return false;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
     auto* owner = static_cast<QWidget*>(logica.owner().widget);
     IntestazioneDialView dialogo(logica, owner ? owner : QApplication::activeWindow());
     dialogo.adjustSize();

@@ -16,7 +16,8 @@ class QRadioButton;
 
 namespace clinora::dbkit {
 
-class IntestazioneDialView : public QDialog {
+class IntestazioneDialView : public QDialog
+{
 public:
     explicit IntestazioneDialView(TIntestazioneDial& logica, QWidget* parent = nullptr);
 

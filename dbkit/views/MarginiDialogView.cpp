@@ -28,7 +28,8 @@ QLineEdit* campo(QWidget* parent, int id, const std::string& testo)
 MarginiDialogView::MarginiDialogView(TMarginiDialog& logica, QWidget* parent)
     : QDialog(parent), logica_(logica), sinistro_(campo(this, TMarginiDialog::IdSinistro, logica.sinistro)),
       destro_(campo(this, TMarginiDialog::IdDestro, logica.destro)),
-      alto_(campo(this, TMarginiDialog::IdAlto, logica.alto)), basso_(campo(this, TMarginiDialog::IdBasso, logica.basso))
+      alto_(campo(this, TMarginiDialog::IdAlto, logica.alto)),
+      basso_(campo(this, TMarginiDialog::IdBasso, logica.basso))
 {
     setObjectName("158");
     setWindowTitle(QString::fromUtf8(TMarginiDialog::kCaption));
@@ -49,14 +50,12 @@ void MarginiDialogView::accept()
     logica_.destro = destro_->text().toStdString();
     logica_.alto = alto_->text().toStdString();
     logica_.basso = basso_->text().toStdString();
-    if (logica_.CanClose())
-        QDialog::accept();
+    if (logica_.CanClose()) QDialog::accept();
 }
 
 bool MarginiDialogView::esegui(TMarginiDialog& logica)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return false;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
     auto* owner = static_cast<QWidget*>(logica.owner().widget);
     MarginiDialogView dialogo(logica, owner ? owner : QApplication::activeWindow());
     dialogo.adjustSize();

@@ -9,7 +9,8 @@ class QLineEdit;
 
 namespace clinora::dbkit {
 
-class MarginiDialogView : public QDialog {
+class MarginiDialogView : public QDialog
+{
 public:
     explicit MarginiDialogView(TMarginiDialog& logica, QWidget* parent = nullptr);
 

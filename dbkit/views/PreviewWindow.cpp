@@ -55,12 +55,14 @@ void TMyPreviewPage::paintEvent(QPaintEvent*)
     }
 }
 
-PreviewWindow::PreviewWindow(QWidget* parent, QPrinter& stampante, gdi::Printout& printout, gdi::Size& margine1,
-                             gdi::Size& margine2, const std::string& titolo, std::filesystem::path fileUtente)
+PreviewWindow::PreviewWindow(QWidget* parent, QPrinter& stampante, gdi::Printout& printout,
+                             gdi::Size& margine1, gdi::Size& margine2, const std::string& titolo,
+                             std::filesystem::path fileUtente)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       preview_(printout, gdi::printerCaps(stampante), margine1, margine2, std::move(fileUtente)),
-      barra_(new QToolBar(this)), testo_(new QLabel(this)), client_(new QScrollArea(this)), pagine_(new QWidget)
+      barra_(new QToolBar(this)), testo_(new QLabel(this)), client_(new QScrollArea(this)),
+      pagine_(new QWidget)
 {
     setObjectName("PreviewWindow");
     setWindowTitle(QString::fromStdString(titolo));
@@ -71,7 +73,8 @@ PreviewWindow::PreviewWindow(QWidget* parent, QPrinter& stampante, gdi::Printout
     barra_->setFont(QFontDi(FontGadget(10, DpiSchermo())));
     barra_->setMovable(false);
     auto aggiungi = [this](int id, QStyle::StandardPixmap icona) {
-        QAction* a = barra_->addAction(style()->standardIcon(icona), QString::fromUtf8(Preview::Suggerimento(id)));
+        QAction* a =
+            barra_->addAction(style()->standardIcon(icona), QString::fromUtf8(Preview::Suggerimento(id)));
         a->setObjectName(QString::number(id));
         a->setToolTip(QString::fromUtf8(Preview::Suggerimento(id)));
         connect(a, &QAction::triggered, this, [this, id] { comando(id); });
@@ -89,7 +92,8 @@ PreviewWindow::PreviewWindow(QWidget* parent, QPrinter& stampante, gdi::Printout
     auto* gruppo = new QActionGroup(this);
     gruppo->setExclusive(true);
     for (int id : {Preview::CmOneUp, Preview::CmTwoUp}) {
-        QAction* a = aggiungi(id, id == Preview::CmOneUp ? QStyle::SP_FileIcon : QStyle::SP_FileDialogDetailedView);
+        QAction* a =
+            aggiungi(id, id == Preview::CmOneUp ? QStyle::SP_FileIcon : QStyle::SP_FileDialogDetailedView);
         a->setCheckable(true);
         gruppo->addAction(a);
     }
@@ -143,7 +147,8 @@ TMyPreviewPage* PreviewWindow::seconda() const
     return dynamic_cast<TMyPreviewPage*>(seconda_);
 }
 
-QWidget* PreviewWindow::GetNewPreviewPage(QWidget* parent, gdi::Printout&, const gdi::DeviceCaps&, int pageNum)
+QWidget* PreviewWindow::GetNewPreviewPage(QWidget* parent, gdi::Printout&, const gdi::DeviceCaps&,
+                                          int pageNum)
 {
     // This window's pages draw the preview's printout on its page, with the margins it edits.
     return new TMyPreviewPage(preview_, pageNum, parent);
@@ -161,13 +166,10 @@ void PreviewWindow::mostra(QWidget*& pagina, int& mostrato, std::optional<int> n
         delete pagina;
         pagina = nullptr;
     }
-    if (!numero || pagina)
-        return;
+    if (!numero || pagina) return;
     pagina = GetNewPreviewPage(pagine_, preview_.printout(), preview_.pagina(), *numero);
-    if (!pagina)
-        return;
-    if (pagina->parentWidget() != pagine_)
-        pagina->setParent(pagine_);
+    if (!pagina) return;
+    if (pagina->parentWidget() != pagine_) pagina->setParent(pagine_);
     pagina->setObjectName(nome);
     mostrato = *numero;
     pagina->show();
@@ -175,11 +177,12 @@ void PreviewWindow::mostra(QWidget*& pagina, int& mostrato, std::optional<int> n
 
 void PreviewWindow::disponi()
 {
-    if (!prima_)
-        return;
+    if (!prima_) return;
     const QSize vista = client_->viewport()->size();
     const Preview::Disposizione d = preview_.disponi({vista.width(), vista.height()});
-    auto colloca = [](QWidget* w, const gdi::Rect& r) { w->setGeometry(r.left, r.top, r.width(), r.height()); };
+    auto colloca = [](QWidget* w, const gdi::Rect& r) {
+        w->setGeometry(r.left, r.top, r.width(), r.height());
+    };
     colloca(prima_, d.prima);
     int larghezza = std::max(vista.width(), d.prima.right + 5);
     if (seconda_ && d.seconda) {
@@ -209,25 +212,33 @@ void PreviewWindow::comando(int id)
 {
     pagineAttive_ = true;
     switch (id) {
-    case Preview::CmPrevious: preview_.PPR_Previous(); break;
-    case Preview::CmNext: preview_.PPR_Next(); break;
-    case Preview::CmOneUp: preview_.PPR_OneUp(); break;
-    case Preview::CmTwoUp: preview_.PPR_TwoUp(); break;
+    case Preview::CmPrevious:
+        preview_.PPR_Previous();
+        break;
+    case Preview::CmNext:
+        preview_.PPR_Next();
+        break;
+    case Preview::CmOneUp:
+        preview_.PPR_OneUp();
+        break;
+    case Preview::CmTwoUp:
+        preview_.PPR_TwoUp();
+        break;
     case Preview::CmZoom:
         preview_.PPR_Zoom();
-        if (!preview_.zoom())
-            client_->verticalScrollBar()->setValue(0);
+        if (!preview_.zoom()) client_->verticalScrollBar()->setValue(0);
         break;
     case Preview::CmMargin:
         if (preview_.PPR_Margin({this})) {
-            if (prima_)
-                prima_->update();
-            if (seconda_)
-                seconda_->update();
+            if (prima_) prima_->update();
+            if (seconda_) seconda_->update();
         }
         break;
-    case Preview::CmClose: reject(); return;
-    default: return;
+    case Preview::CmClose:
+        reject();
+        return;
+    default:
+        return;
     }
     aggiorna();
 }
@@ -250,11 +261,10 @@ void PreviewWindow::showEvent(QShowEvent* event)
 
 void PreviewWindow::esegui(const RichiestaAnteprima& r)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     auto* owner = static_cast<QWidget*>(r.owner.widget);
-    PreviewWindow finestra(owner ? owner : QApplication::activeWindow(), *r.stampante, *r.printout, *r.margine1,
-                           *r.margine2, r.titolo, r.fileUtente);
+    PreviewWindow finestra(owner ? owner : QApplication::activeWindow(), *r.stampante, *r.printout,
+                           *r.margine1, *r.margine2, r.titolo, r.fileUtente);
     finestra.exec();
 }
 

@@ -26,7 +26,8 @@ class QToolBar;
 namespace clinora::dbkit {
 
 // One page of the preview (the old preview page with the margins).
-class TMyPreviewPage : public QWidget {
+class TMyPreviewPage : public QWidget
+{
 public:
     TMyPreviewPage(Preview& preview, int pagina, QWidget* parent);
 
@@ -44,7 +45,8 @@ private:
     std::string errore_;
 };
 
-class PreviewWindow : public QDialog {
+class PreviewWindow : public QDialog
+{
 public:
     // `stampante` gives the page (its resolution and paper); the margins are the caller's and receive
     // what is changed here; `fileUtente` keeps the "[Stampante]" "Margini" setting.
@@ -69,8 +71,8 @@ public:
 
     // A new widget showing page `pageNum` of `printout`, laid out for the printer page `printer`, as a
     // child of `parent`. The window owns it through its parent and places and sizes it.
-    virtual QWidget* GetNewPreviewPage(QWidget* parent, gdi::Printout& printout, const gdi::DeviceCaps& printer,
-                                       int pageNum);
+    virtual QWidget* GetNewPreviewPage(QWidget* parent, gdi::Printout& printout,
+                                       const gdi::DeviceCaps& printer, int pageNum);
 
     static void esegui(const RichiestaAnteprima& richiesta);
 

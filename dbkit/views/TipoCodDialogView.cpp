@@ -48,8 +48,7 @@ TipoCodDialogView::TipoCodDialogView(TTipoCodDialog& logica, QWidget* parent)
     connect(carattere, &QPushButton::clicked, this, [this] { comando(&TTipoCodDialog::Carattere); });
     connect(elenco_, &QListWidget::itemDoubleClicked, this, [this] { comando(&TTipoCodDialog::Modifica); });
     connect(elenco_, &QListWidget::currentRowChanged, this, [this](int riga) {
-        if (mostrando_)
-            return;
+        if (mostrando_) return;
         logica_.Change(riga);
         campione_->setCampione(logica_.campione());
     });
@@ -74,7 +73,10 @@ TipoCodDialogView::TipoCodDialogView(TTipoCodDialog& logica, QWidget* parent)
     ui::settleForm(this);
 }
 
-QPushButton* TipoCodDialogView::pulsante(int id) const { return findChild<QPushButton*>(QString::number(id)); }
+QPushButton* TipoCodDialogView::pulsante(int id) const
+{
+    return findChild<QPushButton*>(QString::number(id));
+}
 
 void TipoCodDialogView::mostra()
 {
@@ -98,8 +100,7 @@ void TipoCodDialogView::comando(void (TTipoCodDialog::*azione)())
 
 void TipoCodDialogView::accept()
 {
-    if (logica_.CanClose())
-        QDialog::accept();
+    if (logica_.CanClose()) QDialog::accept();
 }
 
 bool TipoCodDialogView::esegui(TTipoCodDialog& logica)

@@ -13,7 +13,8 @@ namespace clinora::dbkit {
 
 class FontSample;
 
-class TipoCodDialogView : public QDialog {
+class TipoCodDialogView : public QDialog
+{
 public:
     explicit TipoCodDialogView(TTipoCodDialog& logica, QWidget* parent = nullptr);
 

@@ -1,18 +1,19 @@
 // The dialog "Lettere tipo": its two entry points, the options kept per folder, printing and preview
 // with and without a printer, the font, and its window opened offscreen.
 #include "letters/LettereDialog.h"
-#include "tests/support/ExpectedBox.h"
 #include "dbkit/Preview.h"
 #include "dbkit/views/PreviewWindow.h"
 #include "letters/Lettere.h"
 #include "letters/tests/LettereFixture.h"
-#include "platform/gdi/PrinterSettings.h"
-#include "platform/ui/Dialogs.h"
 #include "letters/views/LettereDialogView.h"
+#include "platform/gdi/PrinterSettings.h"
 #include "platform/gdi/RecordingCanvas.h"
 #include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/qt/QtUi.h"
+#include "tests/support/ExpectedBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -20,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>

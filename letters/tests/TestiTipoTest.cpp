@@ -1,9 +1,9 @@
 // The template files and their commands: reading and writing back in the file's own encoding and line
 // ends, the list of a folder, asking to save, failed saves, and names that are not plain file names.
 #include "letters/TestiTipo.h"
-#include "tests/support/ExpectedBox.h"
 #include "letters/LettereRec.h"
 #include "letters/tests/LettereFixture.h"
+#include "tests/support/ExpectedBox.h"
 
 #include <gtest/gtest.h>
 
@@ -185,7 +185,8 @@ TEST_F(TestiTipoTest, OnlyPlainNamesBecomeFileNames)
     modello("Lettere", "buono.txt", "dentro");
     for (const std::string nome : {"../../segreto.txt", "..\\segreto.txt", "sotto/buono.txt", "..", ""}) {
         SCOPED_TRACE(nome);
-        ui.expect(clinora::test::boxContaining("Attenzione", "non è il nome di un file della cartella Lettere"));
+        ui.expect(
+            clinora::test::boxContaining("Attenzione", "non è il nome di un file della cartella Lettere"));
         EXPECT_FALSE(testi->ApriTesto(nome));
         EXPECT_TRUE(testi->Testo().empty());
         EXPECT_TRUE(testi->NomeFile().empty());

@@ -8,10 +8,10 @@ namespace clinora::text {
 namespace {
 
 // Code points of bytes 0x80..0x9F in Windows-1252; 0 marks the five undefined bytes.
-constexpr std::array<char32_t, 32> kHigh = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char32_t, 32> kHigh = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                            0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void appendUtf8(std::string& out, char32_t c)
 {
@@ -97,8 +97,7 @@ char32_t next(std::string_view s, size_t& i)
     return cp;
 }
 
-template <typename Fold>
-std::string mapCase(std::string_view s, Fold fold)
+template <typename Fold> std::string mapCase(std::string_view s, Fold fold)
 {
     std::string out;
     out.reserve(s.size());
@@ -107,7 +106,10 @@ std::string mapCase(std::string_view s, Fold fold)
     return out;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 } // namespace
 
@@ -190,8 +192,14 @@ std::string encode(std::string_view utf8, Encoding encoding)
     return encoding == Encoding::Utf8 ? std::string(utf8) : toWindows1252(utf8);
 }
 
-std::string toUpper(std::string_view utf8) { return mapCase(utf8, foldUpper); }
-std::string toLower(std::string_view utf8) { return mapCase(utf8, foldLower); }
+std::string toUpper(std::string_view utf8)
+{
+    return mapCase(utf8, foldUpper);
+}
+std::string toLower(std::string_view utf8)
+{
+    return mapCase(utf8, foldLower);
+}
 
 int compareNoCase(std::string_view a, std::string_view b)
 {
@@ -206,7 +214,10 @@ int compareNoCase(std::string_view a, std::string_view b)
     return 0;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) { return compareNoCase(a, b) == 0; }
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    return compareNoCase(a, b) == 0;
+}
 
 bool agreeNoCase(std::string_view a, std::string_view b)
 {
@@ -227,11 +238,16 @@ bool agreeNoCase(std::string_view a, std::string_view b)
 std::string_view trim(std::string_view s)
 {
     size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b])) ++b;
-    while (e > b && isBlank(s[e - 1])) --e;
+    while (b < e && isBlank(s[b]))
+        ++b;
+    while (e > b && isBlank(s[e - 1]))
+        --e;
     return s.substr(b, e - b);
 }
 
-std::string trimmed(std::string_view s) { return std::string(trim(s)); }
+std::string trimmed(std::string_view s)
+{
+    return std::string(trim(s));
+}
 
 } // namespace clinora::text

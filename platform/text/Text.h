@@ -6,7 +6,11 @@
 
 namespace clinora::text {
 
-enum class Encoding { Utf8, Windows1252 };
+enum class Encoding
+{
+    Utf8,
+    Windows1252
+};
 
 // True when the bytes are well-formed UTF-8 (no overlongs, no surrogates, nothing past U+10FFFF).
 bool isValidUtf8(std::string_view bytes);

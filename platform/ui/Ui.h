@@ -87,7 +87,7 @@ struct FileChoice
 {
     std::filesystem::path path;               // the (first) file chosen
     std::vector<std::filesystem::path> paths; // every file chosen, `path` first
-    int filterIndex = 0; // the filter in force when the user confirmed
+    int filterIndex = 0;                      // the filter in force when the user confirmed
 };
 
 struct FolderRequest

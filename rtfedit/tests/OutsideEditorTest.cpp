@@ -36,7 +36,8 @@ protected:
     std::size_t filesUnder(const fs::path& p)
     {
         std::size_t n = 0;
-        for (auto it = fs::recursive_directory_iterator(p); it != fs::recursive_directory_iterator(); ++it) ++n;
+        for (auto it = fs::recursive_directory_iterator(p); it != fs::recursive_directory_iterator(); ++it)
+            ++n;
         return n;
     }
     void prepare(TRichEditOle& note, const std::vector<std::string>& program)
@@ -61,7 +62,9 @@ TEST_F(OutsideEditorFixture, TemporaryFileIsPrivateAndGoesAway)
     EXPECT_TRUE(e.temporary());
     EXPECT_EQ(e.file().filename().string().rfind("qv", 0), 0u);
     EXPECT_EQ(e.file().extension(), ".rtf");
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(e.file().parent_path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     std::string bytes;
@@ -142,8 +145,9 @@ TEST_F(OutsideEditorFixture, EditsHandedToARunningEditorArriveWhenTheUserComesBa
     note.ClearModify();
     // The program ends at once after handing the file on; the "running editor" saves it later.
     const fs::path go = dir / "salva-ora";
-    prepare(note, script("( while [ ! -e '" + go.string() + "' ]; do sleep 0.05; done; printf 'scritto dopo' > \"$1\"; touch '" +
-                         go.string() + ".fatto' ) >/dev/null 2>&1 &\nexit 0"));
+    prepare(note, script("( while [ ! -e '" + go.string() +
+                         "' ]; do sleep 0.05; done; printf 'scritto dopo' > \"$1\"; touch '" + go.string() +
+                         ".fatto' ) >/dev/null 2>&1 &\nexit 0"));
     ASSERT_TRUE(note.EvCommand(cmd::OpenEditor));
     EXPECT_EQ(note.document().toPlainText(), "originale");
     ASSERT_TRUE(note.outsideEditor().active());
@@ -165,8 +169,9 @@ TEST_F(OutsideEditorFixture, BothChangedAsksBeforeReplacing)
     TRichEditOleDB note;
     note.cursor().insertText("qui");
     const fs::path go = dir / "salva";
-    prepare(note, script("( while [ ! -e '" + go.string() + "' ]; do sleep 0.05; done; printf 'fuori' > \"$1\"; touch '" +
-                         go.string() + ".fatto' ) >/dev/null 2>&1 &\nexit 0"));
+    prepare(note, script("( while [ ! -e '" + go.string() +
+                         "' ]; do sleep 0.05; done; printf 'fuori' > \"$1\"; touch '" + go.string() +
+                         ".fatto' ) >/dev/null 2>&1 &\nexit 0"));
     ASSERT_TRUE(note.EvCommand(cmd::OpenEditor));
     note.cursor().movePosition(QTextCursor::End);
     note.cursor().insertText(" e ancora");

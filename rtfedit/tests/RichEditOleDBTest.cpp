@@ -311,7 +311,8 @@ TEST(RichEditOleDB, ErrorBoxShowsTheEngineTextWithItsContextsCut)
     ui.expect(box("RichEditOleDb Error", std::nullopt, ui::Icon::Warning));
     EXPECT_EQ(note.fError(engine::rc::KeyViolation), engine::rc::KeyViolation);
     const std::string& text = ui.boxes().back().text;
-    EXPECT_EQ(text.rfind(engine::lastError().text + "\r\n    C:\\DATI\\CARTELLE.db\r\n    xxx", 0), 0u) << text;
+    EXPECT_EQ(text.rfind(engine::lastError().text + "\r\n    C:\\DATI\\CARTELLE.db\r\n    xxx", 0), 0u)
+        << text;
     EXPECT_EQ(QString::fromStdString(text).size(), 635);
     // A code the last error does not describe: the engine's own text.
     ui.expect(box("RichEditOleDb Error", engine::message(engine::rc::TableBusy)));
@@ -325,7 +326,8 @@ TEST(RichEditOleDB, MenuEndsWithEditorAndStampa)
     TRichEditOleDB note;
     const std::vector<std::string> texts = note.GetContextMenu().texts();
     ASSERT_GE(texts.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(texts.end() - 3, texts.end()), (std::vector<std::string>{"-", "Editor", "Stampa"}));
+    EXPECT_EQ(std::vector<std::string>(texts.end() - 3, texts.end()),
+              (std::vector<std::string>{"-", "Editor", "Stampa"}));
     EXPECT_EQ(note.GetContextMenu().find("Editor")->id, cmd::OpenEditor);
     EXPECT_EQ(note.GetContextMenu().find("Stampa")->id, cmd::EditorPrint);
 }

@@ -22,7 +22,10 @@ using namespace clinora::rtfedit;
 namespace {
 
 // An A4 page at 600 dpi with no unprintable border.
-gdi::DeviceCaps a4() { return gdi::DeviceCaps::forPixels(4961, 7016, 600, 600, gdi::Technology::RasterPrinter); }
+gdi::DeviceCaps a4()
+{
+    return gdi::DeviceCaps::forPixels(4961, 7016, 600, 600, gdi::Technology::RasterPrinter);
+}
 
 void fill(QTextDocument& doc, int lines)
 {
@@ -34,14 +37,20 @@ void fill(QTextDocument& doc, int lines)
     }
 }
 
-int blockAt(const QTextDocument& doc, int position) { return doc.findBlock(position).blockNumber(); }
+int blockAt(const QTextDocument& doc, int position)
+{
+    return doc.findBlock(position).blockNumber();
+}
 
 // A printout that prints `used` lines of its own on its first page and the note after them, as the
 // folder printout does.
 class FolderLikePrintout : public gdi::Printout
 {
 public:
-    FolderLikePrintout(const QTextDocument& doc, int used) : gdi::Printout("Cartella"), note_(&doc, this), used_(used) {}
+    FolderLikePrintout(const QTextDocument& doc, int used)
+        : gdi::Printout("Cartella"), note_(&doc, this), used_(used)
+    {
+    }
     void setPrintParams(gdi::Canvas* canvas, gdi::Size size) override
     {
         gdi::Printout::setPrintParams(canvas, size);
@@ -112,7 +121,8 @@ TEST(RichEditOlePr, EmptyTextShortTextAndLaterFirstPages)
     EXPECT_TRUE(printer.records().empty()); // pages before the text's first draw nothing
     later.PrintPage(3, printer);
     ASSERT_EQ(printer.recordsOf(gdi::RecordKind::Picture).size(), 1u);
-    EXPECT_EQ(printer.recordsOf(gdi::RecordKind::Picture)[0].rect.top, later.firstPageRect().top * 600 / 1440);
+    EXPECT_EQ(printer.recordsOf(gdi::RecordKind::Picture)[0].rect.top,
+              later.firstPageRect().top * 600 / 1440);
     EXPECT_TRUE(later.formatted());
 
     // No room left on the first page: that page has no text, and nothing is lost.

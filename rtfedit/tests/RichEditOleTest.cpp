@@ -77,15 +77,17 @@ TEST(RichEditOleMenu, EmptyClipboardDisablesPasteItemsOnly)
     ole.cursor().insertText("testo");
     const ContextMenuModel m = ole.GetContextMenu();
     EXPECT_EQ(m.texts(), (std::vector<std::string>{"Taglia", "Copia", "Incolla", "Incolla speciale", "-",
-                                                  "Seleziona tutto", "-", "Inserisci Oggetto", "-", "Formato",
-                                                  "Allineamento"}));
+                                                   "Seleziona tutto", "-", "Inserisci Oggetto", "-",
+                                                   "Formato", "Allineamento"}));
     for (const char* off : {"Incolla", "Incolla speciale", "Seleziona tutto", "Inserisci Oggetto"})
         EXPECT_FALSE(m.find(off)->enabled) << off;
-    for (const char* on : {"Taglia", "Copia"}) EXPECT_TRUE(m.find(on)->enabled) << on;
+    for (const char* on : {"Taglia", "Copia"})
+        EXPECT_TRUE(m.find(on)->enabled) << on;
     EXPECT_EQ(m.find("Incolla")->id, cmd::EditPaste);
     EXPECT_EQ(m.find("Inserisci Oggetto")->id, cmd::EditInsertObject);
     EXPECT_EQ(ContextMenuModel::texts(submenu(m, "Formato").children),
-              (std::vector<std::string>{"Grassetto", "Corsivo", "Sottolineato", "Barrato", "-", "Colore", "Carattere"}));
+              (std::vector<std::string>{"Grassetto", "Corsivo", "Sottolineato", "Barrato", "-", "Colore",
+                                        "Carattere"}));
     EXPECT_EQ(ContextMenuModel::texts(submenu(m, "Allineamento").children),
               (std::vector<std::string>{"Sinistro", "Centrato", "Destro", "Elenco puntato"}));
 
@@ -136,13 +138,17 @@ TEST(RichEditOleCommands, EffectEnablersAreTriStateAndTogglesFollowThem)
     };
     const std::vector<Case> cases = {
         {cmd::FormatBold, [](const TRichEditOle& o) { return o.CeFormatBold(); },
-         [](QTextCharFormat& f) { f.setFontWeight(QFont::Bold); }, [](const QTextCharFormat& f) { return f.fontWeight() == QFont::Bold; }},
+         [](QTextCharFormat& f) { f.setFontWeight(QFont::Bold); },
+         [](const QTextCharFormat& f) { return f.fontWeight() == QFont::Bold; }},
         {cmd::FormatItalic, [](const TRichEditOle& o) { return o.CeFormatItalic(); },
-         [](QTextCharFormat& f) { f.setFontItalic(true); }, [](const QTextCharFormat& f) { return f.fontItalic(); }},
+         [](QTextCharFormat& f) { f.setFontItalic(true); },
+         [](const QTextCharFormat& f) { return f.fontItalic(); }},
         {cmd::FormatUnderline, [](const TRichEditOle& o) { return o.CeFormatUnderline(); },
-         [](QTextCharFormat& f) { f.setFontUnderline(true); }, [](const QTextCharFormat& f) { return f.fontUnderline(); }},
+         [](QTextCharFormat& f) { f.setFontUnderline(true); },
+         [](const QTextCharFormat& f) { return f.fontUnderline(); }},
         {cmd::FormatStrikeout, [](const TRichEditOle& o) { return o.CeFormatStrikeout(); },
-         [](QTextCharFormat& f) { f.setFontStrikeOut(true); }, [](const QTextCharFormat& f) { return f.fontStrikeOut(); }},
+         [](QTextCharFormat& f) { f.setFontStrikeOut(true); },
+         [](const QTextCharFormat& f) { return f.fontStrikeOut(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -225,7 +231,8 @@ TEST(RichEditOleCommands, AlignmentAndStreamFormatEnablersCheckTheirItem)
     EXPECT_EQ(ole.CeParagraphLeft().check, Check::None);
     select(ole, 2, 3);
     ASSERT_TRUE(ole.EvCommand(cmd::ParagraphRight));
-    EXPECT_EQ(ole.document().lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(ole.document().lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
     ole.CmSelectAll();
     EXPECT_EQ(ole.CeParagraphCenter().check, Check::None); // mixed
     EXPECT_EQ(ole.CeParagraphRight().check, Check::None);
@@ -394,7 +401,8 @@ TEST(RichEditOleClipboard, PasteSpecialPastesTheChosenFormat)
     ScriptedUi ui;
     TRichEditOle ole;
     const std::string rtfText = "{\\rtf1\\ansi {\\b grassetto} normale}";
-    ui.setClipboard({std::string("grassetto normale"), {{kRtfMime, ui::Bytes(rtfText.begin(), rtfText.end())}}, {}});
+    ui.setClipboard(
+        {std::string("grassetto normale"), {{kRtfMime, ui::Bytes(rtfText.begin(), rtfText.end())}}, {}});
     std::vector<std::string> offered;
     ole.setPasteSpecialChooser([&](const std::vector<std::string>& names) -> std::optional<int> {
         offered = names;

@@ -56,7 +56,8 @@ RichEditOleView::RichEditOleView(TRichEditOle& editor, QWidget* parent) : QTextE
     editor_.onReadOnlyChanged = [this] { setReadOnly(editor_.readOnly()); };
     editor_.setPasteSpecialChooser([this](const std::vector<std::string>& names) -> std::optional<int> {
         QStringList items;
-        for (const std::string& n : names) items << QString::fromStdString(n);
+        for (const std::string& n : names)
+            items << QString::fromStdString(n);
         bool ok = false;
         const QString chosen = QInputDialog::getItem(this, QStringLiteral("Incolla speciale"),
                                                      QStringLiteral("Incolla come:"), items, 0, false, &ok);
@@ -122,7 +123,8 @@ PasteData RichEditOleView::pasteDataOf(const QMimeData& source)
         }
     if (source.hasImage()) {
         QImage image = qvariant_cast<QImage>(source.imageData());
-        if (!image.isNull() && qint64(image.width()) * image.height() <= kMaxPixels) d.image = std::move(image);
+        if (!image.isNull() && qint64(image.width()) * image.height() <= kMaxPixels)
+            d.image = std::move(image);
     }
     if (source.hasText()) d.text = source.text();
     return d;
@@ -131,8 +133,8 @@ PasteData RichEditOleView::pasteDataOf(const QMimeData& source)
 bool RichEditOleView::canInsertFromMimeData(const QMimeData* source) const
 {
     if (!source || editor_.readOnly()) return false;
-    return source->hasFormat(QString::fromLatin1(kRtfMime)) || source->hasFormat(QString::fromLatin1(kRtfMimeAlt)) ||
-           source->hasImage() || source->hasText();
+    return source->hasFormat(QString::fromLatin1(kRtfMime)) ||
+           source->hasFormat(QString::fromLatin1(kRtfMimeAlt)) || source->hasImage() || source->hasText();
 }
 
 void RichEditOleView::insertFromMimeData(const QMimeData* source)

@@ -35,8 +35,10 @@ TEST_F(AvvioTest, WrongOrCancelledPasswordEndsTheProgramWithoutAWindow)
 {
     scrivi("Password", "1", "Segreta");
     ui_.queueInput("segreta"); // the case counts
-    ui_.expect(
-        clinora::test::ExpectedBox(ui::Answer::Ok).caption("").text("Password non corretta").icon(ui::Icon::Error));
+    ui_.expect(clinora::test::ExpectedBox(ui::Answer::Ok)
+                   .caption("")
+                   .text("Password non corretta")
+                   .icon(ui::Icon::Error));
     EXPECT_EQ(OwlMain({"Clinora"}), 0);
     EXPECT_EQ(finestra_, nullptr);
     EXPECT_EQ(*dbkit::GetphDb(), nullptr); // opened for the way out and closed again

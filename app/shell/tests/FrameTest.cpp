@@ -4,12 +4,12 @@
 // the messages to the appointment book; and the outside programs the frame starts.
 #include "app/shell/LanciaProgramma.h"
 #include "app/shell/tests/ShellFixture.h"
-#include "platform/ui/Dialogs.h"
 #include "core/RicercaDialog.h"
 #include "platform/ipc/Endpoint.h"
 #include "platform/ipc/MessageRegistry.h"
 #include "platform/ipc/RuntimeFolder.h"
 #include "platform/path/Path.h"
+#include "platform/ui/Dialogs.h"
 
 #include <sys/stat.h>
 
@@ -349,8 +349,9 @@ TEST_F(FrameTest, OutsideProgramsAreStartedWithBoundedWaitsAndFailuresTold)
     EXPECT_TRUE(LanciaProgramma(dorme.string(), std::nullopt, true, process::Show::Normal, {},
                                 std::chrono::milliseconds(1500)));
     EXPECT_LT(std::chrono::steady_clock::now() - inizio, std::chrono::seconds(4));
-    ui_.expect(
-        clinora::test::ExpectedBox(ui::Answer::Ok).caption("C:\\Programmi\\Nessuno.exe /min").icon(ui::Icon::Error));
+    ui_.expect(clinora::test::ExpectedBox(ui::Answer::Ok)
+                   .caption("C:\\Programmi\\Nessuno.exe /min")
+                   .icon(ui::Icon::Error));
     EXPECT_FALSE(
         LanciaProgramma("C:\\Programmi\\Nessuno.exe /min", std::nullopt, false, process::Show::Normal));
 

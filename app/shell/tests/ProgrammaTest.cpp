@@ -7,8 +7,8 @@
 #include "app/shell/views/FrameView.h"
 #include "app/shell/views/Viste.h"
 #include "platform/process/Process.h"
-#include "platform/ui/qt/QtUi.h"
 #include "platform/ui/qt/ItalianTexts.h"
+#include "platform/ui/qt/QtUi.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

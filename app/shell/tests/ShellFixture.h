@@ -13,13 +13,13 @@
 #include "app/shell/SDIDecFrame.h"
 #include "app/shell/Servizi.h"
 #include "core/DatabaseAn.h"
-#include "tests/support/ExpectedBox.h"
 #include "dbkit/MotoreDB.h"
-#include "tests/support/ScopedEnv.h"
-#include "tests/support/TempFolder.h"
 #include "platform/ipc/tests/IpcTestSupport.h"
 #include "platform/profile/IniFile.h"
 #include "platform/ui/scripted/ScriptedUi.h"
+#include "tests/support/ExpectedBox.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,8 @@ TEST(Text, Windows1252RoundTripsEveryDefinedByte)
 
 TEST(Text, DetectAndDecode)
 {
-    struct Case {
+    struct Case
+    {
         std::string bytes;
         Encoding enc;
         std::string utf8;
@@ -27,7 +28,7 @@ TEST(Text, DetectAndDecode)
         {"Citt\xC3\xA0", Encoding::Utf8, "Citt\xC3\xA0"},
         {"Citt\xE0", Encoding::Windows1252, "Citt\xC3\xA0"},
         {"\x80 10", Encoding::Windows1252, "\xE2\x82\xAC 10"},
-        {"\xC0\x80", Encoding::Windows1252, "\xC3\x80\xE2\x82\xAC"}, // overlong NUL is not UTF-8
+        {"\xC0\x80", Encoding::Windows1252, "\xC3\x80\xE2\x82\xAC"},             // overlong NUL is not UTF-8
         {"\xED\xA0\x80", Encoding::Windows1252, "\xC3\xAD\xC2\xA0\xE2\x82\xAC"}, // surrogate
     };
     for (const auto& c : cases) {
@@ -40,7 +41,10 @@ TEST(Text, DetectAndDecode)
 TEST(Text, UnmappableCharacterIsReportedNotDropped)
 {
     bool lossless = true;
-    EXPECT_EQ(toWindows1252("a\xE4\xB8\xAD" "b", '?', &lossless), "a?b");
+    EXPECT_EQ(toWindows1252("a\xE4\xB8\xAD"
+                            "b",
+                            '?', &lossless),
+              "a?b");
     EXPECT_FALSE(lossless);
 }
 
