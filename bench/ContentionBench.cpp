@@ -9,6 +9,7 @@
 //
 // FOLDER defaults to "bench-data/contention" beside the program's folder; it should be on the disk the
 // surgery would use (a memory folder hides the syncs). Figures are reported, never judged.
+#include "bench/Die.h"
 #include "platform/engine/Engine.h"
 
 #include <sqlite3.h>
@@ -41,15 +42,7 @@ constexpr int kForeignLocks = 5000;
 
 [[noreturn]] void die(const std::string& what)
 {
-    std::cerr << "bench_contention: " << what << "\n";
-    const auto& e = engine::lastError();
-    if (e.code != rc::Ok) {
-        std::cerr << "  engine " << e.code << ": " << e.text;
-        for (const auto& c : e.contexts)
-            if (!c.empty()) std::cerr << " | " << c;
-        std::cerr << "\n";
-    }
-    std::exit(2);
+    bench::dieWithEngineError("bench_contention", what);
 }
 
 engine::TableDesc tableDesc(const std::string& path)

@@ -10,6 +10,7 @@
 // so that a busy moment of the machine weighs on both sides alike; the summary reports the median round
 // of each side and the median of the rounds' ratios (with their range). Figures are reported, never
 // judged: the summary shows each ratio beside its goal.
+#include "bench/Die.h"
 #include "bench/RegistryData.h"
 #include "platform/engine/Engine.h"
 
@@ -52,15 +53,7 @@ struct Settings
 
 [[noreturn]] void die(const std::string& what)
 {
-    std::cerr << "bench_engine: " << what << "\n";
-    const auto& e = engine::lastError();
-    if (e.code != rc::Ok) {
-        std::cerr << "  engine " << e.code << ": " << e.text;
-        for (const auto& c : e.contexts)
-            if (!c.empty()) std::cerr << " | " << c;
-        std::cerr << "\n";
-    }
-    std::exit(2);
+    bench::dieWithEngineError("bench_engine", what);
 }
 
 void check(Result r, const std::string& what)
