@@ -4,7 +4,9 @@
 #include "Fixture.h"
 #include "ParadoxWriter.h"
 
+#include <fstream>
 #include <functional>
+#include <random>
 
 namespace clinora::engine::test {
 namespace {
@@ -267,6 +269,40 @@ TEST_F(ParadoxFixture, DamagedOldTablesAreRefusedWithTheFolderLeftAsItWas)
         OldTableInfo info;
         EXPECT_EQ(verifyOldTable(db.string(), &info), c.expected);
     }
+}
+
+// Bytes changed at random in the table and its memo file, and files cut short: every one is read to
+// an answer (pxlib alone follows damaged block chains for ever and reads past short files).
+TEST_F(ParadoxFixture, RandomDamageIsAnsweredNeverAHangOrACrash)
+{
+    const fs::path db = dati() / "R.DB", mb = dati() / "R.MB";
+    old.rows.resize(3);
+    for (int i = 0; i < 30; ++i)
+        old.rows.push_back({txt("Riga " + std::to_string(100 + i)), num(i), num(i), num(10 + i), 1.0, 2.0,
+                            num(kDay), num(i % 2), txt(std::string(size_t(i * 97 % 3000), 'n')),
+                            i % 4 ? Value{} : bytes(std::string(i % 8 ? 300 : 2500, 'g')), num(i), num(i)});
+    old.deleted.clear();
+    ASSERT_TRUE(writeParadox(db, old));
+    const auto good = folderContents(dati());
+    std::mt19937 random(20240601);
+    int answered = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string d = good.at("R.DB"), m = good.at("R.MB");
+        for (unsigned k = 0, n = 1 + random() % 8; k < n; ++k) {
+            std::string& target = random() % 2 ? d : m;
+            target[random() % target.size()] = char(random());
+        }
+        if (random() % 10 == 0) d.resize(random() % d.size());
+        if (random() % 10 == 0) m.resize(random() % m.size());
+        std::ofstream(db, std::ios::binary) << d;
+        std::ofstream(mb, std::ios::binary) << m;
+        OldTableInfo info;
+        const Result r = verifyOldTable(db.string(), &info);
+        EXPECT_TRUE(r == rc::Ok || r == rc::HeaderCorrupt || r == rc::DataCorrupt || r == rc::NotSupported)
+            << "round " << round << " gave " << r;
+        ++answered;
+    }
+    EXPECT_EQ(answered, 300);
 }
 
 TEST_F(ParadoxFixture, VerifyReadsTheWholeTableAndChangesNothing)
