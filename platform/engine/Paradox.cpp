@@ -34,12 +34,14 @@ extern "C" {
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace clinora::engine {
 
@@ -48,6 +50,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::int64_t kMsPerDay = 86400000;
+constexpr int kConversionWaitMs = 60000; // how long a session waits for another one's conversion
 constexpr const char* kNothingChanged =
     "La tabella non è stata convertita: i suoi file sono rimasti come erano.";
 
@@ -830,15 +833,21 @@ Result upgradeOldTable(SessionImpl& s, const std::string& canon, std::string_vie
         return fail(rc::TableReadOnly, context,
                     "La tabella è nel formato del vecchio programma: va aperta una prima volta da chi può "
                     "scrivere nella cartella, che la converte.");
-    // Two sessions that find the table at once: one converts, the other waits for nothing and is told.
+    // Two sessions that find the table at once: one converts it, the other waits and then finds it ours.
     ExclusiveUse use;
     use.path = canon;
     use.fd = takeLockFd(canon, false);
     if (use.fd < 0) return fail(rc::ReadError, context, canon, std::strerror(errno));
     const bool writable = (fcntl(use.fd, F_GETFL) & O_ACCMODE) == O_RDWR;
-    if (!tryOpenLock(use.fd, writable))
-        return fail(rc::TableInUse, context,
-                    "la tabella del vecchio formato è in conversione da un altro utente");
+    // Only another session converting the table holds its lock, and only for the seconds that takes.
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(std::max(s.options.busyTimeoutMs, kConversionWaitMs));
+    while (!tryOpenLock(use.fd, writable)) {
+        if (std::chrono::steady_clock::now() >= until)
+            return fail(rc::TableInUse, context,
+                        "la tabella del vecchio formato è in conversione da un altro utente");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     {
         struct stat now, mine;
         const bool same = ::stat(canon.c_str(), &now) == 0 && ::fstat(use.fd, &mine) == 0 &&

@@ -1,6 +1,7 @@
 // Tables of the old engine: Paradox tables written by pxlib are converted the first time a session
 // uses them, field by field with their memos and pictures, their deleted rows left out and their
 // originals kept in ".old"; damaged ones are refused with the folder left as it was.
+#include "Child.h"
 #include "Fixture.h"
 #include "ParadoxWriter.h"
 
@@ -365,6 +366,45 @@ TEST_F(ParadoxFixture, ConvertedOnceForEverySessionAndNeverOverAnOlderBackup)
     auto now = folderContents(dati() / ".old");
     for (const auto& [name, content] : first)
         EXPECT_EQ(now[name], content) << name;
+}
+
+// Two workstations that start on the same old folder at once: one converts the table, the other waits
+// for it and finds a table of ours; the originals are kept once.
+TEST_F(ParadoxFixture, TwoProcessesFindingTheSameOldTableConvertItOnce)
+{
+    const std::string p = path("T.DB");
+    old.deleted.clear();
+    for (int i = 0; i < 5000; ++i)
+        old.rows.push_back({txt("Riga " + std::to_string(100000 + i)),
+                            num(i),
+                            {},
+                            num(100 + i),
+                            {},
+                            {},
+                            {},
+                            {},
+                            {},
+                            {},
+                            {},
+                            {}});
+    ASSERT_TRUE(writeParadox(p, old));
+    Child child([&](int fd) {
+        auto other = startSession("verdi");
+        if (!other) return 1;
+        say(fd, 'k');
+        bool converted = false;
+        if (other->convertOldTable(p, &converted) != rc::Ok) return 2;
+        return converted ? 10 : 11;
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_EQ(child.report(), 'k');
+    bool converted = false;
+    ASSERT_EQ(session->convertOldTable(p, &converted), rc::Ok) << lastError().contexts[1];
+    const int theirs = child.wait();
+    ASSERT_TRUE(theirs == 10 || theirs == 11) << theirs;
+    EXPECT_NE(converted, theirs == 10); // exactly one of the two converted it
+    EXPECT_EQ(rows(p, *session).size(), old.rows.size());
+    EXPECT_EQ(names(dati() / ".old"), (std::vector<std::string>{"T.DB", "T.MB", "T.PX"}));
 }
 
 TEST_F(ParadoxFixture, ReadOnlySessionLeavesAnOldTableAsItIs)
