@@ -599,7 +599,7 @@ bool openCursor(const std::string& percorso, engine::Session* db, std::unique_pt
     const std::vector<engine::IndexDesc> indici = (*cursore)->indexes();
     const int corrente = static_cast<int>(tracciato(tipo).campi.size());
 
-    // The current layout: reopen at once, or after adding the indexes it lacks.
+    // The current layout: reopen at once, or after adding the indexes and default values it lacks.
     auto completaIndici = [&]() {
         const bool indiciCompleti = haTuttiGliIndici(tipo, indici);
         const bool predefinitiCompleti = haIPredefiniti(tipo, (*cursore)->fields());

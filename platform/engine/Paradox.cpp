@@ -34,12 +34,14 @@ extern "C" {
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace clinora::engine {
 
@@ -48,6 +50,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::int64_t kMsPerDay = 86400000;
+constexpr int kConversionWaitMs = 60000; // how long a session waits for another one's conversion
 constexpr const char* kNothingChanged =
     "La tabella non è stata convertita: i suoi file sono rimasti come erano.";
 
@@ -180,11 +183,14 @@ struct RawHeader
     int blockKb = 0;
     int fields = 0;
     int version = 0;
+    std::uint32_t records = 0;
+    int fileBlocks = 0, firstBlock = 0, lastBlock = 0;
+    bool encrypted = false; // protected by a password: its blocks are scrambled
 };
 
 std::optional<RawHeader> rawHeader(const fs::path& file)
 {
-    unsigned char h[0x58];
+    unsigned char h[0x60];
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (!f) return std::nullopt;
     const size_t n = std::fread(h, 1, sizeof h, f);
@@ -197,13 +203,39 @@ std::optional<RawHeader> rawHeader(const fs::path& file)
     r.blockKb = h[5];
     r.fields = le16(h + 0x21);
     r.version = h[0x39];
+    r.records = std::uint32_t(le16(h + 6)) | (std::uint32_t(le16(h + 8)) << 16);
+    r.fileBlocks = le16(h + 0x0C);
+    r.firstBlock = le16(h + 0x0E);
+    r.lastBlock = le16(h + 0x10);
+    // The password's key: in the header, or, when that holds 0xFF00FF00, in the part of the header
+    // that tables of version 4 and later have after it (as pxlib reads them).
+    const std::uint32_t key1 = std::uint32_t(le16(h + 0x25)) | (std::uint32_t(le16(h + 0x27)) << 16);
+    const std::uint32_t key2 = std::uint32_t(le16(h + 0x5C)) | (std::uint32_t(le16(h + 0x5E)) << 16);
+    r.encrypted = key1 == 0xFF00FF00u ? (r.version < 5 || key2 != 0) : key1 != 0;
     constexpr std::array<int, 7> kBlocks{1, 2, 3, 4, 8, 16, 32};
-    const bool ok = r.recordSize > 0 && r.headerSize >= int(sizeof h) &&
-                    (r.fileType == 0 || r.fileType == 2) &&
+    const bool ok = r.recordSize > 0 && r.headerSize >= 0x58 && (r.fileType == 0 || r.fileType == 2) &&
                     std::find(kBlocks.begin(), kBlocks.end(), r.blockKb) != kBlocks.end() && r.fields > 0 &&
                     r.fields <= 255 && r.version >= 3 && r.version <= 12;
     if (!ok) return std::nullopt;
     return r;
+}
+
+// The chain of data blocks from the first one: every link inside the file, none met twice. pxlib
+// follows the links without a bound, so a damaged chain would keep it going for ever.
+bool chainIsSound(std::FILE* f, const RawHeader& h)
+{
+    const long blockBytes = long(h.blockKb) * 0x400;
+    std::vector<bool> seen(size_t(h.fileBlocks) + 1, false);
+    for (int block = h.fileBlocks > 0 ? h.firstBlock : 0; block != 0;) {
+        if (block < 1 || block > h.fileBlocks || seen[size_t(block)]) return false;
+        seen[size_t(block)] = true;
+        unsigned char link[2];
+        if (std::fseek(f, long(h.headerSize) + long(block - 1) * blockBytes, SEEK_SET) != 0 ||
+            std::fread(link, 1, 2, f) != 2)
+            return false;
+        block = le16(link);
+    }
+    return true;
 }
 
 std::optional<FieldType> typeOf(int pxType)
@@ -327,8 +359,35 @@ public:
             return fail(rc::HeaderCorrupt, context,
                         "Tabella del vecchio formato incompleta: il file è più corto della sua intestazione.",
                         kNothingChanged);
+        // The blocks the header counts must be in the file, and hold the rows it counts, before pxlib
+        // walks them.
+        const std::uintmax_t blockBytes = std::uintmax_t(raw->blockKb) * 0x400;
+        if (size < std::uintmax_t(raw->headerSize) + std::uintmax_t(raw->fileBlocks) * blockBytes)
+            return fail(rc::DataCorrupt, context,
+                        "Tabella del vecchio formato incompleta o danneggiata: il file è più corto di quanto "
+                        "dichiara la sua intestazione.",
+                        kNothingChanged);
+        const std::uintmax_t perBlock =
+            blockBytes > 6 ? (blockBytes - 6) / std::uintmax_t(raw->recordSize) : 0;
+        if (raw->firstBlock > raw->fileBlocks || raw->lastBlock > raw->fileBlocks ||
+            raw->records > std::uintmax_t(raw->fileBlocks) * perBlock)
+            return fail(
+                rc::HeaderCorrupt, context,
+                "Tabella del vecchio formato incompleta o danneggiata: l'intestazione non è coerente.",
+                kNothingChanged);
+        if (raw->encrypted)
+            return fail(rc::NotSupported, context,
+                        "La tabella del vecchio formato è protetta da una password: va tolta con il vecchio "
+                        "programma prima di convertirla.",
+                        kNothingChanged);
         db_ = std::fopen(file.c_str(), "rb");
         if (!db_) return fail(rc::ReadError, context, std::strerror(errno));
+        if (!chainIsSound(db_, *raw))
+            return fail(
+                rc::DataCorrupt, context,
+                "Tabella del vecchio formato incompleta o danneggiata: i blocchi delle righe non sono "
+                "collegati come dovrebbero.",
+                kNothingChanged);
         {
             tNewDocMemory = &memory_;
             px_ = PX_new3(onError, pxAlloc, pxRealloc, pxFree, this);
@@ -340,19 +399,17 @@ public:
         const pxhead_t& h = *px_->px_head;
         if (h.px_filetype != pxfFileTypIndexDB && h.px_filetype != pxfFileTypNonIndexDB)
             return damaged(rc::HeaderCorrupt, "il file non è una tabella del vecchio formato.");
-        const std::uintmax_t expected =
-            std::uintmax_t(h.px_headersize) + std::uintmax_t(h.px_fileblocks) * std::uintmax_t(blockSize());
-        if (size < expected)
-            return damaged(rc::DataCorrupt, "il file è più corto di quanto dichiara la sua intestazione.");
-        if (h.px_encryption != 0)
-            return fail(rc::NotSupported, context,
-                        "La tabella del vecchio formato è protetta da una password: va tolta con il vecchio "
-                        "programma prima di convertirla.",
-                        kNothingChanged);
+        if (h.px_encryption != 0) return damaged(rc::HeaderCorrupt, "l'intestazione non è coerente.");
         codec_.emplace(h.px_doscodepage);
         if (codec_->unknown())
             notes.push_back("Codice pagina " + std::to_string(h.px_doscodepage) +
                             " sconosciuto: i testi sono stati letti come Windows-1252.");
+        int rowBytes = 0;
+        for (int i = 0; i < h.px_numfields; ++i)
+            rowBytes += std::max(0, h.px_fields[i].px_flen);
+        if (rowBytes != h.px_recordsize)
+            return damaged(rc::HeaderCorrupt,
+                           "i campi dell'intestazione non corrispondono alla lunghezza delle righe.");
         bool needsMemo = false;
         for (int i = 0; i < h.px_numfields; ++i) {
             const pxfield_t& pf = h.px_fields[i];
@@ -376,7 +433,7 @@ public:
                                "manca il file dei memo e delle immagini (" + file.stem().string() + ".MB).");
             if (Result r = openMemoFile(*files.memo)) return r;
         }
-        record_.assign(size_t(h.px_recordsize), '\0');
+        record_.assign(size_t(h.px_recordsize) + 16, '\0'); // pxlib reads whole values past a short field
         return rc::Ok;
     }
 
@@ -413,7 +470,6 @@ public:
         px_ = nullptr;
     }
 
-    PxMemory& memory() { return memory_; }
     std::vector<std::string> notes;
 
 private:
@@ -436,6 +492,7 @@ private:
         const std::string name = mb.filename().string();
         if (size < 4096 || size % 4096 != 0)
             return damaged(rc::DataCorrupt, "il file dei memo e delle immagini (" + name + ") è incompleto.");
+        memoFileSize_ = size;
         mb_ = std::fopen(mb.c_str(), "rb");
         if (!mb_) return fail(rc::ReadError, context_, mb.string(), std::strerror(errno));
         pxblob_t* blob = PX_new_blob(px_);
@@ -544,6 +601,21 @@ private:
     Result blobValue(const pxfield_t& pf, char* d, Value* out)
     {
         const int len = pf.px_flen;
+        const int leader = len - 10;
+        // Where the row says the value is in the memo file: a whole block of the file (the value's own,
+        // or one shared by small values), and the value inside the file. pxlib reads it without looking.
+        const auto le32 = [](const char* p) {
+            const auto* u = reinterpret_cast<const unsigned char*>(p);
+            return std::uint32_t(u[0]) | (std::uint32_t(u[1]) << 8) | (std::uint32_t(u[2]) << 16) |
+                   (std::uint32_t(u[3]) << 24);
+        };
+        const std::uint32_t declared = le32(d + leader + 4);
+        const std::uintmax_t block = le32(d + leader) & 0xFFFFFF00u;
+        const bool ownBlock = static_cast<unsigned char>(d[leader]) == 0xFF;
+        const bool inside = block % 4096 == 0 && block + 4096 <= memoFileSize_ &&
+                            (ownBlock ? block + 9 + declared <= memoFileSize_ : declared <= 4096 - 12);
+        if (declared > std::uint32_t(leader) && block != 0 && !inside)
+            return damaged(rc::DataCorrupt, "un valore va oltre la fine del file dei memo e delle immagini.");
         int mod = 0, size = 0;
         char* v = nullptr;
         const bool graphic = pf.px_ftype == pxfGraphic;
@@ -551,9 +623,7 @@ private:
                               : PX_get_data_blob(px_, d, len, &mod, &size, &v);
         if (r <= 0 || !v) return rc::Ok; // blank, or a failure that onError has noted
         std::string bytes;
-        const int leader = len - 10;
-        const bool subAllocated = static_cast<unsigned char>(d[leader]) != 0xFF;
-        if (graphic && size > leader && subAllocated) {
+        if (graphic && size > leader && !ownBlock) {
             // In a shared block of the memo file a picture's 8 leading bytes come with it: pxlib hands
             // them over in front of the picture.
             bytes.assign(v + 8, size_t(size));
@@ -572,6 +642,7 @@ private:
     pxdoc_t* px_ = nullptr;
     std::FILE* db_ = nullptr;
     std::FILE* mb_ = nullptr;
+    std::uintmax_t memoFileSize_ = 0;
     std::optional<Codec> codec_;
     std::vector<FieldDesc> fields_;
     std::vector<char> record_;
@@ -762,15 +833,21 @@ Result upgradeOldTable(SessionImpl& s, const std::string& canon, std::string_vie
         return fail(rc::TableReadOnly, context,
                     "La tabella è nel formato del vecchio programma: va aperta una prima volta da chi può "
                     "scrivere nella cartella, che la converte.");
-    // Two sessions that find the table at once: one converts, the other waits for nothing and is told.
+    // Two sessions that find the table at once: one converts it, the other waits and then finds it ours.
     ExclusiveUse use;
     use.path = canon;
     use.fd = takeLockFd(canon, false);
     if (use.fd < 0) return fail(rc::ReadError, context, canon, std::strerror(errno));
     const bool writable = (fcntl(use.fd, F_GETFL) & O_ACCMODE) == O_RDWR;
-    if (!tryOpenLock(use.fd, writable))
-        return fail(rc::TableInUse, context,
-                    "la tabella del vecchio formato è in conversione da un altro utente");
+    // Only another session converting the table holds its lock, and only for the seconds that takes.
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(std::max(s.options.busyTimeoutMs, kConversionWaitMs));
+    while (!tryOpenLock(use.fd, writable)) {
+        if (std::chrono::steady_clock::now() >= until)
+            return fail(rc::TableInUse, context,
+                        "la tabella del vecchio formato è in conversione da un altro utente");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     {
         struct stat now, mine;
         const bool same = ::stat(canon.c_str(), &now) == 0 && ::fstat(use.fd, &mine) == 0 &&

@@ -1,10 +1,13 @@
 // Tables of the old engine: Paradox tables written by pxlib are converted the first time a session
 // uses them, field by field with their memos and pictures, their deleted rows left out and their
 // originals kept in ".old"; damaged ones are refused with the folder left as it was.
+#include "Child.h"
 #include "Fixture.h"
 #include "ParadoxWriter.h"
 
+#include <fstream>
 #include <functional>
+#include <random>
 
 namespace clinora::engine::test {
 namespace {
@@ -269,6 +272,40 @@ TEST_F(ParadoxFixture, DamagedOldTablesAreRefusedWithTheFolderLeftAsItWas)
     }
 }
 
+// Bytes changed at random in the table and its memo file, and files cut short: every one is read to
+// an answer (pxlib alone follows damaged block chains for ever and reads past short files).
+TEST_F(ParadoxFixture, RandomDamageIsAnsweredNeverAHangOrACrash)
+{
+    const fs::path db = dati() / "R.DB", mb = dati() / "R.MB";
+    old.rows.resize(3);
+    for (int i = 0; i < 30; ++i)
+        old.rows.push_back({txt("Riga " + std::to_string(100 + i)), num(i), num(i), num(10 + i), 1.0, 2.0,
+                            num(kDay), num(i % 2), txt(std::string(size_t(i * 97 % 3000), 'n')),
+                            i % 4 ? Value{} : bytes(std::string(i % 8 ? 300 : 2500, 'g')), num(i), num(i)});
+    old.deleted.clear();
+    ASSERT_TRUE(writeParadox(db, old));
+    const auto good = folderContents(dati());
+    std::mt19937 random(20240601);
+    int answered = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string d = good.at("R.DB"), m = good.at("R.MB");
+        for (unsigned k = 0, n = 1 + random() % 8; k < n; ++k) {
+            std::string& target = random() % 2 ? d : m;
+            target[random() % target.size()] = char(random());
+        }
+        if (random() % 10 == 0) d.resize(random() % d.size());
+        if (random() % 10 == 0) m.resize(random() % m.size());
+        std::ofstream(db, std::ios::binary) << d;
+        std::ofstream(mb, std::ios::binary) << m;
+        OldTableInfo info;
+        const Result r = verifyOldTable(db.string(), &info);
+        EXPECT_TRUE(r == rc::Ok || r == rc::HeaderCorrupt || r == rc::DataCorrupt || r == rc::NotSupported)
+            << "round " << round << " gave " << r;
+        ++answered;
+    }
+    EXPECT_EQ(answered, 300);
+}
+
 TEST_F(ParadoxFixture, VerifyReadsTheWholeTableAndChangesNothing)
 {
     const std::string p = path("T.DB");
@@ -329,6 +366,45 @@ TEST_F(ParadoxFixture, ConvertedOnceForEverySessionAndNeverOverAnOlderBackup)
     auto now = folderContents(dati() / ".old");
     for (const auto& [name, content] : first)
         EXPECT_EQ(now[name], content) << name;
+}
+
+// Two workstations that start on the same old folder at once: one converts the table, the other waits
+// for it and finds a table of ours; the originals are kept once.
+TEST_F(ParadoxFixture, TwoProcessesFindingTheSameOldTableConvertItOnce)
+{
+    const std::string p = path("T.DB");
+    old.deleted.clear();
+    for (int i = 0; i < 5000; ++i)
+        old.rows.push_back({txt("Riga " + std::to_string(100000 + i)),
+                            num(i),
+                            {},
+                            num(100 + i),
+                            {},
+                            {},
+                            {},
+                            {},
+                            {},
+                            {},
+                            {},
+                            {}});
+    ASSERT_TRUE(writeParadox(p, old));
+    Child child([&](int fd) {
+        auto other = startSession("verdi");
+        if (!other) return 1;
+        say(fd, 'k');
+        bool converted = false;
+        if (other->convertOldTable(p, &converted) != rc::Ok) return 2;
+        return converted ? 10 : 11;
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_EQ(child.report(), 'k');
+    bool converted = false;
+    ASSERT_EQ(session->convertOldTable(p, &converted), rc::Ok) << lastError().contexts[1];
+    const int theirs = child.wait();
+    ASSERT_TRUE(theirs == 10 || theirs == 11) << theirs;
+    EXPECT_NE(converted, theirs == 10); // exactly one of the two converted it
+    EXPECT_EQ(rows(p, *session).size(), old.rows.size());
+    EXPECT_EQ(names(dati() / ".old"), (std::vector<std::string>{"T.DB", "T.MB", "T.PX"}));
 }
 
 TEST_F(ParadoxFixture, ReadOnlySessionLeavesAnOldTableAsItIs)
