@@ -198,6 +198,8 @@ bool ApriTabellaAgenda(const std::string& percorso, std::unique_ptr<engine::Curs
     auto apri = [&] {
         const Result r = db->openTable(percorso, &cursore);
         if (r != 0) cursore.reset();
+        // A table of the old engine was converted on opening: the user learns where its originals are.
+        if (r == 0) dbkit::AvvisaTabelleConvertite(db);
         return ErroreMotore(r, percorso) == 0;
     };
     if (!apri()) return false;

@@ -1,6 +1,8 @@
 // The agenda table: creation, opening, the repair of a missing index, the upgrade of the six-field
 // layout, and the engine-error box.
 #include "agenda/tests/AgendaFixture.h"
+#include "dbkit/OpenCursor.h"
+#include "platform/engine/tests/ParadoxWriter.h"
 
 namespace clinora::agenda::test {
 namespace {
@@ -119,6 +121,42 @@ TEST_F(TabellaAgendaTest, TheTypedOldLayoutGainsBadgeAndStatoAfterAsking)
     ASSERT_TRUE(ApriTabellaAgenda(p, c, db_));
     c.reset();
     EXPECT_TRUE(ConvertiTabellaAgenda(p, db_));
+}
+
+TEST_F(TabellaAgendaTest, AnAgendaOfTheOldEngineIsConvertedToldAndThenUpgraded)
+{
+    const std::string p = tabella("STUDIO.DB");
+    engine::test::ParadoxTable vecchia;
+    vecchia.fields = {
+        {0, "DATA", FieldType::Date, 0, std::nullopt},     {0, "ORA", FieldType::Time, 0, std::nullopt},
+        {0, "APPUNT", FieldType::Alpha, 41, std::nullopt}, {0, "COLORE", FieldType::Long, 0, std::nullopt},
+        {0, "TEMPO", FieldType::Short, 0, std::nullopt},   {0, "NOTE", FieldType::Memo, 40, std::nullopt},
+    };
+    vecchia.keyFields = 2;
+    vecchia.rows = {{engine::Value{std::int64_t(giorno(3, 12, 2025))},
+                     engine::Value{std::int64_t(570 * 60000)}, engine::Value{std::string("Città Mario")},
+                     engine::Value{std::int64_t(255)}, engine::Value{std::int64_t(1)},
+                     engine::Value{std::string("nota")}}};
+    ASSERT_TRUE(engine::test::writeParadox(p, vecchia));
+    ui::BoxExpectation avviso;
+    avviso.caption = dbkit::kCaptionConversione;
+    avviso.textContains = p;
+    ui_.expect(avviso);
+    attendiConversione(p); // then the old six fields get the new two
+    std::unique_ptr<engine::Cursor> c;
+    ASSERT_TRUE(ApriTabellaAgenda(p, c, db_));
+    EXPECT_EQ(c->properties().fieldCount, kCampiAgenda);
+    const auto r = righe(*c);
+    ASSERT_EQ(r.size(), 1u);
+    std::int32_t d = 0, o = 0;
+    std::string testo;
+    ASSERT_EQ(r[0].getDate(1, &d), engine::rc::Ok);
+    ASSERT_EQ(r[0].getInt(2, &o), engine::rc::Ok);
+    ASSERT_EQ(r[0].getString(3, &testo), engine::rc::Ok);
+    EXPECT_EQ(d, giorno(3, 12, 2025));
+    EXPECT_EQ(o, 570 * 60000);
+    EXPECT_EQ(testo, "Città Mario");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(p).parent_path() / ".old" / "STUDIO.DB"));
 }
 
 TEST_F(TabellaAgendaTest, OldDateTextsAreReadBackwardsAndBecomeDates)
