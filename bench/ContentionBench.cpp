@@ -9,7 +9,7 @@
 //
 // FOLDER defaults to "bench-data/contention" beside the program's folder; it should be on the disk the
 // surgery would use (a memory folder hides the syncs). Figures are reported, never judged.
-#include "bench/Die.h"
+#include "bench/Support.h"
 #include "platform/engine/Engine.h"
 
 #include <sqlite3.h>

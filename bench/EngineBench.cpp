@@ -10,8 +10,8 @@
 // so that a busy moment of the machine weighs on both sides alike; the summary reports the median round
 // of each side and the median of the rounds' ratios (with their range). Figures are reported, never
 // judged: the summary shows each ratio beside its goal.
-#include "bench/Die.h"
 #include "bench/RegistryData.h"
+#include "bench/Support.h"
 #include "platform/engine/Engine.h"
 
 #include <benchmark/benchmark.h>

@@ -13,6 +13,7 @@
 #include "agenda/FileDBAg.h"
 #include "agenda/Globali.h"
 #include "agenda/TabellaAgenda.h"
+#include "bench/Support.h"
 #include "dbkit/Data.h"
 #include "platform/engine/Engine.h"
 
@@ -41,18 +42,7 @@ constexpr const char* kStamp = "agenda-week 1";
 
 [[noreturn]] void muori(const std::string& cosa)
 {
-    std::cerr << "bench_agenda: " << cosa << " (" << engine::lastError().code << " "
-              << engine::lastError().text << ")\n";
-    std::exit(2);
-}
-
-fs::path cartellaProgramma()
-{
-    char buf[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return fs::current_path();
-    buf[n] = 0;
-    return fs::path(buf).parent_path();
+    bench::dieWithEngineError("bench_agenda", cosa);
 }
 
 std::string nomeAgenda(int k)
@@ -217,7 +207,7 @@ int main(int argc, char** argv)
 {
     Stato stato;
     S = &stato;
-    stato.data = cartellaProgramma().parent_path() / "bench-data" / "agenda";
+    stato.data = bench::programFolder().parent_path() / "bench-data" / "agenda";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--data=", 0) == 0) stato.data = a.substr(7);

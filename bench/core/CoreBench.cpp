@@ -11,6 +11,7 @@
 // FOLDER defaults to "bench-data/core" beside the program's folder. Figures are reported, never judged:
 // the summary at the end shows the ratios and the absolute time beside their goals.
 #include "bench/RegistryData.h"
+#include "bench/Support.h"
 #include "core/FileDB.h"
 #include "core/RicercaDialog.h"
 #include "platform/engine/Engine.h"
@@ -52,18 +53,7 @@ Stato* S = nullptr;
 
 [[noreturn]] void muori(const std::string& cosa)
 {
-    std::cerr << "bench_core: " << cosa << " (" << engine::lastError().code << " " << engine::lastError().text
-              << ")\n";
-    std::exit(2);
-}
-
-fs::path cartellaProgramma()
-{
-    char buf[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return fs::current_path();
-    buf[n] = 0;
-    return fs::path(buf).parent_path();
+    bench::dieWithEngineError("bench_core", cosa);
 }
 
 void generaArchivi()
@@ -289,7 +279,7 @@ int main(int argc, char** argv)
 {
     Stato stato;
     S = &stato;
-    stato.data = cartellaProgramma().parent_path() / "bench-data" / "core";
+    stato.data = bench::programFolder().parent_path() / "bench-data" / "core";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--data=", 0) == 0)

@@ -238,9 +238,11 @@ public:
     // no more writes.
     Result tableFail(TableFile& tf, int err);
     Result refuseIfDamaged(const TableFile& tf, std::string_view context) const;
-    // Begins a write transaction on `tf`'s connection that locks that table file only (not the other
-    // files attached there), after letting waiting writers in. TableBusy when it stays locked.
-    Result beginOwnWrite(TableFile& tf);
+    // Begins a write transaction on `conn` that locks the files of `files` only (not the other files
+    // attached there, nor the connection's own), after letting waiting writers in; nothing is left open
+    // on failure. TableBusy when one stays locked.
+    Result beginWriteOn(Connection* conn, const std::vector<TableFile*>& files);
+    Result beginOwnWrite(TableFile& tf);  // the same on `tf`'s own connection
     Result commitOwnWrite(TableFile& tf); // rolls back when the commit fails
     void rollbackOwnWrite(TableFile& tf);
 };

@@ -419,22 +419,34 @@ int runOnce(sqlite3_stmt* s)
 }
 } // namespace
 
+Result SessionImpl::beginWriteOn(Connection* conn, const std::vector<TableFile*>& files)
+{
+    std::vector<std::int64_t> slots;
+    std::vector<sqlite3_stmt*> reserves;
+    for (TableFile* tf : files) {
+        slots.push_back(tf->turnSlot);
+        sqlite3_stmt* st = reserveStatement(*tf);
+        if (!st) return lastError().code;
+        reserves.push_back(st);
+    }
+    WriteIntent intent(conn, slots);
+    int err = execSql(conn->db, "BEGIN");
+    if (err != SQLITE_OK) return sqlFail(err, conn->db, "Begin");
+    for (size_t i = 0; i < reserves.size(); ++i) {
+        err = runOnce(reserves[i]);
+        if (err != SQLITE_OK) {
+            Result r = tableFail(*files[i], err);
+            execSql(conn->db, "ROLLBACK");
+            return r;
+        }
+    }
+    intent.started();
+    return rc::Ok;
+}
+
 Result SessionImpl::beginOwnWrite(TableFile& tf)
 {
-    sqlite3* db = tf.db();
-    sqlite3_stmt* reserve = reserveStatement(tf);
-    if (!reserve) return lastError().code;
-    WriteIntent intent(tf.conn, {tf.turnSlot});
-    int err = execSql(db, "BEGIN");
-    if (err != SQLITE_OK) return tableFail(tf, err);
-    err = runOnce(reserve);
-    intent.started();
-    if (err != SQLITE_OK) {
-        Result r = tableFail(tf, err);
-        execSql(db, "ROLLBACK");
-        return r;
-    }
-    return rc::Ok;
+    return beginWriteOn(tf.conn, {&tf});
 }
 
 Result SessionImpl::commitOwnWrite(TableFile& tf)
@@ -592,33 +604,13 @@ Result Session::beginTransaction(const std::vector<Cursor*>& cursors)
             }
     // A write transaction on the named files only: the connection's own file (the session file) takes
     // no part, so one table commits as a plain SQLite file does and several share one super-journal.
-    std::vector<std::int64_t> slots;
-    std::vector<sqlite3_stmt*> reserves;
-    for (auto& tf : set) {
-        slots.push_back(tf->turnSlot);
-        sqlite3_stmt* st = reserveStatement(*tf);
-        if (!st) {
-            conn->inTransaction = false;
-            return lastError().code;
-        }
-        reserves.push_back(st);
-    }
-    WriteIntent intent(conn, slots);
-    int err = execSql(conn->db, "BEGIN");
-    if (err != SQLITE_OK) {
+    std::vector<TableFile*> files;
+    for (auto& tf : set)
+        files.push_back(tf.get());
+    if (Result r = s.beginWriteOn(conn, files)) {
         conn->inTransaction = false;
-        return sqlFail(err, conn->db, "Begin");
+        return r;
     }
-    for (size_t i = 0; i < reserves.size(); ++i) {
-        err = runOnce(reserves[i]);
-        if (err != SQLITE_OK) {
-            Result r = s.tableFail(*set[i], err);
-            execSql(conn->db, "ROLLBACK");
-            conn->inTransaction = false;
-            return r;
-        }
-    }
-    intent.started();
     s.txConn = conn;
     s.txTables = set;
     for (auto& tf : set) {

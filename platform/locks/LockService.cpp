@@ -83,6 +83,22 @@ struct LockService::State
         const SessionFile::Probe p = SessionFile::probe(folder, session);
         return p == SessionFile::Probe::Held || p == SessionFile::Probe::Unknown;
     }
+    // The row of (table, key): Free (no row, or `h->session` names its holder found gone), AlreadyMine,
+    // HeldByOther with `h` filled, Busy or Error (lastError set).
+    Result lookup(std::string_view table, std::string_view key, Holder* h)
+    {
+        Use f(find.get());
+        f.text(1, table).blob(2, key);
+        const int rc = f.step();
+        if (rc == SQLITE_DONE) return Result::Free;
+        if (rc != SQLITE_ROW) {
+            fail("Impossibile leggere la tabella dei lock");
+            return isBusy(rc) ? Result::Busy : Result::Error;
+        }
+        *h = Holder{f.columnText(1), f.columnText(2), f.columnText(0), static_cast<long>(f.columnInt(3))};
+        if (h->session == self.session) return Result::AlreadyMine;
+        return alive(h->session) ? Result::HeldByOther : Result::Free;
+    }
     // Removes the rows of a session found gone, then its file. -1 when the rows could not be removed.
     long purgeSession(const std::string& session)
     {
@@ -223,20 +239,19 @@ LockService::Result LockService::acquire(std::string_view table, std::string_vie
 
     std::string staleSession;
     {
-        Use f(s.find.get());
-        f.text(1, table).blob(2, key);
-        const int rc = f.step();
-        if (rc == SQLITE_ROW) {
-            Holder h{f.columnText(1), f.columnText(2), f.columnText(0), static_cast<long>(f.columnInt(3))};
-            if (h.session == s.self.session) return abandon(Result::AlreadyMine);
-            if (s.alive(h.session)) {
-                if (holderOut) *holderOut = std::move(h);
-                return abandon(Result::HeldByOther);
-            }
-            staleSession = std::move(h.session);
-        } else if (rc != SQLITE_DONE) {
-            s.fail("Impossibile leggere la tabella dei lock");
-            return abandon(isBusy(rc) ? Result::Busy : Result::Error);
+        Holder h;
+        switch (s.lookup(table, key, &h)) {
+        case Result::AlreadyMine:
+            return abandon(Result::AlreadyMine);
+        case Result::HeldByOther:
+            if (holderOut) *holderOut = std::move(h);
+            return abandon(Result::HeldByOther);
+        case Result::Busy:
+            return abandon(Result::Busy);
+        case Result::Error:
+            return abandon(Result::Error);
+        default:
+            staleSession = std::move(h.session); // empty when nobody had it
         }
     }
     if (!staleSession.empty()) {
@@ -276,19 +291,10 @@ LockService::Result LockService::holderOf(std::string_view table, std::string_vi
         s.lastError = "Lock richiesto con un nome di tabella vuoto o una chiave troppo lunga.";
         return Result::Error;
     }
-    Use f(s.find.get());
-    f.text(1, table).blob(2, key);
-    const int rc = f.step();
-    if (rc == SQLITE_DONE) return Result::Free;
-    if (rc != SQLITE_ROW) {
-        s.fail("Impossibile leggere la tabella dei lock");
-        return isBusy(rc) ? Result::Busy : Result::Error;
-    }
-    Holder h{f.columnText(1), f.columnText(2), f.columnText(0), static_cast<long>(f.columnInt(3))};
-    if (h.session == s.self.session) return Result::AlreadyMine;
-    if (!s.alive(h.session)) return Result::Free;
-    if (holderOut) *holderOut = std::move(h);
-    return Result::HeldByOther;
+    Holder h;
+    const Result r = s.lookup(table, key, &h);
+    if (r == Result::HeldByOther && holderOut) *holderOut = std::move(h);
+    return r;
 }
 
 bool LockService::release(std::string_view table, std::string_view key, std::uint64_t owner)
