@@ -1,14 +1,12 @@
 // The access-password check the start-up needs: `[Password]` <area> of the passwords settings file
 // (kind 5); an empty or missing value leaves the area open. A value of at most 15 characters is the
 // older plain form, compared exactly (case counts) and in constant time; a longer one is the stored
-// digest form, which the passwords' own code checks through the verifier it installs (without one a
-// stored form is never matched, so nothing opens on a guess). The password is typed in the input
-// dialog of the user interface, characters hidden.
+// digest form (platform/password). The password is typed in the input dialog of the user interface,
+// characters hidden.
 #pragma once
 
 #include "platform/ui/Ui.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,9 +23,5 @@ bool ChiediPassword(ui::Owner owner, std::string_view area);
 
 // True when `digitata` opens an area whose stored value is `memorizzata` (not empty).
 bool PasswordCorretta(std::string_view memorizzata, std::string_view digitata);
-
-// The check of the stored digest form; installed by the passwords' code. Returns the previous one.
-using VerificaPassword = std::function<bool(std::string_view memorizzata, std::string_view digitata)>;
-VerificaPassword InstallaVerificaPassword(VerificaPassword verifica);
 
 } // namespace clinora::shell

@@ -6,6 +6,7 @@
 #include "app/shell/Password.h"
 #include "app/shell/tests/ShellFixture.h"
 #include "platform/ipc/Endpoint.h"
+#include "platform/password/Password.h"
 
 #include <QTimer>
 #include <atomic>
@@ -93,18 +94,15 @@ TEST_F(AvvioTest, PasswordForms)
     EXPECT_FALSE(ChiediPassword({}, "2"));
     EXPECT_EQ(ui_.inputRequests().back().caption, "Inserimento password");
 
-    // A longer value is the stored digest form: only its verifier can match it.
-    scrivi("Password", "6", "pbkdf2$1000$c2FsZQ==$ZGlnZXN0");
-    ui_.queueInput("pbkdf2$1000$c2FsZQ==$ZGlnZXN0");
+    // A longer value is the stored digest form: typing the stored text itself opens nothing.
+    const std::string memorizzata = password::store("giusta");
+    scrivi("Password", "6", memorizzata);
+    ui_.queueInput(memorizzata);
     ui_.expect("", "Password non corretta");
     EXPECT_FALSE(ChiediPassword({}, "6"));
-    InstallaVerificaPassword([](std::string_view memorizzata, std::string_view digitata) {
-        return memorizzata.starts_with("pbkdf2$") && digitata == "giusta";
-    });
     ui_.queueInput("giusta");
     EXPECT_TRUE(ChiediPassword({}, "6"));
     EXPECT_EQ(ui_.inputRequests().back().caption, "Password");
-    InstallaVerificaPassword({});
 }
 
 TEST_F(AvvioTest, SecondInstanceBringsTheFirstToTheFrontAndEnds)
