@@ -2,7 +2,7 @@
 // layout, and the engine-error box.
 #include "agenda/tests/AgendaFixture.h"
 #include "dbkit/OpenCursor.h"
-#include "platform/engine/tests/ParadoxWriter.h"
+#include "tests/support/ParadoxWriter.h"
 
 namespace clinora::agenda::test {
 namespace {

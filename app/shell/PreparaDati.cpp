@@ -37,9 +37,17 @@ EsitoPreparazione PreparaCartellaDati(const fs::path& cartellaData)
     EsitoPreparazione esito;
     std::error_code ec;
     const fs::path cartella = fs::absolute(cartellaData, ec);
-    for (const char* sotto :
-         {"", "dati/cartelle", "dati/clinica", "dati/contab", "codici", "agenda", kCartellaLock}) {
-        const fs::path c = cartella / sotto;
+    const fs::path ini = cartella / std::string(dbkit::kOrdivaIni);
+    // A folder with its settings is a workstation's own (perhaps copied from an old one, with names
+    // in upper case): its data folders and tables are what its settings name, so only the lock
+    // folder is added. The settings are written last, so a first use that failed is tried again.
+    const bool primoUso = !fs::exists(path::toNative(ini.string()), ec);
+    std::vector<const char*> sottocartelle{"", kCartellaLock};
+    if (primoUso)
+        sottocartelle.insert(sottocartelle.end(),
+                             {"dati/cartelle", "dati/clinica", "dati/contab", "codici", "agenda"});
+    for (const char* sotto : sottocartelle) {
+        const fs::path c = path::toNative((cartella / sotto).string());
         if (fs::is_directory(c, ec)) continue;
         if (!fs::create_directories(c, ec) && !fs::is_directory(c)) {
             esito.errore = "Impossibile creare la cartella " + c.string() + ": " + ec.message();
@@ -47,48 +55,48 @@ EsitoPreparazione PreparaCartellaDati(const fs::path& cartellaData)
         }
         if (*sotto) esito.creati.push_back(sotto);
     }
-    const fs::path ini = cartella / std::string(dbkit::kOrdivaIni);
-    if (!fs::exists(ini, ec)) {
-        std::ofstream out(ini, std::ios::binary);
-        out << kIniIniziale;
-        if (!out.flush()) {
-            esito.errore = "Impossibile scrivere " + ini.string();
-            return esito;
-        }
-        esito.creati.push_back(std::string(dbkit::kOrdivaIni));
-    }
-
-    const fs::path archivio = cartella / "dati" / kArchivioIniziale;
-    const fs::path listino = cartella / "codici" / kListinoIniziale;
-    if (fs::exists(archivio, ec) && fs::exists(listino, ec)) {
+    if (!cartellaEsiste(dbkit::LeggiNetDirMotore()))
+        dbkit::ScriviNetDirMotore(path::toNative((cartella / kCartellaLock).string()).string());
+    if (!primoUso) {
         esito.ok = true;
         return esito;
     }
 
-    dbkit::dropFileIni();
-    dbkit::IniziaFileIni(cartella.string());
-    if (!cartellaEsiste(dbkit::LeggiNetDirMotore()))
-        dbkit::ScriviNetDirMotore((cartella / kCartellaLock).string());
-    if (!dbkit::ApriMotoreDB(false)) {
-        esito.errore = "Impossibile aprire l'ambiente database";
-    } else {
-        engine::Session* db = *dbkit::GetphDb();
-        if (!fs::exists(archivio, ec)) {
-            if (core::CreaFileDB(archivio.string(), db))
-                esito.creati.push_back("dati/" + std::string(kArchivioIniziale));
-            else
-                esito.errore = "Impossibile creare l'archivio " + archivio.string();
+    const fs::path archivio = cartella / "dati" / kArchivioIniziale;
+    const fs::path listino = cartella / "codici" / kListinoIniziale;
+    if (!fs::exists(archivio, ec) || !fs::exists(listino, ec)) {
+        dbkit::dropFileIni();
+        dbkit::IniziaFileIni(cartella.string());
+        if (!dbkit::ApriMotoreDB(false)) {
+            esito.errore = "Impossibile aprire l'ambiente database";
+        } else {
+            engine::Session* db = *dbkit::GetphDb();
+            if (!fs::exists(archivio, ec)) {
+                if (core::CreaFileDB(archivio.string(), db))
+                    esito.creati.push_back("dati/" + std::string(kArchivioIniziale));
+                else
+                    esito.errore = "Impossibile creare l'archivio " + archivio.string();
+            }
+            if (esito.errore.empty() && !fs::exists(listino, ec)) {
+                if (dbkit::CreaCodici(listino.string(), db))
+                    esito.creati.push_back("codici/" + std::string(kListinoIniziale));
+                else
+                    esito.errore = "Impossibile creare il listino " + listino.string();
+            }
         }
-        if (esito.errore.empty() && !fs::exists(listino, ec)) {
-            if (dbkit::CreaCodici(listino.string(), db))
-                esito.creati.push_back("codici/" + std::string(kListinoIniziale));
-            else
-                esito.errore = "Impossibile creare il listino " + listino.string();
-        }
+        dbkit::DestroyMotoreDB();
+        dbkit::dropFileIni();
+        if (!esito.errore.empty()) return esito;
     }
-    dbkit::DestroyMotoreDB();
-    dbkit::dropFileIni();
-    esito.ok = esito.errore.empty();
+
+    std::ofstream out(ini, std::ios::binary);
+    out << kIniIniziale;
+    if (!out.flush()) {
+        esito.errore = "Impossibile scrivere " + ini.string();
+        return esito;
+    }
+    esito.creati.push_back(std::string(dbkit::kOrdivaIni));
+    esito.ok = true;
     return esito;
 }
 

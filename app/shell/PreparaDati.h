@@ -1,7 +1,8 @@
 // The working folder of a newcomer: a local "ordiva.ini" for one workstation working alone, the
 // data folders, the standard price list "codici\STANDARD.db" and one empty patient archive
 // "dati\PAZIENTI.db", made with the toolkit's and the core library's creators. What is already there
-// is kept as it is, so the folder can be prepared again at every start.
+// is kept as it is, so the folder can be prepared again at every start; a folder that has its
+// "ordiva.ini" already (one copied from an old workstation too) only gains the lock folder.
 #pragma once
 
 #include <filesystem>
@@ -22,8 +23,8 @@ struct EsitoPreparazione
 };
 
 // Prepares `cartella` (made when missing). The engine's lock folder is set to its "lock" folder when
-// the engine has none that exists. Needs no settings object of the process (it makes and drops its
-// own) and leaves the engine closed.
+// the engine has none that exists. Names are found whatever their case ("DATI" is "dati"). Needs no settings
+// object of the process (it makes and drops its own) and leaves the engine closed.
 EsitoPreparazione PreparaCartellaDati(const std::filesystem::path& cartella);
 
 } // namespace clinora::shell

@@ -10,10 +10,10 @@
 #include "core/Globali.h"
 #include "dbkit/CreaTabelle.h"
 #include "dbkit/OpenCursor.h"
-#include "dbkit/tests/TabelleFixture.h"
 #include "platform/engine/Blob.h"
-#include "platform/engine/tests/ParadoxWriter.h"
 #include "platform/path/Path.h"
+#include "tests/support/OldWorkstation.h"
+#include "tests/support/TabelleFixture.h"
 
 #include <fstream>
 #include <functional>
@@ -511,12 +511,8 @@ TEST_F(FileDBTest, DataFolderOfAnOldWorkstationOpensAsItIs)
 {
     using namespace std::string_literals;
     namespace px = engine::test;
-    namespace tab = dbkit::test;
     const fs::path disco = root_ / "disco";
     const fs::path dati = disco / "CLINORA" / "DATI";
-    for (const char* sotto : {"CLINICA", "CARTELLE", "CONTAB"})
-        fs::create_directories(dati / sotto);
-    fs::create_directories(disco / "CLINORA" / "CODICI");
     const fs::path primaC = path::DriveTable::instance().rootOf('C');
     path::DriveTable::instance().set('C', disco);
     struct Ripristina
@@ -525,54 +521,9 @@ TEST_F(FileDBTest, DataFolderOfAnOldWorkstationOpensAsItIs)
         ~Ripristina() { path::DriveTable::instance().set('C', radice); }
     } ripristina{primaC};
 
-    // Tables of the current layouts, keyed as the old program keyed them, a row or two each.
-    auto tabella = [](const std::vector<tab::CampoAtteso>& campi, int chiavi,
-                      std::vector<std::vector<std::pair<int, engine::Value>>> righe) {
-        px::ParadoxTable t;
-        for (const auto& c : campi)
-            t.fields.push_back({0, c.nome, c.tipo, c.larghezza, {}});
-        t.keyFields = chiavi;
-        for (const auto& r : righe) {
-            t.rows.emplace_back(campi.size());
-            for (const auto& [campo, v] : r)
-                t.rows.back()[std::size_t(campo - 1)] = v;
-        }
-        return t;
-    };
-    const std::string nota = "{\\rtf1\\ansi\\ansicpg1252 Carie distale su 2.6, paziente \xe8 ansiosa}\0"s;
-    px::ParadoxTable an =
-        tabella(tab::kAnagraficaAttesa, 3,
-                {{{1, "Ferrè"s}, {2, "Niccolò"s}, {3, std::int64_t(1)}, {5, "Forlì"s}},
-                 {{1, "Sànchez"s}, {2, "Inés"s}, {3, std::int64_t(2)}, {33, "333 1234567"s}}});
-    an.indexFiles = {3};
-    ASSERT_TRUE(px::writeParadox(dati / "ROSSI.DB", an));
-    ASSERT_TRUE(px::writeParadox(dati / "CLINICA" / "ROSSI.DB", tabella(tab::kClinicaAttesa, 5,
-                                                                        {{{1, std::int64_t(1)},
-                                                                          {2, std::int64_t(0)},
-                                                                          {3, "26"s},
-                                                                          {4, "OTT"s},
-                                                                          {5, std::int64_t(1)},
-                                                                          {7, "Otturazione"s},
-                                                                          {9, 90.0}}})));
-    ASSERT_TRUE(px::writeParadox(dati / "CARTELLE" / "ROSSI.DB", tabella(tab::kCartelleAttese, 2,
-                                                                         {{{1, std::int64_t(1)},
-                                                                           {2, std::int64_t(0)},
-                                                                           {3, "Conservativa"s},
-                                                                           {18, engine::Bytes{nota}}}})));
-    ASSERT_TRUE(px::writeParadox(dati / "CONTAB" / "ROSSI.DB", tabella(tab::kContabilitaAttesa, 3,
-                                                                       {{{1, std::int64_t(1)},
-                                                                         {2, std::int64_t(0)},
-                                                                         {3, std::int64_t(1)},
-                                                                         {4, std::int64_t(1)},
-                                                                         {7, 150.5},
-                                                                         {8, "Acconto \xe8 saldo"s}}})));
-    ASSERT_TRUE(px::writeParadox(
-        disco / "CLINORA" / "CODICI" / "STANDARD.DB",
-        tabella(
-            tab::kCodiciAttesi, 2,
-            {{{1, "OTT"s}, {2, std::int64_t(1)}, {3, "Otturazione in composito"s}, {4, 90.0}, {8, "E"s}}})));
-    writeSettings("[Rete]\nAttiva=0\n[File]\n0=C:\\CLINORA\\DATI\\ROSSI.DB\n"
-                  "[Codici]\nFile=C:\\CLINORA\\CODICI\\STANDARD.DB\n");
+    const clinora::test::OldWorkstation vecchia = clinora::test::writeOldWorkstation(disco);
+    const std::string& nota = vecchia.nota;
+    writeSettings(vecchia.impostazioni);
 
     fileDB_->ApriStandard();
     ASSERT_EQ(fileDB_->Archivi.size(), 1u);

@@ -1,7 +1,7 @@
 #include "dbkit/CampiDB.h"
 
 #include "dbkit/Data.h"
-#include "dbkit/tests/TabelleFixture.h"
+#include "tests/support/TabelleFixture.h"
 #include "platform/engine/Blob.h"
 #include "platform/engine/Engine.h"
 

@@ -5,8 +5,8 @@
 
 #include "dbkit/CreaTabelle.h"
 #include "dbkit/DialConv.h"
-#include "dbkit/tests/TabelleFixture.h"
-#include "platform/engine/tests/ParadoxWriter.h"
+#include "tests/support/TabelleFixture.h"
+#include "tests/support/ParadoxWriter.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/scripted/ScriptedUi.h"

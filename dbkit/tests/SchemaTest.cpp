@@ -2,7 +2,7 @@
 // indexes, existing tables are replaced only on request, archives are deleted table by table.
 #include "dbkit/CreaTabelle.h"
 
-#include "dbkit/tests/TabelleFixture.h"
+#include "tests/support/TabelleFixture.h"
 #include "platform/ui/scripted/ScriptedUi.h"
 #include "tests/support/RecordingUi.h"
 

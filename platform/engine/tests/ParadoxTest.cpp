@@ -3,7 +3,7 @@
 // originals kept in ".old"; damaged ones are refused with the folder left as it was.
 #include "Child.h"
 #include "Fixture.h"
-#include "ParadoxWriter.h"
+#include "tests/support/ParadoxWriter.h"
 
 #include <fstream>
 #include <functional>
