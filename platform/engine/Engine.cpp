@@ -1,6 +1,8 @@
 // The process-wide part of the engine: nested open and close, the system configuration and the
 // persistent configuration entries, kept in a small text file (one "path<TAB>name<TAB>value" a line).
 #include "platform/engine/Internal.h"
+#include "platform/path/Path.h"
+#include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
 
 #include <cstdlib>
@@ -24,6 +26,11 @@ struct Entry
 std::filesystem::path defaultConfigFile()
 {
     if (const char* env = std::getenv("CLINORA_ENGINE_CONFIG"); env && *env) return env;
+    // The file the registry settings editor chose for this machine, as a stored path.
+    const registry::Registry macchina(registry::Hive::LocalMachine);
+    if (const auto scelto = macchina.readString(kEngineRegistryKey, kEngineConfigValue);
+        scelto && !scelto->empty())
+        return path::toNative(*scelto);
     std::filesystem::path base;
     if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
         base = x;

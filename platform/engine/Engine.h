@@ -23,6 +23,10 @@
 
 namespace clinora::engine {
 
+// Where the registry settings editor keeps the engine's configuration file (machine hive).
+inline constexpr const char* kEngineRegistryKey = "SOFTWARE\\Borland\\Database Engine";
+inline constexpr const char* kEngineConfigValue = "CONFIGFILE01";
+
 class Engine
 {
 public:
@@ -34,8 +38,9 @@ public:
 
     static SystemConfig systemConfig();
 
-    // Persistent configuration entries, kept in a file (default
-    // $XDG_CONFIG_HOME/Morvane Software/engine.cfg; the setting CLINORA_ENGINE_CONFIG names another).
+    // Persistent configuration entries, kept in a file: the one the setting CLINORA_ENGINE_CONFIG
+    // names, else the one of the machine hive's value kEngineConfigValue (a stored path), else
+    // $XDG_CONFIG_HOME/Morvane Software/engine.cfg.
     // `path` is a configuration path such as "\DRIVERS\PARADOX\INIT"; paths and names compare
     // case-insensitively. getConfig: RecordNotFound when absent.
     struct ConfigEntry

@@ -2,6 +2,9 @@
 // table files (create, copy, restructure, indexes, damaged files), exclusive use, BLOBs, queries and
 // transactions inside one process.
 #include "Fixture.h"
+#include "platform/registry/Registry.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <sqlite3.h>
 
@@ -58,6 +61,28 @@ TEST_F(EngineFixture, ConfigurationEntriesPersist)
     std::ofstream(Engine::configFile(), std::ios::app) << "garbage without tabs\n";
     ASSERT_EQ(Engine::getConfig("\\DRIVERS\\PARADOX\\INIT", "LANGDRIVER", &v), rc::Ok);
     EXPECT_EQ(v, "ascii");
+}
+
+// Without the setting, the configuration file is the one the machine hive names (a stored path, as
+// the registry settings editor writes it); the setting still comes first.
+TEST_F(EngineFixture, TheConfigurationFileNamedInTheMachineHiveIsUsed)
+{
+    const clinora::test::RedirectedRegistry hives(dir / "config", dir / "machine.ini");
+    const std::filesystem::path scelto = dir / "Motore" / "clinora.cfg";
+    std::filesystem::create_directories(scelto.parent_path());
+    ASSERT_TRUE(registry::Registry(registry::Hive::LocalMachine)
+                    .writeString("Software\\Borland\\Database Engine", "CONFIGFILE01", scelto.string()));
+    const std::filesystem::path prima = Engine::configFile();
+    Engine::setConfigFile({});
+    {
+        const clinora::test::ScopedEnv senza("CLINORA_ENGINE_CONFIG", std::nullopt);
+        EXPECT_EQ(Engine::configFile(), scelto);
+        ASSERT_EQ(Engine::setConfig("\\DRIVERS\\PARADOX\\INIT", "NET DIR", "C:\\Rete"), rc::Ok);
+        EXPECT_NE(clinora::test::readFile(scelto).find("Rete"), std::string::npos);
+        const clinora::test::ScopedEnv data("CLINORA_ENGINE_CONFIG", (dir / "altro.cfg").string());
+        EXPECT_EQ(Engine::configFile(), dir / "altro.cfg");
+    }
+    Engine::setConfigFile(prima);
 }
 
 TEST_F(EngineFixture, SessionSettings)
