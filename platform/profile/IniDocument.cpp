@@ -2,6 +2,8 @@
 // lookups compare UTF-8 text, while untouched lines are written back exactly as they were read.
 #include "platform/profile/IniDocument.h"
 
+#include <algorithm>
+
 #include <climits>
 #include <cstdint>
 
@@ -225,6 +227,7 @@ Error IniDocument::addSection(std::string_view section)
     if (hasSection(section)) return std::nullopt;
     if (!lines_.empty() && !text::trim(lines_.back().raw).empty()) insertLine(lines_.size(), "");
     insertLine(lines_.size(), toFile("[" + std::string(section) + "]"));
+    keepReadable();
     return std::nullopt;
 }
 
@@ -245,6 +248,7 @@ Error IniDocument::set(std::string_view section, std::string_view key, std::stri
     if (h == std::string::npos) {
         if (auto error = addSection(section)) return error;
         insertLine(lines_.size(), toFile(std::string(key) + "=" + stored));
+        keepReadable();
         return std::nullopt;
     }
     const std::size_t end = sectionEnd(h);
@@ -261,9 +265,11 @@ Error IniDocument::set(std::string_view section, std::string_view key, std::stri
             ++cut;
         line.raw = line.raw.substr(0, cut) + toFile(stored);
         line.value = stored;
+        keepReadable();
         return std::nullopt;
     }
     insertLine(lastEntry + 1, toFile(std::string(key) + "=" + stored));
+    keepReadable();
     return std::nullopt;
 }
 
@@ -281,6 +287,7 @@ bool IniDocument::remove(std::string_view section, std::string_view key)
             ++i;
         }
     }
+    if (removed) keepReadable();
     return removed;
 }
 
@@ -292,7 +299,20 @@ bool IniDocument::removeSection(std::string_view section)
                      lines_.begin() + static_cast<std::ptrdiff_t>(sectionEnd(h)));
         removed = true;
     }
+    if (removed) keepReadable();
     return removed;
+}
+
+void IniDocument::keepReadable()
+{
+    if (encoding_ != text::Encoding::Windows1252) return;
+    const std::string all = bytes();
+    const bool ascii =
+        std::all_of(all.begin(), all.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii || text::detect(all) == text::Encoding::Windows1252) return;
+    for (Line& line : lines_)
+        line.raw = text::fromWindows1252(line.raw);
+    encoding_ = text::Encoding::Utf8;
 }
 
 int parseProfileInt(std::string_view value, int fallback)

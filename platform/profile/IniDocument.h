@@ -1,6 +1,10 @@
 // The text of one ini file, read with the old private-profile rules and edited line by line, so that a
 // write changes only the line it must and leaves comments, order, line ends and encoding as they were.
 //
+// Encoding: a file that is valid UTF-8 (all-ASCII ones too) is UTF-8 and new text goes in as UTF-8; a
+// file with a byte that cannot be UTF-8 is Windows-1252 and stays so, unless an edit leaves bytes that
+// would read as UTF-8, when the whole file is written in UTF-8 so that no value reads differently.
+//
 // Reading rules: a line "[name]" opens a section (the name runs to the last "]", blanks trimmed); a line
 // whose first non-blank is ";" is a comment; "key=value" is split at the first "=", key and value
 // trimmed; a line without "=", or before the first section, is kept but is no entry. Sections and keys
@@ -82,6 +86,10 @@ private:
     std::size_t sectionEnd(std::size_t header) const;        // first line after the section
     void insertLine(std::size_t at, std::string raw);
     void terminateLastLine();
+    // After an edit: a Windows-1252 file whose bytes would now read as UTF-8 (its last byte that
+    // cannot be UTF-8 edited away, the rest pairing up like "Ã©") is turned into UTF-8, the one form
+    // in which every value still reads as before. Others keep their encoding.
+    void keepReadable();
 
     std::string bom_;
     std::vector<Line> lines_;

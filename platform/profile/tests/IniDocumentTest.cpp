@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <climits>
 
 using namespace clinora::profile;
@@ -173,6 +175,42 @@ TEST(IniDocument, Windows1252FileStaysWindows1252)
     const Error error = doc.set("Anagrafica", "Emoji", "\xF0\x9F\x98\x80");
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("Windows-1252"), std::string::npos);
+}
+
+// An edit never changes how the rest of the file reads: once the last byte that cannot be UTF-8 goes,
+// Windows-1252 text such as "Ã©" (bytes C3 A9) would read as "é"; the file then turns UTF-8 whole.
+TEST(IniDocument, AnEditNeverChangesHowOtherKeysRead)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(IniDocument&)> modifica;
+    };
+    const std::vector<Caso> casi = {
+        {"set", [](IniDocument& d) { ASSERT_FALSE(d.set("A", "k", "x")); }},
+        {"remove", [](IniDocument& d) { EXPECT_TRUE(d.remove("A", "k")); }},
+        {"removeSection", [](IniDocument& d) { EXPECT_TRUE(d.removeSection("A")); }},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        IniDocument doc = IniDocument::parse("[A]\nk=\xE8\n[B]\nj=\xC3\xA9\n");
+        ASSERT_EQ(doc.get("B", "j"), "Ã©");
+        c.modifica(doc);
+        const IniDocument riletto = IniDocument::parse(doc.bytes());
+        EXPECT_EQ(riletto.get("B", "j"), "Ã©");
+        EXPECT_EQ(riletto.get("A", "k"), doc.get("A", "k"));
+    }
+
+    // A value that itself would pair up, set into the only place of the file's one such byte.
+    IniDocument doc = IniDocument::parse("[K]\nv=\xE8\n");
+    ASSERT_FALSE(doc.set("K", "v", "Ã©"));
+    EXPECT_EQ(IniDocument::parse(doc.bytes()).get("K", "v"), "Ã©");
+
+    // While a byte that cannot be UTF-8 stays, the file stays Windows-1252.
+    IniDocument resta = IniDocument::parse("[A]\nk=\xE8\nl=\xEC\n[B]\nj=\xC3\xA9\n");
+    ASSERT_FALSE(resta.set("A", "k", "x"));
+    EXPECT_EQ(resta.encoding(), clinora::text::Encoding::Windows1252);
+    EXPECT_EQ(resta.bytes(), "[A]\nk=x\nl=\xEC\n[B]\nj=\xC3\xA9\n");
 }
 
 TEST(IniDocument, ByteOrderMarkIsKept)

@@ -174,6 +174,19 @@ TEST_F(RegistryTest, UnwritableMachineHiveIsSkipped)
     EXPECT_EQ(user.readString(kCommon, "RootDir"), "/srv/studio");
 }
 
+// A hive written in Windows-1252 by hand: a value set reads back as given, even one whose bytes in
+// that encoding would pass for UTF-8, and no other value changes.
+TEST_F(RegistryTest, AValueSetReadsBackAsGivenInAWindows1252Hive)
+{
+    fs::create_directories(dir_ / "machine");
+    clinora::test::writeFile(dir_ / "machine" / "registry.ini", "[Software\\X]\nv=\xE8\nw=\xC3\xA9\n");
+    Registry machine(Hive::LocalMachine);
+    ASSERT_EQ(machine.readString("Software\\X", "w"), "Ã©");
+    ASSERT_TRUE(machine.writeString("Software\\X", "v", "Ã©"));
+    EXPECT_EQ(machine.readString("Software\\X", "v"), "Ã©");
+    EXPECT_EQ(machine.readString("Software\\X", "w"), "Ã©");
+}
+
 TEST_F(RegistryTest, ReadsHandEditedFiles)
 {
     fs::create_directories(dir_ / "config" / "Morvane Software");
