@@ -144,6 +144,7 @@ void TPrevPrintout::setPrintParams(gdi::Canvas* canvas, gdi::Size pageSize)
 {
     gdi::Printout::setPrintParams(canvas, pageSize);
     altezzaRiga_ = kAltezzaRigaMinima;
+    righePerPagina_ = 0;
     corpoPerPagina_ = 1;
     pagine_ = 1;
     if (!canvas) return;

@@ -476,6 +476,17 @@ TEST_F(PrevPrintoutTest, PrintsToPdfAndShowsInThePreview)
     EXPECT_GE(esito.pages, 2);
     EXPECT_EQ(clinora::test::countPdfPages(pdf), p.Pagine());
 
+    // Through a printer at the print resolution: the page count follows that device's heights.
+    QPrinter stampa(QPrinter::HighResolution);
+    stampa.setOutputFormat(QPrinter::PdfFormat);
+    const std::filesystem::path stampato = root_ / "stampante.pdf";
+    stampa.setOutputFileName(QString::fromStdString(stampato.string()));
+    TPrevPrintout suCarta = crea(corpo(150), {"Descrizione\tImporto"});
+    const gdi::PrintResult suStampante = gdi::PrintJob::print(suCarta, stampa);
+    ASSERT_TRUE(suStampante.ok) << suStampante.error;
+    EXPECT_EQ(suStampante.pages, suCarta.Pagine());
+    EXPECT_EQ(clinora::test::countPdfPages(stampato), suCarta.Pagine());
+
     QPrinter stampante(QPrinter::HighResolution);
     stampante.setOutputFormat(QPrinter::PdfFormat);
     stampante.setOutputFileName(QString::fromStdString((root_ / "x.pdf").string()));
