@@ -115,7 +115,7 @@ int TPrevPrintout::altezzaSopraCorpo(gdi::Canvas& dc) const
     int y = 0;
     // The letterhead advances by seven lines of its second font, however many lines it has.
     if (core::_intestazione) {
-        const dbkit::TFontIni altre(dbkit::TIntestazione::kFontAltreRighe, 10, &dc.caps(),
+        const dbkit::TFontIni altre(dbkit::TIntestazione::kFontAltreRighe, 10, &dc.caps(), // its own size
                                     core::_intestazione->luoghi().fileLocale);
         dc.selectFont(altre.font());
         y += 7 * altezzaDi(dc);
@@ -156,10 +156,10 @@ void TPrevPrintout::setPrintParams(gdi::Canvas* canvas, gdi::Size pageSize)
     const int utile = pageSize.cy - margineSxAlto_.cy - margineDxBasso_.cy;
     righePerPagina_ = diviso(utile, altezzaRiga_);
 
-    // The lines above the body as the page will print them, plus the two the old layout kept free.
+    // The lines above the body as the page will print them, and two kept free below the body.
     const int usate = diviso(altezzaSopraCorpo(*canvas), altezzaRiga_) + 2;
     corpoPerPagina_ = std::max(1, righePerPagina_ - usate);
-    // Full pages and one more: the last page always has room for the footer, also after an exact fill.
+    // Full pages and one more: a body that fills its pages exactly leaves the footer a page of its own.
     const long long pagine = static_cast<long long>(righeCorpo_.size()) / corpoPerPagina_ + 1;
     pagine_ = static_cast<int>(std::min<long long>(pagine, std::numeric_limits<int>::max() - 1));
     canvas->selectFont(prima);

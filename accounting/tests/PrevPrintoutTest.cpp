@@ -246,7 +246,7 @@ TEST_F(PrevPrintoutTest, ALetterheadTallerThanAThirdOfThePageLosesNoLine)
     for (const int quante : {0, 1, 25, 60, 200}) {
         TPrevPrintout p = crea(corpo(quante), {"Titolo", "Sottotitolo"});
         p.setPrintParams(&canvas, {kLarghezza, kAltezza});
-        const int riservate = 2 + (1100 / 3) / kRiga; // the old estimate: the heading and a third
+        const int riservate = 2 + (1100 / 3) / kRiga; // the heading and a fixed third of the page
         EXPECT_LT(p.RigheCorpoPerPagina(), p.RighePerPagina() - riservate);
         EXPECT_EQ(p.Pagine(), quante / p.RigheCorpoPerPagina() + 1) << quante;
         EXPECT_EQ(tuttoIlCorpo(p), corpo(quante)) << quante;
