@@ -31,6 +31,7 @@ constexpr int kMaxHalfPoints = 3276; // 1638 points, the control's largest size
 constexpr int kMaxFontName = 256;
 constexpr std::size_t kMaxColours = 16384;
 constexpr std::size_t kMaxTabs = 64;
+constexpr int kBulletsPerList = 32; // items of one list of bullets (see applyParagraph)
 constexpr int kMaxWordLength = 32;
 
 enum class Dest
@@ -530,6 +531,7 @@ private:
     QTextList* list_ = nullptr;
     int listBlock_ = -1;
     ListKind listKind_ = ListKind::None;
+    int listItems_ = 0;
 
     Group& top() { return stack_.back(); }
     bool push();
@@ -1390,8 +1392,14 @@ void RtfReader::Impl::applyParagraph()
         list_ = nullptr;
         return;
     }
-    if (list_ && listKind_ == pa.list && listBlock_ == block.blockNumber() - 1) {
+    // Qt marks every item of a list changed each time one joins it, so one list of n items costs n²
+    // to read. Bullets show no numbers: a long run of them becomes lists of at most kBulletsPerList
+    // items, which look and are written the same. Numbered lists stay whole, since their numbers
+    // count from the start of the list.
+    const bool full = pa.list == ListKind::Bullet && listItems_ >= kBulletsPerList;
+    if (list_ && listKind_ == pa.list && listBlock_ == block.blockNumber() - 1 && !full) {
         list_->add(block);
+        ++listItems_;
     } else {
         QTextListFormat lf;
         switch (pa.list) {
@@ -1419,6 +1427,7 @@ void RtfReader::Impl::applyParagraph()
             lf.setProperty(kListStartProperty, pa.listStart);
         list_ = cursor_.createList(lf);
         listKind_ = pa.list;
+        listItems_ = 1;
     }
     listBlock_ = block.blockNumber();
 }

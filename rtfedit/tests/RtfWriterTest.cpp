@@ -87,6 +87,44 @@ TEST(RtfWriter, BulletsAreWrittenAsRichEditWritesThem)
     EXPECT_NE(rtf.find("\\pard\\qc\\fs28"), std::string::npos) << rtf;
 }
 
+// A long run of bullets, read in lists of a bounded size so that reading stays linear, is still a
+// bullet on every paragraph and is written back as one run: each paragraph after the first repeats
+// only its bullet text. A numbered list of the same length stays one list, counting on.
+TEST(RtfWriter, LongListsKeepEveryItemAndTheirNumbers)
+{
+    std::string bullets = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\ftech\\fcharset2 Symbol;}}";
+    std::string numbers = bullets;
+    for (int i = 0; i < 300; ++i) {
+        bullets +=
+            "{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-360\\li360 v" +
+            std::to_string(i) + "\\par ";
+        numbers += "{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}\\fi-360\\li360 n" +
+                   std::to_string(i) + "\\par ";
+    }
+    QTextDocument doc;
+    ASSERT_TRUE(read(bullets + "}", doc));
+    int items = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        if (b.text().startsWith('v')) {
+            ASSERT_NE(b.textList(), nullptr) << b.text().toStdString();
+            EXPECT_EQ(b.textList()->format().style(), QTextListFormat::ListDisc);
+            ++items;
+        }
+    EXPECT_EQ(items, 300);
+    const std::string rtf = write(doc);
+    std::size_t repeated = 0;
+    for (std::size_t at = rtf.find("\\par\r\n{\\pntext\\f1\\'b7\\tab}v"); at != std::string::npos;
+         at = rtf.find("\\par\r\n{\\pntext\\f1\\'b7\\tab}v", at + 1))
+        ++repeated;
+    EXPECT_EQ(repeated, 299u) << rtf.substr(0, 2000);
+
+    QTextDocument numbered;
+    ASSERT_TRUE(read(numbers + "}", numbered));
+    const QTextBlock last = numbered.findBlockByNumber(299);
+    ASSERT_NE(last.textList(), nullptr);
+    EXPECT_EQ(last.textList()->itemText(last), "300.");
+}
+
 TEST(RtfWriter, RoundTripKeepsTextFormatsAndLayout)
 {
     for (const char* name : {"nota_richedit.rtf", "nota_immagini.rtf", "nota_oggetto.rtf"}) {
