@@ -72,7 +72,7 @@ public:
     int corrente = 0;
 
 protected:
-    // Step 2 of every cursor move, with the previous label refilled with `colore` when given.
+    // Moves the cursor to label i: the old label repainted (on `colore` when given), the new one marked.
     void spostaCursore(gdi::Canvas& dc, int i, gdi::Rect& first, int inizio, int quanti,
                        const gdi::Colour* colore);
 };

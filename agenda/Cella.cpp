@@ -34,7 +34,7 @@ Colori colori(bool cursore, std::int32_t colore, bool attivo, bool vuota, bool m
     return {gdi::solidBrush(kGialloChiaro), {}};
 }
 
-// Steps 1 to 4 shared by both cells: false when the cell paints nothing (r has moved on already);
+// The block both kinds of cell paint: false when the cell paints nothing (r has moved on already);
 // otherwise the block is drawn and r covers the whole appointment.
 bool blocco(gdi::Canvas& dc, gdi::Rect& r, bool cursore, bool coperto, bool attivo, bool vuota,
             std::int16_t tempo, std::int32_t colore, bool mese, std::optional<gdi::Colour>* testo)
@@ -53,7 +53,7 @@ bool blocco(gdi::Canvas& dc, gdi::Rect& r, bool cursore, bool coperto, bool atti
     return true;
 }
 
-// Step 8: back to one slot, then down by it.
+// Back to one slot, then down by it.
 void avanti(gdi::Rect& r, int h)
 {
     r.bottom = r.top + h;
