@@ -2,6 +2,7 @@
 #include "agenda/AppuntamentoRec.h"
 
 #include "agenda/TabellaAgenda.h"
+#include "core/AnStruct.h"
 #include "platform/text/Text.h"
 
 #include <array>
@@ -147,6 +148,33 @@ std::string IntestazioneNota(std::string_view nota)
     return std::string(tagliaByte(nota, kIntestazioneNote));
 }
 
+namespace {
+
+// The mark of the block's tail that carries the record's texts in UTF-8 when Windows-1252 lacks some of
+// their characters; the NUL is part of it.
+constexpr std::string_view kCodaUtf8{"UTF-8", 6};
+
+bool inWindows1252(std::string_view s)
+{
+    bool esatto = true;
+    (void)text::toWindows1252(s, '?', &esatto);
+    return esatto;
+}
+
+// The NUL-terminated string at `pos` (moved past its NUL); nothing when no NUL ends it.
+std::optional<std::string> stringa(std::span<const std::uint8_t> b, std::size_t& pos)
+{
+    if (pos >= b.size()) return std::nullopt;
+    const auto* inizio = reinterpret_cast<const char*>(b.data() + pos);
+    const void* fine = std::memchr(inizio, 0, b.size() - pos);
+    if (fine == nullptr) return std::nullopt;
+    const std::size_t n = static_cast<std::size_t>(static_cast<const char*>(fine) - inizio);
+    pos += n + 1;
+    return std::string(inizio, n);
+}
+
+} // namespace
+
 BloccoAppuntamento ScriviBlocco(const TAppuntamentoRec& rec, std::string_view nota)
 {
     const std::size_t nul = nota.find('\0');
@@ -168,6 +196,15 @@ BloccoAppuntamento ScriviBlocco(const TAppuntamentoRec& rec, std::string_view no
         b.insert(b.end(), nota.begin(), nota.end());
         b.push_back(0);
     }
+    if (!inWindows1252(rec.Testo) || !inWindows1252(rec.Badge)) {
+        // So that a paste loses no character of the text or the badge.
+        b.insert(b.end(), kCodaUtf8.begin(), kCodaUtf8.end());
+        for (const std::string_view t : {std::string_view(rec.Testo), std::string_view(rec.Badge)}) {
+            const std::string_view v = t.substr(0, t.find('\0'));
+            b.insert(b.end(), v.begin(), v.end());
+            b.push_back(0);
+        }
+    }
     return b;
 }
 
@@ -187,18 +224,27 @@ std::optional<std::pair<TAppuntamentoRec, std::string>> LeggiBlocco(std::span<co
     dbkit::EngineDate d = 0;
     OraMotore o = 0;
     if (TestoInData(&d, rec.Data) != 0 || TestoInOra(&o, rec.Ora) != 0) return std::nullopt;
+    std::size_t pos = kDimensioneRecordBlocco;
     std::string nota;
-    if (intestazione.empty() && blocco.size() != kDimensioneRecordBlocco) return std::nullopt;
     if (!intestazione.empty()) {
         // The whole note follows, as the table stores it, up to its NUL.
-        const auto* inizio = reinterpret_cast<const char*>(blocco.data() + kDimensioneRecordBlocco);
-        const std::size_t resto = blocco.size() - kDimensioneRecordBlocco;
-        const void* fine = std::memchr(inizio, 0, resto);
-        if (resto == 0 || fine == nullptr || static_cast<const char*>(fine) != inizio + resto - 1)
-            return std::nullopt;
-        nota.assign(inizio, static_cast<std::size_t>(static_cast<const char*>(fine) - inizio));
-        if (nota.empty() || !text::isValidUtf8(nota)) return std::nullopt;
+        std::optional<std::string> n = stringa(blocco, pos);
+        if (!n || n->empty() || !text::isValidUtf8(*n)) return std::nullopt;
+        nota = std::move(*n);
         rec.Nota = IntestazioneNota(nota);
+    }
+    if (pos < blocco.size()) {
+        // Nothing may follow but the tail of the texts in UTF-8.
+        const auto* coda = reinterpret_cast<const char*>(blocco.data() + pos);
+        if (blocco.size() - pos < kCodaUtf8.size() || std::string_view(coda, kCodaUtf8.size()) != kCodaUtf8)
+            return std::nullopt;
+        pos += kCodaUtf8.size();
+        std::optional<std::string> testo = stringa(blocco, pos);
+        std::optional<std::string> badge = testo ? stringa(blocco, pos) : std::nullopt;
+        if (!badge || pos != blocco.size() || !text::isValidUtf8(*testo) || !text::isValidUtf8(*badge))
+            return std::nullopt;
+        rec.Testo = std::string(core::primiCaratteri(*testo, kLunghezzaAppunt));
+        rec.Badge = std::string(core::primiCaratteri(*badge, kLunghezzaBadge));
     }
     return std::make_pair(std::move(rec), std::move(nota));
 }

@@ -61,16 +61,17 @@ std::string OraInTesto(OraMotore ora);
 // The clipboard block, under the book's own format: a 128-byte record (date 12, time 7, text 42,
 // colour 4, extra slots 2, note heading 41, two zero bytes, status 2, badge 16; texts in Windows-1252,
 // NUL-terminated; integers little-endian), then, only when there is a note, the whole note as the table
-// stores it (UTF-8) and its NUL. Characters that Windows-1252 lacks travel as "?" in the record's texts.
+// stores it (UTF-8) and its NUL. When Windows-1252 lacks characters of the text or the badge (they show
+// as "?" in the record), a tail follows: "UTF-8", a NUL, then the text and the badge in UTF-8, each with
+// its NUL.
 using BloccoAppuntamento = std::vector<std::uint8_t>;
 inline constexpr const char* kFormatoBloccoAppuntamento = "application/x-clinora-appuntamento";
 extern const std::size_t kDimensioneRecordBlocco;
 
 BloccoAppuntamento ScriviBlocco(const TAppuntamentoRec& rec, std::string_view nota);
-// The record and the note of a block; nullopt for bytes that are no such block (not the record's size,
-// or the record's and the note's with its NUL,
+// The record and the note of a block; nullopt for bytes that are no such block (shorter than the record,
 // a slot without its NUL, negative extra slots, a date or time text that does not convert, a note
-// heading without the note after it, a note that is not UTF-8).
+// heading without the note after it, a note that is not UTF-8, anything after them but a whole tail).
 std::optional<std::pair<TAppuntamentoRec, std::string>> LeggiBlocco(std::span<const std::uint8_t> blocco);
 
 // The heading of a stored note: its bytes up to the first NUL, at most 40, not cutting a character.

@@ -349,6 +349,23 @@ TEST_F(GrigliaTest, BlocksOfTheClipboardRoundTrip)
     std::fill(senzaNul.begin() + 19, senzaNul.begin() + 61, 'x');
     for (const auto* x : {&corto, &negativo, &senzaNota, &oltre, &senzaNul})
         EXPECT_FALSE(LeggiBlocco(*x));
+
+    // Characters that Windows-1252 lacks go in a tail, so that nothing of the text is lost.
+    rec.Testo = "Ștefan Popescu";
+    rec.Badge = "Ș1";
+    b = ScriviBlocco(rec, nota);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 19)), "?tefan Popescu");
+    EXPECT_EQ(b.size(), 328u + 6 + rec.Testo.size() + 1 + rec.Badge.size() + 1);
+    letto = LeggiBlocco(b);
+    ASSERT_TRUE(letto);
+    EXPECT_EQ(letto->first.Testo, rec.Testo);
+    EXPECT_EQ(letto->first.Badge, rec.Badge);
+    EXPECT_EQ(letto->second, nota);
+    BloccoAppuntamento codaMonca(b.begin(), b.end() - 1);
+    BloccoAppuntamento codaErrata = b;
+    codaErrata[328] = 'X';
+    EXPECT_FALSE(LeggiBlocco(codaMonca));
+    EXPECT_FALSE(LeggiBlocco(codaErrata));
 }
 
 TEST_F(GrigliaTest, CopyingPutsTheBlockUnderTheBooksOwnFormat)
