@@ -13,6 +13,7 @@
 #include "platform/profile/IniFile.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QImage>
 #include <QPrinter>
 
 #include <algorithm>
@@ -105,6 +106,13 @@ TEST_F(StampaAgendaTest, APrintedWeekShowsEveryAppointment)
     for (const char* e : {"Lun 12/03/2001", "Ven 16/03/2001", "08:00", "19:30"})
         EXPECT_TRUE(ha(t, e)) << e;
     EXPECT_FALSE(InStampa) << "the print flag is down again after the page";
+
+    // The page as the preview shows it, kept for a look.
+    QImage immagine(827, 1169, QImage::Format_RGB32);
+    EXPECT_EQ(dbkit::DisegnaPagina(p, kA4, 1, immagine, m1_, m2_), "");
+    const std::filesystem::path cartella = CLINORA_SCREENSHOTS;
+    std::filesystem::create_directories(cartella);
+    EXPECT_TRUE(immagine.save(QString::fromStdString((cartella / "agenda_settimana.png").string()), "PNG"));
 }
 
 TEST_F(StampaAgendaTest, ADayLongerThanThePageGoesOnOverTheNext)
