@@ -2,6 +2,7 @@
 #include "agenda/AppuntamentoRec.h"
 
 #include "agenda/TabellaAgenda.h"
+#include "core/AnStruct.h"
 #include "platform/text/Text.h"
 
 #include <array>
@@ -14,16 +15,10 @@ namespace {
 
 namespace rc = engine::rc;
 
-// Bytes of a text slot holding `caratteri` characters of UTF-8 and the NUL.
-constexpr std::size_t slot(std::size_t caratteri)
-{
-    return caratteri * 4 + 1;
-}
-
-// The slots of the block, in order.
-constexpr std::size_t kSlotData = 12, kSlotOra = 7, kSlotTesto = slot(kLunghezzaAppunt), kSlotColore = 4,
+// The slots of the block's 128-byte record, in order.
+constexpr std::size_t kSlotData = 12, kSlotOra = 7, kSlotTesto = kLunghezzaAppunt + 1, kSlotColore = 4,
                       kSlotTempo = 2, kSlotNota = kIntestazioneNote + 1, kSlotCoperto = 1, kSlotAttivo = 1,
-                      kSlotStato = slot(kLunghezzaStato), kSlotBadge = slot(kLunghezzaBadge);
+                      kSlotStato = kLunghezzaStato + 1, kSlotBadge = kLunghezzaBadge + 1;
 
 // The longest prefix of `s` of at most `n` bytes that ends on a character boundary.
 std::string_view tagliaByte(std::string_view s, std::size_t n)
@@ -52,7 +47,8 @@ public:
     explicit Scrittore(BloccoAppuntamento& b) : b_(b) {}
     void testo(std::string_view s, std::size_t larghezza)
     {
-        const std::string_view t = tagliaByte(s, larghezza - 1);
+        const std::string cp = text::toWindows1252(s);
+        const std::string_view t = std::string_view(cp).substr(0, larghezza - 1);
         b_.insert(b_.end(), t.begin(), t.end());
         b_.insert(b_.end(), larghezza - t.size(), 0);
     }
@@ -76,8 +72,9 @@ public:
         const void* nul = std::memchr(inizio, 0, larghezza);
         pos_ += larghezza;
         if (nul == nullptr) return false;
-        out->assign(inizio, static_cast<std::size_t>(static_cast<const char*>(nul) - inizio));
-        return text::isValidUtf8(*out);
+        *out = text::fromWindows1252(
+            std::string_view(inizio, static_cast<std::size_t>(static_cast<const char*>(nul) - inizio)));
+        return true;
     }
     std::uint32_t intero(std::size_t byte)
     {
@@ -151,8 +148,37 @@ std::string IntestazioneNota(std::string_view nota)
     return std::string(tagliaByte(nota, kIntestazioneNote));
 }
 
+namespace {
+
+// The mark of the block's tail that carries the record's texts in UTF-8 when Windows-1252 lacks some of
+// their characters; the NUL is part of it.
+constexpr std::string_view kCodaUtf8{"UTF-8", 6};
+
+bool inWindows1252(std::string_view s)
+{
+    bool esatto = true;
+    (void)text::toWindows1252(s, '?', &esatto);
+    return esatto;
+}
+
+// The NUL-terminated string at `pos` (moved past its NUL); nothing when no NUL ends it.
+std::optional<std::string> stringa(std::span<const std::uint8_t> b, std::size_t& pos)
+{
+    if (pos >= b.size()) return std::nullopt;
+    const auto* inizio = reinterpret_cast<const char*>(b.data() + pos);
+    const void* fine = std::memchr(inizio, 0, b.size() - pos);
+    if (fine == nullptr) return std::nullopt;
+    const std::size_t n = static_cast<std::size_t>(static_cast<const char*>(fine) - inizio);
+    pos += n + 1;
+    return std::string(inizio, n);
+}
+
+} // namespace
+
 BloccoAppuntamento ScriviBlocco(const TAppuntamentoRec& rec, std::string_view nota)
 {
+    const std::size_t nul = nota.find('\0');
+    if (nul != std::string_view::npos) nota = nota.substr(0, nul);
     BloccoAppuntamento b;
     b.reserve(kDimensioneRecordBlocco + nota.size() + 1);
     Scrittore s(b);
@@ -161,39 +187,66 @@ BloccoAppuntamento ScriviBlocco(const TAppuntamentoRec& rec, std::string_view no
     s.testo(rec.Testo, kSlotTesto);
     s.intero(static_cast<std::uint32_t>(rec.Colore), kSlotColore);
     s.intero(static_cast<std::uint16_t>(rec.Tempo), kSlotTempo);
-    s.testo(rec.Nota, kSlotNota);
-    s.intero(rec.Coperto ? 1 : 0, kSlotCoperto);
-    s.intero(static_cast<std::uint8_t>(rec.Attivo), kSlotAttivo);
+    s.testo(IntestazioneNota(nota), kSlotNota);
+    s.intero(0, kSlotCoperto); // the grid's marks mean nothing on the clipboard
+    s.intero(0, kSlotAttivo);
     s.testo(rec.Stato, kSlotStato);
     s.testo(rec.Badge, kSlotBadge);
-    const std::size_t nul = nota.find('\0');
-    if (nul != std::string_view::npos) nota = nota.substr(0, nul);
-    b.insert(b.end(), nota.begin(), nota.end());
-    b.push_back(0);
+    if (!nota.empty()) {
+        b.insert(b.end(), nota.begin(), nota.end());
+        b.push_back(0);
+    }
+    if (!inWindows1252(rec.Testo) || !inWindows1252(rec.Badge)) {
+        // So that a paste loses no character of the text or the badge.
+        b.insert(b.end(), kCodaUtf8.begin(), kCodaUtf8.end());
+        for (const std::string_view t : {std::string_view(rec.Testo), std::string_view(rec.Badge)}) {
+            const std::string_view v = t.substr(0, t.find('\0'));
+            b.insert(b.end(), v.begin(), v.end());
+            b.push_back(0);
+        }
+    }
     return b;
 }
 
 std::optional<std::pair<TAppuntamentoRec, std::string>> LeggiBlocco(std::span<const std::uint8_t> blocco)
 {
-    if (blocco.size() < kDimensioneRecordBlocco + 1 || blocco.back() != 0) return std::nullopt;
+    if (blocco.size() < kDimensioneRecordBlocco) return std::nullopt;
     TAppuntamentoRec rec;
     Lettore l(blocco);
     bool ok = l.testo(&rec.Data, kSlotData) && l.testo(&rec.Ora, kSlotOra) && l.testo(&rec.Testo, kSlotTesto);
     if (!ok) return std::nullopt;
     rec.Colore = static_cast<std::int32_t>(l.intero(kSlotColore));
     rec.Tempo = static_cast<std::int16_t>(l.intero(kSlotTempo));
-    if (!l.testo(&rec.Nota, kSlotNota)) return std::nullopt;
-    rec.Coperto = l.intero(kSlotCoperto) != 0;
-    rec.Attivo = static_cast<std::int8_t>(l.intero(kSlotAttivo));
+    std::string intestazione;
+    if (rec.Tempo < 0 || !l.testo(&intestazione, kSlotNota)) return std::nullopt;
+    (void)l.intero(kSlotCoperto + kSlotAttivo); // the grid's marks: not taken from outside
     if (!l.testo(&rec.Stato, kSlotStato) || !l.testo(&rec.Badge, kSlotBadge)) return std::nullopt;
     dbkit::EngineDate d = 0;
     OraMotore o = 0;
     if (TestoInData(&d, rec.Data) != 0 || TestoInOra(&o, rec.Ora) != 0) return std::nullopt;
-    const auto* nota = reinterpret_cast<const char*>(blocco.data() + l.posizione());
-    std::string testoNota(nota, blocco.size() - l.posizione() - 1);
-    testoNota.resize(std::strlen(testoNota.c_str()));
-    if (!text::isValidUtf8(testoNota)) return std::nullopt;
-    return std::make_pair(std::move(rec), std::move(testoNota));
+    std::size_t pos = kDimensioneRecordBlocco;
+    std::string nota;
+    if (!intestazione.empty()) {
+        // The whole note follows, as the table stores it, up to its NUL.
+        std::optional<std::string> n = stringa(blocco, pos);
+        if (!n || n->empty() || !text::isValidUtf8(*n)) return std::nullopt;
+        nota = std::move(*n);
+        rec.Nota = IntestazioneNota(nota);
+    }
+    if (pos < blocco.size()) {
+        // Nothing may follow but the tail of the texts in UTF-8.
+        const auto* coda = reinterpret_cast<const char*>(blocco.data() + pos);
+        if (blocco.size() - pos < kCodaUtf8.size() || std::string_view(coda, kCodaUtf8.size()) != kCodaUtf8)
+            return std::nullopt;
+        pos += kCodaUtf8.size();
+        std::optional<std::string> testo = stringa(blocco, pos);
+        std::optional<std::string> badge = testo ? stringa(blocco, pos) : std::nullopt;
+        if (!badge || pos != blocco.size() || !text::isValidUtf8(*testo) || !text::isValidUtf8(*badge))
+            return std::nullopt;
+        rec.Testo = std::string(core::primiCaratteri(*testo, kLunghezzaAppunt));
+        rec.Badge = std::string(core::primiCaratteri(*badge, kLunghezzaBadge));
+    }
+    return std::make_pair(std::move(rec), std::move(nota));
 }
 
 } // namespace clinora::agenda

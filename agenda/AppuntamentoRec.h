@@ -58,17 +58,20 @@ engine::Result TestoInOra(OraMotore* ora, std::string_view testo);
 engine::Result OraInTesto(OraMotore ora, std::string* testo);
 std::string OraInTesto(OraMotore ora);
 
-// The clipboard block: the record in fixed slots, then the whole note and a closing NUL byte (one NUL
-// when there is no note). Texts are UTF-8; each text slot is wide enough for its field's characters and
-// always NUL-terminated; integers are little-endian. The block of a record without note is
-// kDimensioneRecordBlocco + 1 bytes.
+// The clipboard block, under the book's own format: a 128-byte record (date 12, time 7, text 42,
+// colour 4, extra slots 2, note heading 41, two zero bytes, status 2, badge 16; texts in Windows-1252,
+// NUL-terminated; integers little-endian), then, only when there is a note, the whole note as the table
+// stores it (UTF-8) and its NUL. When Windows-1252 lacks characters of the text or the badge (they show
+// as "?" in the record), a tail follows: "UTF-8", a NUL, then the text and the badge in UTF-8, each with
+// its NUL.
 using BloccoAppuntamento = std::vector<std::uint8_t>;
 inline constexpr const char* kFormatoBloccoAppuntamento = "application/x-clinora-appuntamento";
 extern const std::size_t kDimensioneRecordBlocco;
 
 BloccoAppuntamento ScriviBlocco(const TAppuntamentoRec& rec, std::string_view nota);
-// The record and the note of a block; nullopt for bytes that are no such block (wrong size, a slot
-// without its NUL, text that is not UTF-8, a date or time text that does not convert).
+// The record and the note of a block; nullopt for bytes that are no such block (shorter than the record,
+// a slot without its NUL, negative extra slots, a date or time text that does not convert, a note
+// heading without the note after it, a note that is not UTF-8, anything after them but a whole tail).
 std::optional<std::pair<TAppuntamentoRec, std::string>> LeggiBlocco(std::span<const std::uint8_t> blocco);
 
 // The heading of a stored note: its bytes up to the first NUL, at most 40, not cutting a character.

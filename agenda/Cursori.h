@@ -67,3 +67,15 @@ private:
 };
 
 } // namespace clinora::agenda
+
+namespace clinora::agenda {
+
+// Whether slot `riga` of a day mask is a working slot: its character is '1'. A mask shorter than the
+// day, or holding any other character, makes the slot non-working.
+inline bool PostoAttivo(std::string_view maschera, int riga)
+{
+    return riga >= 0 && static_cast<std::size_t>(riga) < maschera.size() &&
+           maschera[static_cast<std::size_t>(riga)] == '1';
+}
+
+} // namespace clinora::agenda

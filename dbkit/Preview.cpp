@@ -212,6 +212,15 @@ int Preview::contaPagine()
     return std::max(1, pagine);
 }
 
+bool AdattaInLarghezza(Adattamento regola, const gdi::DeviceCaps& pagina, gdi::Size client)
+{
+    const long long w = std::max(1, pagina.horzRes);
+    const long long h = std::max(1, pagina.vertRes);
+    if (regola == Adattamento::Orientamento) return h < w;
+    const long long r = 100 * std::min(w, h) / std::max(w, h);
+    return client.cy < client.cx * r / 100;
+}
+
 Preview::Disposizione Preview::disponi(gdi::Size client) const
 {
     const long long w = std::max(1, caps_.horzRes);
@@ -235,7 +244,7 @@ Preview::Disposizione Preview::disponi(gdi::Size client) const
         const int spazioX = std::max(pagine, client.cx - 10 - (pagine - 1) * 5);
         const int spazioY = std::max(1, client.cy - 10);
         int larghezza = 0, altezza = 0;
-        if (h < w) {
+        if (AdattaInLarghezza(adattamento_, caps_, client)) {
             larghezza = spazioX / pagine;
             altezza = std::max(1, larghezza * percentoAltezza / 100);
             if (altezza > spazioY) {

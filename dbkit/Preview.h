@@ -82,6 +82,17 @@ private:
 };
 
 // ---- The preview's state ----
+// How the page is fitted into the window at normal size: by the page's orientation (a page wider than
+// high fits the width, any other the height), or by aspect (the width when the client is flatter than
+// the page, 100 x short side div long side, else the height).
+enum class Adattamento
+{
+    Orientamento,
+    Aspetto
+};
+// True when a page of `pagina` fits the width of a client area of `client` pixels.
+bool AdattaInLarghezza(Adattamento regola, const gdi::DeviceCaps& pagina, gdi::Size client);
+
 class Preview
 {
 public:
@@ -111,6 +122,7 @@ public:
     const std::filesystem::path& fileUtente() const { return fileUtente_; }
     bool verticale() const { return caps_.vertRes >= caps_.horzRes; }
     bool zoom() const { return zoom_; }
+    void ImpostaAdattamento(Adattamento a) { adattamento_ = a; }
 
     void PPR_Previous() { pag_.previous(); }
     void PPR_Next() { pag_.next(); }
@@ -146,6 +158,7 @@ private:
     std::filesystem::path fileUtente_;
     Paginazione pag_;
     bool zoom_ = false;
+    Adattamento adattamento_ = Adattamento::Orientamento;
 };
 
 // Draws page `numero` of `printout` for a printer page `pagina` scaled onto `immagine` (white first),
@@ -168,6 +181,7 @@ struct RichiestaAnteprima
     std::string titolo;
     std::filesystem::path fileUtente;
     ui::Owner owner;
+    Adattamento adattamento = Adattamento::Orientamento;
 };
 // Shows the preview modally (the preview window runs a RichiestaAnteprima through ui::dialogs()); false
 // when nothing can show it or the request is incomplete.

@@ -1,10 +1,11 @@
 // Shared by the appointment book's tests: a temporary folder that is the book's own folder (its
 // "ordiva.ini", "agenda.ini" and "agenda" folder of tables), the engine open with a session on it, a
 // scripted user interface that fails the test on any box it was not told of, and helpers that write the
-// settings and put rows straight into agenda tables.
+// settings and put rows straight into agenda tables; AgendaApertaFixture adds one agenda open.
 #pragma once
 
 #include "agenda/AgendaIni.h"
+#include "agenda/FileDBAg.h"
 #include "agenda/Globali.h"
 #include "agenda/TabellaAgenda.h"
 #include "dbkit/Data.h"
@@ -93,6 +94,23 @@ protected:
     std::unique_ptr<engine::Session> session_;
     engine::Session* db_ = nullptr;
     ui::ScriptedUi ui_;
+};
+
+// The same with one new agenda table, "Poltrona1.db", open as agenda 0 of a set of agendas.
+class AgendaApertaFixture : public AgendaFixture
+{
+protected:
+    void SetUp() override
+    {
+        AgendaFixture::SetUp();
+        percorso_ = creaAgenda("Poltrona1.db");
+        agende_ = std::make_unique<TFileDBAg>(&db_);
+        ASSERT_TRUE(agende_->ApriFile(percorso_));
+    }
+    void chiudiTutto() override { agende_.reset(); }
+
+    std::string percorso_;
+    std::unique_ptr<TFileDBAg> agende_;
 };
 
 } // namespace clinora::agenda::test

@@ -14,16 +14,9 @@ using Codice = int;
 constexpr Codice Vuoto = TFileDBAg::kPostoVuoto, Letto = TFileDBAg::kLetto, Ultimo = TFileDBAg::kUltimo,
                  Fine = TFileDBAg::kFineGiorno;
 
-class AppuntamentiTest : public AgendaFixture
+class AppuntamentiTest : public AgendaApertaFixture
 {
 protected:
-    void SetUp() override
-    {
-        AgendaFixture::SetUp();
-        percorso_ = creaAgenda("Poltrona1.db");
-        agende_ = std::make_unique<TFileDBAg>(&db_);
-        ASSERT_TRUE(agende_->ApriFile(percorso_));
-    }
     void chiudiTutto() override
     {
         altre_.reset();
@@ -88,8 +81,6 @@ protected:
                                       ui::Buttons::Ok});
     }
 
-    std::string percorso_;
-    std::unique_ptr<TFileDBAg> agende_;
     std::unique_ptr<engine::Session> altra_;
     engine::Session* altraDb_ = nullptr;
     std::unique_ptr<TFileDBAg> altre_;
@@ -209,7 +200,7 @@ TEST_F(AppuntamentiTest, TheClipboardBlock)
     ASSERT_TRUE(agende_->Scrivi(0, &rec, nullptr, true));
     auto blocco = agende_->CopiaInMemoria(0, "05/02/2024", "11:00");
     ASSERT_TRUE(blocco);
-    EXPECT_EQ(blocco->size(), kDimensioneRecordBlocco + 1) << "the record and one NUL";
+    EXPECT_EQ(blocco->size(), kDimensioneRecordBlocco) << "the record alone";
     auto letto = LeggiBlocco(*blocco);
     ASSERT_TRUE(letto);
     EXPECT_EQ(letto->first, rec);

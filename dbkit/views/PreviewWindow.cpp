@@ -265,6 +265,7 @@ void PreviewWindow::esegui(const RichiestaAnteprima& r)
     auto* owner = static_cast<QWidget*>(r.owner.widget);
     PreviewWindow finestra(owner ? owner : QApplication::activeWindow(), *r.stampante, *r.printout,
                            *r.margine1, *r.margine2, r.titolo, r.fileUtente);
+    finestra.preview_.ImpostaAdattamento(r.adattamento);
     finestra.exec();
 }
 

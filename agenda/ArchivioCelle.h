@@ -1,0 +1,54 @@
+// What the grids ask of the agenda tables: the day masks, the walk of a day, a recolour and the copy
+// of one appointment. `ArchivioAgende` answers from the book's TFileDBAg; tests give the grids a store of
+// their own.
+#pragma once
+
+#include "agenda/AppuntamentoRec.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace clinora::agenda {
+
+class TFileDBAg;
+
+class ArchivioCelle
+{
+public:
+    virtual ~ArchivioCelle() = default;
+    // Some agenda is open.
+    virtual bool Aperto() const = 0;
+    // Day mask `giorno` (0 Monday) of agenda i; empty when there is no such agenda.
+    virtual std::string Maschera(int i, int giorno) const = 0;
+    // The operations of TFileDBAg of the same names.
+    virtual bool ImpostaPeriodo(int i, std::string_view da, std::string_view a) = 0;
+    virtual bool InizioGiorno(std::string_view data, int i) = 0;
+    virtual int LeggiProssimo(TAppuntamentoRec* rec, int i) = 0;
+    virtual int LeggiProssimoBreve(TAppuntamentoMeseRec* rec, int i) = 0;
+    virtual bool CambiaColore(int i, std::int32_t colore, std::string_view data, std::string_view ora) = 0;
+    virtual std::optional<BloccoAppuntamento> CopiaInMemoria(int i, std::string_view data,
+                                                             std::string_view ora) = 0;
+};
+
+// The store over the book's agendas.
+class ArchivioAgende : public ArchivioCelle
+{
+public:
+    explicit ArchivioAgende(TFileDBAg& agende) : agende_(agende) {}
+    bool Aperto() const override;
+    std::string Maschera(int i, int giorno) const override;
+    bool ImpostaPeriodo(int i, std::string_view da, std::string_view a) override;
+    bool InizioGiorno(std::string_view data, int i) override;
+    int LeggiProssimo(TAppuntamentoRec* rec, int i) override;
+    int LeggiProssimoBreve(TAppuntamentoMeseRec* rec, int i) override;
+    bool CambiaColore(int i, std::int32_t colore, std::string_view data, std::string_view ora) override;
+    std::optional<BloccoAppuntamento> CopiaInMemoria(int i, std::string_view data,
+                                                     std::string_view ora) override;
+
+private:
+    TFileDBAg& agende_;
+};
+
+} // namespace clinora::agenda
