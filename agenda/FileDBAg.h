@@ -148,8 +148,9 @@ public:
                             const TCursori& agenda, int indice, std::string_view badge,
                             ElencoRicerca* risultati);
     // Deletes every appointment dated from `da` to `a` (both included) in every open agenda, after
-    // the user confirmed a box naming the period and the agendas. All of them go in one transaction, or
-    // none: a failure is reported naming the agenda, and leaves every agenda as it was. True when the
+    // the user confirmed a box naming the period and the agendas. All of them go in one transaction (of
+    // as many agendas as one may span; more are taken in turns), or none: a failure is reported naming
+    // the agenda and the agendas already done, and leaves the others as they were. True when the
     // appointments were deleted; false when refused, cancelled or failed.
     bool CancellaPeriodo(const dbkit::TData& da, const dbkit::TData& a, ui::Owner owner = {});
     struct EsitoCopia

@@ -160,18 +160,25 @@ bool TFileDBAg::CancellaPeriodo(const dbkit::TData& da, const dbkit::TData& a, u
     if (ui::current().messageBox(domanda) != ui::Answer::Yes) return false;
 
     ui::WaitCursor attesa;
-    std::vector<engine::Cursor*> tabelle;
     for (std::size_t i = 0; i < Aperte.size(); ++i)
         Aggiorna(static_cast<int>(i));
-    for (TCursori* ag : agende)
-        tabelle.push_back(ag->Cursore.get());
+    // One transaction over the agendas, or over as many as one may span at a time.
+    const std::size_t perVolta =
+        static_cast<std::size_t>(std::max(1, engine::Session::maxTablesPerTransaction()));
+    std::vector<TCursori*> cancellate;
     TCursori* fallita = nullptr;
     bool mostrato = false; // the engine's box was shown already
     Result r = rc::Ok;
-    {
+    for (std::size_t inizio = 0; inizio < agende.size() && r == rc::Ok; inizio += perVolta) {
+        const std::vector<TCursori*> gruppo(
+            agende.begin() + static_cast<std::ptrdiff_t>(inizio),
+            agende.begin() + static_cast<std::ptrdiff_t>(std::min(agende.size(), inizio + perVolta)));
+        std::vector<engine::Cursor*> tabelle;
+        for (TCursori* ag : gruppo)
+            tabelle.push_back(ag->Cursore.get());
         engine::Transaction tx(*sessione(), tabelle);
         r = tx.result();
-        for (TCursori* ag : agende) {
+        for (TCursori* ag : gruppo) {
             if (r != rc::Ok) break;
             fallita = ag;
             if (!controllo(*ag)) {
@@ -197,12 +204,15 @@ bool TFileDBAg::CancellaPeriodo(const dbkit::TData& da, const dbkit::TData& a, u
             fallita = nullptr;
             r = tx.commit();
         }
+        if (r == rc::Ok) cancellate.insert(cancellate.end(), gruppo.begin(), gruppo.end());
     }
     if (r == rc::Ok) return true;
     if (!mostrato) ErroreMotore(r, "Delete");
     ui::messageBox("Gli appuntamenti " + periodo + " non sono stati cancellati" +
                        (fallita != nullptr ? " (errore nell'agenda " + fallita->Nome + ")" : std::string()) +
-                       ".\nNessuna agenda è stata modificata.",
+                       (cancellate.empty()
+                            ? ".\nNessuna agenda è stata modificata."
+                            : ".\nSono stati cancellati solo nelle agende: " + elencoNomi(cancellate) + "."),
                    "Errore", ui::Icon::Error, ui::Buttons::Ok, owner);
     return false;
 }

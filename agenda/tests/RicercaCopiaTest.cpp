@@ -217,6 +217,32 @@ TEST_F(RicercaCopiaTest, AFailedDeletionIsReportedAndLeavesEveryAgendaAsItWas)
     c.reset();
 }
 
+TEST_F(RicercaCopiaTest, APeriodIsDeletedInTwelveOpenAgendas)
+{
+    // More agendas than one transaction may span: they are taken in turns.
+    std::string elenco = "[Agenda]\n", nomi;
+    std::vector<std::string> percorsi;
+    for (int i = 1; i <= 12; ++i) {
+        const std::string nome = "A" + std::to_string(i);
+        percorsi.push_back(i <= 3 ? std::vector<std::string>{p1_, p2_, p3_}[static_cast<std::size_t>(i - 1)]
+                                  : creaAgenda(nome + ".db"));
+        elenco += nome + "=" + std::filesystem::path(percorsi.back()).filename().string() + "\n";
+        nomi += (i > 1 ? ", " : "") + nome;
+        riga(percorsi.back(), giorno(5, 3, 2024), 9 * 60, "Da cancellare");
+    }
+    scrivi("agenda.ini", elenco);
+    agende_ = std::make_unique<TFileDBAg>(&db_);
+    agende_->ApriGruppo("");
+    ASSERT_EQ(agende_->Aperte.size(), 12u);
+    const auto giornata = dbkit::TData::fromDayMonthYear(5, 3, 2024);
+    attendiConferma("Cancellare tutti gli appuntamenti del 05/03/2024 nelle agende: " + nomi +
+                        "?\nGli appuntamenti cancellati non potranno essere recuperati.",
+                    ui::Answer::Yes);
+    ASSERT_TRUE(agende_->CancellaPeriodo(giornata, giornata));
+    for (const std::string& p : percorsi)
+        EXPECT_TRUE(righe(p).empty()) << p;
+}
+
 // ---- Copy of a day ----
 
 TEST_F(RicercaCopiaTest, CopyReplacingTheTargetDayWithNotes)
