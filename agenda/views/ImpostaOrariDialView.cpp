@@ -15,9 +15,9 @@
 
 namespace clinora::agenda {
 
-using T = TImpostaOrariDial;
-
 namespace {
+
+using T = TImpostaOrariDial;
 
 // A pair of arrows: up advances, down moves back; the bar itself never moves.
 QScrollBar* frecce(QWidget* parent, int id, const std::function<void(bool)>& premuta)
