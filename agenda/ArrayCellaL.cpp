@@ -129,8 +129,8 @@ void TArrayCellaLOrari::Riempi(std::string_view inizio, std::string_view fine, i
     Svuota();
     IntervalloOrari = std::max(1, intervallo);
     OraMinuto o, f;
-    o.DaTesto(inizio);
-    f.DaTesto(fine);
+    o = OraMinuto::DaTesto(inizio);
+    f = OraMinuto::DaTesto(fine);
     const int da = o.ore * 60 + o.minuti, a = f.ore * 60 + f.minuti;
     for (int t = da; t < a; t += IntervalloOrari) {
         Aggiungi(o.InTesto(), 0);

@@ -3,6 +3,8 @@
 
 #include "agenda/AgendaIni.h"
 #include "agenda/Globali.h"
+#include "agenda/OrariGruppo.h"
+#include "agenda/OrariNonAttivi.h"
 #include "agenda/TabellaAgenda.h"
 #include "core/AnStruct.h"
 #include "platform/path/Path.h"
@@ -47,13 +49,21 @@ bool TCursori::Riapri()
 void TCursori::LeggiGiorni(int n)
 {
     const std::size_t posti = n > 0 ? static_cast<std::size_t>(n) : 0;
-    const profile::IniFile definizioni(path::toNative(FileDefinizioniAgende()));
+    const std::string fileIni = FileDefinizioniAgende();
+    const profile::IniFile definizioni(path::toNative(fileIni));
+    std::optional<OrariGruppo> orari; // read only for values kept by time of day
     for (int d = 0; d < 7; ++d) {
         std::string maschera = definizioni.readString(std::to_string(d), Nome);
-        if (maschera.empty())
+        if (maschera.empty()) {
             maschera.assign(posti, '1');
-        else
+        } else if (OrariNonAttivi::FormaVecchia(maschera)) {
             maschera.resize(posti, '0');
+        } else {
+            if (!orari) orari = LeggiOrariGruppo(fileIni, Gruppo);
+            const std::vector<OraMinuto> slot = orari->Posti();
+            maschera = OrariNonAttivi::Leggi(maschera, slot, orari->Intervallo).Maschera(slot);
+            maschera.resize(posti, '1');
+        }
         Giorni[static_cast<std::size_t>(d)] = std::move(maschera);
     }
 }

@@ -35,8 +35,9 @@ public:
     bool Imposta(std::string_view percorso, std::string_view nome, std::string_view gruppo, bool apri);
     // Closes the table if open and opens it again; true when it is open.
     bool Riapri();
-    // Reloads the seven day masks for `n` slots a day: the stored mask cut or filled with '0' to n
-    // characters; a missing or empty key gives n '1' (every slot works).
+    // Reloads the seven day masks for `n` slots a day: a value of the old form cut or filled with '0'
+    // to n characters; a value kept by time of day (OrariNonAttivi.h) laid on the slots of the group's
+    // hours; a missing or empty key gives n '1' (every slot works).
     void LeggiGiorni(int n);
     // Closes the table and forgets the masks. Always true.
     bool Chiudi();

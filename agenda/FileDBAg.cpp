@@ -2,6 +2,7 @@
 #include "agenda/FileDBAg.h"
 
 #include "agenda/AgendaIni.h"
+#include "agenda/OrariGruppo.h"
 #include "agenda/TabellaAgenda.h"
 #include "core/TipsOpenWin.h"
 #include "platform/path/Path.h"
@@ -113,9 +114,7 @@ void TFileDBAg::ApriGruppo(std::string_view gruppo)
 {
     Aperto = false;
     const std::string fileIni = FileDefinizioniAgende();
-    const int intervallo = profile::IniFile(path::toNative(fileIni))
-                               .readInt(SezioneGruppo("Orari", gruppo), "Intervallo", kIntervalloPredefinito);
-    Intervallo = intervallo > 0 ? intervallo : kIntervalloPredefinito;
+    Intervallo = LeggiOrariGruppo(fileIni, gruppo).Intervallo;
     Avanzamento avanzamento(ritardo(fileIni));
     for (const Voce& v : vociGruppo(fileIni, gruppo)) {
         const bool giaAperta = std::any_of(Aperte.begin(), Aperte.end(), [&](const auto& a) {

@@ -19,6 +19,9 @@
 #include "agenda/AppuntamentoRec.h"
 #include "agenda/Cursori.h"
 #include "agenda/Globali.h"
+#include "agenda/RisultatoRicerca.h"
+#include "dbkit/Data.h"
+#include "platform/ui/Ui.h"
 
 #include <cstdint>
 #include <memory>
@@ -129,6 +132,45 @@ public:
     // Appends, for every row from the cursor's position to the end of its range, the text, "," and the
     // badge (two blanks when it has none).
     void ElencoAppuntamenti(int i, std::vector<std::string>* elenco);
+    // ---- Many appointments at once (FileDBAgRicerca.cpp) ----
+    // Appends (clearing nothing) one line per appointment dated on or after the start that matches:
+    // with cosa.Badge set, the rows whose badge is exactly it; otherwise the rows whose text holds
+    // cosa.Testo, case apart (an empty text matches every row). The start is cosa.Data, or with
+    // `daOggi` today, plus one day when [Setup] "Avanza Ricerca" of the common "agenda.ini" is 1 (its
+    // default). The agendas are Aperte, or with PiuGruppi every agenda of every group (Tutte), opened
+    // and closed as [Setup] "Tipo Ricerca" says (1, the default: all opened, then all closed; 0: one at
+    // a time; other: opened and left open). The agendas' own cursors are not moved. False after a box
+    // when the start date does not convert.
+    bool Cerca(const TAppuntamentoRec& cosa, ElencoRicerca* risultati, bool daOggi);
+    // Appends the line of `riga` (a row of `agenda`, index `indice`) when it matches as Cerca says;
+    // `testoMaiuscolo` is the searched text in upper case. True when it matched.
+    bool ConfrontaEAggiungi(std::string_view testoMaiuscolo, const engine::Record& riga,
+                            const TCursori& agenda, int indice, std::string_view badge,
+                            ElencoRicerca* risultati);
+    // Deletes every appointment dated from `da` to `a` (both included) in every open agenda, after
+    // the user confirmed a box naming the period and the agendas. All of them go in one transaction (of
+    // as many agendas as one may span; more are taken in turns), or none: a failure is reported naming
+    // the agenda and the agendas already done, and leaves the others as they were. True when the
+    // appointments were deleted; false when refused, cancelled or failed.
+    bool CancellaPeriodo(const dbkit::TData& da, const dbkit::TData& a, ui::Owner owner = {});
+    struct EsitoCopia
+    {
+        bool Eseguita = false; // false: refused or failed, nothing changed
+        int Copiati = 0;
+        int Saltati = 0; // appointments whose slots are taken in the target day
+    };
+    // Copies every appointment of `daData` in agenda `daAgenda` to `aData` in agenda `aAgenda` (indexes
+    // in Aperte; the same agenda allowed), with its note, in one transaction. With `sostituisci` the
+    // target day is emptied first; that onto the very same day of the same agenda is refused with a
+    // box. Without it an appointment is copied only when PostiLiberi. False after a box for a date text
+    // that does not convert or an engine failure.
+    EsitoCopia CopiaGiorno(std::string_view daData, std::string_view aData, int daAgenda, int aAgenda,
+                           bool sostituisci, ui::Owner owner = {});
+    // Whether an appointment at `data`, `ora` taking `tempo` further slots would find all its slots free
+    // in agenda i: no row starts at one of them and none starting earlier reaches into them. False too
+    // after an engine error's box.
+    bool PostiLiberi(int i, dbkit::EngineDate data, OraMotore ora, int tempo);
+
     // Entries the cells call; they do nothing.
     void ToccaTesto(int, std::string_view) {}
     bool ToccaPosto(int, std::string_view, std::string_view) { return true; }
@@ -149,11 +191,29 @@ private:
     };
     Passo inizioPasso(int i, std::string_view data, std::string_view ora, int senzaOraLeggibile);
     engine::Session* sessione() const { return *db_; }
+    // Makes the agenda's clone without range for look-ups; false after the engine's box.
+    bool controllo(TCursori& a);
     // The key of rec's texts in buffer 1 of `a`; false after a box when a text does not convert.
     bool chiave(TCursori& a, std::string_view data, std::string_view ora, engine::Record& buffer);
     engine::Record& buffer1(TCursori& a);
     // The walk's move past the row in buffer 1: kLetto, or kUltimo when no row follows.
     int avanza(TCursori& a);
+    // The first row of that day but `escluso` that takes a slot of [ora, ora + (tempo + 1) slots): one
+    // starting at `ora`, or one with a text that overlaps (it may start earlier and reach into them),
+    // given in *chi. Errore after the engine's box. Needs the agenda's clone (controllo).
+    enum class Posti
+    {
+        Liberi,
+        Occupati,
+        Errore
+    };
+    struct Occupante
+    {
+        std::string testo;
+        OraMotore ora = 0;
+    };
+    Posti cercaOccupante(TCursori& a, dbkit::EngineDate data, OraMotore ora, int tempo,
+                         const std::optional<engine::Bookmark>& escluso, Occupante* chi);
     // Within the open transaction: true when no other row of that day takes a slot of
     // [ora, ora + (tempo + 1) slots); otherwise false after a box naming the appointment in the way.
     bool postiLiberi(TCursori& a, dbkit::EngineDate data, OraMotore ora, int tempo,

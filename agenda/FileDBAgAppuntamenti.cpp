@@ -7,6 +7,7 @@
 // are checked for the slots the appointment takes, and only then is it written.
 #include "agenda/FileDBAg.h"
 
+#include "agenda/CampiRiga.h"
 #include "agenda/TabellaAgenda.h"
 #include "platform/engine/Result.h"
 #include "platform/text/Text.h"
@@ -25,71 +26,13 @@ using engine::Result;
 namespace rc = engine::rc;
 namespace cf = campoAgenda;
 
-bool convertiData(std::string_view testo, dbkit::EngineDate* data)
-{
-    if (TestoInData(data, testo) == rc::Ok) return true;
-    ui::messageBox("La data \"" + std::string(testo) + "\" non è valida: l'operazione non è stata eseguita.",
-                   "Errore", ui::Icon::Error, ui::Buttons::Ok);
-    return false;
-}
-
-bool convertiOra(std::string_view testo, OraMotore* ora)
-{
-    if (TestoInOra(ora, testo) == rc::Ok) return true;
-    ui::messageBox("L'ora \"" + std::string(testo) + "\" non è valida: l'operazione non è stata eseguita.",
-                   "Errore", ui::Icon::Error, ui::Buttons::Ok);
-    return false;
-}
-
-std::string testo(const Record& r, int campo)
-{
-    std::string s;
-    [[maybe_unused]] const Result esito = r.getString(campo, &s); // a blank field reads as empty
-    return s;
-}
-
-std::int32_t intero(const Record& r, int campo)
-{
-    std::int32_t v = 0;
-    [[maybe_unused]] const Result esito = r.getInt(campo, &v); // a blank field reads as 0
-    return v;
-}
-
-bool vuoto(std::string_view s)
-{
-    return text::trim(s).empty();
-}
-
-// Fills the record from a row (not its date and time); the note's heading from the row's note.
-void riempi(const Record& riga, TAppuntamentoRec* rec)
-{
-    rec->Testo = testo(riga, cf::Appunt);
-    rec->Colore = intero(riga, cf::Colore);
-    rec->Tempo = static_cast<std::int16_t>(intero(riga, cf::Tempo));
-    rec->Badge = testo(riga, cf::Badge);
-    rec->Stato = testo(riga, cf::Stato);
-    rec->Nota = IntestazioneNota(riga.textView(cf::Note));
-}
-
-// The whole note of the current row of `c` (read as `riga`), up to its NUL. A note too big to travel
-// with the row is read through its BLOB handle ("Open Blob", "GetBlob" on failure).
-void leggiNota(engine::Cursor& c, const Record& riga, std::string* nota)
-{
-    std::string byte;
-    if (riga.getBytes(cf::Note, &byte) != rc::Ok) {
-        std::unique_ptr<engine::Blob> blob;
-        if (ErroreMotore(c.openBlob(cf::Note, engine::BlobMode::ReadOnly, &blob), "Open Blob") != rc::Ok) {
-            nota->clear();
-            return;
-        }
-        std::int64_t dimensione = 0;
-        if (ErroreMotore(blob->size(&dimensione), "GetBlob") != rc::Ok ||
-            (dimensione > 0 && ErroreMotore(blob->read(0, dimensione, &byte), "GetBlob") != rc::Ok))
-            byte.clear();
-    }
-    if (const std::size_t nul = byte.find('\0'); nul != std::string::npos) byte.resize(nul);
-    *nota = std::move(byte);
-}
+using campi::convertiData;
+using campi::convertiOra;
+using campi::intero;
+using campi::leggiNota;
+using campi::riempi;
+using campi::testo;
+using campi::vuoto;
 
 // Two rows hold the same values in every field.
 bool stessiValori(const Record& a, const Record& b)
@@ -269,19 +212,21 @@ int TFileDBAg::LeggiProssimoBreve(TAppuntamentoMeseRec* rec, int i)
 
 // ---- One appointment ----
 
+bool TFileDBAg::controllo(TCursori& a)
+{
+    if (a.controllo_) return true;
+    Result r = a.Cursore->clone(&a.controllo_);
+    if (r == rc::Ok) r = a.controllo_->resetRange();
+    if (ErroreMotore(r, a.Percorso) == rc::Ok) return true;
+    a.controllo_.reset();
+    return false;
+}
+
 bool TFileDBAg::chiave(TCursori& a, std::string_view data, std::string_view ora, Record& buffer)
 {
     dbkit::EngineDate giorno = 0;
     OraMotore inizio = 0;
-    if (!convertiData(data, &giorno) || !convertiOra(ora, &inizio)) return false;
-    if (!a.controllo_) {
-        Result r = a.Cursore->clone(&a.controllo_);
-        if (r == rc::Ok) r = a.controllo_->resetRange();
-        if (ErroreMotore(r, a.Percorso) != rc::Ok) {
-            a.controllo_.reset();
-            return false;
-        }
-    }
+    if (!convertiData(data, &giorno) || !convertiOra(ora, &inizio) || !controllo(a)) return false;
     buffer = a.controllo_->makeRecord();
     Result r = buffer.putDate(cf::Data, giorno);
     if (r == rc::Ok) r = buffer.putInt(cf::Ora, inizio);
@@ -307,23 +252,24 @@ bool TFileDBAg::Leggi(int i, TAppuntamentoRec* rec, std::string* nota)
     return true;
 }
 
-bool TFileDBAg::postiLiberi(TCursori& a, dbkit::EngineDate data, OraMotore ora, int tempo,
-                            const std::string& testoData, const std::optional<engine::Bookmark>& escluso)
+TFileDBAg::Posti TFileDBAg::cercaOccupante(TCursori& a, dbkit::EngineDate data, OraMotore ora, int tempo,
+                                           const std::optional<engine::Bookmark>& escluso, Occupante* chi)
 {
     engine::Cursor& c = *a.controllo_;
     Record riga = c.makeRecord();
     Result r = riga.putDate(cf::Data, data);
     if (r == rc::Ok) r = c.setToKey(engine::KeySearch::GreaterEqual, 1, riga);
-    if (ErroreMotore(r, a.Percorso) != rc::Ok) return false;
+    if (ErroreMotore(r, a.Percorso) != rc::Ok) return Posti::Errore;
     const std::int64_t passo = std::int64_t{std::max(Intervallo, 1)} * 60000;
     const std::int64_t inizio = ora, fine = ora + (std::max(tempo, 0) + 1) * passo;
     for (;;) {
         r = c.next(&riga);
-        if (r == rc::EndOfTable) return true;
-        if (ErroreMotore(r, a.Percorso) != rc::Ok) return false;
+        if (r == rc::EndOfTable) return Posti::Liberi;
+        if (ErroreMotore(r, a.Percorso) != rc::Ok) return Posti::Errore;
         dbkit::EngineDate giorno = 0;
         bool senzaData = true;
-        if (riga.getDate(cf::Data, &giorno, &senzaData) != rc::Ok || senzaData || giorno != data) return true;
+        if (riga.getDate(cf::Data, &giorno, &senzaData) != rc::Ok || senzaData || giorno != data)
+            return Posti::Liberi;
         engine::Bookmark segno;
         if (c.getBookmark(&segno) == rc::Ok && escluso && segno == *escluso) continue;
         std::int32_t suaOra = 0;
@@ -333,13 +279,22 @@ bool TFileDBAg::postiLiberi(TCursori& a, dbkit::EngineDate data, OraMotore ora, 
         const std::int64_t suaFine = suaOra + (std::max(intero(riga, cf::Tempo), 0) + 1) * passo;
         const bool sovrapposti = suoInizio < fine && inizio < suaFine;
         if (suoInizio != inizio && (!sovrapposti || vuoto(riga.textView(cf::Appunt)))) continue;
-        ui::messageBox("Il posto delle ore " +
-                           OraInTesto(static_cast<OraMotore>(std::max(inizio, suoInizio))) + " del " +
-                           testoData + " è già occupato dall'appuntamento di " + testo(riga, cf::Appunt) +
-                           " delle ore " + OraInTesto(suaOra) + ".\nL'appuntamento non è stato registrato.",
-                       "Attenzione", ui::Icon::Warning, ui::Buttons::Ok);
-        return false;
+        if (chi != nullptr) *chi = Occupante{testo(riga, cf::Appunt), suaOra};
+        return Posti::Occupati;
     }
+}
+
+bool TFileDBAg::postiLiberi(TCursori& a, dbkit::EngineDate data, OraMotore ora, int tempo,
+                            const std::string& testoData, const std::optional<engine::Bookmark>& escluso)
+{
+    Occupante chi;
+    const Posti esito = cercaOccupante(a, data, ora, tempo, escluso, &chi);
+    if (esito != Posti::Occupati) return esito == Posti::Liberi;
+    ui::messageBox("Il posto delle ore " + OraInTesto(std::max(ora, chi.ora)) + " del " + testoData +
+                       " è già occupato dall'appuntamento di " + chi.testo + " delle ore " +
+                       OraInTesto(chi.ora) + ".\nL'appuntamento non è stato registrato.",
+                   "Attenzione", ui::Icon::Warning, ui::Buttons::Ok);
+    return false;
 }
 
 bool TFileDBAg::Scrivi(int i, TAppuntamentoRec* rec, const std::string* nota, bool nuovo)

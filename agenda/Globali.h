@@ -32,6 +32,8 @@ void RipristinaUnitaIniziale();
 
 // The largest group name the settings keep, in characters.
 inline constexpr std::size_t kLunghezzaGruppo = 29;
+// The caption of the book's own messages.
+inline constexpr const char* kCaptionAgenda = "Agenda";
 // The group that stands for the plain sections ("Orari", "Giorni", ...).
 inline constexpr const char* kGruppoAgenda = "Agenda";
 

@@ -21,11 +21,17 @@ int numero(std::string_view s)
 
 } // namespace
 
-void OraMinuto::DaTesto(std::string_view testo)
+OraMinuto OraMinuto::DaTesto(std::string_view testo)
 {
     const std::size_t due = testo.find(':');
-    ore = numero(testo.substr(0, due));
-    minuti = due == std::string_view::npos ? 0 : numero(testo.substr(due + 1));
+    return OraMinuto{numero(testo.substr(0, due)),
+                     due == std::string_view::npos ? 0 : numero(testo.substr(due + 1))};
+}
+
+OraMinuto OraMinuto::DaMinuti(int minutiDelGiorno)
+{
+    const int m = ((minutiDelGiorno % kMinutiGiorno) + kMinutiGiorno) % kMinutiGiorno;
+    return OraMinuto{m / 60, m % 60};
 }
 
 void OraMinuto::Avanza(int n)

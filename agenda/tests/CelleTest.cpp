@@ -24,7 +24,7 @@ TEST(OraMinutoTest, ReadsMovesAndWritesSlotTimes)
     };
     for (const Caso c : {Caso{"08:30", 8, 30}, Caso{"9:30", 9, 30}, Caso{"23:05", 23, 5}, Caso{"7", 7, 0}}) {
         OraMinuto o;
-        o.DaTesto(c.testo);
+        o = OraMinuto::DaTesto(c.testo);
         EXPECT_EQ(o.ore, c.ore) << c.testo;
         EXPECT_EQ(o.minuti, c.minuti) << c.testo;
     }
@@ -38,7 +38,7 @@ TEST(OraMinutoTest, ReadsMovesAndWritesSlotTimes)
          {Passo{"23:45", 30, "00:15"}, Passo{"00:15", -30, "23:45"}, Passo{"08:00", 60, "09:00"},
           Passo{"10:45", 90, "12:15"}, Passo{"01:00", -125, "22:55"}, Passo{"22:00", 180, "01:00"}}) {
         OraMinuto o;
-        o.DaTesto(p.da);
+        o = OraMinuto::DaTesto(p.da);
         if (p.minuti >= 0)
             o.Avanza(p.minuti);
         else

@@ -1,0 +1,307 @@
+// The operations of the book on many appointments at once: the search by text or badge, the deletion
+// of a period in every open agenda and the copy of one day onto another (see FileDBAg.h).
+//
+// They read through clones, so the agendas' own cursors keep their periods and walks. Each change is
+// one engine transaction: a deletion or a copy that fails half-way leaves every table as it was.
+#include "agenda/AgendaIni.h"
+#include "agenda/CampiRiga.h"
+#include "agenda/FileDBAg.h"
+#include "agenda/TabellaAgenda.h"
+#include "platform/path/Path.h"
+#include "platform/profile/IniFile.h"
+#include "platform/text/Text.h"
+
+#include <algorithm>
+
+namespace clinora::agenda {
+
+namespace {
+
+using engine::Record;
+using engine::Result;
+namespace rc = engine::rc;
+namespace cf = campoAgenda;
+using campi::convertiData;
+using campi::intero;
+using campi::testo;
+
+// An appointment of the source day, read before anything is written.
+struct DaCopiare
+{
+    OraMotore ora = 0;
+    std::string testo, badge, stato, nota;
+    std::int32_t colore = 0;
+    std::int32_t tempo = 0;
+};
+
+// Runs `f` on each row of day `giorno` of the unranged cursor `c`, in key order, for as long as it
+// answers Ok; Ok when the day is over.
+template <class F> Result righeDelGiorno(engine::Cursor& c, dbkit::EngineDate giorno, F&& f)
+{
+    Record riga = c.makeRecord();
+    Result r = riga.putDate(cf::Data, giorno);
+    if (r == rc::Ok) r = c.setToKey(engine::KeySearch::GreaterEqual, 1, riga);
+    while (r == rc::Ok) {
+        r = c.next(&riga);
+        if (r != rc::Ok) break;
+        dbkit::EngineDate suo = 0;
+        bool senzaData = true;
+        if (riga.getDate(cf::Data, &suo, &senzaData) != rc::Ok || senzaData || suo != giorno) return rc::Ok;
+        r = f(riga);
+    }
+    return r == rc::EndOfTable ? rc::Ok : r;
+}
+
+std::string elencoNomi(const std::vector<TCursori*>& agende)
+{
+    std::string nomi;
+    for (const TCursori* a : agende)
+        nomi += (nomi.empty() ? "" : ", ") + a->Nome;
+    return nomi;
+}
+
+} // namespace
+
+// ---- Search ----
+
+bool TFileDBAg::ConfrontaEAggiungi(std::string_view testoMaiuscolo, const Record& riga,
+                                   const TCursori& agenda, int indice, std::string_view badge,
+                                   ElencoRicerca* risultati)
+{
+    const std::string suoTesto = testo(riga, cf::Appunt);
+    const bool trovato = !badge.empty() ? testo(riga, cf::Badge) == badge
+                                        : text::toUpper(suoTesto).find(testoMaiuscolo) != std::string::npos;
+    if (!trovato) return false;
+    dbkit::EngineDate giorno = 0;
+    bool senzaData = true;
+    if (riga.getDate(cf::Data, &giorno, &senzaData) != rc::Ok || senzaData) return false;
+    std::string data;
+    if (DataInTesto(giorno, &data) != rc::Ok) return false; // its own box
+    const unsigned giornoSettimana = dbkit::TData::fromEngineDate(giorno).weekDay();
+    RigaRicerca r;
+    r.Testo = std::string(kGiorniBrevi[(giornoSettimana + 6) % 7]) + " " + data + " alle ore " +
+              OraInTesto(intero(riga, cf::Ora)) + " - " + agenda.Nome + " - " + suoTesto;
+    r.Dati.Agenda = static_cast<std::int16_t>(indice);
+    r.Dati.Nota = IntestazioneNota(riga.textView(cf::Note));
+    r.Dati.NomeAgenda = agenda.Nome;
+    r.Dati.Gruppo = agenda.Gruppo;
+    risultati->push_back(std::move(r));
+    return true;
+}
+
+bool TFileDBAg::Cerca(const TAppuntamentoRec& cosa, ElencoRicerca* risultati, bool daOggi)
+{
+    if (risultati == nullptr) return false;
+    const profile::IniFile comune(path::toNative(FileAgendaIni(true)));
+    std::string testoInizio = cosa.Data;
+    if (daOggi) {
+        dbkit::TData oggi = dbkit::TData::today();
+        if (comune.readInt(kSezioneSetup, "Avanza Ricerca", 1) == 1) oggi += 1;
+        testoInizio = dbkit::FormatDate(oggi.toEngineDate());
+    }
+    dbkit::EngineDate inizio = 0;
+    if (!convertiData(testoInizio, &inizio)) return false;
+    const std::string cercato = text::toUpper(cosa.Testo);
+    const int tipo = comune.readInt(kSezioneSetup, "Tipo Ricerca", 1);
+    if (PiuGruppi) {
+        if (Tutte.empty()) CaricaGruppi();
+        if (tipo != 0)
+            for (const auto& a : Tutte)
+                if (!a->Aperta()) a->Riapri(); // one that cannot open has shown why
+    }
+    const ElencoCursori& elenco = PiuGruppi ? Tutte : Aperte;
+    ui::WaitCursor attesa;
+    for (std::size_t i = 0; i < elenco.size(); ++i) {
+        TCursori& ag = *elenco[i];
+        if (!ag.Aperta() && !ag.Riapri()) continue;
+        std::unique_ptr<engine::Cursor> c;
+        Result r = ag.Cursore->clone(&c);
+        if (r == rc::Ok) r = c->resetRange();
+        Record riga = r == rc::Ok ? c->makeRecord() : Record{};
+        if (r == rc::Ok) r = riga.putDate(cf::Data, inizio);
+        if (r == rc::Ok) r = c->setToKey(engine::KeySearch::GreaterEqual, 1, riga);
+        while (r == rc::Ok) {
+            r = c->next(&riga);
+            if (r == rc::Ok)
+                ConfrontaEAggiungi(cercato, riga, ag, static_cast<int>(i), cosa.Badge, risultati);
+        }
+        if (r != rc::EndOfTable) ErroreMotore(r, ag.Percorso); // searched as far as the table let it
+        c.reset();
+        if (PiuGruppi && tipo == 0) ag.Chiudi();
+    }
+    if (PiuGruppi && tipo == 1)
+        for (const auto& a : Tutte)
+            a->Chiudi();
+    return true;
+}
+
+// ---- Deletion of a period ----
+
+bool TFileDBAg::CancellaPeriodo(const dbkit::TData& da, const dbkit::TData& a, ui::Owner owner)
+{
+    if (!da.isValid() || !a.isValid() || a < da) {
+        ui::messageBox("Il periodo da cancellare non è valido: nessun appuntamento è stato cancellato.",
+                       "Errore", ui::Icon::Error, ui::Buttons::Ok, owner);
+        return false;
+    }
+    std::vector<TCursori*> agende;
+    for (std::size_t i = 0; i < Aperte.size(); ++i)
+        if (TCursori* ag = Agenda(static_cast<int>(i))) agende.push_back(ag);
+    if (agende.empty()) return false;
+    const std::string periodo = da == a ? "del " + da.text() : "dal " + da.text() + " al " + a.text();
+    ui::Box domanda;
+    domanda.text = "Cancellare tutti gli appuntamenti " + periodo + " nelle agende: " + elencoNomi(agende) +
+                   "?\nGli appuntamenti cancellati non potranno essere recuperati.";
+    domanda.caption = "Conferma";
+    domanda.icon = ui::Icon::Question;
+    domanda.buttons = ui::Buttons::YesNo;
+    domanda.defaultButton = 1; // No
+    domanda.owner = owner;
+    if (ui::current().messageBox(domanda) != ui::Answer::Yes) return false;
+
+    ui::WaitCursor attesa;
+    for (std::size_t i = 0; i < Aperte.size(); ++i)
+        Aggiorna(static_cast<int>(i));
+    // One transaction over the agendas, or over as many as one may span at a time.
+    const std::size_t perVolta =
+        static_cast<std::size_t>(std::max(1, engine::Session::maxTablesPerTransaction()));
+    std::vector<TCursori*> cancellate;
+    TCursori* fallita = nullptr;
+    bool mostrato = false; // the engine's box was shown already
+    Result r = rc::Ok;
+    for (std::size_t inizio = 0; inizio < agende.size() && r == rc::Ok; inizio += perVolta) {
+        const std::vector<TCursori*> gruppo(
+            agende.begin() + static_cast<std::ptrdiff_t>(inizio),
+            agende.begin() + static_cast<std::ptrdiff_t>(std::min(agende.size(), inizio + perVolta)));
+        std::vector<engine::Cursor*> tabelle;
+        for (TCursori* ag : gruppo)
+            tabelle.push_back(ag->Cursore.get());
+        engine::Transaction tx(*sessione(), tabelle);
+        r = tx.result();
+        for (TCursori* ag : gruppo) {
+            if (r != rc::Ok) break;
+            fallita = ag;
+            if (!controllo(*ag)) {
+                r = rc::NoCurrentRecord;
+                mostrato = true;
+                break;
+            }
+            engine::Cursor& c = *ag->controllo_;
+            Record basso = c.makeRecord(), alto = c.makeRecord();
+            r = basso.putDate(cf::Data, da.toEngineDate());
+            if (r == rc::Ok) r = alto.putDate(cf::Data, a.toEngineDate());
+            if (r == rc::Ok) r = c.setRange(&basso, 1, true, &alto, 1, true);
+            while (r == rc::Ok) {
+                r = c.next();
+                if (r == rc::Ok) r = c.remove();
+            }
+            if (r == rc::EndOfTable) r = rc::Ok;
+            const Result senzaLimite = c.resetRange();
+            if (r == rc::Ok) r = senzaLimite;
+            ag->rigaValida_ = false;
+        }
+        if (r == rc::Ok) {
+            fallita = nullptr;
+            r = tx.commit();
+        }
+        if (r == rc::Ok) cancellate.insert(cancellate.end(), gruppo.begin(), gruppo.end());
+    }
+    if (r == rc::Ok) return true;
+    if (!mostrato) ErroreMotore(r, "Delete");
+    ui::messageBox("Gli appuntamenti " + periodo + " non sono stati cancellati" +
+                       (fallita != nullptr ? " (errore nell'agenda " + fallita->Nome + ")" : std::string()) +
+                       (cancellate.empty()
+                            ? ".\nNessuna agenda è stata modificata."
+                            : ".\nSono stati cancellati solo nelle agende: " + elencoNomi(cancellate) + "."),
+                   "Errore", ui::Icon::Error, ui::Buttons::Ok, owner);
+    return false;
+}
+
+// ---- Copy of a day ----
+
+bool TFileDBAg::PostiLiberi(int i, dbkit::EngineDate data, OraMotore ora, int tempo)
+{
+    TCursori* ag = Agenda(i);
+    if (ag == nullptr || !controllo(*ag)) return false;
+    return cercaOccupante(*ag, data, ora, tempo, std::nullopt, nullptr) == Posti::Liberi;
+}
+
+TFileDBAg::EsitoCopia TFileDBAg::CopiaGiorno(std::string_view daData, std::string_view aData, int daAgenda,
+                                             int aAgenda, bool sostituisci, ui::Owner owner)
+{
+    EsitoCopia esito;
+    TCursori* origine = Agenda(daAgenda);
+    TCursori* destinazione = Agenda(aAgenda);
+    if (origine == nullptr || destinazione == nullptr) return esito;
+    dbkit::EngineDate da = 0, a = 0;
+    if (!convertiData(daData, &da) || !convertiData(aData, &a)) return esito;
+    if (sostituisci && origine == destinazione && da == a) {
+        ui::messageBox("Il giorno e l'agenda di destinazione sono quelli di origine: eliminando gli "
+                       "appuntamenti del giorno di destinazione si perderebbero quelli da copiare.\n"
+                       "Nessun appuntamento è stato copiato.",
+                       "Attenzione", ui::Icon::Warning, ui::Buttons::Ok, owner);
+        return esito;
+    }
+    ui::WaitCursor attesa;
+    Aggiorna(daAgenda);
+    Aggiorna(aAgenda);
+    if (!controllo(*origine) || !controllo(*destinazione)) return esito;
+
+    // The source day first, notes included, so the writes cannot disturb the reading.
+    std::vector<DaCopiare> righe;
+    {
+        engine::Cursor& c = *origine->controllo_;
+        const Result r = righeDelGiorno(c, da, [&](const Record& riga) {
+            std::int32_t ora = 0;
+            bool senzaOra = true;
+            if (riga.getInt(cf::Ora, &ora, &senzaOra) != rc::Ok || senzaOra) return rc::Ok;
+            righe.push_back({ora, testo(riga, cf::Appunt), testo(riga, cf::Badge), testo(riga, cf::Stato),
+                             campi::notaGrezza(c, riga), intero(riga, cf::Colore), intero(riga, cf::Tempo)});
+            return rc::Ok;
+        });
+        if (r != rc::Ok) {
+            ErroreMotore(r, origine->Percorso);
+            return esito;
+        }
+    }
+
+    engine::Cursor& c = *destinazione->controllo_;
+    engine::Transaction tx(*sessione(), {destinazione->Cursore.get()});
+    Result r = tx.result();
+    if (r == rc::Ok && sostituisci) r = righeDelGiorno(c, a, [&](const Record&) { return c.remove(); });
+    for (const DaCopiare& d : righe) {
+        if (r != rc::Ok) break;
+        if (!sostituisci) {
+            const Posti posti = cercaOccupante(*destinazione, a, d.ora, d.tempo, std::nullopt, nullptr);
+            if (posti == Posti::Errore) return esito; // rolled back; its box is shown
+            if (posti == Posti::Occupati) {
+                ++esito.Saltati;
+                continue;
+            }
+        }
+        Record nuova = c.makeRecord();
+        r = c.init(&nuova);
+        if (r == rc::Ok) r = nuova.putDate(cf::Data, a);
+        if (r == rc::Ok) r = nuova.putInt(cf::Ora, d.ora);
+        if (r == rc::Ok) r = nuova.putString(cf::Appunt, d.testo);
+        if (r == rc::Ok) r = nuova.putInt(cf::Colore, d.colore);
+        if (r == rc::Ok) r = nuova.putInt(cf::Tempo, d.tempo);
+        if (r == rc::Ok) r = nuova.putString(cf::Badge, d.badge);
+        if (r == rc::Ok) r = nuova.putString(cf::Stato, d.stato);
+        if (r == rc::Ok) r = d.nota.empty() ? nuova.putBlank(cf::Note) : nuova.putBytes(cf::Note, d.nota);
+        if (r == rc::Ok) r = c.append(nuova);
+        if (r == rc::KeyViolation) { // the slot is taken after all
+            r = rc::Ok;
+            ++esito.Saltati;
+            continue;
+        }
+        if (r == rc::Ok) ++esito.Copiati;
+    }
+    if (r == rc::Ok) r = tx.commit();
+    destinazione->rigaValida_ = false;
+    if (ErroreMotore(r, "Copia giornata") != rc::Ok) return EsitoCopia{};
+    esito.Eseguita = true;
+    return esito;
+}
+
+} // namespace clinora::agenda

@@ -1,0 +1,31 @@
+// The appointment book's dialog views, registered with the dialog registry in this one place when the
+// library loads: the book's logic runs its dialogs by logic class (ui::dialogs().run) and gets these
+// windows.
+#include "agenda/views/CopiaDataDlgView.h"
+#include "agenda/views/GeneraOrariDialView.h"
+#include "agenda/views/GiorniDialView.h"
+#include "agenda/views/ImpostaOrariDialView.h"
+#include "agenda/views/PeriodoDialogView.h"
+#include "agenda/views/RicercaAppView.h"
+#include "agenda/views/SelectSMSView.h"
+#include "platform/ui/Dialogs.h"
+
+namespace clinora::agenda {
+
+namespace {
+
+[[maybe_unused]] const bool kRegistrate = [] {
+    ui::Dialogs& d = ui::dialogs();
+    d.add<TImpostaOrariDial>(&ImpostaOrariDialView::esegui);
+    d.add<TGiorniDial>(&GiorniDialView::esegui);
+    d.add<TGeneraOrariDial>(&GeneraOrariDialView::esegui);
+    d.add<TPeriodoDialog>(&PeriodoDialogView::esegui);
+    d.add<TRicercaApp>(&RicercaAppView::esegui);
+    d.add<TCopiaDataDlg>(&CopiaDataDlgView::esegui);
+    d.add<TSelectSMS>(&SelectSMSView::esegui);
+    return true;
+}();
+
+} // namespace
+
+} // namespace clinora::agenda
