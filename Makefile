@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 VAR ?= var
 
-.PHONY: deps configure build test run bench clean
+.PHONY: deps configure build test run bench fuzz clean
 
 deps:
 	scripts/install-deps
@@ -26,6 +26,11 @@ run:
 
 bench: build
 	scripts/run-bench $(BUILD)
+
+# Each fuzz driver for FUZZ_TIME seconds, built with clang in build-fuzz/ (FUZZ=driver names: only those).
+FUZZ_TIME ?= 60
+fuzz: deps
+	scripts/fuzz build-fuzz $(FUZZ_TIME) $(FUZZ)
 
 clean:
 	rm -rf $(BUILD)

@@ -24,9 +24,9 @@ function(clinora_library name)
   if(ARG_MODULE)
     # Plug-ins are loaded by their bare file name, without the lib prefix.
     set_target_properties(${name} PROPERTIES PREFIX "")
-  elseif(kind STREQUAL "SHARED")
+  elseif(kind STREQUAL "SHARED" AND NOT CLINORA_FUZZ)
     # A shared library names every library it uses: a symbol left for the program to supply is an error
-    # here, not at the first run that needs it.
+    # here, not at the first run that needs it. (Sanitizer runtimes are the program's, when fuzzing.)
     target_link_options(${name} PRIVATE "LINKER:--no-undefined")
   endif()
 endfunction()

@@ -1,0 +1,41 @@
+// The main of a fuzz driver in an ordinary build: feeds it every file of the folders (or the files)
+// named on the command line, seeds and inputs that once failed, so that the test suite replays them.
+#include "fuzz/Fuzz.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    LLVMFuzzerInitialize(&argc, &argv);
+    std::vector<std::filesystem::path> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::filesystem::path p = argv[i];
+        std::error_code ec;
+        if (std::filesystem::is_directory(p, ec)) {
+            for (const auto& e : std::filesystem::recursive_directory_iterator(p))
+                if (e.is_regular_file()) files.push_back(e.path());
+        } else if (std::filesystem::is_regular_file(p, ec)) {
+            files.push_back(p);
+        } else {
+            std::fprintf(stderr, "replay: %s not found\n", p.c_str());
+            return 2;
+        }
+    }
+    std::sort(files.begin(), files.end());
+    if (files.empty()) {
+        std::fprintf(stderr, "replay: no inputs\n");
+        return 2;
+    }
+    for (const auto& f : files) {
+        std::ifstream in(f, std::ios::binary);
+        const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::fprintf(stderr, "replay: %s (%zu bytes)\n", f.c_str(), data.size());
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
+    }
+    std::fprintf(stderr, "replay: %zu inputs, every contract held\n", files.size());
+    return 0;
+}
