@@ -68,6 +68,10 @@ std::unique_ptr<ipc::DdeConversation> ConnettiEntro(std::string_view servizio, s
 class ConversazioneLink
 {
 public:
+    ConversazioneLink() = default;
+    ConversazioneLink(const ConversazioneLink&) = delete; // its callbacks hold its address
+    ConversazioneLink& operator=(const ConversazioneLink&) = delete;
+
     // Connects when not connected (see ConnettiEntro); true when connected. `avviso` receives the
     // notices, `fine` is told when the program ends the conversation.
     bool Apri(std::string_view servizio, std::string_view argomento, std::chrono::milliseconds limite,

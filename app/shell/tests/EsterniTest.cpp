@@ -12,10 +12,13 @@
 #include "app/shell/VistelDDE.h"
 #include "app/shell/tests/PeerEsterno.h"
 #include "app/shell/tests/ShellFixture.h"
+#include "app/shell/views/Viste.h"
 #include "platform/process/Process.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QAction>
+#include <QWidget>
 #include <fstream>
 #include <sstream>
 
@@ -343,6 +346,13 @@ TEST_F(EsterniTest, PhotoNoticesReachTheWorkAreaWhileTheLoopRuns)
     const std::string a = archivio();
     const std::string carica = "execute Morvane_DDE_Server: " +
                                z("CaricaDati(" + a + ",\"ROSSI, BIANCHI_MARIA\",12,C:\\zone\\arcata.txt,2)");
+    // Pictures without the imaging program: straight to the photo archive, no "Esegui" popup (no view
+    // could show one here).
+    EXPECT_TRUE(frame().Comandi().execute(ProgrammiEsterni::CmRadiografie));
+    ASSERT_EQ(foto.ricevuti.size(), 1u);
+    EXPECT_EQ(foto.ricevuti[0].rfind("execute Morvane_DDE_Server: MostraDati(", 0), 0u);
+    foto.ricevuti.clear();
+
     esterni().CaricaDatiFoto();
     EXPECT_EQ(foto.ricevuti, (std::vector<std::string>{"advise Morvane_DDE_Server VarImg CF_TEXT", carica}));
     esterni().CaricaDatiFoto(); // the loop runs: nothing more
@@ -628,6 +638,39 @@ TEST_F(EsterniTest, AStartedPhotoServerLearnsTheMainWindowAndASilentOneTimesOut)
                                   ui::Icon::Error));
     esterni().Vistel()->MostraDati(kArchivio, "ROSSI", "MARIO", 12);
     EXPECT_EQ(ui_.pendingAnswers(), 0u);
+}
+
+TEST_F(EsterniTest, TheKeysOfTheMainWindowRunTheCommands)
+{
+    InstallaViste();
+    finestre().splash = nullptr;
+    EXPECT_TRUE(ui::dialogs().has<SceltaPopup>());
+    registra(VistelDDE::kChiave);
+    PeerEsterno vistel = peerVistel();
+    avvia();
+    inCartelle();
+    auto* finestra = static_cast<QWidget*>(app_->Finestra()->Owner().widget);
+    std::map<QString, QAction*> tasti;
+    for (QAction* a : finestra->actions())
+        if (!a->shortcut().isEmpty()) tasti[a->shortcut().toString()] = a;
+    for (const char* t : {"Ctrl+Z", "Ctrl+G", "F6", "Ctrl+Shift+Z"})
+        EXPECT_TRUE(tasti.count(QString::fromLatin1(t))) << t;
+    tasti[QStringLiteral("Ctrl+G")]->trigger();
+    ASSERT_EQ(vistel.ricevuti.size(), 1u);
+    EXPECT_EQ(vistel.ricevuti[0].rfind("execute Vistel_DDE_Server: MostraDati(", 0), 0u);
+    // A disabled command's key does nothing (no documents program here).
+    tasti[QStringLiteral("F6")]->trigger();
+    tasti[QStringLiteral("Ctrl+Shift+Z")]->trigger();
+    EXPECT_EQ(Impostazioni(dbkit::e_sec_type::Utente).readString("Foto", "Advise"), "0");
+
+    // The user programs go to the folder window, which says which can run.
+    static_cast<AreaFinta*>(app_->Area())->programmiAbilitati = 4;
+    const rtfedit::CommandTable& comandi = frame().Comandi();
+    EXPECT_TRUE(comandi.execute(ProgrammiEsterni::CmPrimoProgramma + 3));
+    EXPECT_FALSE(comandi.execute(ProgrammiEsterni::CmPrimoProgramma + 4));
+    EXPECT_FALSE(comandi.state(ProgrammiEsterni::CmUltimoProgramma)->enabled);
+    EXPECT_EQ(cartelle_->programmiUtente, std::vector<int>{3});
+    static_cast<QWidget*>(finestra)->close();
 }
 
 } // namespace
