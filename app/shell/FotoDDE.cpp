@@ -307,7 +307,7 @@ void FotoDDE::FermaAvvisi()
 
 void FotoDDE::RiceviImmagini(std::string_view dati)
 {
-    if (dati.empty() || !app_) return;
+    if (dati.empty() || dati.size() > kLimiteAvviso || !app_) return;
     if (AreaLavoro* area = app_->Area()) area->AvvisoImmagini(dati);
 }
 

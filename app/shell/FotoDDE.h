@@ -39,6 +39,8 @@ public:
     static constexpr std::size_t kLimiteTesto = 511;
     static constexpr std::size_t kLimiteOperazione = 779;
     static constexpr std::size_t kLimitePunto = 119;
+    // The largest notice taken: the flags of a chart's zones are a few hundred bytes.
+    static constexpr std::size_t kLimiteAvviso = 64 * 1024;
 
     // Reads the server program from the registry ("App" of kChiave) and its version ("Version" beside
     // it): enabled when the file exists and the version is at least 2.1; an older one is told in a
@@ -80,7 +82,7 @@ public:
     // Pokes the point on the current conversation (the patient was handed over first).
     void InviaPunto(int icona, int x, int y, int cartella);
     void FermaAvvisi();
-    // A notice of the loop: its data go to the work area.
+    // A notice of the loop: its data go to the work area (empty or over kLimiteAvviso: dropped).
     void RiceviImmagini(std::string_view dati);
     void ChiudiProgramma();
 

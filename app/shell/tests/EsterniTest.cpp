@@ -361,6 +361,9 @@ TEST_F(EsterniTest, PhotoNoticesReachTheWorkAreaWhileTheLoopRuns)
     EXPECT_EQ(foto.Avvisa("Morvane_DDE_Server", "VarImg", z("1 0 1 1")), 1);
     ASSERT_TRUE(ipctest::waitUntil([&] { return cartelle_->avvisiImmagini.size() == 1; }));
     EXPECT_EQ(cartelle_->avvisiImmagini[0], z("1 0 1 1"));
+    EXPECT_EQ(foto.Avvisa("Morvane_DDE_Server", "VarImg", std::string(FotoDDE::kLimiteAvviso + 1, '1')), 1);
+    lascia();
+    EXPECT_EQ(cartelle_->avvisiImmagini.size(), 1u); // out of measure: dropped
 
     // A picture icon clicked with Shift: the point, poked on the item.
     esterni().MostraImmaginiZona(100, 200, 3);
