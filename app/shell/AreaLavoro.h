@@ -14,6 +14,17 @@
 
 namespace clinora::shell {
 
+// The patient the folder window holds, as the outside programs are told of it.
+struct PazienteCorrente
+{
+    short archivio = -1; // the index of its open archive (TFileDB::Archivi)
+    std::string cognome, nome;
+    int codice = 0;
+    int cartella = 0;                // the folder shown, counted from 0
+    std::string descrizioneCartella; // the folder's kind, " del " and its opening date
+    std::string fileZone;            // the chart's current zone file; empty when it has none
+};
+
 enum class TipoArea
 {
     Desktop,
@@ -44,6 +55,15 @@ public:
     virtual std::optional<std::string> SfondoGrafico() const { return std::nullopt; }
     // The zone editor closed: the chart reloads its picture and zones. False when the area has none.
     virtual bool RicaricaZone() { return false; }
+
+    // The patient open in the area, for the outside programs; nothing without one.
+    virtual std::optional<PazienteCorrente> PazienteEsterno() const { return std::nullopt; }
+    // A notice of the photo archive (which pictures the patient has), as the archive sent it: untrusted
+    // text for the chart to check and read.
+    virtual void AvvisoImmagini(std::string_view /*dati*/) {}
+    // User program `n` (0 to 10) of [Exec] for the patient, and whether it can run now.
+    virtual void ProgrammaUtente(int /*n*/) {}
+    virtual bool ProgrammaUtenteAbilitato(int /*n*/) const { return false; }
 };
 
 } // namespace clinora::shell

@@ -6,6 +6,7 @@
 #include "app/shell/LiteApp.h"
 #include "app/shell/Messaggi.h"
 #include "app/shell/Programma.h"
+#include "app/shell/ProgrammiEsterni.h"
 #include "app/shell/Scambi.h"
 #include "app/shell/Servizi.h"
 #include "core/DatabaseAn.h"
@@ -79,6 +80,8 @@ SDIDecFrame::SDIDecFrame(liteApp& app, bool ripara)
         if (finestra_) finestra_->Chiudi();
     });
     comandi_.add(CmSfondiZone, [this] { CmEditorZone(); });
+    esterni_ = std::make_unique<ProgrammiEsterni>(app_, fotoAdvise_);
+    esterni_->AggiungiComandi(comandi_);
 }
 
 SDIDecFrame::~SDIDecFrame() = default;
@@ -185,6 +188,9 @@ std::int64_t SDIDecFrame::messaggio(const ipc::Message& m)
         CercaPazienteNom(*m.sender);
     } else if (e(kDatiPaziente)) {
         if (!m.sender || !DatiPaziente(*m.sender)) throw std::invalid_argument("not a companion");
+    } else if (m.number >= ProgrammiEsterni::kPrimaOperazioneFile &&
+               m.number <= ProgrammiEsterni::kUltimaOperazioneFile) {
+        throw std::invalid_argument("an address from another process"); // its record is not ours to read
     } else {
         // Among them "CERCAPAZIENTE" and "RICERCACODICE": their lParam is an address in the sender's
         // process, which means nothing here.

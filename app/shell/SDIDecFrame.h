@@ -8,7 +8,8 @@
 // it is one of our companion programs), copy-data 500 (an appointment text) and any other copy-data (a
 // list of names for SMS). "CERCAPAZIENTE" and "RICERCACODICE" carry the address of a text, so they are
 // taken only from this process, by the calls below; over a socket they are refused. A payload whose
-// length or form is wrong is refused and changes nothing.
+// length or form is wrong is refused and changes nothing. So are the archive-file operations 0x632 to
+// 0x635, whose parameter is an address too: in this process they are Esterni().OperazioneFileEsterna.
 #pragma once
 
 #include "app/shell/Finestre.h"
@@ -26,6 +27,7 @@ class QObject;
 namespace clinora::shell {
 
 class liteApp;
+class ProgrammiEsterni;
 
 class SDIDecFrame
 {
@@ -80,6 +82,10 @@ public:
     // Command 18975: the chart-zone editor, on the chart's background when the folder window shows one.
     void CmEditorZone();
 
+    // The commands and operations for the outside programs (photo archive, frame program, imaging
+    // program, documents program).
+    ProgrammiEsterni& Esterni() { return *esterni_; }
+
 private:
     void ListaNomi(std::string testo);
     void apriIndirizzo();
@@ -90,6 +96,7 @@ private:
     int fotoAdvise_ = 1;
     FinestraPrincipale* finestra_ = nullptr;
     rtfedit::CommandTable comandi_;
+    std::unique_ptr<ProgrammiEsterni> esterni_;
     std::unique_ptr<ipc::Endpoint> indirizzo_;
     // Work put off until the answer has gone; dropped with the frame, so none runs on a frame that is gone.
     std::unique_ptr<QObject> rinvii_;

@@ -1,6 +1,7 @@
 // The neighbours' sides as installed, and the least the program does without them.
 #include "app/shell/Servizi.h"
 
+#include "app/shell/ComandoDDE.h"
 #include "app/shell/LanciaProgramma.h"
 #include "app/shell/Messaggi.h"
 #include "app/shell/Programma.h"
@@ -47,14 +48,6 @@ bool ristruttura(const std::string& percorso, core::TListBox* stato)
         stato->AddString(ok ? "Ristrutturazione effettuata con successo"
                             : "Ristrutturazione non terminata con successo.");
     return ok;
-}
-
-// The archive's table of the same name in a sub-folder: the sub-folder goes before the file name.
-std::string inSottocartella(const std::string& percorso, std::string_view sottocartella)
-{
-    const std::size_t taglio = percorso.find_last_of("\\/");
-    if (taglio == std::string::npos) return std::string(sottocartella) + "\\" + percorso;
-    return percorso.substr(0, taglio + 1) + std::string(sottocartella) + percorso.substr(taglio);
 }
 
 } // namespace
@@ -133,7 +126,7 @@ bool RistrutturaFileMinimo(const std::string& percorso, bool soloQuesto, ui::Own
     if (soloQuesto) return ok;
     for (std::string_view sotto : {"cartelle", "clinica", "contab"}) {
         if (!ok) break;
-        ok = ristruttura(inSottocartella(percorso, sotto), stato);
+        ok = ristruttura(PercorsoInSottocartella(percorso, sotto), stato);
     }
     return ok;
 }

@@ -1,6 +1,7 @@
 // Clinora: the main program. The application object of the toolkit, Qt's texts in Italian, the user
 // interface over Qt, the windows of the program, then the entry point.
 #include "app/shell/OwlMain.h"
+#include "app/shell/ProgrammiEsterni.h"
 #include "app/shell/views/Viste.h"
 #include "platform/ui/qt/ItalianTexts.h"
 #include "platform/ui/qt/QtUi.h"
@@ -18,5 +19,6 @@ int main(int argc, char** argv)
     clinora::ui::installItalianTexts();
     clinora::ui::QtUi ui;
     clinora::shell::InstallaViste();
+    clinora::shell::InstallaCreaCollegamenti(clinora::shell::CreaCollegamentiEsterni);
     return clinora::shell::OwlMain(std::vector<std::string>(argv, argv + argc));
 }

@@ -5,7 +5,10 @@
 #include "platform/ipc/RuntimeFolder.h"
 #include "platform/log/Log.h"
 
-#include <set>
+#include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
+#include <map>
 
 namespace clinora::ipc {
 
@@ -44,7 +47,8 @@ struct DdeConversation::Impl
     std::string service;
     std::string topic;
     Channel channel;
-    std::set<std::uint32_t> pending;
+    std::map<std::uint32_t, Clock::time_point> pending; // asynchronous executes and their deadlines
+    std::unique_ptr<QTimer> expiry;                     // wakes at the nearest deadline
     std::function<void(const DdeNotice&)> onAdvise;
     std::function<void(std::uint32_t, DdeStatus)> onComplete;
     std::function<void()> onDisconnect;
@@ -91,10 +95,58 @@ struct DdeConversation::Impl
         std::uint32_t id = 0;
         ReplyStatus status{};
         std::string data;
-        // Late answers of synchronous transactions that timed out are dropped here.
-        if (readReply(f, id, status, data) && pending.erase(id) > 0 && onComplete) {
-            auto handler = onComplete;
-            handler(id, status == ReplyStatus::Ack ? DdeStatus::Ok : DdeStatus::Refused);
+        // Late answers of synchronous transactions that timed out are dropped here, as are those of
+        // asynchronous ones whose limit has passed.
+        if (readReply(f, id, status, data) && pending.erase(id) > 0) {
+            schedule();
+            if (onComplete) {
+                auto handler = onComplete;
+                handler(id, status == ReplyStatus::Ack ? DdeStatus::Ok : DdeStatus::Refused);
+            }
+        }
+    }
+
+    // Arms the timer for the nearest deadline (none without an application object: pending() still
+    // tells a transaction past its limit as no longer pending).
+    void schedule()
+    {
+        if (pending.empty()) {
+            if (expiry) expiry->stop();
+            return;
+        }
+        if (!QCoreApplication::instance()) return;
+        if (!expiry) {
+            expiry = std::make_unique<QTimer>();
+            expiry->setSingleShot(true);
+            QObject::connect(expiry.get(), &QTimer::timeout, [this] { expire(); });
+        }
+        const auto nearest =
+            std::min_element(pending.begin(), pending.end(), [](const auto& a, const auto& b) {
+                return a.second < b.second;
+            })->second;
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nearest - Clock::now());
+        expiry->start(std::max<std::chrono::milliseconds::rep>(0, wait.count() + 1));
+    }
+
+    void expire()
+    {
+        const Clock::time_point now = Clock::now();
+        std::vector<std::uint32_t> late;
+        for (auto it = pending.begin(); it != pending.end();) {
+            if (it->second <= now) {
+                late.push_back(it->first);
+                it = pending.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        schedule();
+        if (late.empty() || !onComplete) return;
+        const std::shared_ptr<bool> still = alive;
+        auto handler = onComplete;
+        for (std::uint32_t id : late) {
+            handler(id, DdeStatus::TimedOut);
+            if (!*still) return;
         }
     }
 
@@ -103,11 +155,12 @@ struct DdeConversation::Impl
         if (ended) return;
         ended = true;
         const std::shared_ptr<bool> still = alive;
-        const std::set<std::uint32_t> abandoned = std::move(pending);
+        const std::map<std::uint32_t, Clock::time_point> abandoned = std::move(pending);
         pending.clear();
+        if (expiry) expiry->stop();
         if (onComplete) {
             auto handler = onComplete;
-            for (std::uint32_t id : abandoned) {
+            for (const auto& [id, deadline] : abandoned) {
                 handler(id, DdeStatus::Disconnected);
                 if (!*still) return;
             }
@@ -124,6 +177,7 @@ DdeConversation::DdeConversation() : impl_(std::make_unique<Impl>()) {}
 DdeConversation::~DdeConversation()
 {
     *impl_->alive = false;
+    impl_->expiry.reset();
     impl_->channel.onOther = nullptr;
     impl_->channel.onLost = nullptr;
     impl_->channel.close();
@@ -225,7 +279,7 @@ DdeStatus DdeConversation::stopAdvise(std::string_view item, std::string_view fo
     return impl_->transact(id, frame, timeout).status;
 }
 
-std::uint32_t DdeConversation::executeAsync(std::string_view command)
+std::uint32_t DdeConversation::executeAsync(std::string_view command, std::chrono::milliseconds limit)
 {
     if (!connected()) return 0;
     const std::uint32_t id = nextSerial();
@@ -233,13 +287,15 @@ std::uint32_t DdeConversation::executeAsync(std::string_view command)
         FrameWriter(FrameKind::DdeExecute).u32(id).bytes(command).finish();
     if (!frame || !impl_->channel.send(*frame) || impl_->ended)
         return 0; // not sent, or the conversation ended while it was being sent
-    impl_->pending.insert(id);
+    impl_->pending[id] = Clock::now() + limit;
+    impl_->schedule();
     return id;
 }
 
 bool DdeConversation::pending(std::uint32_t transaction) const
 {
-    return impl_->pending.count(transaction) > 0;
+    const auto it = impl_->pending.find(transaction);
+    return it != impl_->pending.end() && Clock::now() < it->second;
 }
 
 void DdeConversation::onAdvise(std::function<void(const DdeNotice&)> handler)

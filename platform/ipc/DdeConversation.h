@@ -17,6 +17,9 @@
 
 namespace clinora::ipc {
 
+// How long an asynchronous execute may stay without an answer.
+inline constexpr std::chrono::milliseconds kDefaultAsyncLimit{120000};
+
 enum class DdeStatus
 {
     Ok,
@@ -66,9 +69,12 @@ public:
                          std::chrono::milliseconds timeout = kDefaultTimeout);
 
     // Sends the command without waiting. Answers its transaction id (never 0), or 0 when it could
-    // not be sent. Its completion comes through onComplete: Ok, Refused, or Disconnected when the
-    // conversation ended first.
-    std::uint32_t executeAsync(std::string_view command);
+    // not be sent. Its completion comes through onComplete: Ok, Refused, Disconnected when the
+    // conversation ended first, or TimedOut once `limit` has passed without an answer (a late answer
+    // is then dropped), so that nobody waits for a lost completion without end.
+    std::uint32_t executeAsync(std::string_view command,
+                               std::chrono::milliseconds limit = kDefaultAsyncLimit);
+    // True from the sending until the completion (or the time limit) of the transaction.
     bool pending(std::uint32_t transaction) const;
 
     void onAdvise(std::function<void(const DdeNotice&)> handler);

@@ -105,6 +105,22 @@ bool DdeServer::Impl::handle(const std::shared_ptr<ListenerPeer>& peer, const Fr
     case FrameKind::DdeExecute: {
         const std::string command = r.bytes();
         if (!r.ok()) return false;
+        if (topic && topic->executeLater) {
+            const std::weak_ptr<ListenerPeer> to = peer;
+            auto answered = std::make_shared<bool>(false);
+            DdeAnswer answer = [to, id, answered](bool accepted) {
+                if (*answered) return;
+                *answered = true;
+                if (const std::shared_ptr<ListenerPeer> p = to.lock()) p->send(reply(id, accepted));
+            };
+            try {
+                topic->executeLater(command, answer);
+            } catch (...) {
+                log::caught("ipc: DdeTopic::executeLater");
+                answer(false);
+            }
+            return true;
+        }
         bool ok = false;
         if (topic && topic->execute) {
             try {

@@ -16,6 +16,10 @@ namespace clinora::ipc {
 
 inline constexpr std::string_view kTextFormat = "CF_TEXT";
 
+// The answer to a command given later: true accepts it, false refuses it. Only the first call counts;
+// one that comes after the conversation ended goes nowhere.
+using DdeAnswer = std::function<void(bool accepted)>;
+
 // What a topic does. A missing handler refuses its transaction; a handler that throws refuses too.
 struct DdeTopic
 {
@@ -30,6 +34,9 @@ struct DdeTopic
     std::function<bool(std::string_view item, std::string_view format)> startAdvise = nullptr;
     // An advise loop ended (stopped by the client or its conversation closed).
     std::function<void(std::string_view item, std::string_view format)> stopAdvise = nullptr;
+    // Takes a command whose answer comes later, as from a server busy with a long job (used in place
+    // of execute when set). An answer never given leaves the client to its own time limit.
+    std::function<void(std::string_view command, DdeAnswer answer)> executeLater = nullptr;
 };
 
 class DdeServer

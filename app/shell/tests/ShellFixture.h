@@ -102,6 +102,8 @@ struct RegistroArea
     int chiusure = 0; // CanClose asked
     std::vector<std::string> appuntamenti, badge;
     int ricariche = 0;
+    std::vector<std::string> avvisiImmagini; // notices of the photo archive
+    std::vector<int> programmiUtente;        // user programs run
 };
 
 class AreaFinta final : public AreaLavoro
@@ -130,7 +132,13 @@ public:
         ++registro_->ricariche;
         return true;
     }
+    std::optional<PazienteCorrente> PazienteEsterno() const override { return paziente; }
+    void AvvisoImmagini(std::string_view dati) override { registro_->avvisiImmagini.emplace_back(dati); }
+    void ProgrammaUtente(int n) override { registro_->programmiUtente.push_back(n); }
+    bool ProgrammaUtenteAbilitato(int n) const override { return n < programmiAbilitati; }
     std::optional<std::string> sfondo;
+    std::optional<PazienteCorrente> paziente;
+    int programmiAbilitati = 0;
 
 private:
     TipoArea tipo_;

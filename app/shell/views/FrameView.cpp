@@ -2,6 +2,7 @@
 #include "app/shell/views/FrameView.h"
 
 #include "app/shell/SDIDecFrame.h"
+#include "app/shell/views/TastiEsterni.h"
 #include "platform/ui/qt/QtUi.h"
 
 #include <QCloseEvent>
@@ -83,6 +84,7 @@ FrameView::FrameView(SDIDecFrame& frame, const OpzioniBarre& barre) : frame_(fra
     creaBarre(barre);
     creaBarraStato();
     creaMenu();
+    AggiungiTastiEsterni(*this, frame_);
 }
 
 FrameView::~FrameView()

@@ -4,6 +4,7 @@
 #include "app/shell/Finestre.h"
 #include "app/shell/views/FrameView.h"
 #include "app/shell/views/ImageDesktop.h"
+#include "app/shell/views/SceltaPopupView.h"
 #include "app/shell/views/SplashWindow.h"
 #include "core/views/RicercaDialogView.h"
 
@@ -17,6 +18,7 @@ void InstallaViste()
     };
     f.desktop = []() -> std::unique_ptr<AreaLavoro> { return std::make_unique<TImageDesktop>(); };
     f.splash = MostraSplash;
+    InstallaSceltaPopup();
 }
 
 } // namespace clinora::shell

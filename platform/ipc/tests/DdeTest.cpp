@@ -9,6 +9,7 @@
 #include "platform/ipc/RuntimeFolder.h"
 #include "platform/process/Process.h"
 
+#include <QTimer>
 #include <map>
 
 using namespace clinora;
@@ -229,4 +230,57 @@ TEST_F(DdeTest, ConversationWithAServiceInAnotherProcess)
         EXPECT_EQ(completions[0], DdeStatus::Disconnected);
     }
     EXPECT_EQ(DdeConversation::connect("Morvane_DDE_Server", "Morvane_DDE_Server"), nullptr);
+}
+
+TEST_F(DdeTest, AnswersGivenLaterAndAnswersThatNeverComeAreBoundedByTheirLimits)
+{
+    // A server busy with long jobs answers when it is done, or never.
+    DdeServer server("Vistel_DDE_Server");
+    std::vector<std::pair<std::string, DdeAnswer>> held;
+    server.addTopic("Vistel_DDE_Server", DdeTopic{.executeLater = [&](std::string_view c, DdeAnswer answer) {
+                        if (c == "Subito") {
+                            // Answered from the event loop while the client still waits.
+                            QTimer::singleShot(50, [answer] { answer(true); });
+                            return;
+                        }
+                        held.emplace_back(std::string(c), std::move(answer));
+                    }});
+    auto conv = DdeConversation::connect("Vistel_DDE_Server", "Vistel_DDE_Server");
+    ASSERT_NE(conv, nullptr);
+    EXPECT_EQ(conv->execute("Subito"), DdeStatus::Ok);
+    EXPECT_EQ(conv->execute("MaiRisposto", 200ms), DdeStatus::TimedOut);
+
+    std::map<std::uint32_t, std::vector<DdeStatus>> done;
+    conv->onComplete([&](std::uint32_t id, DdeStatus s) { done[id].push_back(s); });
+    const std::uint32_t answered = conv->executeAsync("CopiaDati(a)", 10s);
+    const std::uint32_t lost = conv->executeAsync("CopiaDati(b)", 300ms);
+    ASSERT_TRUE(ipctest::waitUntil([&] { return held.size() == 3; }));
+    EXPECT_TRUE(conv->pending(answered));
+    EXPECT_TRUE(conv->pending(lost));
+    EXPECT_TRUE(done.empty());
+
+    held[1].second(false);
+    held[1].second(true); // a second answer counts for nothing
+    ASSERT_TRUE(ipctest::waitUntil([&] { return done.count(answered) > 0; }));
+    EXPECT_EQ(done[answered], std::vector<DdeStatus>{DdeStatus::Refused});
+    EXPECT_TRUE(conv->pending(lost));
+
+    // The lost completion ends at its limit; its late answer is dropped.
+    ASSERT_TRUE(ipctest::waitUntil([&] { return done.count(lost) > 0; }, 5s));
+    EXPECT_EQ(done[lost], std::vector<DdeStatus>{DdeStatus::TimedOut});
+    EXPECT_FALSE(conv->pending(lost));
+    held[2].second(true);
+    held[0].second(true); // the synchronous one that timed out
+    ipctest::waitUntil([] { return false; }, 200ms);
+    EXPECT_EQ(done.size(), 2u);
+    EXPECT_EQ(done[lost].size(), 1u);
+    EXPECT_TRUE(conv->connected());
+
+    // An answer after the conversation ended goes nowhere.
+    const std::uint32_t orphan = conv->executeAsync("CancellaDati(c)");
+    ASSERT_TRUE(ipctest::waitUntil([&] { return held.size() == 4; }));
+    conv.reset();
+    ipctest::waitUntil([&] { return server.conversationCount() == 0; });
+    held[3].second(true);
+    EXPECT_NE(orphan, 0u);
 }
