@@ -2,6 +2,7 @@
 #include "app/shell/LiteApp.h"
 
 #include "app/shell/BarraMessaggi.h"
+#include "app/shell/Barre.h"
 #include "app/shell/Password.h"
 #include "app/shell/Programma.h"
 #include "app/shell/SDIDecFrame.h"
@@ -173,7 +174,10 @@ void liteApp::CreaFinestraPrincipale()
         if (finestre().desktop) area_ = finestre().desktop();
         frame_ = std::make_unique<SDIDecFrame>(*this, Ripara());
         if (finestre().frame) finestra_ = finestre().frame(*frame_, barre_);
-        if (finestra_) finestra_->ImpostaTitolo(kTitoloSommario);
+        if (finestra_) {
+            finestra_->ImpostaTitolo(kTitoloSommario);
+            BarreIniziali(*finestra_, barre_);
+        }
         // The money line of the folder in hand goes to the status bar.
         if (core::_PrezziStruct) core::_PrezziStruct->MessageBar = &ui::current();
         p.tipiPrestazioni.clear();
@@ -215,6 +219,12 @@ void liteApp::ImpostaArea(std::unique_ptr<AreaLavoro> area)
 {
     if (finestra_) finestra_->ImpostaClient(area.get());
     area_ = std::move(area);
+    if (finestra_ && area_) BarreArea(*finestra_, barre_, area_->Tipo());
+}
+
+void liteApp::AggiornaToolbar()
+{
+    if (finestra_) shell::AggiornaToolbar(*finestra_, barre_, area_ ? area_->Tipo() : TipoArea::Desktop);
 }
 
 bool liteApp::ChiudiArea()

@@ -1,6 +1,7 @@
 // Clinora: the main program. The application object of the toolkit, Qt's texts in Italian, the user
 // interface over Qt, the windows of the program, then the entry point.
 #include "app/shell/OwlMain.h"
+#include "app/shell/RisposteUi.h"
 #include "app/shell/views/Viste.h"
 #include "platform/ui/qt/ItalianTexts.h"
 #include "platform/ui/qt/QtUi.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     clinora::ui::installItalianTexts();
     clinora::ui::QtUi ui;
+    // Off unless the environment names a file of answers (a program started by a test).
+    const auto risposte = clinora::shell::UiRisposteDaAmbiente(ui);
     clinora::shell::InstallaViste();
     return clinora::shell::OwlMain(std::vector<std::string>(argv, argv + argc));
 }

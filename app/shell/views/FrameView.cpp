@@ -2,6 +2,7 @@
 #include "app/shell/views/FrameView.h"
 
 #include "app/shell/SDIDecFrame.h"
+#include "app/shell/views/BarraQt.h"
 #include "platform/ui/qt/QtUi.h"
 
 #include <QCloseEvent>
@@ -11,6 +12,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <array>
 
 namespace clinora::shell {
 
@@ -110,6 +112,40 @@ void FrameView::creaBarre(const OpzioniBarre& barre)
     if (barre.visualizza == 0)
         for (QToolBar* b : {barraStrumenti_, barraFile_, barraCatalogo_})
             b->setVisible(false);
+    const auto esegui = [this](int id) { frame_.Comandi().execute(id); };
+    strumenti_ = std::make_unique<BarraQt>(barraStrumenti_, esegui);
+    file_ = std::make_unique<BarraQt>(barraFile_, esegui);
+    catalogo_ = std::make_unique<BarraQt>(barraCatalogo_, esegui);
+}
+
+BarraControllo* FrameView::Barra(QualeBarra quale)
+{
+    switch (quale) {
+    case QualeBarra::Strumenti:
+        return strumenti_.get();
+    case QualeBarra::File:
+        return file_.get();
+    case QualeBarra::Catalogo:
+        return catalogo_.get();
+    }
+    return nullptr;
+}
+
+void FrameView::DisponiBarre()
+{
+    // Taking a bar out hides it: each keeps the visibility it had.
+    const std::array<QToolBar*, 3> barre{barraStrumenti_, barraFile_, barraCatalogo_};
+    std::array<bool, 3> visibili{};
+    for (std::size_t i = 0; i < barre.size(); ++i) {
+        visibili[i] = barre[i]->isVisibleTo(this);
+        removeToolBar(barre[i]);
+    }
+    addToolBar(Qt::TopToolBarArea, barraStrumenti_);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, barraFile_);
+    addToolBar(Qt::TopToolBarArea, barraCatalogo_);
+    for (std::size_t i = 0; i < barre.size(); ++i)
+        barre[i]->setVisible(visibili[i]);
 }
 
 void FrameView::creaBarraStato()
