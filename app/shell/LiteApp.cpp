@@ -1,6 +1,7 @@
 // The application object: start-up order, the work area, and the close.
 #include "app/shell/LiteApp.h"
 
+#include "app/shell/AboutDlg.h"
 #include "app/shell/BarraMessaggi.h"
 #include "app/shell/Barre.h"
 #include "app/shell/Password.h"
@@ -30,12 +31,6 @@ long long numero(std::string_view s)
     long long v = 0;
     const auto [fine, errore] = std::from_chars(s.data(), s.data() + s.size(), v);
     return errore == std::errc{} ? v : 0;
-}
-
-std::string testoVersione()
-{
-    const QString versione = QCoreApplication::applicationVersion();
-    return "Versione: " + (versione.isEmpty() ? std::string("N/A") : versione.toStdString());
 }
 
 } // namespace
@@ -170,7 +165,7 @@ void liteApp::CreaFinestraPrincipale()
     barre_.toolbar = utente.readInt("DeskTop", "Toolbar", 1);
     barre_.visualizza = utente.readInt("DeskTop", "Visualizza Toolbar", 1);
     if (!rifiutato_) {
-        if (argomenti_.size() <= 1 && finestre().splash) splash_ = finestre().splash(testoVersione());
+        if (argomenti_.size() <= 1 && finestre().splash) splash_ = finestre().splash(TestoVersione());
         if (finestre().desktop) area_ = finestre().desktop();
         frame_ = std::make_unique<SDIDecFrame>(*this, Ripara());
         if (finestre().frame) finestra_ = finestre().frame(*frame_, barre_);

@@ -2,6 +2,7 @@
 #include "app/shell/SDIDecFrame.h"
 #include "platform/ui/Dialogs.h"
 
+#include "app/shell/ComandiImpostazioni.h"
 #include "app/shell/LanciaProgramma.h"
 #include "app/shell/LiteApp.h"
 #include "app/shell/Messaggi.h"
@@ -79,6 +80,7 @@ SDIDecFrame::SDIDecFrame(liteApp& app, bool ripara)
         if (finestra_) finestra_->Chiudi();
     });
     comandi_.add(CmSfondiZone, [this] { CmEditorZone(); });
+    AggiungiComandiImpostazioni(comandi_, [this] { return app_.Owner(); });
 }
 
 SDIDecFrame::~SDIDecFrame() = default;

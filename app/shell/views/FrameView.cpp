@@ -1,6 +1,7 @@
 // The main frame's window.
 #include "app/shell/views/FrameView.h"
 
+#include "app/shell/ComandiImpostazioni.h"
 #include "app/shell/SDIDecFrame.h"
 #include "app/shell/views/BarraQt.h"
 #include "platform/ui/qt/QtUi.h"
@@ -177,7 +178,19 @@ void FrameView::creaMenu()
     voce(file, QStringLiteral("&Esci"), SDIDecFrame::CmEsci);
     QMenu* impostazioni = menuBar()->addMenu(QStringLiteral("Impostazioni &generali"));
     voce(impostazioni, QStringLiteral("&Sfondi grafici e zone sensibili"), SDIDecFrame::CmSfondiZone);
-    for (QMenu* m : {file, impostazioni})
+    voce(impostazioni, QStringLiteral("M&ultiutenza e sistema"), CmMultiutenzaSistema);
+    QMenu* password = impostazioni->addMenu(QStringLiteral("Password"));
+    const char* voci[] = {"&Generale",
+                          "&Riepiloghi, statistiche",
+                          "&Cartelle contabili e preventivi",
+                          "Operazioni sulle Cartelle &storiche",
+                          "&Anamnesi",
+                          "&Manutenzione dati"};
+    for (std::size_t i = 0; i < kComandiPassword.size(); ++i)
+        voce(password, QString::fromUtf8(voci[i]), kComandiPassword[i].first);
+    QMenu* aiuto = menuBar()->addMenu(QStringLiteral("&?"));
+    voce(aiuto, QStringLiteral("&Informazioni su Clinora..."), CmInformazioni);
+    for (QMenu* m : {file, impostazioni, password, aiuto})
         connect(m, &QMenu::aboutToShow, this, [this, m] {
             for (QAction* a : m->actions())
                 if (const auto s = frame_.Comandi().state(a->data().toInt())) a->setEnabled(s->enabled);
