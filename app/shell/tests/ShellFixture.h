@@ -13,6 +13,8 @@
 #include "app/shell/SDIDecFrame.h"
 #include "app/shell/Servizi.h"
 #include "core/DatabaseAn.h"
+#include "core/Globali.h"
+#include "core/PrezziStruct.h"
 #include "dbkit/MotoreDB.h"
 #include "platform/ipc/tests/IpcTestSupport.h"
 #include "platform/profile/IniFile.h"
@@ -169,6 +171,8 @@ protected:
     void TearDown() override
     {
         app_.reset();
+        // The price summary points at this test's user interface, which goes with the test.
+        core::_PrezziStruct.reset();
         InstallaServizioAgenda({});
         InstallaServizioManutenzione({RistrutturaFileMinimo, nullptr});
         InstallaCreaCollegamenti({});
