@@ -8,6 +8,7 @@
 #include "core/PercentualeDial.h"
 #include "core/PrezziStruct.h"
 #include "dbkit/Money.h"
+#include "platform/module/Module.h"
 #include "platform/path/Path.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Dialogs.h"
@@ -123,6 +124,30 @@ int TVisalizzaDlg::PrimoCheInizia(const std::vector<std::string>& voci, std::str
     for (std::size_t i = 0; i < voci.size(); ++i)
         if (std::string_view(voci[i]).starts_with(inizio)) return static_cast<int>(i);
     return -1;
+}
+
+bool TVisalizzaDlg::ScegliGrafico(ui::Owner owner)
+{
+    const ui::WaitCursor attesa;
+    const dbkit::CFileIni* ini = dbkit::cFileIni();
+    if (!ini) return false;
+    try {
+        const module::Module immagini = module::Module::load("climg5");
+        const auto mostraSfondi = immagini.entry<int(char*, void*)>("MOSTRASFONDI");
+        // The chooser takes the folder and gives back the picture's name in the same buffer.
+        std::array<char, 261> buffer{};
+        const std::string cartella = ini->GetDefaultDir(e_sec_type::Grafici);
+        cartella.copy(buffer.data(), buffer.size() - 1);
+        if (mostraSfondi(buffer.data(), owner.widget) == 0) return false;
+        buffer.back() = '\0';
+        const int i = PrimoCheInizia(grafici, buffer.data());
+        if (i < 0) return false;
+        grafico = i;
+        Tocca();
+        return true;
+    } catch (const module::ModuleError&) {
+        return false;
+    }
 }
 
 bool TVisalizzaDlg::Scrivi(ui::Owner owner)

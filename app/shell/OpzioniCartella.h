@@ -61,6 +61,11 @@ public:
     int descrivi = 1;                   // 0 "Descrizione", 1 "Sigla"
     int layout = 0;                     // 0 "Verticale", 1 "Orizzontale"
 
+    // Button 114 "...": the imaging library's background chooser (MOSTRASFONDI) over the chart
+    // backgrounds' folder; a chosen picture becomes the choice of combo 109. A library that cannot be
+    // loaded changes nothing. True when the choice changed.
+    bool ScegliGrafico(ui::Owner owner);
+
     // The first item of `voci` that begins with `inizio` (-1 none; an empty start finds nothing).
     static int PrimoCheInizia(const std::vector<std::string>& voci, std::string_view inizio);
 

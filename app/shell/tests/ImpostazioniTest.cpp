@@ -358,6 +358,16 @@ TEST_F(OpzioniTest, FixedOperatorAndChartBackground)
     }
 }
 
+TEST_F(OpzioniTest, WithoutTheImagingLibraryTheBackgroundChooserChangesNothing)
+{
+    TVisalizzaDlg p;
+    const int prima = p.grafico;
+    EXPECT_FALSE(p.ScegliGrafico({}));
+    EXPECT_EQ(p.grafico, prima);
+    EXPECT_FALSE(p.Cambiata());
+    EXPECT_TRUE(ui_.boxes().empty());
+}
+
 TEST_F(OpzioniTest, PrintoutRoundingAndCurrency)
 {
     ASSERT_TRUE(profile::IniFile(root_ / "Utente" / "ordiva.ini")

@@ -227,6 +227,26 @@ TEST(RisposteUiTest, AFileOthersCanReadIsRefused)
     EXPECT_EQ(UiRisposteDaAmbiente(sotto), nullptr);
 }
 
+TEST(RisposteUiTest, TypedTextsAreNeverWrittenOut)
+{
+    const clinora::test::TempFolder cartella;
+    const fs::path file = cartella.path() / "risposte";
+    clinora::test::writeFile(file, "Segretissima\nannulla\n");
+    fs::permissions(file, fs::perms::owner_read);
+    const clinora::test::ScopedEnv env(kVariabileRisposte, file.string());
+    ui::ScriptedUi sotto;
+    const std::unique_ptr<UiRisposte> risposte = UiRisposteDaAmbiente(sotto);
+    ASSERT_NE(risposte, nullptr);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui::current().inputText({"Password generale", "Password", "", true, {}}), "Segretissima");
+    EXPECT_EQ(ui::messageBox("Password non corretta", "", ui::Icon::Error, ui::Buttons::OkCancel),
+              ui::Answer::Cancel);
+    EXPECT_EQ(ui::current().inputText({}), std::nullopt); // the end of the file cancels
+    const std::string scritto = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(scritto.find("Password non corretta"), std::string::npos);
+    EXPECT_EQ(scritto.find("Segretissima"), std::string::npos);
+}
+
 class FinestraTest : public ShellFixture
 {
 protected:

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -90,7 +91,16 @@ QWidget* paginaVisualizza(TVisalizzaDlg& p)
     casella(w, l, 107, "Con&ferma cambio operatore", p, p.confermaCambioOp);
     casella(w, l, 108, "Ana&grafica completa in cartella clinica", p, p.anagraficaCompleta);
     auto* f = new QFormLayout;
-    f->addRow("Sfondo grafico predefinito", combo(w, 109, p.grafici, p, p.grafico));
+    auto* grafici = combo(w, 109, p.grafici, p, p.grafico);
+    auto* scegli = new QPushButton("...", w);
+    scegli->setObjectName("114");
+    QObject::connect(scegli, &QPushButton::clicked, w, [w, grafici, &p] {
+        if (p.ScegliGrafico({w})) grafici->setCurrentIndex(p.grafico);
+    });
+    auto* riga = new QHBoxLayout;
+    riga->addWidget(grafici, 1);
+    riga->addWidget(scegli);
+    f->addRow("Sfondo grafico predefinito", riga);
     static const std::vector<std::string> etichette{"Descrizione", "Sigla"},
         disposizioni{"Verticale", "Orizzontale"};
     f->addRow("Etichetta prestazioni", combo(w, 111, etichette, p, p.descrivi));
