@@ -122,7 +122,10 @@ TEST_F(DesktopTest, TheChoiceShowsOnTheDesktopAndPersistsAcrossARestart)
     }
     EXPECT_TRUE(desktop->HaSfondo());
     EXPECT_EQ(sfondo(), (root_ / "altro" / "Mare.BMP").string());
-    schermata(static_cast<QWidget*>(app_->Finestra()->Owner().widget), "Clinora-desktop-sfondo");
+    auto* finestra = static_cast<QWidget*>(app_->Finestra()->Owner().widget);
+    finestra->showNormal();
+    finestra->resize(800, 500);
+    schermata(finestra, "Clinora-desktop-sfondo");
 
     riavvia();
     avvia();

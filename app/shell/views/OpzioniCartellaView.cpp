@@ -226,6 +226,7 @@ OpzioniCartellaView::OpzioniCartellaView(TImpostazioniCartella& logica, QWidget*
 {
     setWindowTitle(TImpostazioniCartella::kCaption);
     logica_.setOwner({this});
+    schede_->setUsesScrollButtons(false); // every page's tab in sight
     schede_->addTab(paginaVisualizza(logica_.visualizza), logica_.visualizza.Titolo());
     schede_->addTab(paginaStampe(logica_.stampe), logica_.stampe.Titolo());
     schede_->addTab(paginaCureFatte(logica_.cureFatte), logica_.cureFatte.Titolo());
