@@ -119,6 +119,12 @@ bool SDIDecFrame::Chiusura()
     return true;
 }
 
+bool SDIDecFrame::EseguiComando(int id) const
+{
+    if (AreaLavoro* area = app_.Area(); area && area->Comando(id)) return true;
+    return comandi_.execute(id);
+}
+
 bool SDIDecFrame::RistrutturaArchivi()
 {
     const ServizioManutenzione& manutenzione = servizioManutenzione();

@@ -51,6 +51,17 @@ TEST_F(BarreTest, LargeButtonsFollowTheWorkAreaAndComeBackOnTheDesktop)
     EXPECT_EQ(vista()->barraStrumenti()->windowTitle(), "Clinica");
     EXPECT_TRUE(visibile(QualeBarra::Strumenti));
 
+    // A button goes to the work area first, then to the frame.
+    const auto bottone = [this](int comando) {
+        for (QAction* a : vista()->barraStrumenti()->actions())
+            if (a->data().toInt() == comando) return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    ASSERT_NE(bottone(101), nullptr);
+    bottone(101)->trigger();
+    bottone(11842)->trigger();
+    EXPECT_EQ(cartelle_->comandi, (std::vector<int>{101, 11842}));
+
     app_->CmCatalogo();
     EXPECT_EQ(barra(QualeBarra::Strumenti).Comandi(), desktop);
     EXPECT_EQ(vista()->barraStrumenti()->windowTitle(), "Tool Bar");

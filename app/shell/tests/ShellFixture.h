@@ -103,6 +103,7 @@ struct RegistroArea
 {
     int chiusure = 0; // CanClose asked
     std::vector<std::string> appuntamenti, badge;
+    std::vector<int> comandi;
     int ricariche = 0;
 };
 
@@ -125,6 +126,11 @@ public:
     {
         registro_->badge.emplace_back(b);
         return true;
+    }
+    bool Comando(int id) override
+    {
+        registro_->comandi.push_back(id);
+        return id < 1000; // the area's own commands in these tests
     }
     std::optional<std::string> SfondoGrafico() const override { return sfondo; }
     bool RicaricaZone() override

@@ -113,7 +113,9 @@ void FrameView::creaBarre(const OpzioniBarre& barre)
     if (barre.visualizza == 0)
         for (QToolBar* b : {barraStrumenti_, barraFile_, barraCatalogo_})
             b->setVisible(false);
-    const auto esegui = [this](int id) { frame_.Comandi().execute(id); };
+    const auto esegui = [this](int id) {
+        (void)frame_.EseguiComando(id);
+    }; // a command nobody takes does nothing
     strumenti_ = std::make_unique<BarraQt>(barraStrumenti_, esegui);
     file_ = std::make_unique<BarraQt>(barraFile_, esegui);
     catalogo_ = std::make_unique<BarraQt>(barraCatalogo_, esegui);
