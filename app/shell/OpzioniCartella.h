@@ -25,8 +25,14 @@ public:
     virtual ~PaginaOpzioni() = default;
 
     virtual const char* Titolo() const = 0;
-    // The user touched a control.
-    void Tocca() { cambiata_ = true; }
+    // The user touched a control: the page is changed and the sheet is told.
+    void Tocca()
+    {
+        cambiata_ = true;
+        if (alCambio_) alCambio_();
+    }
+    // What tells the sheet (its Apply button comes alive).
+    void AlCambio(std::function<void()> f) { alCambio_ = std::move(f); }
     bool Cambiata() const { return cambiata_; }
     // The view showed the page (a page never shown is not applied).
     void Mostrata() { mostrata_ = true; }
@@ -41,6 +47,7 @@ protected:
 
 private:
     std::function<void()> richiamo_;
+    std::function<void()> alCambio_;
     bool cambiata_ = false;
     bool mostrata_ = false;
 };

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace clinora::shell::test {
@@ -162,6 +163,15 @@ TEST_F(DesktopTest, TheLogoIsReadWithWhiteTransparentAndTheAboutBoxShowsTheVersi
     OemImage misura(&ospite);
     EXPECT_EQ(misura.size(), QSize(100, 40)); // a size of 0 takes the logo's
 
+    // On the desktop it sits in the bottom-left corner.
+    TImageDesktop desktop;
+    auto* w = static_cast<QWidget*>(desktop.Finestra().widget);
+    w->resize(640, 480);
+    w->show();
+    auto* sulDesktop = w->findChild<OemImage*>("OemImage");
+    ASSERT_NE(sulDesktop, nullptr);
+    EXPECT_EQ(sulDesktop->geometry(), QRect(0, 440, 100, 40));
+
     AboutDlg logica({});
     EXPECT_TRUE(logica.testo.starts_with("Versione: "));
     AboutDlgView vista(logica);
@@ -210,7 +220,11 @@ TEST_F(DesktopTest, TheSettingsWindowsOpenOffscreen)
         EXPECT_TRUE(logica.toolbar.EMostrata());
         auto* visualizza = vista.schede()->widget(3)->findChild<QCheckBox*>("101");
         ASSERT_NE(visualizza, nullptr);
+        auto* applica = vista.findChild<QPushButton*>("Applica");
+        ASSERT_NE(applica, nullptr);
+        EXPECT_FALSE(applica->isEnabled());
         visualizza->click();
+        EXPECT_TRUE(applica->isEnabled());
         EXPECT_TRUE(logica.toolbar.Cambiata());
         EXPECT_FALSE(logica.toolbar.visualizza);
         schermata(&vista, "Clinora-opzioni-cartella");

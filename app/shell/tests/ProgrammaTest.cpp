@@ -176,12 +176,12 @@ private:
 
 TEST_F(ProgrammaTest, WrongPasswordEndsTheStartedProgramWithoutAWindowAndTheChangedOneOpensIt)
 {
-    // The general password changed here, in this process, over a legacy plain one.
-    ASSERT_TRUE(profile::IniFile(var() / "ordiva.ini").writeString("Password", "1", "Vecchia"));
+    // The general password changed here, in this process, over a legacy plain one of 15 characters.
+    ASSERT_TRUE(profile::IniFile(var() / "ordiva.ini").writeString("Password", "1", "VecchiaPassword"));
     {
         ui::ScriptedUi ui;
         dbkit::IniziaFileIni(var().string());
-        ui.queueInput("Vecchia").queueInput("Giusta").queueInput("Giusta");
+        ui.queueInput("VecchiaPassword").queueInput("Giusta").queueInput("Giusta");
         EXPECT_TRUE(CambiaPassword({}, "1"));
         dbkit::dropFileIni();
     }
@@ -189,7 +189,7 @@ TEST_F(ProgrammaTest, WrongPasswordEndsTheStartedProgramWithoutAWindowAndTheChan
 
     {
         const Risposte risposte(root_ / "risposte");
-        risposte.scrivi("Vecchia\nok\n"); // the password, then the answer to "Password non corretta"
+        risposte.scrivi("VecchiaPassword\nok\n"); // the password, then the answer to "Password non corretta"
         process::Process& p = avvia();
         const auto fine = p.wait(30s);
         ASSERT_TRUE(fine);

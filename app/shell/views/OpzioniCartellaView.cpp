@@ -243,7 +243,13 @@ OpzioniCartellaView::OpzioniCartellaView(TImpostazioniCartella& logica, QWidget*
     layout->addWidget(schede_);
     auto* pulsanti = ui::okCancelButtons(this);
     auto* applica = pulsanti->addButton("&Applica", QDialogButtonBox::ApplyRole);
-    connect(applica, &QPushButton::clicked, this, [this] { this->applica(); });
+    applica->setObjectName("Applica");
+    applica->setEnabled(false); // until a page changes
+    for (PaginaOpzioni* p : logica_.Pagine())
+        p->AlCambio([applica] { applica->setEnabled(true); });
+    connect(applica, &QPushButton::clicked, this, [this, applica] {
+        if (this->applica()) applica->setEnabled(false);
+    });
     layout->addWidget(pulsanti);
     ui::settleForm(this);
 }
