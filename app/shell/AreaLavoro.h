@@ -43,6 +43,10 @@ public:
     // The area's window, to become the frame's client (a QWidget* in the program).
     virtual ui::Owner Finestra() const = 0;
 
+    // A command of the bars or the menu: true when the area carried it out; the others go on to the
+    // frame and then to the application.
+    virtual bool Comando(int /*id*/) { return false; }
+
     // Asked before the area goes: the folder window saves and unlocks its patient here. False keeps it.
     virtual bool CanClose() { return true; }
 

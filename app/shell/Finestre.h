@@ -20,6 +20,8 @@ class TRicercaDialog;
 namespace clinora::shell {
 
 class SDIDecFrame;
+class BarraControllo;
+enum class QualeBarra;
 
 // The placement of a window as the settings keep it ("[Avvio] Pos"): the show command (1 normal,
 // 2 minimised, 3 maximised), the normal position (left, top, right, bottom), the flags, the minimised
@@ -65,6 +67,11 @@ public:
     virtual void Chiudi() = 0;
     // The rebuild's window: a pop-up "Ristruttura" holding a status list, left open for the user.
     virtual std::unique_ptr<core::TListBox> FinestraRistruttura() = 0;
+    // One of the three control bars (Barre.h); none for a window without bars.
+    virtual BarraControllo* Barra(QualeBarra) { return nullptr; }
+    // Docks the bars again after their kind changed: the combined bar at the top, "File" below it and
+    // "Catalogo" to its right.
+    virtual void DisponiBarre() {}
 };
 
 struct Finestre

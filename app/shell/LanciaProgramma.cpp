@@ -67,6 +67,13 @@ bool LanciaProgramma(std::string_view riga, const std::optional<std::string>& ca
                  limite);
 }
 
+bool AvviaComando(const process::Command& comando, bool attendi, ui::Owner owner,
+                  std::chrono::milliseconds limite)
+{
+    return avvia(comando, rigaDiComando(comando.arguments), dbkit::readyForInput, attendi ? 1 : 0, owner,
+                 limite);
+}
+
 std::optional<ipc::Window> AvviaProgrammaSms(ui::Owner owner, std::chrono::milliseconds limite)
 {
     if (std::optional<ipc::Window> w = ipc::findWindow(kClasseSms)) return w;

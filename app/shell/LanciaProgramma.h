@@ -27,6 +27,12 @@ bool LanciaProgramma(std::string_view riga, const std::optional<std::string>& ca
                      process::Show mostra, ui::Owner owner = {},
                      std::chrono::milliseconds limite = kAttesaProgramma);
 
+// Starts `comando` (an argument vector, never a shell) and, with `attendi`, waits at most `limite` until
+// it is ready for input. False when it could not be started: the reason is shown in a box captioned
+// with the command line (error icon, owned by `owner`).
+bool AvviaComando(const process::Command& comando, bool attendi, ui::Owner owner = {},
+                  std::chrono::milliseconds limite = kAttesaProgramma);
+
 // The SMS program's window (class "TRelaySms"): the running one, or the program started now and waited
 // for, at most `limite`, until its window answers. The program is the registry's
 // "SOFTWARE\Morvane Software\RelaySms" "App" of the current user, else "smsrelay" in this program's

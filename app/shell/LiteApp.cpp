@@ -1,7 +1,9 @@
 // The application object: start-up order, the work area, and the close.
 #include "app/shell/LiteApp.h"
 
+#include "app/shell/AboutDlg.h"
 #include "app/shell/BarraMessaggi.h"
+#include "app/shell/Barre.h"
 #include "app/shell/Password.h"
 #include "app/shell/Programma.h"
 #include "app/shell/SDIDecFrame.h"
@@ -29,12 +31,6 @@ long long numero(std::string_view s)
     long long v = 0;
     const auto [fine, errore] = std::from_chars(s.data(), s.data() + s.size(), v);
     return errore == std::errc{} ? v : 0;
-}
-
-std::string testoVersione()
-{
-    const QString versione = QCoreApplication::applicationVersion();
-    return "Versione: " + (versione.isEmpty() ? std::string("N/A") : versione.toStdString());
 }
 
 } // namespace
@@ -169,11 +165,14 @@ void liteApp::CreaFinestraPrincipale()
     barre_.toolbar = utente.readInt("DeskTop", "Toolbar", 1);
     barre_.visualizza = utente.readInt("DeskTop", "Visualizza Toolbar", 1);
     if (!rifiutato_) {
-        if (argomenti_.size() <= 1 && finestre().splash) splash_ = finestre().splash(testoVersione());
+        if (argomenti_.size() <= 1 && finestre().splash) splash_ = finestre().splash(TestoVersione());
         if (finestre().desktop) area_ = finestre().desktop();
         frame_ = std::make_unique<SDIDecFrame>(*this, Ripara());
         if (finestre().frame) finestra_ = finestre().frame(*frame_, barre_);
-        if (finestra_) finestra_->ImpostaTitolo(kTitoloSommario);
+        if (finestra_) {
+            finestra_->ImpostaTitolo(kTitoloSommario);
+            BarreIniziali(*finestra_, barre_);
+        }
         // The money line of the folder in hand goes to the status bar.
         if (core::_PrezziStruct) core::_PrezziStruct->MessageBar = &ui::current();
         p.tipiPrestazioni.clear();
@@ -215,6 +214,12 @@ void liteApp::ImpostaArea(std::unique_ptr<AreaLavoro> area)
 {
     if (finestra_) finestra_->ImpostaClient(area.get());
     area_ = std::move(area);
+    if (finestra_ && area_) BarreArea(*finestra_, barre_, area_->Tipo());
+}
+
+void liteApp::AggiornaToolbar()
+{
+    if (finestra_) shell::AggiornaToolbar(*finestra_, barre_, area_ ? area_->Tipo() : TipoArea::Desktop);
 }
 
 bool liteApp::ChiudiArea()

@@ -89,6 +89,8 @@ public:
     void CmCatalogo();
     // "CHANGELAYOUT": the folder work area anew, once the current area agreed to close (and saved).
     void CambiaLayout();
+    // After the toolbar options: the bars follow the settings now in force (Barre.h).
+    void AggiornaToolbar();
     // "CERCAPAZIENTE" and "RICERCACODICE", passed on to the work area.
     void CercaPaziente(std::string_view testoAppuntamento);
     bool RicercaCodice(std::string_view badge);

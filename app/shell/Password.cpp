@@ -14,6 +14,20 @@ std::string valoreMemorizzato(std::string_view area)
     return Impostazioni(dbkit::e_sec_type::Password).readString("Password", area);
 }
 
+// The password dialog under `caption`, its edit empty; nothing on cancel. The edit takes no more than
+// the plain form's length.
+std::optional<std::string> digita(ui::Owner owner, std::string caption)
+{
+    ui::InputRequest richiesta;
+    richiesta.caption = std::move(caption);
+    richiesta.label = "Password";
+    richiesta.password = true;
+    richiesta.owner = owner;
+    std::optional<std::string> digitata = ui::current().inputText(richiesta);
+    if (digitata) *digitata = std::string(core::primiCaratteri(*digitata, kMaxPassword));
+    return digitata;
+}
+
 } // namespace
 
 std::string TitoloPassword(std::string_view area)
@@ -35,17 +49,32 @@ bool ChiediPassword(ui::Owner owner, std::string_view area)
 {
     const std::string memorizzata = valoreMemorizzato(area);
     if (memorizzata.empty()) return true;
-    ui::InputRequest richiesta;
-    richiesta.caption = TitoloPassword(area);
-    richiesta.label = "Password";
-    richiesta.password = true;
-    richiesta.owner = owner;
-    std::optional<std::string> digitata = ui::current().inputText(richiesta);
+    const std::optional<std::string> digitata = digita(owner, TitoloPassword(area));
     if (!digitata) return false;
-    *digitata = std::string(core::primiCaratteri(*digitata, kMaxPassword)); // the edit takes no more
     if (PasswordCorretta(memorizzata, *digitata)) return true;
     ui::messageBox("Password non corretta", "", ui::Icon::Error, ui::Buttons::Ok, owner);
     return false;
+}
+
+bool CambiaPassword(ui::Owner owner, std::string_view area)
+{
+    if (!ChiediPassword(owner, area)) return false;
+    const std::optional<std::string> nuova = digita(owner, "Inserisci la nuova Password");
+    if (!nuova) return false;
+    const std::optional<std::string> conferma = digita(owner, "Conferma la nuova Password");
+    if (!conferma) return false;
+    if (!password::equalConstantTime(*nuova, *conferma)) {
+        ui::messageBox("Le password non corrispondono esattamente\n\nVariazione non salvata", "",
+                       ui::Icon::Information, ui::Buttons::Ok, owner);
+        return false;
+    }
+    profile::IniFile file = Impostazioni(dbkit::e_sec_type::Password);
+    if (!file.writeString("Password", area, password::store(*nuova))) {
+        ui::messageBox("Impossibile salvare la password in " + file.path().string() + ":\n" + file.error(),
+                       "Errore", ui::Icon::Error, ui::Buttons::Ok, owner);
+        return false;
+    }
+    return true;
 }
 
 } // namespace clinora::shell

@@ -2,6 +2,7 @@
 #include "app/shell/SDIDecFrame.h"
 #include "platform/ui/Dialogs.h"
 
+#include "app/shell/ComandiImpostazioni.h"
 #include "app/shell/LanciaProgramma.h"
 #include "app/shell/LiteApp.h"
 #include "app/shell/Messaggi.h"
@@ -82,6 +83,7 @@ SDIDecFrame::SDIDecFrame(liteApp& app, bool ripara)
     comandi_.add(CmSfondiZone, [this] { CmEditorZone(); });
     esterni_ = std::make_unique<ProgrammiEsterni>(app_, fotoAdvise_);
     esterni_->AggiungiComandi(comandi_);
+    AggiungiComandiImpostazioni(comandi_, [this] { return app_.Owner(); });
 }
 
 SDIDecFrame::~SDIDecFrame() = default;
@@ -118,6 +120,12 @@ bool SDIDecFrame::Chiusura()
     QTimer::singleShot(0, rinvii_.get(), [this] { indirizzo_.reset(); });
     app_.FineCiclo();
     return true;
+}
+
+bool SDIDecFrame::EseguiComando(int id) const
+{
+    if (AreaLavoro* area = app_.Area(); area && area->Comando(id)) return true;
+    return comandi_.execute(id);
 }
 
 bool SDIDecFrame::RistrutturaArchivi()

@@ -55,6 +55,8 @@ public:
     bool RistrutturaArchivi();
 
     const rtfedit::CommandTable& Comandi() const { return comandi_; }
+    // A command of the bars: the work area first, then the frame's table. False when nobody took it.
+    bool EseguiComando(int id) const;
     // True once the frame agreed to close.
     bool Chiuso() const { return chiuso_; }
     bool Ripara() const { return ripara_; }

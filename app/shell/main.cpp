@@ -2,6 +2,7 @@
 // interface over Qt, the windows of the program, then the entry point.
 #include "app/shell/OwlMain.h"
 #include "app/shell/ProgrammiEsterni.h"
+#include "app/shell/RisposteUi.h"
 #include "app/shell/views/Viste.h"
 #include "platform/ui/qt/ItalianTexts.h"
 #include "platform/ui/qt/QtUi.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     clinora::ui::installItalianTexts();
     clinora::ui::QtUi ui;
+    // Off unless the environment names a file of answers (a program started by a test).
+    const auto risposte = clinora::shell::UiRisposteDaAmbiente(ui);
     clinora::shell::InstallaViste();
     clinora::shell::InstallaCreaCollegamenti(clinora::shell::CreaCollegamentiEsterni);
     return clinora::shell::OwlMain(std::vector<std::string>(argv, argv + argc));

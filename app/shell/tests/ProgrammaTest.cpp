@@ -3,9 +3,12 @@
 // window itself, built offscreen in this process: its bars, status bar, Italian buttons and a
 // screenshot kept with the test run.
 #include "app/shell/BarraMessaggi.h"
+#include "app/shell/Password.h"
+#include "app/shell/RisposteUi.h"
 #include "app/shell/tests/ShellFixture.h"
 #include "app/shell/views/FrameView.h"
 #include "app/shell/views/Viste.h"
+#include "platform/password/Password.h"
 #include "platform/process/Process.h"
 #include "platform/ui/qt/ItalianTexts.h"
 #include "platform/ui/qt/QtUi.h"
@@ -16,6 +19,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolBar>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace clinora::shell::test {
 namespace {
@@ -138,6 +144,107 @@ TEST_F(ProgrammaTest, StartedSeveralTimesAtOnceOnlyOneRuns)
             EXPECT_TRUE(p.wait(30s));
         }
     }
+}
+
+// The started program's prompts answered through a pipe of the test's own (the typed texts never touch
+// the disk); the pipe stays open on this side until the program has read it.
+class Risposte
+{
+public:
+    explicit Risposte(const fs::path& pipe) : env_(kVariabileRisposte, pipe.string())
+    {
+        EXPECT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        fd_ = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_GE(fd_, 0);
+    }
+    ~Risposte() { ::close(fd_); }
+    void scrivi(std::string_view righe) const
+    {
+        EXPECT_EQ(::write(fd_, righe.data(), righe.size()), static_cast<ssize_t>(righe.size()));
+    }
+    // True when the program took every line.
+    bool lette() const
+    {
+        char c;
+        return ::read(fd_, &c, 1) < 0 && errno == EAGAIN;
+    }
+
+private:
+    clinora::test::ScopedEnv env_;
+    int fd_ = -1;
+};
+
+TEST_F(ProgrammaTest, WrongPasswordEndsTheStartedProgramWithoutAWindowAndTheChangedOneOpensIt)
+{
+    // The general password changed here, in this process, over a legacy plain one of 15 characters.
+    ASSERT_TRUE(profile::IniFile(var() / "ordiva.ini").writeString("Password", "1", "VecchiaPassword"));
+    {
+        ui::ScriptedUi ui;
+        dbkit::IniziaFileIni(var().string());
+        ui.queueInput("VecchiaPassword").queueInput("Giusta").queueInput("Giusta");
+        EXPECT_TRUE(CambiaPassword({}, "1"));
+        dbkit::dropFileIni();
+    }
+    EXPECT_TRUE(password::isStoredForm(profile::IniFile(var() / "ordiva.ini").readString("Password", "1")));
+
+    {
+        const Risposte risposte(root_ / "risposte");
+        risposte.scrivi("VecchiaPassword\nok\n"); // the password, then the answer to "Password non corretta"
+        process::Process& p = avvia();
+        const auto fine = p.wait(30s);
+        ASSERT_TRUE(fine);
+        EXPECT_EQ(fine->code, 0);      // the refused start asks the loop to quit with 0
+        EXPECT_TRUE(risposte.lette()); // the prompt and the box were both shown
+        EXPECT_FALSE(ipc::findWindow(kClasseFrame));
+    }
+    {
+        // The stored form verifies in the started program: the frame comes up.
+        const Risposte risposte(root_ / "risposte-giuste");
+        risposte.scrivi("Giusta\n");
+        process::Process& p = avvia();
+        ASSERT_TRUE(ipctest::waitUntil([] { return ipc::findWindow(kClasseFrame).has_value(); }, 30s));
+        EXPECT_EQ(ipc::findWindow(kClasseFrame)->pid, p.pid());
+        EXPECT_TRUE(risposte.lette());
+        ASSERT_TRUE(ipc::requestClose(kClasseFrame));
+        const auto chiusa = p.wait(30s);
+        ASSERT_TRUE(chiusa);
+        EXPECT_EQ(chiusa->code, 0);
+    }
+}
+
+TEST(RisposteUiTest, AFileOthersCanReadIsRefused)
+{
+    const clinora::test::TempFolder cartella;
+    const fs::path file = cartella.path() / "risposte";
+    clinora::test::writeFile(file, "x\n");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+    const clinora::test::ScopedEnv env(kVariabileRisposte, file.string());
+    ui::ScriptedUi sotto;
+    EXPECT_EQ(UiRisposteDaAmbiente(sotto), nullptr);
+    fs::permissions(file, fs::perms::owner_read);
+    EXPECT_NE(UiRisposteDaAmbiente(sotto), nullptr);
+    const clinora::test::ScopedEnv spento(kVariabileRisposte, std::nullopt);
+    EXPECT_EQ(UiRisposteDaAmbiente(sotto), nullptr);
+}
+
+TEST(RisposteUiTest, TypedTextsAreNeverWrittenOut)
+{
+    const clinora::test::TempFolder cartella;
+    const fs::path file = cartella.path() / "risposte";
+    clinora::test::writeFile(file, "Segretissima\nannulla\n");
+    fs::permissions(file, fs::perms::owner_read);
+    const clinora::test::ScopedEnv env(kVariabileRisposte, file.string());
+    ui::ScriptedUi sotto;
+    const std::unique_ptr<UiRisposte> risposte = UiRisposteDaAmbiente(sotto);
+    ASSERT_NE(risposte, nullptr);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ui::current().inputText({"Password generale", "Password", "", true, {}}), "Segretissima");
+    EXPECT_EQ(ui::messageBox("Password non corretta", "", ui::Icon::Error, ui::Buttons::OkCancel),
+              ui::Answer::Cancel);
+    EXPECT_EQ(ui::current().inputText({}), std::nullopt); // the end of the file cancels
+    const std::string scritto = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(scritto.find("Password non corretta"), std::string::npos);
+    EXPECT_EQ(scritto.find("Segretissima"), std::string::npos);
 }
 
 class FinestraTest : public ShellFixture

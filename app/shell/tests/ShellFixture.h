@@ -13,6 +13,8 @@
 #include "app/shell/SDIDecFrame.h"
 #include "app/shell/Servizi.h"
 #include "core/DatabaseAn.h"
+#include "core/Globali.h"
+#include "core/PrezziStruct.h"
 #include "dbkit/MotoreDB.h"
 #include "platform/ipc/tests/IpcTestSupport.h"
 #include "platform/profile/IniFile.h"
@@ -101,6 +103,7 @@ struct RegistroArea
 {
     int chiusure = 0; // CanClose asked
     std::vector<std::string> appuntamenti, badge;
+    std::vector<int> comandi;
     int ricariche = 0;
     std::vector<std::string> avvisiImmagini; // notices of the photo archive
     std::vector<int> programmiUtente;        // user programs run
@@ -125,6 +128,11 @@ public:
     {
         registro_->badge.emplace_back(b);
         return true;
+    }
+    bool Comando(int id) override
+    {
+        registro_->comandi.push_back(id);
+        return id < 1000; // the area's own commands in these tests
     }
     std::optional<std::string> SfondoGrafico() const override { return sfondo; }
     bool RicaricaZone() override
@@ -177,6 +185,8 @@ protected:
     void TearDown() override
     {
         app_.reset();
+        // The price summary points at this test's user interface, which goes with the test.
+        core::_PrezziStruct.reset();
         InstallaServizioAgenda({});
         InstallaServizioManutenzione({RistrutturaFileMinimo, nullptr});
         InstallaCreaCollegamenti({});

@@ -1,7 +1,9 @@
 // The main frame's window.
 #include "app/shell/views/FrameView.h"
 
+#include "app/shell/ComandiImpostazioni.h"
 #include "app/shell/SDIDecFrame.h"
+#include "app/shell/views/BarraQt.h"
 #include "app/shell/views/TastiEsterni.h"
 #include "platform/ui/qt/QtUi.h"
 
@@ -12,6 +14,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <array>
 
 namespace clinora::shell {
 
@@ -112,6 +115,42 @@ void FrameView::creaBarre(const OpzioniBarre& barre)
     if (barre.visualizza == 0)
         for (QToolBar* b : {barraStrumenti_, barraFile_, barraCatalogo_})
             b->setVisible(false);
+    const auto esegui = [this](int id) {
+        (void)frame_.EseguiComando(id);
+    }; // a command nobody takes does nothing
+    strumenti_ = std::make_unique<BarraQt>(barraStrumenti_, esegui);
+    file_ = std::make_unique<BarraQt>(barraFile_, esegui);
+    catalogo_ = std::make_unique<BarraQt>(barraCatalogo_, esegui);
+}
+
+BarraControllo* FrameView::Barra(QualeBarra quale)
+{
+    switch (quale) {
+    case QualeBarra::Strumenti:
+        return strumenti_.get();
+    case QualeBarra::File:
+        return file_.get();
+    case QualeBarra::Catalogo:
+        return catalogo_.get();
+    }
+    return nullptr;
+}
+
+void FrameView::DisponiBarre()
+{
+    // Taking a bar out hides it: each keeps the visibility it had.
+    const std::array<QToolBar*, 3> barre{barraStrumenti_, barraFile_, barraCatalogo_};
+    std::array<bool, 3> visibili{};
+    for (std::size_t i = 0; i < barre.size(); ++i) {
+        visibili[i] = barre[i]->isVisibleTo(this);
+        removeToolBar(barre[i]);
+    }
+    addToolBar(Qt::TopToolBarArea, barraStrumenti_);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, barraFile_);
+    addToolBar(Qt::TopToolBarArea, barraCatalogo_);
+    for (std::size_t i = 0; i < barre.size(); ++i)
+        barre[i]->setVisible(visibili[i]);
 }
 
 void FrameView::creaBarraStato()
@@ -143,7 +182,19 @@ void FrameView::creaMenu()
     voce(file, QStringLiteral("&Esci"), SDIDecFrame::CmEsci);
     QMenu* impostazioni = menuBar()->addMenu(QStringLiteral("Impostazioni &generali"));
     voce(impostazioni, QStringLiteral("&Sfondi grafici e zone sensibili"), SDIDecFrame::CmSfondiZone);
-    for (QMenu* m : {file, impostazioni})
+    voce(impostazioni, QStringLiteral("M&ultiutenza e sistema"), CmMultiutenzaSistema);
+    QMenu* password = impostazioni->addMenu(QStringLiteral("Password"));
+    const char* voci[] = {"&Generale",
+                          "&Riepiloghi, statistiche",
+                          "&Cartelle contabili e preventivi",
+                          "Operazioni sulle Cartelle &storiche",
+                          "&Anamnesi",
+                          "&Manutenzione dati"};
+    for (std::size_t i = 0; i < kComandiPassword.size(); ++i)
+        voce(password, QString::fromUtf8(voci[i]), kComandiPassword[i].first);
+    QMenu* aiuto = menuBar()->addMenu(QStringLiteral("&?"));
+    voce(aiuto, QStringLiteral("&Informazioni su Clinora..."), CmInformazioni);
+    for (QMenu* m : {file, impostazioni, password, aiuto})
         connect(m, &QMenu::aboutToShow, this, [this, m] {
             for (QAction* a : m->actions())
                 if (const auto s = frame_.Comandi().state(a->data().toInt())) a->setEnabled(s->enabled);

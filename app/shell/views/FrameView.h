@@ -9,11 +9,15 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+
 class QLabel;
 class QToolBar;
 class QVBoxLayout;
 
 namespace clinora::shell {
+
+class BarraQt;
 
 class FrameView final : public QMainWindow, public FinestraPrincipale
 {
@@ -40,6 +44,8 @@ public:
     void ImpostaPosizione(const PosizioneFinestra& posizione) override;
     void Chiudi() override;
     std::unique_ptr<core::TListBox> FinestraRistruttura() override;
+    BarraControllo* Barra(QualeBarra quale) override;
+    void DisponiBarre() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -53,6 +59,7 @@ private:
     QToolBar* barraStrumenti_ = nullptr;
     QToolBar* barraFile_ = nullptr;
     QToolBar* barraCatalogo_ = nullptr;
+    std::unique_ptr<BarraQt> strumenti_, file_, catalogo_;
     QLabel* testo1_ = nullptr;
     QLabel* testo2_ = nullptr;
     QWidget* centro_ = nullptr;

@@ -1,15 +1,19 @@
-// The desktop: the work area that stands in whenever no work window is open. Here it is a plain
-// surface in the desktop colour; its background picture, logo and buttons come with the desktop's own
-// settings.
+// The desktop: the work area that stands in whenever no work window is open. It paints its background
+// picture ([Desktop] "Sfondo") stretched over its whole area, carries the optional logo at its
+// bottom-left corner, and a right click opens the settings sheet where the picture is chosen.
 #pragma once
 
 #include "app/shell/AreaLavoro.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class QWidget;
 
 namespace clinora::shell {
+
+class DesktopWidget;
 
 class TImageDesktop final : public AreaLavoro
 {
@@ -20,8 +24,14 @@ public:
     TipoArea Tipo() const override { return TipoArea::Desktop; }
     ui::Owner Finestra() const override;
 
+    // Replaces the background (none, or a file that cannot be read: no picture) and repaints.
+    void ImpostaSfondo(const std::optional<std::string>& percorso);
+    bool HaSfondo() const;
+    // The right click: the sheet "Impostazioni" with its page "Sfondo".
+    void Impostazioni();
+
 private:
-    std::unique_ptr<QWidget> finestra_;
+    std::unique_ptr<DesktopWidget> finestra_;
 };
 
 } // namespace clinora::shell
