@@ -8,10 +8,12 @@
 #include "app/shell/tests/ShellFixture.h"
 #include "app/shell/views/FrameView.h"
 #include "app/shell/views/Viste.h"
+#include "platform/engine/Paradox.h"
 #include "platform/password/Password.h"
 #include "platform/process/Process.h"
 #include "platform/ui/qt/ItalianTexts.h"
 #include "platform/ui/qt/QtUi.h"
+#include "tests/support/OldWorkstation.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -62,11 +64,12 @@ protected:
     }
 
     fs::path var() const { return root_ / "var"; }
-    process::Process& avvia()
+    process::Process& avvia() { return avviaIn(var()); }
+    process::Process& avviaIn(const fs::path& cartella)
     {
         process::Command c;
         c.arguments = {CLINORA_PROGRAMMA};
-        c.folder = var();
+        c.folder = cartella;
         avviati_.push_back(process::Process::start(c));
         return avviati_.back();
     }
@@ -210,6 +213,56 @@ TEST_F(ProgrammaTest, WrongPasswordEndsTheStartedProgramWithoutAWindowAndTheChan
         ASSERT_TRUE(chiusa);
         EXPECT_EQ(chiusa->code, 0);
     }
+}
+
+// The C:\CLINORA folder of an old workstation, copied to the home folder (drive C: here): prepared as
+// `make run` prepares its folder, the program opens its tables of the old engine at start, converted,
+// the originals kept, and shows its frame; the preparer adds only the lock folder.
+TEST_F(ProgrammaTest, AFolderCopiedFromAnOldWorkstationOpensAsItIs)
+{
+    const fs::path casa = root_ / "casa";
+    const clinora::test::OldWorkstation vecchia = clinora::test::writeOldWorkstation(casa);
+    const fs::path cartella = casa / "CLINORA";
+    clinora::test::writeFile(cartella / "ordiva.ini", vecchia.impostazioni);
+    const clinora::test::ScopedEnv home("HOME", casa.string());
+    const clinora::test::ScopedEnv configurazione("CLINORA_ENGINE_CONFIG",
+                                                  (cartella / "engine.cfg").string());
+
+    process::Command c;
+    c.arguments = {CLINORA_PREPARA, cartella.string()};
+    process::Process prepara = process::Process::start(c);
+    const auto preparata = prepara.wait(60s);
+    ASSERT_TRUE(preparata);
+    ASSERT_EQ(preparata->code, 0);
+    std::vector<std::string> voci;
+    for (const auto& e : fs::directory_iterator(cartella))
+        voci.push_back(e.path().filename().string());
+    std::sort(voci.begin(), voci.end());
+    EXPECT_EQ(voci, (std::vector<std::string>{"CODICI", "DATI", "engine.cfg", "lock", "ordiva.ini"}));
+
+    // The user is told, for the price list and for the archive, what was converted and where the
+    // originals are: two boxes answered, then the frame comes up with the tables open.
+    const Risposte risposte(root_ / "risposte");
+    risposte.scrivi("ok\nok\n");
+    process::Process& programma = avviaIn(cartella);
+    ASSERT_TRUE(ipctest::waitUntil([] { return ipc::findWindow(kClasseFrame).has_value(); }, 30s));
+    EXPECT_EQ(ipc::findWindow(kClasseFrame)->pid, programma.pid());
+    EXPECT_TRUE(risposte.lette());
+    const fs::path dati = cartella / "DATI";
+    const std::vector<fs::path> tabelle = {dati / "ROSSI.DB", dati / "CLINICA" / "ROSSI.DB",
+                                           dati / "CARTELLE" / "ROSSI.DB", dati / "CONTAB" / "ROSSI.DB",
+                                           cartella / "CODICI" / "STANDARD.DB"};
+    ASSERT_TRUE(ipctest::waitUntil(
+        [&] {
+            const std::vector<fs::path> file = fileAperti(programma.pid());
+            return std::all_of(tabelle.begin(), tabelle.end(),
+                               [&](const fs::path& t) { return aperto(file, t); });
+        },
+        30s));
+    for (const fs::path& originale : {dati / ".old" / "ROSSI.DB", dati / "CARTELLE" / ".old" / "ROSSI.MB",
+                                      cartella / "CODICI" / ".old" / "STANDARD.DB"})
+        EXPECT_TRUE(fs::exists(originale)) << originale;
+    EXPECT_FALSE(engine::isOldTable((dati / "ROSSI.DB").string()));
 }
 
 TEST(RisposteUiTest, AFileOthersCanReadIsRefused)
