@@ -24,7 +24,7 @@ QString cleanLine(QString line)
 {
     for (QChar& c : line) {
         const char16_t u = c.unicode();
-        if ((u < 0x20 && u != u'\t') || u == QChar::ObjectReplacementCharacter || u == u'\u2029')
+        if ((u < 0x20 && u != u'\t') || u == 0x7F || u == QChar::ObjectReplacementCharacter || u == u'\u2029')
             c = QChar(u'\uFFFD');
     }
     return line;

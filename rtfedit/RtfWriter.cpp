@@ -81,7 +81,7 @@ void appendText(std::string& out, const QString& text)
             out += "\\tab ";
         } else if (c == u'\u2028') {
             out += "\\line ";
-        } else if (c < 0x20 || c == QChar::ObjectReplacementCharacter || c == u'\u2029') {
+        } else if (c < 0x20 || c == 0x7F || c == QChar::ObjectReplacementCharacter || c == u'\u2029') {
             // Structure characters of the document, not text.
         } else if (c < 0x80) {
             out.push_back(static_cast<char>(c));
