@@ -1,5 +1,6 @@
 // Clinora: the main program. The application object of the toolkit, Qt's texts in Italian, the user
 // interface over Qt, the windows of the program, then the entry point.
+#include "app/folder/views/VisteCartelle.h"
 #include "app/shell/OwlMain.h"
 #include "app/shell/views/Viste.h"
 #include "platform/ui/qt/ItalianTexts.h"
@@ -18,5 +19,6 @@ int main(int argc, char** argv)
     clinora::ui::installItalianTexts();
     clinora::ui::QtUi ui;
     clinora::shell::InstallaViste();
+    clinora::folder::InstallaVisteCartelle();
     return clinora::shell::OwlMain(std::vector<std::string>(argv, argv + argc));
 }

@@ -9,7 +9,10 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <vector>
+
 class QLabel;
+class QMenu;
 class QToolBar;
 class QVBoxLayout;
 
@@ -48,6 +51,7 @@ private:
     void creaMenu();
     void creaBarre(const OpzioniBarre& barre);
     void creaBarraStato();
+    void unisciMenu(AreaLavoro& area);
 
     SDIDecFrame& frame_;
     QToolBar* barraStrumenti_ = nullptr;
@@ -58,6 +62,8 @@ private:
     QWidget* centro_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     QPointer<QWidget> client_;
+    // The menus the client area merged into the menu bar (removed when the client changes).
+    std::vector<QMenu*> menuArea_;
     // The placement as it was last set or read, for what the window cannot tell (flags, the minimised
     // and maximised positions).
     PosizioneFinestra posizione_;
