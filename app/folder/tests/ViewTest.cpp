@@ -4,6 +4,7 @@
 #include "app/folder/views/AgDlgView.h"
 #include "app/folder/views/LayWindowView.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -145,6 +146,25 @@ TEST_F(VistaFixture, UnTastoInUnDialogoAzzeraIlConteggio)
     QTest::keyClick(campo, Qt::Key_A);
     EXPECT_EQ(v->logica().Inattivita(), 0);
     d.hide();
+}
+
+TEST_F(VistaFixture, ShiftTabGiraFraNoteEAlberi)
+{
+    std::unique_ptr<LayWindowView> v = vista();
+    v->show();
+    QApplication::setActiveWindow(v.get());
+    QWidget* note = v->editorNote();
+    QWidget* daFare = v->pannello(Pannello::DaFare);
+    QWidget* fatte = v->pannello(Pannello::Fatte);
+    const auto shiftTab = [&](QWidget* da) {
+        da->setFocus();
+        QTest::keyClick(da, Qt::Key_Backtab, Qt::ShiftModifier);
+        return QApplication::focusWidget();
+    };
+    EXPECT_EQ(shiftTab(note), daFare);
+    EXPECT_EQ(shiftTab(daFare), fatte);
+    EXPECT_EQ(shiftTab(fatte), note);
+    EXPECT_EQ(shiftTab(v->pannello(Pannello::Operatori)), note);
 }
 
 TEST_F(VistaFixture, IlDialogoVaiAllaCartellaRiportaTimerEMinuti)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QSplitter>
@@ -149,6 +150,11 @@ QSplitter* LayWindowView::splitter(std::string_view chiave) const
     return i == splitter_.end() ? nullptr : i->second;
 }
 
+QWidget* LayWindowView::editorNote() const
+{
+    return note_;
+}
+
 bool LayWindowView::CanClose()
 {
     logica_->ChiudiPaziente();
@@ -244,13 +250,25 @@ void LayWindowView::Beep()
 
 bool LayWindowView::eventFilter(QObject* oggetto, QEvent* evento)
 {
+    auto* w = qobject_cast<QWidget*>(oggetto);
+    if (evento->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Backtab &&
+        w && (w == this || isAncestorOf(w)) && note_) {
+        // Shift+Tab goes round the panes: notes, to-do tree, done tree, notes again.
+        logica_->Attivita();
+        if (w == note_ || note_->isAncestorOf(w)) {
+            if (daFare_) daFare_->setFocus(Qt::BacktabFocusReason);
+        } else if (w == daFare_ && fatte_) {
+            fatte_->setFocus(Qt::BacktabFocusReason);
+        } else {
+            note_->setFocus(Qt::BacktabFocusReason);
+        }
+        return true;
+    }
     switch (evento->type()) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
-        if (auto* w = qobject_cast<QWidget*>(oggetto);
-            w && (w == this || isAncestorOf(w) || QApplication::activeModalWidget()))
-            logica_->Attivita();
+        if (w && (w == this || isAncestorOf(w) || QApplication::activeModalWidget())) logica_->Attivita();
         break;
     default:
         break;

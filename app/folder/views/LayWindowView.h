@@ -1,8 +1,9 @@
 // The patient folder window: the work area "Cartelle Cliniche". Its panes (chart, registry heading,
 // operators list, notes "Diario clinico", the trees of treatments to do and done) are laid out in nested
 // splitters as TLayWindow's arrangement says, with the proportions of [DeskTop], which it writes back
-// when it goes. It forwards the frame's requests and menu to the logic, runs the idle timer, and counts
-// a key or click in itself or in any modal dialog as user activity.
+// when it goes. It forwards the frame's requests and menu to the logic, runs the idle timer, counts a
+// key or click in itself or in any modal dialog as user activity, and moves the focus round the notes
+// and the trees with Shift+Tab.
 #pragma once
 
 #include "app/folder/LayWindow.h"
@@ -34,6 +35,7 @@ public:
     // The splitter whose proportion has the [DeskTop] key `chiave`; null when none.
     QSplitter* splitter(std::string_view chiave) const;
     QTimer* timer() const { return timer_; }
+    QWidget* editorNote() const;
 
     // AreaLavoro
     shell::TipoArea Tipo() const override { return shell::TipoArea::Cartelle; }
