@@ -145,12 +145,16 @@ TEST_F(CartelleFixture, LaSecondaPostazioneLeggeSoltantoPoiBloccaQuandoLaPrimaCh
     suaCura->Rec.Descrizione = "Cambiata dalla prima";
     suaCura->SetAzione(core::Item::Modificato);
     const std::string suoDente = suaCura->Rec.Dente;
+    core::_AnStruct->Telefono = "011 123456"; // and its registry
+    ASSERT_TRUE(prima.Registro().SalvaAnagrafica(false));
     ASSERT_TRUE(prima.Comandi().execute(cmd::ChiudiPaziente));
     EXPECT_EQ(descrizione(*a(archivio_).CursoreClinica, kDeRossi, suoDente), "Cambiata dalla prima");
 
     // The lock brings the chart as the first left it (the read-only copy is not kept).
     seconda.BloccaPaziente();
     EXPECT_TRUE(seconda.LockTenuto());
+    EXPECT_EQ(seconda.Contesto().an->Telefono, "011 123456");
+    EXPECT_NE(seconda.RecordCartella.RigaPaziente.find("011 123456"), std::string::npos);
     EXPECT_TRUE(seconda.StatoComando(cmd::SalvaPaziente).enabled);
     bool trovata = false;
     for (const auto& d : seconda.Prestazioni().Denti())

@@ -148,6 +148,28 @@ TEST_F(VistaFixture, UnTastoInUnDialogoAzzeraIlConteggio)
     d.hide();
 }
 
+TEST_F(VistaFixture, GliAlberiSpentiERiaccesiTornanoConLePrestazioniDelPaziente)
+{
+    std::unique_ptr<LayWindowView> v = vista();
+    apri(v->logica(), "DE ROSSI", "MARIO", kDeRossi);
+    profile::IniFile u = utente();
+    u.writeString("DeskTop", "Caselle Terapie", "0");
+    v->AggiornaLayout();
+    EXPECT_EQ(v->pannello(Pannello::DaFare), nullptr);
+    EXPECT_EQ(v->splitter(kDistList), nullptr);
+    EXPECT_TRUE(v->logica().PazienteAperto());
+    u.writeString("DeskTop", "Caselle Terapie", "1");
+    v->AggiornaLayout();
+    auto* daFare = static_cast<QTreeWidget*>(v->pannello(Pannello::DaFare));
+    ASSERT_NE(daFare, nullptr);
+    EXPECT_EQ(daFare->topLevelItemCount(), 2);
+    EXPECT_FALSE(static_cast<QLabel*>(v->pannello(Pannello::Anagrafica))->text().isEmpty());
+    // Another layout number: the patient is saved and released before the window is built anew.
+    u.writeString("DeskTop", "Layout", "1");
+    v->AggiornaLayout();
+    EXPECT_FALSE(v->logica().PazienteAperto());
+}
+
 TEST_F(VistaFixture, ShiftTabGiraFraNoteEAlberi)
 {
     std::unique_ptr<LayWindowView> v = vista();

@@ -150,6 +150,31 @@ QSplitter* LayWindowView::splitter(std::string_view chiave) const
     return i == splitter_.end() ? nullptr : i->second;
 }
 
+void LayWindowView::AggiornaLayout()
+{
+    if (logica_->AggiornaLayout()) return;
+    logica_->CleanupWindow(*disposizione_);
+    QLayoutItem* radice = layout()->takeAt(0);
+    pannelli_.clear();
+    splitter_.clear();
+    anagrafica_ = nullptr;
+    operatori_ = nullptr;
+    note_ = nullptr;
+    daFare_ = fatte_ = nullptr;
+    grafico_ = nullptr;
+    if (radice) {
+        delete radice->widget(); // the notes editor goes; the notes document is the logic's
+        delete radice;
+    }
+    disposizione_ = logica_->DisponiPannelli();
+    layout()->addWidget(costruisci(*disposizione_));
+    RidisegnaAnagrafica();
+    RiempiAlberi();
+    AbilitaNote(noteAbilitate_);
+    if (logica_->PazienteAperto() && logica_->TieniOperatore == 0)
+        SelezionaOperatore(logica_->Contesto().an->Dottore);
+}
+
 QWidget* LayWindowView::editorNote() const
 {
     return note_;
@@ -199,6 +224,7 @@ void LayWindowView::RiempiAlberi()
 
 void LayWindowView::AbilitaNote(bool abilita)
 {
+    noteAbilitate_ = abilita;
     if (note_) note_->setReadOnly(!abilita);
 }
 

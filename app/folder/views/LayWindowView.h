@@ -36,6 +36,10 @@ public:
     QSplitter* splitter(std::string_view chiave) const;
     QTimer* timer() const { return timer_; }
     QWidget* editorNote() const;
+    // The display options changed: a new layout number closes the patient and has the frame build the
+    // window anew; otherwise the panes are built again as "Caselle Terapie" and "Caselle Operatori" now
+    // say, showing the open patient.
+    void AggiornaLayout();
 
     // AreaLavoro
     shell::TipoArea Tipo() const override { return shell::TipoArea::Cartelle; }
@@ -79,6 +83,7 @@ private:
     QTreeWidget* fatte_ = nullptr;
     QWidget* grafico_ = nullptr;
     QTimer* timer_ = nullptr;
+    bool noteAbilitate_ = true;
 };
 
 } // namespace clinora::folder
