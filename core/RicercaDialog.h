@@ -42,6 +42,8 @@ public:
 
     void setOwner(ui::Owner owner) { owner_ = owner; }
     TFileDB::Tipo tipo() const { return tipo_; }
+    // The window's caption ("Ricerca" unless the caller names its purpose).
+    std::string Caption = kCaption;
 
     // The open archives as listed ("-1- path"), all selected, and the total of the selected ones.
     void SetupWindow();

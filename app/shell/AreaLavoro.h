@@ -7,10 +7,12 @@
 #pragma once
 
 #include "platform/ui/Ui.h"
+#include "rtfedit/CommandTable.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace clinora::shell {
 
@@ -23,6 +25,19 @@ struct PazienteCorrente
     int cartella = 0;                // the folder shown, counted from 0
     std::string descrizioneCartella; // the folder's kind, " del " and its opening date
     std::string fileZone;            // the chart's current zone file; empty when it has none
+};
+
+// A menu the area merges into the frame's menu bar while it is the client: its items run through the
+// area's command table. An item with id 0 is a separator.
+struct VoceMenu
+{
+    std::string testo;
+    int id = 0;
+};
+struct MenuArea
+{
+    std::string titolo;
+    std::vector<VoceMenu> voci;
 };
 
 enum class TipoArea
@@ -54,6 +69,11 @@ public:
     virtual void CercaPaziente(std::string_view /*testoAppuntamento*/) {}
     // "RICERCACODICE": open the patient of a badge; the answer of the message.
     virtual bool RicercaCodice(std::string_view /*badge*/) { return false; }
+
+    // The menus merged into the frame's while the area is its client, and the table their items run
+    // through (null: none).
+    virtual std::vector<MenuArea> Menu() const { return {}; }
+    virtual const rtfedit::CommandTable* Comandi() const { return nullptr; }
 
     // The background picture of the clinical chart, when the area shows one (the zone editor opens it).
     virtual std::optional<std::string> SfondoGrafico() const { return std::nullopt; }

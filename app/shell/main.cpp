@@ -1,5 +1,6 @@
 // Clinora: the main program. The application object of the toolkit, Qt's texts in Italian, the user
 // interface over Qt, the windows of the program, then the entry point.
+#include "app/folder/views/VisteCartelle.h"
 #include "app/shell/OwlMain.h"
 #include "app/shell/ProgrammiEsterni.h"
 #include "app/shell/RisposteUi.h"
@@ -23,5 +24,6 @@ int main(int argc, char** argv)
     const auto risposte = clinora::shell::UiRisposteDaAmbiente(ui);
     clinora::shell::InstallaViste();
     clinora::shell::InstallaCreaCollegamenti(clinora::shell::CreaCollegamentiEsterni);
+    clinora::folder::InstallaVisteCartelle();
     return clinora::shell::OwlMain(std::vector<std::string>(argv, argv + argc));
 }

@@ -39,7 +39,7 @@ RicercaDialogView::RicercaDialogView(TRicercaDialog& logica, QWidget* parent)
       ok_(conId(new QPushButton("&OK", this), TRicercaDialog::IdOk)),
       annulla_(conId(new QPushButton("&Annulla", this), TRicercaDialog::IdAnnulla))
 {
-    setWindowTitle(TRicercaDialog::kCaption);
+    setWindowTitle(QString::fromStdString(logica.Caption));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     logica_.setOwner({this});
     cognome_->setMaxLength(static_cast<int>(kLarghezzaCognomeRicerca));

@@ -42,6 +42,26 @@ std::optional<ui::FileChoice> RecordingUi::saveFile(const ui::FileRequest& reque
     return choose(request);
 }
 
+std::optional<std::string> RecordingUi::inputText(const ui::InputRequest& request)
+{
+    inputRequests.push_back(request);
+    if (inputs.empty()) return std::nullopt;
+    std::optional<std::string> a = inputs.front();
+    inputs.pop_front();
+    return a;
+}
+
+void RecordingUi::setStatus(ui::StatusField field, std::string_view text)
+{
+    statusTexts[field] = std::string(text);
+}
+
+std::string RecordingUi::status(ui::StatusField field) const
+{
+    const auto i = statusTexts.find(field);
+    return i == statusTexts.end() ? std::string() : i->second;
+}
+
 std::optional<ui::FileChoice> RecordingUi::choose(const ui::FileRequest& request)
 {
     fileRequests.push_back(request);

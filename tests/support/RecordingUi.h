@@ -9,6 +9,8 @@
 
 #include <deque>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,11 +32,19 @@ public:
     ui::Answer messageBox(const ui::Box& box) override;
     std::optional<ui::FileChoice> openFile(const ui::FileRequest& request) override;
     std::optional<ui::FileChoice> saveFile(const ui::FileRequest& request) override;
+    // The input dialog answers from `inputs` (empty: cancelled) and keeps what it was asked.
+    std::optional<std::string> inputText(const ui::InputRequest& request) override;
+    // The status line keeps what it is given.
+    void setStatus(ui::StatusField field, std::string_view text) override;
+    std::string status(ui::StatusField field) const override;
 
     std::vector<ui::Box> boxes;                                     // every box shown, in order
     std::deque<std::filesystem::path> files;                        // answers of the file dialogs
     std::deque<std::vector<std::filesystem::path>> multipleChoices; // answered before `files`
     std::vector<ui::FileRequest> fileRequests;                      // what the file dialogs were asked
+    std::deque<std::optional<std::string>> inputs;                  // answers of the input dialog
+    std::vector<ui::InputRequest> inputRequests;                    // what the input dialog was asked
+    std::map<ui::StatusField, std::string> statusTexts;             // the status line's fields
 
 private:
     std::optional<ui::FileChoice> choose(const ui::FileRequest& request);

@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -92,7 +93,7 @@ FrameView::FrameView(SDIDecFrame& frame, const OpzioniBarre& barre) : frame_(fra
 
 FrameView::~FrameView()
 {
-    ImpostaClient(nullptr); // the work area owns its window
+    ImpostaClient(nullptr); // the work area owns its window and its command table
     if (auto* qtUi = dynamic_cast<ui::QtUi*>(&ui::current()))
         qtUi->setStatusWidgets(nullptr, nullptr, nullptr);
 }
@@ -208,6 +209,9 @@ ui::Owner FrameView::Owner() const
 
 void FrameView::ImpostaClient(AreaLavoro* area)
 {
+    for (QMenu* m : menuArea_)
+        delete m;
+    menuArea_.clear();
     if (client_) {
         layout_->removeWidget(client_);
         client_->hide();
@@ -221,6 +225,39 @@ void FrameView::ImpostaClient(AreaLavoro* area)
     layout_->addWidget(w);
     w->show();
     client_ = w;
+    unisciMenu(*area);
+}
+
+void FrameView::unisciMenu(AreaLavoro& area)
+{
+    const rtfedit::CommandTable* comandi = area.Comandi();
+    if (!comandi) return;
+    // After the frame's "File", as the old merge put the work area's groups.
+    const QList<QAction*> esistenti = menuBar()->actions();
+    QAction* prima = esistenti.size() > 1 ? esistenti.at(1) : nullptr;
+    for (const MenuArea& m : area.Menu()) {
+        auto* menu = new QMenu(QString::fromStdString(m.titolo), menuBar());
+        for (const VoceMenu& v : m.voci) {
+            if (v.id == 0) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* a = menu->addAction(QString::fromStdString(v.testo));
+            a->setData(v.id);
+            connect(a, &QAction::triggered, this, [comandi, id = v.id] { comandi->execute(id); });
+        }
+        connect(menu, &QMenu::aboutToShow, this, [menu, comandi] {
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator()) continue;
+                const auto s = comandi->state(a->data().toInt());
+                a->setEnabled(s && s->enabled);
+                a->setCheckable(s && s->check != rtfedit::Check::None);
+                a->setChecked(s && s->check == rtfedit::Check::Checked);
+            }
+        });
+        menuBar()->insertMenu(prima, menu);
+        menuArea_.push_back(menu);
+    }
 }
 
 void FrameView::ImpostaTitolo(const std::string& titolo)

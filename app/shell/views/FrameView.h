@@ -10,8 +10,10 @@
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 class QLabel;
+class QMenu;
 class QToolBar;
 class QVBoxLayout;
 
@@ -54,6 +56,7 @@ private:
     void creaMenu();
     void creaBarre(const OpzioniBarre& barre);
     void creaBarraStato();
+    void unisciMenu(AreaLavoro& area);
 
     SDIDecFrame& frame_;
     QToolBar* barraStrumenti_ = nullptr;
@@ -65,6 +68,8 @@ private:
     QWidget* centro_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     QPointer<QWidget> client_;
+    // The menus the client area merged into the menu bar (removed when the client changes).
+    std::vector<QMenu*> menuArea_;
     // The placement as it was last set or read, for what the window cannot tell (flags, the minimised
     // and maximised positions).
     PosizioneFinestra posizione_;

@@ -1,0 +1,60 @@
+// The folder window as the frame's work area: its menu merged into the frame's while it is the client.
+#include "app/folder/views/VisteCartelle.h"
+#include "app/shell/tests/ShellFixture.h"
+#include "app/shell/views/FrameView.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+namespace clinora::folder::test {
+
+namespace {
+
+QStringList titoli(QMenuBar* barra)
+{
+    QStringList t;
+    for (QAction* a : barra->actions())
+        t << a->text();
+    return t;
+}
+
+} // namespace
+
+class CartelleNelFrame : public shell::test::ShellFixture
+{
+};
+
+TEST_F(CartelleNelFrame, IlMenuDelleCartelleSiUnisceAQuelloDelFrameFinCheSonoIlClient)
+{
+    shell::finestre().frame = [](shell::SDIDecFrame& f, const shell::OpzioniBarre& b) {
+        return std::unique_ptr<shell::FinestraPrincipale>(std::make_unique<shell::FrameView>(f, b));
+    };
+    InstallaVisteCartelle();
+    avvia();
+    auto* frame = dynamic_cast<shell::FrameView*>(app_->Finestra());
+    ASSERT_NE(frame, nullptr);
+    const QStringList prima = titoli(frame->menuBar());
+    app_->CmCartelle();
+    ASSERT_NE(app_->Area(), nullptr);
+    EXPECT_EQ(app_->Area()->Tipo(), shell::TipoArea::Cartelle);
+    const QStringList conCartelle = titoli(frame->menuBar());
+    ASSERT_EQ(conCartelle.size(), prima.size() + 1);
+    EXPECT_EQ(conCartelle.at(1), "&Operazioni");
+    QMenu* operazioni = frame->menuBar()->actions().at(1)->menu();
+    ASSERT_NE(operazioni, nullptr);
+    emit operazioni->aboutToShow();
+    for (QAction* a : operazioni->actions()) {
+        if (a->text() == "Chi&udi Paziente") {
+            EXPECT_FALSE(a->isEnabled()); // no patient open
+        }
+        if (a->text() == "&Ricerca Paziente") {
+            EXPECT_TRUE(a->isEnabled()); // the standard archive is open
+        }
+    }
+    app_->CmCatalogo();
+    EXPECT_EQ(titoli(frame->menuBar()), prima);
+}
+
+} // namespace clinora::folder::test

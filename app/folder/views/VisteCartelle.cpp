@@ -1,0 +1,58 @@
+// The folder window's maker and dialog views.
+#include "app/folder/views/VisteCartelle.h"
+
+#include "app/folder/SchedaAnagrafica.h"
+#include "app/folder/views/AgDlgView.h"
+#include "app/folder/views/LayWindowView.h"
+#include "app/shell/Finestre.h"
+#include "app/shell/Programma.h"
+#include "core/Globali.h"
+#include "core/views/AnagraficaView.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+namespace clinora::folder {
+
+namespace {
+
+bool eseguiScheda(SchedaAnagrafica& s)
+{
+    auto* parent = static_cast<QWidget*>(s.paziente.owner().widget);
+    if (s.nuovo) {
+        core::AnagraficaView v(*s.nuovo, s.pagante, parent);
+        const bool ok = v.exec() == QDialog::Accepted;
+        s.codiceNuovo = v.codiceNuovo();
+        return ok;
+    }
+    if (!s.registro) return false;
+    core::AnagraficaView v(s.paziente, s.pagante, *s.registro, parent);
+    if (s.solaLettura)
+        for (QDialogButtonBox* b : v.findChildren<QDialogButtonBox*>())
+            if (QPushButton* ok = b->button(QDialogButtonBox::Ok)) ok->setEnabled(false);
+    return v.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+void InstallaVisteCartelle()
+{
+    ui::Dialogs& d = ui::dialogs();
+    d.add<TAgDlg>(&AgDlgView::esegui);
+    d.add<SchedaAnagrafica>(&eseguiScheda);
+    shell::finestre().cartelle = []() -> std::unique_ptr<shell::AreaLavoro> {
+        shell::StatoProgramma& p = shell::programma();
+        core::IniziaVariabiliGlobali();
+        ContestoCartelle c;
+        c.fileDB = &p.fileDB;
+        c.codici = &p.fileDBCod;
+        c.operatori = &p.operatori;
+        c.tipi = &p.tipiPrestazioni;
+        c.an = core::_AnStruct.get();
+        c.anF = core::_AnStructF.get();
+        return std::make_unique<LayWindowView>(std::move(c));
+    };
+}
+
+} // namespace clinora::folder

@@ -1,0 +1,392 @@
+// Opening a patient in the folder window's logic (TLayWindow::ApriPaziente from a search hit: the
+// registry row into the shared records, the patient's folders with the last one's notes and prices,
+// the chart entries of that folder, then the ledger of the folder read through the bound accessor),
+// on archives of 1,000 and 100,000 patients with one folder, 20 chart entries and 5 movements each,
+// against plain SQLite reading the same rows (every column) from the same table files with prepared
+// statements. A patient code is 16 bits, so 100,000 patients live in four archives of 25,000; the
+// patients opened are spread over all of them. The archives are generated once into a cache folder.
+//
+//   bench_folder [--data=FOLDER] [Google Benchmark flags]
+//
+// FOLDER defaults to "bench-data/folder" beside the program's folder. Figures are reported, never
+// judged: the summary at the end shows the time per patient and the ratio to plain SQLite.
+#include "app/folder/LayWindow.h"
+#include "bench/RegistryData.h"
+#include "bench/Support.h"
+#include "core/Globali.h"
+#include "platform/engine/Engine.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iostream>
+
+namespace fs = std::filesystem;
+using namespace clinora;
+namespace rc = engine::rc;
+
+namespace {
+
+constexpr const char* kStamp = "folder-open 1";
+constexpr std::int64_t kPerArchivio = 25'000;
+constexpr int kVoci = 20, kMovimenti = 5, kCampione = 100;
+
+[[noreturn]] void muori(const std::string& cosa)
+{
+    bench::dieWithEngineError("bench_folder", cosa);
+}
+
+struct Paziente
+{
+    core::TRicercaStruct rs;
+    short archivio = 0;
+};
+
+// One size of archive set: its files, the open archives and the patients that are opened in turn.
+struct Insieme
+{
+    std::int64_t pazienti = 0;
+    std::vector<std::string> percorsi;
+    std::unique_ptr<core::TFileDB> fileDB;
+    std::vector<Paziente> campione;
+};
+
+struct Stato
+{
+    fs::path data;
+    std::unique_ptr<engine::Session> sessione;
+    engine::Session* db = nullptr;
+    std::vector<Insieme> insiemi;
+};
+Stato* S = nullptr;
+
+void righeArchivio(const std::string& p, std::int64_t da, std::int64_t a, const bench::RegistryGenerator& gen)
+{
+    for (const char* sotto : {"", "clinica", "cartelle", "contab"}) {
+        std::error_code ec;
+        fs::remove(fs::path(p).parent_path() / sotto / fs::path(p).filename(), ec);
+    }
+    if (!core::CreaFileDB(p, S->db)) muori("creating " + p);
+    std::unique_ptr<engine::Cursor> an, cl, ca, co;
+    if (S->db->openTable(p, &an) ||
+        S->db->openTable(core::PercorsoTabella(p, dbkit::TblType::Clinica), &cl) ||
+        S->db->openTable(core::PercorsoTabella(p, dbkit::TblType::Cartelle), &ca) ||
+        S->db->openTable(core::PercorsoTabella(p, dbkit::TblType::Contabilita), &co))
+        muori("opening " + p);
+    engine::Transaction t(*S->db, {an.get(), cl.get(), ca.get(), co.get()});
+    engine::Record ra = an->makeRecord(), rl = cl->makeRecord(), rca = ca->makeRecord(),
+                   rco = co->makeRecord();
+    std::vector<engine::Value> valori;
+    for (std::int64_t i = da; i < a; ++i) {
+        const std::int64_t codice = 1 + i - da;
+        gen.row(i, &valori);
+        if (an->init(&ra)) muori("init");
+        for (std::size_t f = 0; f < valori.size() && f < static_cast<std::size_t>(ra.fieldCount()); ++f)
+            (void)ra.put(static_cast<int>(f + 1), valori[f]); // a value the layout refuses stays blank
+        if (ra.putInt(3, codice) || an->append(ra)) muori("append registry");
+        if (ca->init(&rca) || rca.putInt(1, codice) || rca.putInt(2, 0) || rca.putString(3, "Conservativa") ||
+            rca.putDouble(6, 1200) || ca->append(rca))
+            muori("append folder");
+        for (int v = 0; v < kVoci; ++v) {
+            if (cl->init(&rl) || rl.putInt(1, codice) || rl.putInt(2, 0) ||
+                rl.putString(3, std::to_string(11 + v % 8 + 10 * (v / 8 % 4))) || rl.putString(4, "OTT") ||
+                rl.putInt(6, 0) || rl.putString(7, "Otturazione semplice") || rl.putInt(8, v % 2) ||
+                rl.putDouble(9, 60) || rl.putString(11, "00") || rl.putString(21, "E") || cl->append(rl))
+                muori("append entry");
+        }
+        for (int m = 0; m < kMovimenti; ++m) {
+            if (co->init(&rco) || rco.putInt(1, codice) || rco.putInt(2, 0) || rco.putInt(4, 0) ||
+                rco.putDouble(7, 100) || rco.putString(33, "E") || co->append(rco))
+                muori("append movement");
+        }
+    }
+    if (t.commit()) muori("commit");
+}
+
+void prepara(Insieme& ins)
+{
+    const fs::path cartella = S->data / std::to_string(ins.pazienti);
+    fs::create_directories(cartella / "dati");
+    const std::int64_t archivi = (ins.pazienti + kPerArchivio - 1) / kPerArchivio;
+    for (std::int64_t k = 0; k < archivi; ++k)
+        ins.percorsi.push_back(
+            fs::absolute(cartella / "dati" / ("ARCH" + std::to_string(k + 1) + ".db")).string());
+    const fs::path stamp = cartella / "stamp.txt";
+    std::string letto;
+    if (std::ifstream in(stamp); in) std::getline(in, letto);
+    bool pronti = letto == kStamp;
+    for (const auto& p : ins.percorsi)
+        pronti = pronti && fs::exists(p);
+    const bench::RegistryGenerator gen;
+    if (!pronti) {
+        std::cerr << "bench_folder: generating " << ins.pazienti << " patients...\n";
+        for (std::int64_t k = 0; k < archivi; ++k)
+            righeArchivio(ins.percorsi[static_cast<std::size_t>(k)], ins.pazienti * k / archivi,
+                          ins.pazienti * (k + 1) / archivi, gen);
+        std::ofstream(stamp) << kStamp << "\n";
+    }
+    ins.fileDB = std::make_unique<core::TFileDB>(&S->db);
+    for (const auto& p : ins.percorsi)
+        if (!ins.fileDB->AggiungiFileDB(p)) muori("opening archive " + p);
+    for (int j = 0; j < kCampione; ++j) {
+        const std::int64_t i = (ins.pazienti * j + ins.pazienti / 2) / kCampione;
+        const std::int64_t k = i * archivi / ins.pazienti;
+        const bench::RegistryKey chiave = gen.key(i);
+        Paziente p;
+        p.rs.Cognome = chiave.cognome;
+        p.rs.Nome = chiave.nome;
+        p.rs.Codice = static_cast<std::int16_t>(1 + i - ins.pazienti * k / archivi);
+        p.archivio = static_cast<short>(k);
+        ins.campione.push_back(p);
+    }
+}
+
+// ---- The folder window's logic ----
+
+struct Finestra
+{
+    core::TAnStruct an;
+    core::TAnStructFiscale anF;
+    std::unique_ptr<folder::TLayWindow> w;
+    std::size_t prossimo = 0;
+
+    explicit Finestra(Insieme& ins)
+    {
+        folder::ContestoCartelle c;
+        c.fileDB = ins.fileDB.get();
+        c.an = &an;
+        c.anF = &anF;
+        w = std::make_unique<folder::TLayWindow>(c);
+    }
+    // Opens the next patient of the sample; the rows it read.
+    std::size_t apri(const Insieme& ins)
+    {
+        const Paziente& p = ins.campione[prossimo++ % ins.campione.size()];
+        if (!w->ApriPaziente(p.rs, p.archivio)) muori("ApriPaziente");
+        std::size_t n = w->Prestazioni().size() + w->ElencoCartelle().Righe().size() + an.Cognome.size();
+        core::DatabaseContab& contab = w->Contab();
+        if (contab.Cerca()) {
+            core::TContabRec rec;
+            while (contab.IsCliente(&rec))
+                ++n;
+        }
+        return n;
+    }
+};
+
+// ---- Plain SQLite on the same files ----
+
+struct Raw
+{
+    struct Archivio
+    {
+        std::vector<sqlite3*> db;
+        sqlite3_stmt *an = nullptr, *cartelle = nullptr, *clinica = nullptr, *contab = nullptr;
+    };
+    std::vector<Archivio> archivi;
+    std::size_t prossimo = 0;
+
+    static sqlite3_stmt* prepara(sqlite3* h, const char* q)
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v3(h, q, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+            muori(std::string("prepare: ") + sqlite3_errmsg(h));
+        return s;
+    }
+    explicit Raw(const Insieme& ins)
+    {
+        for (const auto& p : ins.percorsi) {
+            Archivio a;
+            for (const std::string& f : {p, core::PercorsoTabella(p, dbkit::TblType::Cartelle),
+                                         core::PercorsoTabella(p, dbkit::TblType::Clinica),
+                                         core::PercorsoTabella(p, dbkit::TblType::Contabilita)}) {
+                sqlite3* h = nullptr;
+                if (sqlite3_open_v2(f.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+                    muori("sqlite " + f);
+                a.db.push_back(h);
+            }
+            a.an = prepara(a.db[0],
+                           "SELECT * FROM data WHERE Cognome = ?1 AND Nome = ?2 AND \"Codice Cliente\" = ?3");
+            a.cartelle = prepara(
+                a.db[1], "SELECT * FROM data WHERE \"Codice Cliente\" = ?1 ORDER BY \"Numero Cartella\"");
+            a.clinica = prepara(
+                a.db[2], "SELECT * FROM data WHERE \"Codice Cliente\" = ?1 AND \"Numero Cartella\" = ?2");
+            a.contab = prepara(
+                a.db[3], "SELECT * FROM data WHERE \"Codice Cliente\" = ?1 AND \"Numero Cartella\" = ?2");
+            archivi.push_back(a);
+        }
+    }
+    ~Raw()
+    {
+        for (Archivio& a : archivi) {
+            for (sqlite3_stmt* s : {a.an, a.cartelle, a.clinica, a.contab})
+                sqlite3_finalize(s);
+            for (sqlite3* h : a.db)
+                sqlite3_close(h);
+        }
+    }
+    // Every column of every row, as the window's records take them.
+    static std::size_t leggi(sqlite3_stmt* s)
+    {
+        std::size_t n = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            ++n;
+            for (int c = 0; c < sqlite3_column_count(s); ++c)
+                switch (sqlite3_column_type(s, c)) {
+                case SQLITE_INTEGER:
+                    n += static_cast<std::size_t>(sqlite3_column_int64(s, c) & 1);
+                    break;
+                case SQLITE_FLOAT:
+                    n += sqlite3_column_double(s, c) > 0;
+                    break;
+                case SQLITE_TEXT:
+                    n += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c))).size() & 1;
+                    break;
+                case SQLITE_BLOB:
+                    n += static_cast<std::size_t>(sqlite3_column_bytes(s, c)) & 1;
+                    break;
+                default:
+                    break;
+                }
+        }
+        sqlite3_reset(s);
+        return n;
+    }
+    std::size_t apri(const Insieme& ins)
+    {
+        const Paziente& p = ins.campione[prossimo++ % ins.campione.size()];
+        Archivio& a = archivi[static_cast<std::size_t>(p.archivio)];
+        sqlite3_bind_text(a.an, 1, p.rs.Cognome.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(a.an, 2, p.rs.Nome.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_int(a.an, 3, p.rs.Codice);
+        std::size_t n = leggi(a.an);
+        sqlite3_bind_int(a.cartelle, 1, p.rs.Codice);
+        n += leggi(a.cartelle);
+        for (sqlite3_stmt* s : {a.clinica, a.contab}) {
+            sqlite3_bind_int(s, 1, p.rs.Codice);
+            sqlite3_bind_int(s, 2, 0);
+            n += leggi(s);
+        }
+        return n;
+    }
+};
+
+void BM_Cartella(benchmark::State& state)
+{
+    Insieme& ins = S->insiemi[static_cast<std::size_t>(state.range(0))];
+    Finestra f(ins);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.apri(ins));
+    state.counters["patients"] = static_cast<double>(ins.pazienti);
+}
+
+void BM_Sqlite(benchmark::State& state)
+{
+    Insieme& ins = S->insiemi[static_cast<std::size_t>(state.range(0))];
+    Raw raw(ins);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(raw.apri(ins));
+    state.counters["patients"] = static_cast<double>(ins.pazienti);
+}
+
+double us(const std::function<void()>& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qargc = 1;
+    QGuiApplication app(qargc, argv); // the notes are rich-text documents
+    Stato stato;
+    S = &stato;
+    stato.data = bench::programFolder().parent_path() / "bench-data" / "folder";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--data=", 0) == 0) stato.data = a.substr(7);
+    }
+    benchmark::Initialize(&argc, argv);
+    std::error_code ec;
+    fs::create_directories(stato.data / "private", ec);
+    if (engine::Engine::open()) muori("engine");
+    engine::SessionOptions o;
+    o.lockFolder = o.privateFolder = stato.data / "private";
+    o.user = "bench";
+    engine::Result r = rc::Ok;
+    stato.sessione = engine::Session::start(o, &r);
+    if (!stato.sessione || stato.sessione->openDatabase()) muori("session");
+    stato.db = stato.sessione.get();
+    core::IniziaVariabiliGlobali();
+    for (std::int64_t n : {1'000, 100'000}) {
+        Insieme ins;
+        ins.pazienti = n;
+        stato.insiemi.push_back(std::move(ins));
+        prepara(stato.insiemi.back());
+    }
+    // Both sides must read the same patients, or the comparison means nothing.
+    for (Insieme& ins : stato.insiemi) {
+        Finestra f(ins);
+        f.apri(ins);
+        if (f.w->Prestazioni().size() != static_cast<std::size_t>(kVoci) ||
+            f.an.Cognome != ins.campione[0].rs.Cognome)
+            muori("the folder window did not open the sample's first patient with its entries");
+    }
+    for (int k = 0; k < 2; ++k) {
+        const std::string nome = std::to_string(stato.insiemi[static_cast<std::size_t>(k)].pazienti);
+        benchmark::RegisterBenchmark(("folder/open_patient/" + nome).c_str(), BM_Cartella)
+            ->Arg(k)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("sqlite/open_patient/" + nome).c_str(), BM_Sqlite)
+            ->Arg(k)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+
+    // Rounds of the two taken in turn, so that a busy moment of the machine weighs on both.
+    std::cout << "\nbench_folder summary (median of rounds of " << kCampione << " patients, one folder, "
+              << kVoci << " chart entries, " << kMovimenti << " movements each)\n";
+    double primo = 0;
+    for (Insieme& ins : stato.insiemi) {
+        Finestra f(ins);
+        Raw raw(ins);
+        std::vector<double> tc, ts;
+        for (int giro = 0; giro < 21; ++giro) {
+            ts.push_back(us([&] {
+                             for (int j = 0; j < kCampione; ++j)
+                                 benchmark::DoNotOptimize(raw.apri(ins));
+                         }) /
+                         kCampione);
+            tc.push_back(us([&] {
+                             for (int j = 0; j < kCampione; ++j)
+                                 benchmark::DoNotOptimize(f.apri(ins));
+                         }) /
+                         kCampione);
+        }
+        const double c = mediana(tc), s = mediana(ts);
+        if (primo == 0) primo = c;
+        std::printf(
+            "  %7lld patients: folder window %8.1f us, plain SQLite %8.1f us, ratio %.2fx (goal <= 2x); "
+            "%.2fx the time on 1,000\n",
+            static_cast<long long>(ins.pazienti), c, s, c / s, c / primo);
+    }
+    stato.insiemi.clear();
+    stato.sessione.reset();
+    engine::Engine::close();
+    return 0;
+}
