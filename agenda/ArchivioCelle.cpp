@@ -48,4 +48,9 @@ std::optional<BloccoAppuntamento> ArchivioAgende::CopiaInMemoria(int i, std::str
     return agende_.CopiaInMemoria(i, data, ora);
 }
 
+bool ArchivioAgende::Cerca(const TAppuntamentoRec& cosa, ElencoRicerca* risultati, bool daOggi)
+{
+    return agende_.Cerca(cosa, risultati, daOggi);
+}
+
 } // namespace clinora::agenda

@@ -3,6 +3,8 @@
 // their own.
 #pragma once
 
+#include "agenda/RisultatoRicerca.h"
+
 #include "agenda/AppuntamentoRec.h"
 
 #include <cstdint>
@@ -30,6 +32,8 @@ public:
     virtual bool CambiaColore(int i, std::int32_t colore, std::string_view data, std::string_view ora) = 0;
     virtual std::optional<BloccoAppuntamento> CopiaInMemoria(int i, std::string_view data,
                                                              std::string_view ora) = 0;
+    // The appointments like `cosa` (TFileDBAg::Cerca) into `risultati`.
+    virtual bool Cerca(const TAppuntamentoRec& cosa, ElencoRicerca* risultati, bool daOggi) = 0;
 };
 
 // The store over the book's agendas.
@@ -46,6 +50,7 @@ public:
     bool CambiaColore(int i, std::int32_t colore, std::string_view data, std::string_view ora) override;
     std::optional<BloccoAppuntamento> CopiaInMemoria(int i, std::string_view data,
                                                      std::string_view ora) override;
+    bool Cerca(const TAppuntamentoRec& cosa, ElencoRicerca* risultati, bool daOggi) override;
 
 private:
     TFileDBAg& agende_;

@@ -314,6 +314,23 @@ template <class T> std::string TArrayCella<T>::BadgeCorrente() const
     }
 }
 
+template <class T> void TArrayCella<T>::CercaUguali(ElencoRicerca* risultati, bool daOggi)
+{
+    // A month cell holds no text to search by.
+    if constexpr (std::is_same_v<T, Cella>) {
+        const T* c = CellaCorrente();
+        if (c == nullptr || c->rec.Testo.empty() || archivio_ == nullptr) return;
+        TAppuntamentoRec cosa;
+        DataOraCorrente(&cosa);
+        cosa.Testo = c->rec.Testo;
+        cosa.Badge = c->rec.Badge;
+        (void)archivio_->Cerca(cosa, risultati, daOggi); // a refused date was told by the search
+    } else {
+        (void)risultati;
+        (void)daOggi;
+    }
+}
+
 template <class T> void TArrayCella<T>::Svuota()
 {
     T* c = CellaCorrente();

@@ -82,6 +82,13 @@ public:
     virtual std::string BadgeCorrente() const = 0;
     // Empties the current cell's appointment; date, time and marks stay.
     virtual void Svuota() = 0;
+    // The appointments like the current one (its date and time, text and badge) into `risultati`,
+    // searched from its date or from today; nothing for an empty cell or a month cell.
+    virtual void CercaUguali(ElencoRicerca* risultati, bool daOggi)
+    {
+        (void)risultati;
+        (void)daOggi;
+    }
 
     int Righe() const { return righe_ != nullptr && *righe_ > 0 ? *righe_ : 1; }
     int Tipo() const { return tipo_; }
@@ -124,6 +131,7 @@ public:
     std::string Testo() const override;
     std::string BadgeCorrente() const override;
     void Svuota() override;
+    void CercaUguali(ElencoRicerca* risultati, bool daOggi) override;
 
     // Paints rows [da, da + n) of columns [c0, c1) from `first` (row `da` of column c0), each cell
     // with the kind `tipo`, the cursor mark on the current cell.

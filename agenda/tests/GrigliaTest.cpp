@@ -82,8 +82,17 @@ public:
         return ScriviBlocco(r, nota);
     }
 
+    bool Cerca(const TAppuntamentoRec& cosa, ElencoRicerca*, bool daOggi) override
+    {
+        cercati.push_back(cosa);
+        daOggiChiesto = daOggi;
+        return true;
+    }
+
     bool aperto = true;
     bool colora = true;
+    std::vector<TAppuntamentoRec> cercati;
+    bool daOggiChiesto = false;
     std::string nota;
     std::map<std::pair<int, int>, std::string> maschere;
     std::vector<std::string> periodi;
@@ -366,6 +375,36 @@ TEST_F(GrigliaTest, BlocksOfTheClipboardRoundTrip)
     codaErrata[328] = 'X';
     EXPECT_FALSE(LeggiBlocco(codaMonca));
     EXPECT_FALSE(LeggiBlocco(codaErrata));
+}
+
+// The search for the appointments like the current one: by its date and time, text and badge; an
+// empty cell and a month cell search nothing.
+TEST_F(GrigliaTest, SearchingLikeTheCurrentAppointment)
+{
+    archivio_.aggiungi(0, "12/03/2001", "08:00", "Rossi");
+    settimana({1, 1, 1, 1, 1, 0, 0}, TData::fromDayMonthYear(12, 3, 2001));
+    TAppuntamentoRec conBadge;
+    conBadge.Testo = "Rossi";
+    conBadge.Badge = "AB12";
+    grigliaSett_.ImpostaCorrente(conBadge);
+    ElencoRicerca risultati;
+    grigliaSett_.CercaUguali(&risultati, true);
+    ASSERT_EQ(archivio_.cercati.size(), 1u);
+    EXPECT_EQ(archivio_.cercati[0].Data, "12/03/2001");
+    EXPECT_EQ(archivio_.cercati[0].Ora, "08:00");
+    EXPECT_EQ(archivio_.cercati[0].Testo, "Rossi");
+    EXPECT_EQ(archivio_.cercati[0].Badge, "AB12");
+    EXPECT_TRUE(archivio_.daOggiChiesto);
+
+    grigliaSett_.indice = 1; // 08:30, free
+    grigliaSett_.CercaUguali(&risultati, false);
+    TArrayCellaLDateMese mese;
+    TData marzo = TData::fromDayMonthYear(12, 3, 2001);
+    mese.ImpostaData(marzo);
+    TArrayCellaMese griglia(&archivio_, &righe_, &cellaSchermo_);
+    griglia.Carica(&mese, &orari_);
+    griglia.CercaUguali(&risultati, false);
+    EXPECT_EQ(archivio_.cercati.size(), 1u);
 }
 
 TEST_F(GrigliaTest, CopyingPutsTheBlockUnderTheBooksOwnFormat)
