@@ -7,7 +7,6 @@
 #include <sqlite3.h>
 
 #include <atomic>
-#include <fstream>
 #include <set>
 #include <thread>
 
@@ -38,28 +37,7 @@ protected:
         ASSERT_EQ(session->commit(), rc::Ok);
     }
 
-    // The pages of the file that are leaves of a table's rows (type byte 13), after the first `skip`.
-    static std::vector<std::int64_t> leafPages(const std::string& p)
-    {
-        const std::string bytes = readAll(p);
-        const std::size_t page = 4096;
-        std::vector<std::int64_t> out;
-        for (std::size_t at = page; at + page <= bytes.size(); at += page)
-            if (bytes[at] == 13) out.push_back(std::int64_t(at / page));
-        return out;
-    }
-    static std::string readAll(const std::string& p)
-    {
-        std::ifstream f(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }
-    static void overwrite(const std::string& p, std::int64_t offset, std::size_t n)
-    {
-        std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
-        const std::string junk(n, '\xAB');
-        f.seekp(std::streamoff(offset));
-        f.write(junk.data(), std::streamsize(junk.size()));
-    }
+    static std::string readAll(const std::string& p) { return clinora::test::readFile(p); }
     // The names (field 1) of every row, walked in bookmark order by a fresh cursor.
     std::vector<std::string> names(const std::string& p)
     {
@@ -86,10 +64,10 @@ TEST_F(RepairTest, ADamagedPageIsFoundAndEveryOtherRowRebuiltTheLostOnesListedBy
     session.reset();
 
     // One leaf of the rows in the middle of the file overwritten; the indexes are whole.
-    const auto leaves = leafPages(p);
+    const auto leaves = clinora::test::rowLeafPages(p);
     ASSERT_GT(leaves.size(), 50u);
     const std::int64_t hit = leaves[leaves.size() / 2];
-    overwrite(p, hit * 4096, 4096);
+    clinora::test::overwriteBytes(p, hit * 4096, 4096);
     const std::string damaged = readAll(p);
 
     session = startSession("rossi");
@@ -146,7 +124,7 @@ TEST_F(RepairTest, WideDamageStillRebuildsWhatReadsAndTellsTheRangesItCouldNotRe
     fill(p, 3000);
     session.reset();
     const auto size = std::filesystem::file_size(p);
-    overwrite(p, std::int64_t(size / 2), 40 * 4096); // rows and indexes alike
+    clinora::test::overwriteBytes(p, std::int64_t(size / 2), 40 * 4096); // rows and indexes alike
     session = startSession("rossi");
     RebuildOptions o;
     o.backupPath = table("GUASTO~copia.bak");
