@@ -501,4 +501,27 @@ Result Session::copyTablesTogether(const std::vector<TableCopy>& copies, bool ov
     return rc::Ok;
 }
 
+Result Session::renameTable(std::string_view from, std::string_view to)
+{
+    SessionImpl& s = *impl_;
+    std::string src, dst;
+    if (Result r = prepareChange(s, from, &src)) return r;
+    if (Result r = prepareChange(s, to, &dst)) return r;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(src, ec)) return fail(rc::TableNotFound, from, src);
+    if (std::filesystem::exists(dst, ec)) return fail(rc::TableExists, to, dst);
+    ExclusiveUse use;
+    if (Result r = takeExclusive(s, src, from, &use)) return r;
+    if (!isOldTable(src)) {
+        FileDb db; // its open plays back a journal left by a crash
+        Layout layout;
+        if (Result r = openFileDb(src, false, &db, from)) return r;
+        if (Result r = readCatalogue(db.db, "main", &layout, from)) return r;
+    }
+    std::filesystem::rename(src, dst, ec);
+    if (ec) return fail(rc::WriteError, from, dst, ec.message());
+    if (s.damaged.erase(src)) s.damaged.insert(dst);
+    return rc::Ok;
+}
+
 } // namespace clinora::engine

@@ -76,6 +76,10 @@ public:
     Result createTable(const TableDesc& desc, bool overwrite);
     Result deleteTable(std::string_view path); // TableNotFound, TableInUse
     Result copyTable(std::string_view from, std::string_view to, bool overwrite);
+    // Gives the table file a new path (a rename, so in the same file system), with no session using it
+    // meanwhile; a journal left by a crash is played back first. TableNotFound, TableExists (the new
+    // path is taken), TableInUse, WriteError (another file system, no permission).
+    Result renameTable(std::string_view from, std::string_view to);
     // Rebuilds the table with new fields (see RestructureDesc); rows keep their order and bookmarks
     // and the kept fields their values. Needs exclusive use (TableInUse).
     Result restructure(std::string_view path, const RestructureDesc& desc);

@@ -236,5 +236,23 @@ TEST_F(RepairTest, TablesCopiedTogetherRefuseExistingOrOpenDestinationsBeforeCop
     EXPECT_EQ(names(db), std::vector<std::string>{"Verdi"});
 }
 
+TEST_F(RepairTest, ARenamedTableOpensUnderItsNewNameAndARenameNeverTakesAnUsedOrExistingName)
+{
+    const std::string a = table("A.db"), b = table("B.db");
+    makePatients(a, {{"Rossi", "Ugo", 1}});
+    EXPECT_EQ(names(a), std::vector<std::string>{"Rossi"}); // known to the session before the rename
+    ASSERT_EQ(session->renameTable(a, b), rc::Ok);
+    EXPECT_FALSE(std::filesystem::exists(a));
+    EXPECT_EQ(names(b), std::vector<std::string>{"Rossi"});
+    makePatients(a, {{"Verdi", "Ada", 2}});
+    EXPECT_EQ(session->renameTable(a, b), rc::TableExists);
+    EXPECT_EQ(session->renameTable(table("NO.db"), table("C.db")), rc::TableNotFound);
+    auto other = startSession("bianchi");
+    std::unique_ptr<Cursor> c;
+    ASSERT_EQ(other->openTable(a, &c), rc::Ok);
+    EXPECT_EQ(session->renameTable(a, table("C.db")), rc::TableInUse);
+    EXPECT_EQ(names(a), std::vector<std::string>{"Verdi"});
+}
+
 } // namespace
 } // namespace clinora::engine::test
