@@ -56,4 +56,21 @@ std::optional<ui::FileChoice> RecordingUi::choose(const ui::FileRequest& request
     return c;
 }
 
+std::optional<std::filesystem::path> RecordingUi::chooseFolder(const ui::FolderRequest&)
+{
+    if (folders.empty()) return std::nullopt;
+    std::filesystem::path p = folders.front();
+    folders.pop_front();
+    return p;
+}
+
+std::optional<std::string> RecordingUi::inputText(const ui::InputRequest& request)
+{
+    inputRequests.push_back(request);
+    if (inputs.empty()) return std::nullopt;
+    std::optional<std::string> t = inputs.front();
+    inputs.pop_front();
+    return t;
+}
+
 } // namespace clinora::test

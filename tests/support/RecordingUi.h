@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,17 @@ public:
     ui::Answer messageBox(const ui::Box& box) override;
     std::optional<ui::FileChoice> openFile(const ui::FileRequest& request) override;
     std::optional<ui::FileChoice> saveFile(const ui::FileRequest& request) override;
+    // From `folders` and `inputs` in order; an empty queue answers cancel.
+    std::optional<std::filesystem::path> chooseFolder(const ui::FolderRequest& request) override;
+    std::optional<std::string> inputText(const ui::InputRequest& request) override;
 
     std::vector<ui::Box> boxes;                                     // every box shown, in order
     std::deque<std::filesystem::path> files;                        // answers of the file dialogs
     std::deque<std::vector<std::filesystem::path>> multipleChoices; // answered before `files`
     std::vector<ui::FileRequest> fileRequests;                      // what the file dialogs were asked
+    std::deque<std::filesystem::path> folders;                      // answers of the folder dialog
+    std::deque<std::optional<std::string>> inputs;                  // answers of the input dialog
+    std::vector<ui::InputRequest> inputRequests;                    // what the input dialog was asked
 
 private:
     std::optional<ui::FileChoice> choose(const ui::FileRequest& request);
