@@ -3,6 +3,7 @@
 #include "maintenance/repair/TblFix.h"
 #include "maintenance/repair/TUtility32.h"
 #include "maintenance/repair/views/TUtility32View.h"
+#include "platform/engine/tests/ParadoxWriter.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestSession.h"
@@ -179,6 +180,34 @@ TEST_F(TblFixTest, TheDialogEnablesItsActionsOnlyWithAFileAndShowsWhatTheyFound)
     EXPECT_EQ(backups().size(), 1u);
     EXPECT_GT(w.note()->count(), 0);
     w.grab().save(QString(CLINORA_SCREENSHOTS) + "/tblfix-ristruttura.png");
+}
+
+TEST_F(TblFixTest, ATableOfTheOldEngineIsVerifiedWholeAndRebuiltByItsConversion)
+{
+    const std::string p = tabella("VECCHIA.DB");
+    engine::test::ParadoxTable vecchia;
+    vecchia.fields = {{0, "CODICE", engine::FieldType::Long, 0, std::nullopt},
+                      {0, "NOME", engine::FieldType::Alpha, 30, std::nullopt}};
+    vecchia.keyFields = 1;
+    vecchia.rows = {{engine::Value{std::int64_t(1)}, engine::Value{std::string("Rossi")}},
+                    {engine::Value{std::int64_t(2)}, engine::Value{std::string("Verdi")}}};
+    ASSERT_TRUE(engine::test::writeParadox(p, vecchia));
+    TBDE bde;
+    TTUtility32 d(bde, p, false);
+    d.SetupWindow();
+    d.Verifica();
+    EXPECT_EQ(d.messaggio, "Azione Terminata. La tabella non ha errori.");
+    EXPECT_TRUE(engine::isOldTable(p)); // the verify changed nothing
+
+    const EsitoRistrutturazione e = Ristruttura(p);
+    EXPECT_TRUE(e.riuscita);
+    EXPECT_EQ(e.messaggio, "Ristrutturazione effettuata con successo");
+    ASSERT_FALSE(e.note.empty());
+    EXPECT_NE(e.note.back().find("vecchio formato convertita"), std::string::npos) << e.note.back();
+    EXPECT_FALSE(engine::isOldTable(p));
+    engine::TableCheck c;
+    ASSERT_EQ(session_->verifyTable(p, &c), engine::rc::Ok);
+    EXPECT_EQ(c.records, 2);
 }
 
 } // namespace
