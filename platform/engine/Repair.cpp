@@ -78,28 +78,32 @@ public:
             if (err == SQLITE_DONE) return rc::Ok;
             if (!isDamage(err)) return sqlFail(err, source_, context);
             // Damage after `last`: find the first row id from which the file reads again.
-            std::int64_t lo = last, step = 1, hi = last;
+            constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+            // Distances in unsigned arithmetic: from before the first row id they exceed int64.
+            auto distance = [](std::int64_t a, std::int64_t b) {
+                return static_cast<std::uint64_t>(b) - static_cast<std::uint64_t>(a);
+            };
+            const std::int64_t lo = last;
+            std::int64_t hi = last;
             bool found = false;
-            while (!found) {
-                hi = lo > std::numeric_limits<std::int64_t>::max() - step
-                         ? std::numeric_limits<std::int64_t>::max()
-                         : lo + step;
-                if (readsAfter(hi))
+            for (std::uint64_t step = 1;;) {
+                const std::uint64_t room = distance(lo, kMax);
+                hi = step >= room ? kMax : static_cast<std::int64_t>(static_cast<std::uint64_t>(lo) + step);
+                if (readsAfter(hi)) {
                     found = true;
-                else if (hi == std::numeric_limits<std::int64_t>::max())
                     break;
-                else
-                    step = step > std::numeric_limits<std::int64_t>::max() / 2
-                               ? std::numeric_limits<std::int64_t>::max()
-                               : step * 2;
+                }
+                if (hi == kMax) break;
+                step = step > room / 2 ? room : step * 2;
             }
             std::int64_t bad = lo; // reads fail after `bad`, succeed after `hi`
             if (found)
-                while (hi - bad > 1) {
-                    const std::int64_t mid = bad + (hi - bad) / 2;
+                while (distance(bad, hi) > 1) {
+                    const auto mid =
+                        static_cast<std::int64_t>(static_cast<std::uint64_t>(bad) + distance(bad, hi) / 2);
                     (readsAfter(mid) ? hi : bad) = mid;
                 }
-            gaps_.push_back({last, found ? hi : std::numeric_limits<std::int64_t>::max()});
+            gaps_.push_back({last, found ? hi : kMax});
             if (!found) return rc::Ok;
             // The seek past `hi - 1` falls into the damage, yet row `hi` itself may read by its id.
             sqlite3_reset(one_);

@@ -118,6 +118,34 @@ TEST_F(RepairTest, ADamagedPageIsFoundAndEveryOtherRowRebuiltTheLostOnesListedBy
     EXPECT_EQ(c->append(r), rc::Ok);
 }
 
+TEST_F(RepairTest, DamageAtTheFirstOrTheLastRowsLosesOnlyTheirPage)
+{
+    for (const std::string name : {"A00000", "A02999"}) {
+        SCOPED_TRACE(name);
+        const std::string p = table("ORLO.db");
+        fill(p, 3000);
+        session.reset();
+        // The leaf of rows that holds the row of `name`.
+        const std::string bytes = readAll(p);
+        std::int64_t hit = -1;
+        for (std::int64_t page : clinora::test::rowLeafPages(p))
+            if (bytes.substr(size_t(page) * 4096, 4096).find(name) != std::string::npos) hit = page;
+        ASSERT_GE(hit, 0);
+        clinora::test::overwriteBytes(p, hit * 4096, 4096);
+        session = startSession("rossi");
+        RebuildOptions o;
+        o.backupPath = table("ORLO~" + name + ".bak");
+        RebuildReport rep;
+        ASSERT_EQ(session->rebuildTable(p, o, &rep), rc::Ok) << lastError().text << lastError().contexts[1];
+        EXPECT_GT(rep.rowsLost, 0);
+        EXPECT_EQ(rep.rowsSaved + rep.rowsLost, 3000);
+        TableCheck check;
+        ASSERT_EQ(session->verifyTable(p, &check), rc::Ok);
+        EXPECT_TRUE(check.sound);
+        EXPECT_EQ(check.records, rep.rowsSaved);
+    }
+}
+
 TEST_F(RepairTest, WideDamageStillRebuildsWhatReadsAndTellsTheRangesItCouldNotRead)
 {
     const std::string p = table("GUASTO.db");
