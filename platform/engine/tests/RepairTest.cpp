@@ -146,6 +146,57 @@ TEST_F(RepairTest, DamageAtTheFirstOrTheLastRowsLosesOnlyTheirPage)
     }
 }
 
+TEST_F(RepairTest, RowsThatBreakAUniqueKeyGoToTheProblemsTableAndAreListed)
+{
+    const std::string p = table("DOPPI.db");
+    TableDesc d;
+    d.path = p;
+    d.fields = {{0, "Codice", FieldType::Long, 0, {}}, {0, "Nome", FieldType::Alpha, 20, {}}};
+    IndexDesc ix;
+    ix.name = "Codice";
+    ix.fields = {1};
+    ix.primary = true;
+    d.indexes = {ix};
+    ASSERT_EQ(session->createTable(d, true), rc::Ok);
+    {
+        std::unique_ptr<Cursor> c;
+        ASSERT_EQ(session->openTable(p, &c), rc::Ok);
+        Record r = c->makeRecord();
+        for (int i = 1; i <= 3; ++i) {
+            r.clear();
+            ASSERT_EQ(r.putInt(1, i), rc::Ok);
+            ASSERT_EQ(r.putString(2, "n" + std::to_string(i)), rc::Ok);
+            ASSERT_EQ(c->append(r), rc::Ok);
+        }
+    }
+    session.reset();
+    // The key's index lost and a repeated key written by another program meanwhile.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(p.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "DROP INDEX \"ix0\"; INSERT INTO data(Codice, Nome) VALUES(2, 'doppio');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+    session = startSession("rossi");
+    RebuildOptions o;
+    o.backupPath = table("DOPPI~copia.bak");
+    o.problemsPath = table("DOPPI~scarti.bak");
+    RebuildReport rep;
+    ASSERT_EQ(session->rebuildTable(p, o, &rep), rc::Ok) << lastError().text << lastError().contexts[1];
+    EXPECT_EQ(rep.rowsSaved, 3);
+    EXPECT_EQ(rep.rowsRefused, 1);
+    ASSERT_EQ(rep.notes.size(), 1u);
+    EXPECT_NE(rep.notes.front().find("Riga 4 scartata"), std::string::npos) << rep.notes.front();
+    EXPECT_NE(rep.notes.front().find("doppio"), std::string::npos);
+    std::unique_ptr<Cursor> c;
+    ASSERT_EQ(session->openTable(o.problemsPath, &c, -1), rc::Ok);
+    Record r = c->makeRecord();
+    ASSERT_EQ(c->next(&r), rc::Ok);
+    EXPECT_EQ(str(r, 2), "doppio");
+    EXPECT_EQ(c->next(&r), rc::EndOfTable);
+}
+
 TEST_F(RepairTest, WideDamageStillRebuildsWhatReadsAndTellsTheRangesItCouldNotRead)
 {
     const std::string p = table("GUASTO.db");
