@@ -341,6 +341,13 @@ private:
     std::filesystem::path note_;
 };
 
+// The checks every change of a table file starts with: an open database, a session that may write,
+// and the table's canonical path in `canon`.
+Result prepareChange(SessionImpl& s, std::string_view path, std::string* canon);
+// Forgets the table in this session and takes its open lock exclusively for a file operation.
+// TableInUse while any session has it open; TableNotFound.
+Result takeExclusive(SessionImpl& s, const std::string& canon, std::string_view context, ExclusiveUse* use);
+
 // Builds a new table file at `tmp` with `layout`, its transaction left open.
 Result buildFile(const std::string& tmp, const Layout& layout, std::string_view context, FileDb* db);
 // Closes the finished file `db` and puts it in place of the table `canon`.

@@ -12,6 +12,7 @@
 
 #include "platform/engine/Cursor.h"
 #include "platform/engine/Paradox.h"
+#include "platform/engine/Repair.h"
 #include "platform/engine/Result.h"
 #include "platform/engine/Statement.h"
 #include "platform/engine/Types.h"
@@ -75,6 +76,10 @@ public:
     Result createTable(const TableDesc& desc, bool overwrite);
     Result deleteTable(std::string_view path); // TableNotFound, TableInUse
     Result copyTable(std::string_view from, std::string_view to, bool overwrite);
+    // Gives the table file a new path (a rename, so in the same file system), with no session using it
+    // meanwhile; a journal left by a crash is played back first. TableNotFound, TableExists (the new
+    // path is taken), TableInUse, WriteError (another file system, no permission).
+    Result renameTable(std::string_view from, std::string_view to);
     // Rebuilds the table with new fields (see RestructureDesc); rows keep their order and bookmarks
     // and the kept fields their values. Needs exclusive use (TableInUse).
     Result restructure(std::string_view path, const RestructureDesc& desc);
@@ -107,6 +112,25 @@ public:
     Result convertOldTable(std::string_view path, bool* converted = nullptr);
     // The conversions done since the last call, oldest first; the list is emptied.
     std::vector<ConvertedTable> takeConversions();
+
+    // --- checks and repair (Repair.h) ---
+    // Checks the whole table without changing it; a table found damaged takes no writes in this session
+    // until it is rebuilt. Ok once the check ran, whatever it found (see `out->sound`). TableNotFound;
+    // HeaderCorrupt (or DataCorrupt) when the file cannot even be described as a table.
+    Result verifyTable(std::string_view path, TableCheck* out);
+    // Rebuilds the table from the rows that can still be read: a fresh file with the declared fields
+    // and every index built anew, rows keeping their bookmarks; the old file is first copied to
+    // `options.backupPath`. A table of the old engine is converted instead (its originals are the
+    // backup). Needs exclusive use (TableInUse). TableNotFound; HeaderCorrupt / DataCorrupt when the
+    // table cannot be described (nothing changed); WriteError when the backup cannot be written.
+    Result rebuildTable(std::string_view path, const RebuildOptions& options, RebuildReport* out);
+    // Copies the tables as they all stood at one moment: one read transaction holds every source while
+    // each is copied, so writers of other sessions wait for the end and no copy mixes before and after
+    // a save. Destinations are built aside and put in place once all copies are whole. Over an
+    // existing destination: TableExists unless `overwrite`, TableInUse while it is open anywhere.
+    // TooManyTables above maxTablesPerTransaction() sources; TableBusy when a writer holds a source
+    // longer than the busy time.
+    Result copyTablesTogether(const std::vector<TableCopy>& copies, bool overwrite);
 
     // --- queries ---
     // SqlSyntax for text that does not prepare; NotSupported for statements the engine does not let

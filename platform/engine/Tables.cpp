@@ -14,8 +14,6 @@
 
 namespace clinora::engine {
 
-namespace {
-
 // The checks every change of a table file starts with: an open database, a session that may write,
 // and the table's canonical path.
 Result prepareChange(SessionImpl& s, std::string_view path, std::string* canon)
@@ -37,6 +35,8 @@ Result takeExclusive(SessionImpl& s, const std::string& canon, std::string_view 
         return fail(rc::TableInUse, context, "la tabella è aperta da un altro utente");
     return rc::Ok;
 }
+
+namespace {
 
 void removeJournal(const std::string& canon)
 {

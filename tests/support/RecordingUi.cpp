@@ -76,4 +76,12 @@ std::optional<ui::FileChoice> RecordingUi::choose(const ui::FileRequest& request
     return c;
 }
 
+std::optional<std::filesystem::path> RecordingUi::chooseFolder(const ui::FolderRequest&)
+{
+    if (folders.empty()) return std::nullopt;
+    std::filesystem::path p = folders.front();
+    folders.pop_front();
+    return p;
+}
+
 } // namespace clinora::test

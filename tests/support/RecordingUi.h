@@ -32,7 +32,9 @@ public:
     ui::Answer messageBox(const ui::Box& box) override;
     std::optional<ui::FileChoice> openFile(const ui::FileRequest& request) override;
     std::optional<ui::FileChoice> saveFile(const ui::FileRequest& request) override;
-    // The input dialog answers from `inputs` (empty: cancelled) and keeps what it was asked.
+    // The folder and input dialogs answer from `folders` and `inputs` in order (empty: cancelled); the
+    // input dialog keeps what it was asked.
+    std::optional<std::filesystem::path> chooseFolder(const ui::FolderRequest& request) override;
     std::optional<std::string> inputText(const ui::InputRequest& request) override;
     // The status line keeps what it is given.
     void setStatus(ui::StatusField field, std::string_view text) override;
@@ -42,6 +44,7 @@ public:
     std::deque<std::filesystem::path> files;                        // answers of the file dialogs
     std::deque<std::vector<std::filesystem::path>> multipleChoices; // answered before `files`
     std::vector<ui::FileRequest> fileRequests;                      // what the file dialogs were asked
+    std::deque<std::filesystem::path> folders;                      // answers of the folder dialog
     std::deque<std::optional<std::string>> inputs;                  // answers of the input dialog
     std::vector<ui::InputRequest> inputRequests;                    // what the input dialog was asked
     std::map<ui::StatusField, std::string> statusTexts;             // the status line's fields

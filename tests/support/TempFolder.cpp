@@ -79,4 +79,22 @@ int countPdfPages(const fs::path& file)
     return pages;
 }
 
+void overwriteBytes(const std::filesystem::path& file, std::int64_t offset, std::size_t n)
+{
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    const std::string junk(n, '\xAB');
+    f.seekp(std::streamoff(offset));
+    f.write(junk.data(), std::streamsize(junk.size()));
+}
+
+std::vector<std::int64_t> rowLeafPages(const std::filesystem::path& file)
+{
+    const std::string bytes = readFile(file);
+    const std::size_t page = 4096;
+    std::vector<std::int64_t> out;
+    for (std::size_t at = page; at + page <= bytes.size(); at += page)
+        if (bytes[at] == 13) out.push_back(std::int64_t(at / page));
+    return out;
+}
+
 } // namespace clinora::test

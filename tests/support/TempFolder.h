@@ -2,9 +2,11 @@
 // goes, and the small readers and writers of the files that tests put there.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace clinora::test {
 
@@ -38,6 +40,10 @@ void removeFolder(const std::filesystem::path& folder);
 std::string readFile(const std::filesystem::path& file);
 // Replaces the file's bytes with `bytes` (the folder must exist).
 void writeFile(const std::filesystem::path& file, std::string_view bytes);
+// Overwrites `n` bytes of the file from `offset` with 0xAB, as a failing disk or a stray program would.
+void overwriteBytes(const std::filesystem::path& file, std::int64_t offset, std::size_t n);
+// The 4 KB pages of a table file that are leaves of rows (SQLite's page type 13), page 0 left out.
+std::vector<std::int64_t> rowLeafPages(const std::filesystem::path& file);
 // The pages of a PDF file, counted as its page objects ("/Type /Page", not the "/Type /Pages" tree).
 int countPdfPages(const std::filesystem::path& file);
 

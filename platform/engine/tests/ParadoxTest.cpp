@@ -426,5 +426,40 @@ TEST_F(ParadoxFixture, ReadOnlySessionLeavesAnOldTableAsItIs)
     EXPECT_EQ(folderContents(dati()), before);
 }
 
+TEST_F(ParadoxFixture, VerifyAndRebuildOfAnOldTableReadItWholeThenConvertIt)
+{
+    const std::string p = path("T.DB");
+    ASSERT_TRUE(writeParadox(p, old));
+    TableCheck check;
+    ASSERT_EQ(session->verifyTable(p, &check), rc::Ok);
+    EXPECT_TRUE(check.oldEngine);
+    EXPECT_TRUE(check.sound);
+    EXPECT_EQ(check.records, 4);
+    EXPECT_EQ(check.fieldCount, 12);
+    EXPECT_TRUE(isOldTable(p)); // the verify changed nothing
+
+    RebuildOptions o;
+    o.backupPath = path("T~copia.bak");
+    RebuildReport rep;
+    ASSERT_EQ(session->rebuildTable(p, o, &rep), rc::Ok) << lastError().contexts[1];
+    EXPECT_TRUE(rep.oldEngine);
+    EXPECT_EQ(rep.rowsSaved, 4);
+    EXPECT_TRUE(fs::is_regular_file(fs::path(rep.backup) / "T.DB"));
+    EXPECT_FALSE(isOldTable(p));
+    EXPECT_EQ(rows(p, *session).size(), 4u);
+
+    // A damaged old table: the verify tells it, the rebuild refuses it and leaves it as it was.
+    const std::string q = path("D.DB");
+    ASSERT_TRUE(writeParadox(q, old));
+    fs::remove(path("D.MB"));
+    ASSERT_EQ(session->verifyTable(q, &check), rc::Ok);
+    EXPECT_FALSE(check.sound);
+    ASSERT_EQ(check.problems.size(), 1u);
+    EXPECT_FALSE(check.problems.front().empty());
+    const auto before = folderContents(dati());
+    EXPECT_EQ(session->rebuildTable(q, o, &rep), rc::DataCorrupt);
+    EXPECT_EQ(folderContents(dati()), before);
+}
+
 } // namespace
 } // namespace clinora::engine::test
