@@ -23,6 +23,7 @@ struct RegistroClienti
     int aggiornamenti = 0;
     std::vector<int> comandi;
     std::vector<std::string> gruppi; // GruppoCorrente as each client was built
+    std::vector<std::pair<std::int64_t, std::int64_t>> ricerche;
 };
 
 class ClienteProva final : public ClienteVuoto
@@ -40,6 +41,7 @@ public:
             comandi_.add(c, [this, c] { r_.comandi.push_back(c); });
     }
     void AggiornaAgende() override { ++r_.aggiornamenti; }
+    void CercaAppuntPaziente(std::int64_t w, std::int64_t l) override { r_.ricerche.push_back({w, l}); }
     const rtfedit::CommandTable& Comandi() const override { return comandi_; }
 
 private:

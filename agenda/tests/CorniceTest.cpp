@@ -247,8 +247,24 @@ TEST_F(CorniceTest, SelectAgendaCarriesTheCodeAsAValue)
     ASSERT_TRUE(ipctest::waitUntil([&] { return !clienti_.comandi.empty(); }));
     EXPECT_EQ(GruppoCorrente, "B");
     EXPECT_EQ(clienti_.comandi, std::vector<int>{301});
+
+    // The patient's appointments: sent on to the client as they came.
+    EXPECT_EQ(ipc::sendMessage("MORVANE_AGENDA", "CERCAAPPUNTPAZIENTE", 0, 0), 1);
+    EXPECT_EQ(clienti_.ricerche, (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 0}}));
+    // Commands and private messages are not taken from outside.
+    EXPECT_EQ(ipc::sendMessage("MORVANE_AGENDA", 0x0111u, 24333, 0), 0);
     f->CleanupWindow();
     EXPECT_FALSE(ipc::findWindow("MORVANE_AGENDA"));
+}
+
+TEST_F(CorniceTest, TheAppointmentListShowsAnAgendaOfAnotherGroup)
+{
+    gruppi({{"A", {"a1"}}, {"B", {"b1", "b2"}}});
+    auto f = cornice();
+    EXPECT_EQ(f->EvMostraAgendaLista("b2", "B"), nullptr) << "a work area without a grid";
+    EXPECT_EQ(GruppoCorrente, "B");
+    EXPECT_EQ(f->GruppoSelezionato(), 1);
+    EXPECT_TRUE(clienti_.comandi.empty());
 }
 
 TEST_F(CorniceTest, TheSettingsDialogRebuildsTheBookOnOkAndOnCancel)

@@ -14,7 +14,11 @@ TButtonColor::TButtonColor(int comando, std::uint32_t colore, std::string_view e
       etichetta_(core::primiCaratteri(etichetta, kLunghezzaEtichetta))
 {
     setObjectName(QString::number(comando));
-    setIcon(QIcon(QPixmap::fromImage(Glifo(colore_, etichetta_))));
+    // A button nobody answers yet still shows its colour: the same square when disabled.
+    const QPixmap glifo = QPixmap::fromImage(Glifo(colore_, etichetta_));
+    QIcon icona(glifo);
+    icona.addPixmap(glifo, QIcon::Disabled);
+    setIcon(icona);
     setIconSize(QSize(kLato, kLato));
     setCheckable(esclusivo);
     setChecked(esclusivo && premuto);

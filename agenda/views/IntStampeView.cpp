@@ -24,7 +24,6 @@ IntStampeView::IntStampeView(TIntStampe& logica, QWidget* parent)
     testo_->setTabChangesFocus(true);
     testo_->setPlainText(QString::fromStdString(logica_.Testo));
     testo_->setMinimumWidth(ui::charactersWidth(testo_, 50));
-    testo_->setMaximumHeight(testo_->fontMetrics().lineSpacing() * 4 + 12);
     // The edit takes at most 120 characters, as the old control's limit.
     connect(testo_, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = testo_->toPlainText();
