@@ -132,6 +132,11 @@ TImposta::FunzioneOrari TImposta::InstallaOrariAgenda(FunzioneOrari f)
     return precedente;
 }
 
+bool TImposta::OrariDisponibili()
+{
+    return static_cast<bool>(orariAgenda());
+}
+
 TImposta::TImposta(ui::Owner owner, engine::Session* const* db)
     : owner_(owner), db_(db), centralizza_(CentralizzaAgende()), file_(FileAgendaIni(centralizza_))
 {

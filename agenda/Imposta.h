@@ -62,6 +62,8 @@ public:
     using FunzioneOrari =
         std::function<bool(const std::string& agenda, const std::string& gruppo, bool centralizza)>;
     static FunzioneOrari InstallaOrariAgenda(FunzioneOrari f);
+    // True when a dialog 204 is installed (the view greys "O&rari Agenda" otherwise).
+    static bool OrariDisponibili();
 
     // Reads "Centralizza agende" now: the dialog works on that definitions file to its end.
     explicit TImposta(ui::Owner owner = {}, engine::Session* const* db = &DatabaseAgende);

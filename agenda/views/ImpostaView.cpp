@@ -26,7 +26,7 @@ ImpostaView::ImpostaView(TImposta& logica, QWidget* parent)
     lista_->setHeaderLabels({"Agenda", "Medico", "File"});
     lista_->setRootIsDecorated(false);
     lista_->setSelectionMode(QAbstractItemView::SingleSelection);
-    ui::setColumnWidths(lista_, {11, 4, 40}, 2);
+    ui::setColumnWidths(lista_, {11, 7, 40}, 2);
     ui::elideMiddle(lista_);
 
     auto* gruppo = new QHBoxLayout;
@@ -54,7 +54,9 @@ ImpostaView::ImpostaView(TImposta& logica, QWidget* parent)
     colonna->addWidget(bottone("&Elimina", TImposta::IdElimina, &TImposta::Elimina));
     colonna->addWidget(bottone("&Nome Agenda", TImposta::IdNomeAgenda, &TImposta::Rinomina));
     colonna->addWidget(bottone("&Medico", TImposta::IdMedico, &TImposta::Medico));
-    colonna->addWidget(bottone("O&rari Agenda", TImposta::IdOrari, &TImposta::OrariAgenda));
+    QPushButton* orari = bottone("O&rari Agenda", TImposta::IdOrari, &TImposta::OrariAgenda);
+    orari->setEnabled(TImposta::OrariDisponibili());
+    colonna->addWidget(orari);
     colonna->addStretch();
 
     auto* corpo = new QHBoxLayout;
