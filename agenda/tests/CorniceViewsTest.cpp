@@ -155,6 +155,13 @@ TEST_F(CorniceViewsTest, ButtonsAndTheComboDriveTheFrame)
     EXPECT_EQ(gadget(v.barraAgende()).size(), 4u);
     EXPECT_TRUE(v.barraAgende()->findChild<TButtonColor*>("302")->isChecked()) << "the same index as before";
     EXPECT_NE(v.menuBar()->findChild<QAction*>("303"), nullptr);
+
+    // The accelerators reach the commands: F6 the week view.
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    clienti_.comandi.clear();
+    QTest::keyClick(&v, Qt::Key_F6);
+    EXPECT_EQ(clienti_.comandi, std::vector<int>{109});
 }
 
 TEST_F(CorniceViewsTest, TheEntryPointBuildsTheFrameAndOtherProgramsCloseIt)
