@@ -20,6 +20,8 @@ std::string SezioneOrari;
 std::string SezioneGiorni;
 std::string SezioneBarraAgende;
 std::array<std::uint32_t, 12> ColoriAgende = kColoriPredefiniti;
+std::array<std::uint32_t, 12> ColoriAppuntamenti = kColoriPredefiniti;
+int AltezzaCella = 0;
 
 void RipristinaUnitaIniziale()
 {

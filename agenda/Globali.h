@@ -65,6 +65,11 @@ inline constexpr std::array<std::uint32_t, 12> kColoriPredefiniti = {
 };
 // The colour of each agenda button by agenda index (loaded from `SezioneBarraAgende` by the frame).
 extern std::array<std::uint32_t, 12> ColoriAgende;
+// The twelve appointment colours (section "Barra Colori", loaded by the frame).
+extern std::array<std::uint32_t, 12> ColoriAppuntamenti;
+// "[Celle]" "Altezza" of the local "agenda.ini": the height of an appointment cell in pixels, 0 for
+// the automatic height.
+extern int AltezzaCella;
 
 // The book's one set of agendas, made on first use and kept for the life of the library. Its tables
 // are closed by GETAGENDA's close or AGCHIUDIDATI, which the caller runs before it ends the session.

@@ -1,9 +1,9 @@
 #include "dbkit/CampiDB.h"
 
 #include "dbkit/Data.h"
-#include "tests/support/TabelleFixture.h"
 #include "platform/engine/Blob.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/TabelleFixture.h"
 
 #include <gtest/gtest.h>
 

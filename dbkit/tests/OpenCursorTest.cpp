@@ -5,13 +5,13 @@
 
 #include "dbkit/CreaTabelle.h"
 #include "dbkit/DialConv.h"
-#include "tests/support/TabelleFixture.h"
-#include "tests/support/ParadoxWriter.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/scripted/ScriptedUi.h"
 #include "tests/support/ExpectedBox.h"
+#include "tests/support/ParadoxWriter.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/TabelleFixture.h"
 
 #include <gtest/gtest.h>
 

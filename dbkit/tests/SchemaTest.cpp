@@ -2,9 +2,9 @@
 // indexes, existing tables are replaced only on request, archives are deleted table by table.
 #include "dbkit/CreaTabelle.h"
 
-#include "tests/support/TabelleFixture.h"
 #include "platform/ui/scripted/ScriptedUi.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/TabelleFixture.h"
 
 #include <gtest/gtest.h>
 
