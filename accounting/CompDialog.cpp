@@ -202,7 +202,7 @@ core::TContabRec TCompDialog::quota(std::string_view operatore, double importo, 
     return q;
 }
 
-void TCompDialog::quotePerPagamento(const dbkit::TData& da, const dbkit::TData& a,
+void TCompDialog::QuotePerPagamento(const dbkit::TData& da, const dbkit::TData& a,
                                     const core::TContabRec& pagamento,
                                     std::vector<core::TContabRec>& quote) const
 {
@@ -220,7 +220,7 @@ void TCompDialog::quotePerPagamento(const dbkit::TData& da, const dbkit::TData& 
         quote.push_back(quota(pagamento.Dottore, totale, descrizione, ScegliDataQuota(&pagamento, nullptr)));
 }
 
-void TCompDialog::quotePerCartella(const dbkit::TData& da, const dbkit::TData& a,
+void TCompDialog::QuotePerCartella(const dbkit::TData& da, const dbkit::TData& a,
                                    std::vector<core::TContabRec>& quote) const
 {
     const double r = RapportoPrezzoFinale(prezzi_ ? prezzi_ : core::_PrezziStruct.get());
@@ -237,7 +237,7 @@ std::vector<core::TContabRec> TCompDialog::CalcolaCompetenze() const
     std::vector<core::TContabRec> quote;
     dbkit::TData da = inizio_;
     if (!RispettoPagamenti) {
-        quotePerCartella(da, oggi_, quote);
+        QuotePerCartella(da, oggi_, quote);
         return quote;
     }
     for (const VocePagamento& voce : pagamenti_) {
@@ -245,7 +245,7 @@ std::vector<core::TContabRec> TCompDialog::CalcolaCompetenze() const
         if (!conto_ || !conto_->Posiziona(voce.Auto, &pagamento)) continue;
         pagamento.Valuta = valuta();
         const dbkit::TData al = *leggiData(voce.Data);
-        quotePerPagamento(da, al, pagamento, quote);
+        QuotePerPagamento(da, al, pagamento, quote);
         da = al;
     }
     return quote;

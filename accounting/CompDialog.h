@@ -97,6 +97,13 @@ public:
     std::vector<core::TContabRec> CalcolaCompetenze() const;
     // The start date: the day before the earliest chart date, and never after yesterday.
     dbkit::TData DataIniziale() const { return inizio_; }
+    // The fees of one payment over the period (da, a]: one per entry of another operator, then the
+    // payment operator's total when it is not 0.
+    void QuotePerPagamento(const dbkit::TData& da, const dbkit::TData& a, const core::TContabRec& pagamento,
+                           std::vector<core::TContabRec>& quote) const;
+    // The fees of the folder over (da, a]: one per entry, whatever its operator.
+    void QuotePerCartella(const dbkit::TData& da, const dbkit::TData& a,
+                          std::vector<core::TContabRec>& quote) const;
     // The line of list 101 for a fee movement.
     static std::string MostraQuota(const core::TContabRec& quota);
     // The date of a fee movement from a payment and a treatment date (either may be absent).
@@ -110,10 +117,6 @@ public:
 private:
     void mostra();
     std::string valuta() const;
-    void quotePerPagamento(const dbkit::TData& da, const dbkit::TData& a, const core::TContabRec& pagamento,
-                           std::vector<core::TContabRec>& quote) const;
-    void quotePerCartella(const dbkit::TData& da, const dbkit::TData& a,
-                          std::vector<core::TContabRec>& quote) const;
     core::TContabRec quota(std::string_view operatore, double importo, std::string_view descrizione,
                            std::string data) const;
     bool salvaQuote(const std::vector<core::TContabRec>& quote);
