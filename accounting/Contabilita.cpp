@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace clinora::accounting {
@@ -70,6 +71,10 @@ Competenze(const ClAcctRichiestaCompetenze* richiesta)
     });
 }
 
+// The callers find the entries by name: each must have the type its caller looks it up with.
+static_assert(std::is_same_v<decltype(Pagamento), ClAcctPagamento>);
+static_assert(std::is_same_v<decltype(Competenze), ClAcctCompetenze>);
+
 extern "C" __attribute__((visibility("default"))) void DataCompetenze(void* parent)
 {
     (void)accounting::senzaEccezioni("DataCompetenze", parent, false, [&] {
@@ -77,3 +82,5 @@ extern "C" __attribute__((visibility("default"))) void DataCompetenze(void* pare
         return ui::dialogs().run(dialogo);
     });
 }
+
+static_assert(std::is_same_v<decltype(DataCompetenze), ClAcctDataCompetenze>);

@@ -180,13 +180,13 @@ TEST_F(CompDialogTest, FeesByPaymentsFollowThePeriodsInDateOrder)
     EXPECT_EQ(d.DataIniziale().text(), "31/01/2024");
     EXPECT_EQ(d.Base, BaseData::Prestazione);
     EXPECT_TRUE(d.RispettoPagamenti);
+    // The payment operator's row holds the others' total of that payment.
     const std::vector<Quota> attese{
         {"01/02/2024", "100,00", "% Incasso", "01"}, {"10/03/2024", "50,00", "% Incasso", "02"},
-        {"10/03/2024", "150,00", "% Incasso", "00"}, // the payment's operator: the others' total, dated by
-                                                     // payment
-        {"11/03/2024", "30,00", "% Saldo", "01"},    {"20/03/2024", "30,00", "% Saldo", "00"},
+        {"10/03/2024", "150,00", "% Incasso", "00"}, {"11/03/2024", "30,00", "% Saldo", "01"},
+        {"20/03/2024", "30,00", "% Saldo", "00"},
     };
-    // Treatment dates, except the total rows which have none: they take today... unless by payment.
+    // By the treatment's date: the total rows have none and take today.
     std::vector<Quota> calcolate = quote(d.CalcolaCompetenze());
     std::vector<Quota> atteseConOggi = attese;
     std::get<0>(atteseConOggi[2]) = kOggi.text();
