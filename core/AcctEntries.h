@@ -11,6 +11,20 @@
 
 #include <stdint.h>
 
+/* The chart and the ledger accessor of a folder travel as the core's own objects: the library links the
+ * core and works on them in place. */
+#ifdef __cplusplus
+namespace clinora::core {
+class ArrayOfItem;
+class DatabaseContab;
+} // namespace clinora::core
+typedef clinora::core::ArrayOfItem ClAcctCartella;
+typedef clinora::core::DatabaseContab ClAcctConto;
+#else
+typedef struct ClAcctCartella ClAcctCartella;
+typedef struct ClAcctConto ClAcctConto;
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -66,6 +80,33 @@ typedef struct ClAcctOperatori
 #define CLACCT_PAGAMENTO "Pagamento"
 typedef int32_t ClAcctPagamento(void* parent, ClAcctMovimento* movimento, const ClAcctOperatori* operatori,
                                 uint8_t nuovo, int16_t disattiva);
+
+/* One payment of the folder as the account view lists it: its date and the movement's number. */
+typedef struct ClAcctVocePagamento
+{
+    char Data[CLACCT_TESTO(11)]; /* dd/mm/yyyy */
+    uint32_t Auto;
+} ClAcctVocePagamento;
+
+/* What the operators' fees dialog works on. */
+typedef struct ClAcctRichiestaCompetenze
+{
+    void* parent;                         /* as for Pagamento */
+    const ClAcctCartella* cartella;       /* the folder's chart */
+    ClAcctConto* conto;                   /* the folder's ledger accessor; the fees are rewritten in it */
+    const ClAcctVocePagamento* pagamenti; /* may be null when numero is 0 */
+    int32_t numero;
+} ClAcctRichiestaCompetenze;
+
+/* Competenze: runs the operators' fees dialog. On OK the folder's fee movements (kind 10) are replaced by
+ * the computed ones in one transaction; a failed save leaves the old fees and keeps the dialog open.
+ * Returns 1 when the dialog was closed with OK (the fees were then stored), 0 otherwise. */
+#define CLACCT_COMPETENZE "Competenze"
+typedef int32_t ClAcctCompetenze(const ClAcctRichiestaCompetenze* richiesta);
+
+/* DataCompetenze: runs the dialog of the date the fee movements carry; OK stores the choice. */
+#define CLACCT_DATA_COMPETENZE "DataCompetenze"
+typedef void ClAcctDataCompetenze(void* parent);
 
 #ifdef __cplusplus
 }

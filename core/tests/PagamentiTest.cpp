@@ -7,6 +7,12 @@
 #include "dbkit/Money.h"
 #include "platform/module/Module.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
+
 #include <cstring>
 #include <tuple>
 
@@ -194,6 +200,48 @@ TEST_F(PagamentiTest, ACancelledOrRefusedPaymentRecordsNothing)
     TContabRec senza;
     EXPECT_FALSE(RegistraPagamento(db, cartellaLibreria("acct-test-vuoto"), {}, nullptr, 0, &senza));
     EXPECT_TRUE(movimenti().empty());
+}
+
+// The accounting library itself, loaded by name from the program's folder, with its window answered as a
+// user would: the operator picked, the amount changed, OK.
+TEST_F(PagamentiTest, APaymentGoesThroughTheAccountingLibrary)
+{
+    const std::vector<std::string> operatori{"00 - Medico 1", "01 - Igienista"};
+    TContabRec rec;
+    rec.Importo = "150,00";
+    rec.Valuta = "E";
+    rec.CassaBanca = 1;
+    bool visto = false;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(w);
+        visto = true;
+        EXPECT_EQ(w->windowTitle(), "Pagamento");
+        EXPECT_EQ(w->findChild<QLineEdit*>("103")->text(), "Incasso");
+        auto* op = w->findChild<QComboBox*>("106");
+        op->setCurrentIndex(1);
+        emit op->activated(1);
+        w->findChild<QLineEdit*>("101")->setText("120,00");
+        w->accept();
+    });
+    ASSERT_TRUE(RegistraPagamento(db, module::programFolder(), {}, &operatori, 0, &rec));
+    EXPECT_TRUE(visto);
+    const std::vector<TContabRec> salvati = movimenti();
+    ASSERT_EQ(salvati.size(), 1u);
+    EXPECT_EQ(salvati[0].Data, dbkit::TData::today().text());
+    EXPECT_EQ(salvati[0].Importo, "120,00");
+    EXPECT_EQ(salvati[0].Descrizione, "Incasso");
+    EXPECT_EQ(salvati[0].Dottore, "01");
+    EXPECT_EQ(salvati[0].CassaBanca, 1);
+    EXPECT_EQ(rec.BancaDiGiro, -1); // none: stored blank
+
+    // Cancelled in the window: nothing recorded.
+    QTimer::singleShot(0, [] {
+        if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
+    });
+    TContabRec annullato;
+    EXPECT_FALSE(RegistraPagamento(db, module::programFolder(), {}, &operatori, 0, &annullato));
+    EXPECT_EQ(movimenti().size(), 1u);
 }
 
 TEST_F(PagamentiTest, AMissingLibraryRaisesTheModuleError)

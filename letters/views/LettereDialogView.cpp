@@ -43,9 +43,10 @@ constexpr int kLarghezza = 760, kAltezza = 560;
 } // namespace
 
 LettereDialogView::LettereDialogView(TLettereDialog& logica, QWidget* parent)
-    : QDialog(parent), logica_(logica), lista_(conId(new QComboBox(this), D::IdLista)),
-      file_(new QLabel(this)), suffisso_(conId(new QLineEdit(this), D::IdSuffisso)),
-      testo_(conId(new QPlainTextEdit(this), D::IdTesto))
+    : QDialog(parent), logica_(logica),
+      controlli_(logica, this, [this](const std::function<void()>& azione) { comando(azione); }),
+      lista_(controlli_.lista()), file_(new QLabel(this)),
+      suffisso_(conId(new QLineEdit(this), D::IdSuffisso)), testo_(controlli_.testo())
 {
     setObjectName("1");
     setWindowTitle(qs(logica_.Caption()));
@@ -60,12 +61,10 @@ LettereDialogView::LettereDialogView(TLettereDialog& logica, QWidget* parent)
     // Made in reading order, which is also the tab order.
     auto* etichettaLista = new QLabel("&Modello:", this);
     etichettaLista->setBuddy(lista_);
-    lista_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    lista_->setMinimumContentsLength(24);
-    auto* apri = pulsante(D::IdApri, "A&pri");
-    auto* nuovo = pulsante(D::IdNuovo, "&Nuovo");
-    auto* salva = pulsante(D::IdSalva, "Sal&va");
-    auto* salvaCome = pulsante(D::IdSalvaCome, "Salva c&ome");
+    auto* apri = controlli_.apri();
+    auto* nuovo = controlli_.nuovo();
+    auto* salva = controlli_.salva();
+    auto* salvaCome = controlli_.salvaCome();
     file_->setObjectName("file");
     file_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -80,8 +79,6 @@ LettereDialogView::LettereDialogView(TLettereDialog& logica, QWidget* parent)
     suffisso_->setMaxLength(static_cast<int>(TLettereRec::kLunghezzaSuffisso));
     etichettaSuffisso->setBuddy(suffisso_);
 
-    testo_->setLineWrapMode(QPlainTextEdit::NoWrap); // printed without wrapping, shown so
-    testo_->setTabChangesFocus(false);
     testo_->setFont(dbkit::QFontDi(logica_.Font().font()));
     testo_->setTabStopDistance(8 * QFontMetrics(testo_->font()).horizontalAdvance(' '));
 
@@ -129,25 +126,14 @@ LettereDialogView::LettereDialogView(TLettereDialog& logica, QWidget* parent)
     for (std::size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 
-    connect(lista_, &QComboBox::currentIndexChanged, this, [this](int indice) {
-        if (!mostrando_) comando([this, indice] { logica_.CmSceltaTesto(indice); });
-    });
-    connect(apri, &QPushButton::clicked, this, [this] { comando([this] { logica_.CmApri(); }); });
-    connect(nuovo, &QPushButton::clicked, this, [this] { comando([this] { logica_.CmNuovo(); }); });
-    connect(salva, &QPushButton::clicked, this, [this] { comando([this] { logica_.CmSalva(); }); });
-    connect(salvaCome, &QPushButton::clicked, this, [this] { comando([this] { logica_.CmSalvaCome(); }); });
     connect(anteprima, &QPushButton::clicked, this, [this] { comando([this] { logica_.CmAnteprima(); }); });
     connect(stampa, &QPushButton::clicked, this, [this] { comando([this] { logica_.CmStampa(); }); });
     connect(carattere, &QPushButton::clicked, this, [this] {
         if (logica_.CmCarattere()) testo_->setFont(dbkit::QFontDi(logica_.Font().font()));
     });
     connect(esci, &QPushButton::clicked, this, &QDialog::accept);
-    connect(testo_, &QPlainTextEdit::textChanged, this, [this] {
-        if (!mostrando_) logica_.TestoDaEdit(testo_->toPlainText().toStdString());
-    });
 
     logica_.SetupWindow();
-    versioneMostrata_ = logica_.Versione() - 1; // the text is shown the first time
     mostra();
 
     resize(kLarghezza, kAltezza);
@@ -186,7 +172,6 @@ void LettereDialogView::leggi()
 
 void LettereDialogView::mostra()
 {
-    mostrando_ = true;
     const TLettereRec& o = logica_.Opzioni();
     casella(D::IdStudio)->setChecked(o.studio != 0);
     casella(D::IdPaziente)->setChecked(o.paziente != 0);
@@ -200,16 +185,8 @@ void LettereDialogView::mostra()
     casella(D::IdData)->setChecked(o.data != 0);
     suffisso_->setText(qs(o.suffisso));
 
-    lista_->clear();
-    for (const auto& nome : logica_.Lista())
-        lista_->addItem(qs(nome));
-    lista_->setCurrentIndex(logica_.Selezione());
-    if (logica_.Versione() != versioneMostrata_) {
-        testo_->setPlainText(qs(logica_.TestoPerEdit()));
-        versioneMostrata_ = logica_.Versione();
-    }
+    controlli_.mostra();
     mostraFile();
-    mostrando_ = false;
 }
 
 void LettereDialogView::mostraFile()

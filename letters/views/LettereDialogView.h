@@ -6,6 +6,7 @@
 #pragma once
 
 #include "letters/LettereDialog.h"
+#include "letters/views/ControlliTesti.h"
 
 #include <QDialog>
 #include <cstdint>
@@ -52,12 +53,11 @@ private:
     void chiudi(int risultato);
 
     TLettereDialog& logica_;
+    ControlliTesti controlli_;
     QComboBox* lista_;
     QLabel* file_;
     QLineEdit* suffisso_;
     QPlainTextEdit* testo_;
-    std::uint64_t versioneMostrata_ = 0;
-    bool mostrando_ = false;
 };
 
 } // namespace clinora::letters

@@ -1,0 +1,22 @@
+// The accounting library's dialog views, registered with the dialog registry in this one place when the
+// library loads.
+#include "accounting/views/CompDialogView.h"
+#include "accounting/views/LettereDialogView.h"
+#include "accounting/views/PagDialogView.h"
+#include "platform/ui/Dialogs.h"
+
+namespace clinora::accounting {
+
+namespace {
+
+[[maybe_unused]] const bool kRegistrate = [] {
+    ui::dialogs().add<TPagDialog>(&PagDialogView::esegui);
+    ui::dialogs().add<TCompDialog>(&CompDialogView::esegui);
+    ui::dialogs().add<TDataCompDial>(&DataCompDialView::esegui);
+    ui::dialogs().add<TLettereDialog>(&LettereDialogView::esegui);
+    return true;
+}();
+
+} // namespace
+
+} // namespace clinora::accounting
