@@ -192,10 +192,12 @@ void TAgWin::EvTimer()
 
 // ---- Sizes and painting ----
 
-void TAgWin::CalcolaMisure(const gdi::Canvas& dc)
+void TAgWin::CalcolaMisure(gdi::Canvas& dc)
 {
     const CellaL* prima = orari.Etichetta(0);
+    const gdi::LogFont vecchio = dc.selectFont(carattere);
     const gdi::Size s = dc.textExtent(prima ? prima->testo : "00:00");
+    dc.selectFont(vecchio);
     etichetta = s;
     if (AltezzaCella > 0) etichetta.cy = AltezzaCella;
     cella.cy = etichetta.cy;
@@ -230,6 +232,7 @@ Disposizione TAgWin::Disponi(int larghezza, int altezza, int barra)
 void TAgWin::Disegna(gdi::Canvas& dc, gdi::Rect client)
 {
     const int h = etichetta.cy;
+    const gdi::LogFont vecchio = dc.selectFont(carattere);
     const gdi::Colour grigio = gdi::colours::LightGray;
     const bool aperto = agende_.Aperto;
     const gdi::Colour titolo = aperto && singola_ ? gdi::Colour(agende_.ColoreCorrente()) : grigio;
@@ -248,6 +251,7 @@ void TAgWin::Disegna(gdi::Canvas& dc, gdi::Rect client)
         dc.textOut({client.right - dc.textExtent(ultimo).cx, 0}, ultimo);
     }
     dc.setBkMode(bk);
+    dc.selectFont(vecchio);
 }
 
 // ---- Commands ----
@@ -261,7 +265,7 @@ bool TAgWin::Abilitato(int id) const
 {
     switch (id) {
     case cm::Cartelle:
-        return FinestraPrincipale != nullptr || ipc::findWindow(kClassePrincipale).has_value();
+        return FinestraPrincipale != nullptr;
     case cm::Esci:
         return FinestraPrincipale == nullptr;
     case cm::Refresh:

@@ -12,6 +12,7 @@
 
 #include "agenda/ArrayCellaL.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/LogFont.h"
 
 #include <cstdint>
 #include <functional>
@@ -125,8 +126,8 @@ public:
     // One tick of the timer: the refresh runs on every (N + 1)-th tick, unless OperazioneInCorso.
     void EvTimer();
 
-    // Measures the row height and the time column from the first time label in the canvas's font.
-    void CalcolaMisure(const gdi::Canvas& dc);
+    // Measures the row height and the time column from the first time label in the book's font.
+    void CalcolaMisure(gdi::Canvas& dc);
     // The cell width for the current labels in a client of width `larghezza`; `barra` is the width of a
     // vertical scroll bar, subtracted when the grid scrolls.
     void CalcolaCella(int larghezza, int barra = 0);
@@ -166,6 +167,7 @@ public:
     TArrayCellaLDateMese mese;
     TArrayCellaL* correnti = &settimana;
     bool meseDisponibile = true;
+    gdi::LogFont carattere;      // the book's font ([Carattere] of agenda.ini, set by the frame)
     gdi::Size cella{80, 16};     // one column's width and one row's height
     gdi::Size etichetta{40, 16}; // time column width and row height
 

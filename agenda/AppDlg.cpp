@@ -1,10 +1,13 @@
 // The appointment dialog as logic (see AppDlg.h).
 #include "agenda/AppDlg.h"
 
+#include "agenda/AgWin.h"
+
 #include "agenda/ArrayCella.h"
 #include "agenda/ArrayCellaL.h"
 #include "agenda/FileDBAg.h"
 #include "core/AnStruct.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Ui.h"
 
 #include <charconv>
@@ -218,6 +221,29 @@ void TAppDlg::EvCopyData(const std::string& t)
     testo = cut(n.testo, kLunghezzaTesto);
     badge = cut(n.badge, kLunghezzaBadge);
     if (aggiornato) aggiornato();
+}
+
+bool ModificaAppuntamento(TFileDBAg& agende, TArrayCellaL* date, TArrayCellaLOrari* orari,
+                          TAbsArrayCellaPaint* griglia)
+{
+    if (griglia == nullptr || orari == nullptr || !agende.Aperto) return false;
+    int colonna = 0, riga = 0;
+    if (const auto* g = dynamic_cast<const TArrayCellaGiorn*>(griglia)) {
+        riga = g->RigaSelezionata();
+    } else {
+        const int R = griglia->Righe();
+        colonna = griglia->Indice() / R;
+        riga = griglia->Indice() % R;
+    }
+    if (riga < 0 || riga >= orari->Conta() || griglia->Indice() < 0) return false;
+    struct Occupato
+    {
+        bool prima = OperazioneInCorso;
+        Occupato() { OperazioneInCorso = true; }
+        ~Occupato() { OperazioneInCorso = prima; }
+    } occupato;
+    TAppDlg dialogo(agende, date, orari, colonna, riga, griglia);
+    return ui::dialogs().run(dialogo);
 }
 
 } // namespace clinora::agenda

@@ -89,4 +89,11 @@ private:
     RichiestaNome richiesta_;
 };
 
+// Runs the dialog on the current cell of `griglia` (the grid window's Enter, double click, command 108):
+// column and row from its index (the day grid: its selected row), with OperazioneInCorso raised
+// meanwhile so that the timer does not re-read the agendas under it. True when the appointment was
+// stored.
+bool ModificaAppuntamento(TFileDBAg& agende, TArrayCellaL* date, TArrayCellaLOrari* orari,
+                          TAbsArrayCellaPaint* griglia);
+
 } // namespace clinora::agenda

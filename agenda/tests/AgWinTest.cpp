@@ -309,8 +309,14 @@ TEST_F(AgWinTest, TheAppointmentTextGoesToTheMainProgramAsACopy)
         ricevuti.push_back(d);
         return 0;
     });
-    ASSERT_TRUE(w.Abilitato(cm::Cartelle));
-    ASSERT_TRUE(w.Esegui(cm::Cartelle));
+    EXPECT_FALSE(w.Abilitato(cm::Cartelle)) << "no main program";
+    EXPECT_TRUE(w.Abilitato(cm::Esci));
+    int principaleInProcesso = 0;
+    FinestraPrincipale = &principaleInProcesso;
+    EXPECT_FALSE(w.Abilitato(cm::Esci));
+    const bool inviato = w.Esegui(cm::Cartelle);
+    FinestraPrincipale = nullptr;
+    ASSERT_TRUE(inviato);
     QElapsedTimer t;
     t.start();
     while (ricevuti.empty() && t.elapsed() < 5000)
@@ -354,7 +360,7 @@ TEST_F(AgWinTest, HeadersOfEveryViewArePainted)
 TEST_F(AgWinTest, TheWindowShowsEachViewOffscreen)
 {
     definizioni();
-    AgWinView vista(*agende_, nullptr, std::make_unique<TimerFinto>(&timer_));
+    AgWinView vista(*agende_, nullptr, [this] { return std::make_unique<TimerFinto>(&timer_); });
     vista.resize(900, 500);
     vista.show();
     QDir().mkpath(CLINORA_SCREENSHOTS);
@@ -365,6 +371,19 @@ TEST_F(AgWinTest, TheWindowShowsEachViewOffscreen)
         img.save(QString(CLINORA_SCREENSHOTS) + "/agenda-client-" + QString::number(id) + ".png");
         EXPECT_EQ(vista.Logica().Vista(), id);
     }
+
+    // Another group: its agendas, its hours; the view last chosen stays.
+    vista.Esegui(cm::Mese);
+    creaAgenda("Chirurgia.db");
+    definizioni("[Gruppi]\nAgenda=\nChirurgia=\n[Chirurgia]\nSala=Chirurgia.db\n"
+                "[Orari Chirurgia]\nOra Iniziale=08:00\nOra Finale=12:00\nIntervallo=60\n");
+    vista.ImpostaGruppo("Chirurgia");
+    EXPECT_EQ(SezioneOrari, "Orari Chirurgia");
+    EXPECT_EQ(vista.Logica().NumeroAgende(), 1u);
+    EXPECT_EQ(vista.Logica().TitoloCorrente(), "Sala");
+    EXPECT_EQ(vista.Logica().orari.Conta(), 5);
+    EXPECT_EQ(vista.Logica().Vista(), cm::Mese);
+    ImpostaSezioniGruppo(kGruppoAgenda);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/ipc/Endpoint.h"
 #include "platform/ipc/MessageRegistry.h"
 #include "platform/process/Process.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -460,6 +461,31 @@ TEST_F(AppDlgTest, TwoProcessesAChangeInOneIsNotLostInTheOther)
     EXPECT_FALSE(d->CanClose());
     EXPECT_EQ(d->testo, "Gialli (altra postazione)");
     EXPECT_EQ(memorizzato("10:00")->Testo, "Gialli (altra postazione)") << "the other change is kept";
+}
+
+TEST_F(AppDlgTest, TheGridOpensTheDialogOnItsCurrentCellWhileBusy)
+{
+    std::vector<std::string> aperti;
+    ui::ScopedDialog<TAppDlg> finto([&](TAppDlg& d) {
+        d.SetupWindow();
+        aperti.push_back(d.giorno + " " + d.inizio + (OperazioneInCorso ? " occupato" : ""));
+        d.testo = "Dal dialogo";
+        return d.CanClose();
+    });
+    OperazioneInCorso = false;
+    griglia_->indice = 2 * 21 + 3;
+    settimana_.corrente = 2;
+    EXPECT_TRUE(ModificaAppuntamento(*agende_, &settimana_, &orari_, griglia_.get()));
+    EXPECT_FALSE(OperazioneInCorso) << "lowered again";
+    // The day grid: its selected row in the week grid's column.
+    TArrayCellaGiorn giorno(griglia_.get(), &settimana_, &righe_, &dim_);
+    giorno.ImpostaCella(3, 4);
+    settimana_.corrente = 3;
+    EXPECT_TRUE(ModificaAppuntamento(*agende_, &settimana_, &orari_, &giorno));
+    EXPECT_EQ(aperti,
+              (std::vector<std::string>{"Mer 14/03/2001 10:30 occupato", "Gio 15/03/2001 11:00 occupato"}));
+    EXPECT_EQ(memorizzato("10:30")->Testo, "Dal dialogo");
+    EXPECT_TRUE(griglia_->Occupato(3 * 21 + 4)) << "the week grid's cell shows it";
 }
 
 TEST_F(AppDlgTest, TheViewShowsTheFieldsAndForwardsTheLength)

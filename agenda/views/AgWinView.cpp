@@ -1,6 +1,8 @@
 // The client window of the book (see AgWinView.h).
 #include "agenda/views/AgWinView.h"
 
+#include "agenda/FileDBAg.h"
+#include "agenda/Globali.h"
 #include "platform/gdi/PainterCanvas.h"
 
 #include <QApplication>
@@ -11,8 +13,8 @@
 
 namespace clinora::agenda {
 
-AgWinView::AgWinView(TFileDBAg& agende, QWidget* parent, std::unique_ptr<TimerAgenda> timer)
-    : QWidget(parent), logica_(std::make_unique<TAgWin>(agende, std::move(timer)))
+AgWinView::AgWinView(TFileDBAg& agende, QWidget* parent, CreatoreTimer timer)
+    : QWidget(parent), agende_(agende), creaTimer_(timer ? std::move(timer) : CreatoreTimer(&CreaTimerQt))
 {
     setObjectName("TAgWin");
     setFocusPolicy(Qt::StrongFocus);
@@ -20,6 +22,14 @@ AgWinView::AgWinView(TFileDBAg& agende, QWidget* parent, std::unique_ptr<TimerAg
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(p);
+    crea();
+}
+
+void AgWinView::crea()
+{
+    logica_.reset(); // its timer goes first
+    logica_ = std::make_unique<TAgWin>(agende_, creaTimer_());
+    logica_->ImpostaGriglia(griglia_);
     // The row height comes from the first time label in the book's font, measured on a screen-like page.
     QImage pagina(1, 1, QImage::Format_RGB32);
     QPainter pittore(&pagina);
@@ -32,6 +42,7 @@ AgWinView::~AgWinView() = default;
 void AgWinView::ImpostaGriglia(QWidget* finestra, GrigliaAgenda* griglia)
 {
     finestraGriglia_ = finestra;
+    griglia_ = griglia;
     if (finestra) finestra->setParent(this);
     logica_->ImpostaGriglia(griglia);
     disponi();
@@ -43,6 +54,16 @@ bool AgWinView::Esegui(int id)
     disponi();
     update();
     return fatto;
+}
+
+void AgWinView::ImpostaGruppo(std::string_view gruppo)
+{
+    agende_.ChiudiTutto();
+    ImpostaSezioniGruppo(gruppo);
+    crea();
+    if (avviata_) logica_->SetupWindow();
+    disponi();
+    update();
 }
 
 void AgWinView::AggiornaAgende()

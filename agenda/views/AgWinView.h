@@ -16,9 +16,11 @@ namespace clinora::agenda {
 class AgWinView : public QWidget
 {
 public:
-    // Builds the client of the current group on `agende` (opening its agendas); `timer` null gives one
-    // on the event loop.
-    AgWinView(TFileDBAg& agende, QWidget* parent = nullptr, std::unique_ptr<TimerAgenda> timer = nullptr);
+    using CreatoreTimer = std::function<std::unique_ptr<TimerAgenda>()>;
+
+    // Builds the client of the current group on `agende` (opening its agendas); without `timer` the
+    // timers run on the event loop.
+    AgWinView(TFileDBAg& agende, QWidget* parent = nullptr, CreatoreTimer timer = {});
     ~AgWinView() override;
 
     TAgWin& Logica() { return *logica_; }
@@ -26,6 +28,9 @@ public:
     void ImpostaGriglia(QWidget* finestra, GrigliaAgenda* griglia);
     // Runs command `id` (a view: 109, 110, 111, 123; an agenda: 301-312; ...) and repaints.
     bool Esegui(int id);
+    // Shows group `gruppo` in place of the current one: the open agendas are closed, the group's are
+    // opened, the labels read again, and the view last chosen is kept.
+    void ImpostaGruppo(std::string_view gruppo);
     // After agendas were opened or closed.
     void AggiornaAgende();
     // The network refresh (command 118).
@@ -39,8 +44,13 @@ protected:
 
 private:
     void disponi();
+    // A new logic for the current group.
+    void crea();
 
+    TFileDBAg& agende_;
+    CreatoreTimer creaTimer_;
     std::unique_ptr<TAgWin> logica_;
+    GrigliaAgenda* griglia_ = nullptr;
     QWidget* finestraGriglia_ = nullptr;
     bool avviata_ = false;
 };
