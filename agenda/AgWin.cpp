@@ -215,6 +215,8 @@ void TAgWin::CalcolaCella(int larghezza, int barra)
 
 Disposizione TAgWin::Disponi(int larghezza, int altezza, int barra)
 {
+    larghezza_ = larghezza;
+    barra_ = barra;
     const int n = orari.Conta(), h = std::max(1, etichetta.cy);
     Disposizione d;
     d.griglia = {-1, 2 * h - 1, larghezza, altezza};
@@ -338,7 +340,7 @@ void TAgWin::mostra(TArrayCellaL* date, int vista, bool daNomi)
 {
     correnti = date;
     if (griglia_) griglia_->ImpostaDate(date);
-    CalcolaCella(etichetta.cx + cella.cx * std::max(1, correnti->Conta()));
+    CalcolaCella(larghezza_, barra_);
     if (griglia_) griglia_->MostraVista(vista, daNomi);
 }
 
@@ -347,7 +349,7 @@ void TAgWin::cmVista(int vista)
     vistaSingola_ = vista;
     UltimaVista = vista;
     if (!singola_) {
-        selezionaAgenda(nomi.Colonna() + 1);
+        selezionaAgenda(nomi.corrente + 1); // the agenda of the column under the cursor
         return;
     }
     if (vista == cm::Mese) {

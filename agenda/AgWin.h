@@ -188,6 +188,7 @@ private:
     bool singola_ = true;
     int vistaSingola_ = cm::Settimana; // the view button that is down among 109-111
     unsigned minutiRefresh_ = 0;
+    int larghezza_ = 800, barra_ = 0; // the client's width at the last layout
     std::map<int, std::function<void()>> esterni_;
 };
 

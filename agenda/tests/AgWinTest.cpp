@@ -218,8 +218,8 @@ TEST_F(AgWinTest, ViewCommandsMoveBetweenLabelsAndAgendas)
     ASSERT_TRUE(w.Esegui(cm::Settimana));
     EXPECT_TRUE(w.SingolaAgenda());
     EXPECT_EQ(w.correnti, &w.settimana);
-    EXPECT_EQ(griglia_.chiamate, (std::vector<std::string>{"vista 109 da nomi", "agenda 3"}))
-        << "the names labels' column is the day's, +1";
+    EXPECT_EQ(griglia_.chiamate, (std::vector<std::string>{"vista 109 da nomi", "agenda 2"}));
+    EXPECT_EQ(w.settimana.primoGiorno, DataIntestazione(mercoledi) - 2) << "the week of the names view's day";
 
     // The month view, then F6: the week of the month column under the cursor.
     ASSERT_TRUE(w.Esegui(cm::Mese));
