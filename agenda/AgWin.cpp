@@ -346,6 +346,7 @@ void TAgWin::mostra(TArrayCellaL* date, int vista, bool daNomi)
 
 void TAgWin::cmVista(int vista)
 {
+    if (premiBottone) premiBottone(vista);
     vistaSingola_ = vista;
     UltimaVista = vista;
     if (!singola_) {
@@ -373,6 +374,7 @@ void TAgWin::selezionaAgenda(int n)
         singola_ = true;
         mostra(nuove, vistaSingola_, true);
     }
+    if (premiBottone) premiBottone(cm::Agenda1 - 1 + n);
     if (griglia_) griglia_->SelezionaAgenda(n);
     singola_ = true;
 }
@@ -380,6 +382,7 @@ void TAgWin::selezionaAgenda(int n)
 void TAgWin::cmGiorniAccoppiati()
 {
     if (!singola_) return;
+    if (premiBottone) premiBottone(cm::GiorniAccoppiati);
     singola_ = false;
     dbkit::TData d = dataCorrente();
     nomi.ImpostaData(d);
@@ -413,6 +416,17 @@ void TAgWin::cmColoriStampa()
 {
     ColoriInStampa = !ColoriInStampa;
     (void)agendaLocale().writeString("Stampa", "Colori", ColoriInStampa ? "1" : "0"); // kept for this run
+}
+
+void TAgWin::ImpostaCarattere(const gdi::LogFont& f, gdi::Canvas& dc)
+{
+    carattere = f;
+    const CellaL* prima = orari.Etichetta(0);
+    const gdi::LogFont vecchio = dc.selectFont(carattere);
+    etichetta = dc.textExtent(prima ? prima->testo : "00:00");
+    dc.selectFont(vecchio);
+    cella.cy = etichetta.cy;
+    CalcolaCella(larghezza_, barra_);
 }
 
 void TAgWin::RicaricaOrari()

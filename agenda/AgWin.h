@@ -144,6 +144,12 @@ public:
     // A command another part of the book runs (the settings dialogs, the day copy, the SMS list, the
     // font dialog); the handler replaces any earlier one.
     void ImpostaComando(int id, std::function<void()> gestore);
+    // Set by the frame: puts its tool-bar or agenda-bar button `id` down (109-111, 123, 301-312).
+    std::function<void(int id)> premiBottone;
+
+    // After the font dialog: the book's font from now on; the rows follow its height (not AltezzaCella)
+    // until a client is built again.
+    void ImpostaCarattere(const gdi::LogFont& f, gdi::Canvas& dc);
 
     // After the working hours changed: labels, day masks and cells again.
     void RicaricaOrari();

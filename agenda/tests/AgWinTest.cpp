@@ -153,6 +153,12 @@ TEST_F(AgWinTest, WorkingDaysRowHeightAndPrintColours)
     EXPECT_EQ(w.cella.cx, (800 - w.etichetta.cx) / 5);
     // A short window scrolls.
     EXPECT_GT(w.Disponi(800, 300).scorrimentoRighe, 0);
+    // A font chosen now: the rows follow it, not [Celle] "Altezza".
+    gdi::LogFont grande;
+    grande.height = -40;
+    w.ImpostaCarattere(grande, dc);
+    EXPECT_NE(w.etichetta.cy, 30);
+    EXPECT_EQ(w.cella.cy, w.etichetta.cy);
     // No working day at all: the cell keeps a width.
     w.settimana.Riempi({0, 0, 0, 0, 0, 0, 0});
     w.CalcolaCella(800);
@@ -199,6 +205,8 @@ TEST_F(AgWinTest, ViewCommandsMoveBetweenLabelsAndAgendas)
     EXPECT_EQ(w.Vista(), cm::Settimana);
     EXPECT_EQ(w.correnti, &w.settimana);
 
+    std::vector<int> bottoni;
+    w.premiBottone = [&](int id) { bottoni.push_back(id); };
     // F10 from Wednesday's column: the names view of that day.
     w.settimana.corrente = 2;
     const std::string mercoledi = w.settimana.celle[2]->testo;
@@ -221,6 +229,7 @@ TEST_F(AgWinTest, ViewCommandsMoveBetweenLabelsAndAgendas)
     EXPECT_EQ(griglia_.chiamate, (std::vector<std::string>{"vista 109 da nomi", "agenda 2"}));
     EXPECT_EQ(w.settimana.primoGiorno, DataIntestazione(mercoledi) - 2) << "the week of the names view's day";
 
+    EXPECT_EQ(bottoni, (std::vector<int>{123, 109, 302})) << "the frame's buttons follow";
     // The month view, then F6: the week of the month column under the cursor.
     ASSERT_TRUE(w.Esegui(cm::Mese));
     EXPECT_EQ(w.correnti, &w.mese);
