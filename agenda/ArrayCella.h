@@ -205,10 +205,14 @@ public:
     void Sposta(int passo, TArrayCellaL* date, TArrayCellaL* orari) override;
     void Carica(TArrayCellaL* date, TArrayCellaL* orari) override;
     int NumeroCelle() const override { return 1; }
-    bool Occupato(int i) const override { return settimana_->Occupato(indice * Righe() + i); }
+    // Slot i of the shown day; a slot outside the day is no cell (it would be another day's).
+    bool Occupato(int i) const override
+    {
+        return i >= 0 && i < Righe() && settimana_->Occupato(indice * Righe() + i);
+    }
     void ImpostaOccupato(int i, bool coperto) override
     {
-        settimana_->ImpostaOccupato(indice * Righe() + i, coperto);
+        if (i >= 0 && i < Righe()) settimana_->ImpostaOccupato(indice * Righe() + i, coperto);
     }
 
     // Day column `giorno`, row `riga`.

@@ -15,7 +15,7 @@ struct OraMinuto
 
     // The hour is the number before ':' ("9:30" and "09:30" alike), the minutes the number after it; a
     // part without digits reads as 0. Nothing is clamped (see OrariGruppo for the clamped settings).
-    static OraMinuto DaTesto(std::string_view testo);
+    [[nodiscard]] static OraMinuto DaTesto(std::string_view testo);
     // Add or subtract `n` minutes (any n >= 0, a step of several hours included), round the clock.
     void Avanza(int n);
     void Arretra(int n);
@@ -23,7 +23,7 @@ struct OraMinuto
     std::string InTesto() const;
     // Minutes since midnight.
     int Minuti() const { return ore * 60 + minuti; }
-    static OraMinuto DaMinuti(int minutiDelGiorno);
+    [[nodiscard]] static OraMinuto DaMinuti(int minutiDelGiorno);
 
     // Hours compared first, then minutes.
     friend auto operator<=>(const OraMinuto&, const OraMinuto&) = default;

@@ -1,6 +1,7 @@
 // The appointment book's dialog views, registered with the dialog registry in this one place when the
 // library loads: the book's logic runs its dialogs by logic class (ui::dialogs().run) and gets these
 // windows.
+#include "agenda/views/AppDlgView.h"
 #include "agenda/views/ChiudiView.h"
 #include "agenda/views/CopiaDataDlgView.h"
 #include "agenda/views/GeneraOrariDialView.h"
@@ -31,6 +32,7 @@ namespace {
     d.add<TChiudi>([](TChiudi& l) { return ChiudiView::esegui(l); });
     d.add<TPersColor>([](TPersColor& l) { return PersColorView::esegui(l); });
     d.add<TIntStampe>([](TIntStampe& l) { return IntStampeView::esegui(l); });
+    d.add<TAppDlg>(&AppDlgView::esegui);
     return true;
 }();
 
