@@ -3,7 +3,9 @@
 #include "lists/grid/views/GridListBox.h"
 
 #include "dbkit/FontIni.h"
+#include "lists/grid/CalcolaTabs.h"
 #include "lists/grid/DrawTabbedLine.h"
+#include "platform/engine/Cursor.h"
 #include "platform/gdi/PainterCanvas.h"
 
 #include <QDialog>
@@ -183,9 +185,16 @@ void TGridListBox::SetTabs(std::vector<int> posizioni, std::optional<std::vector
     if (colonne_.SetTabs(std::move(posizioni), std::move(allineamenti), std::move(testata))) aggiorna();
 }
 
-void TGridListBox::AggiungiRiga(const std::string& riga)
+void TGridListBox::AggiungiRiga(const std::string& riga, std::int32_t dati)
 {
-    addItem(QString::fromStdString(riga));
+    auto* nuova = new QListWidgetItem(QString::fromStdString(riga), this);
+    nuova->setData(Qt::UserRole, dati);
+}
+
+std::int32_t TGridListBox::ItemData(int indice) const
+{
+    const QListWidgetItem* riga = item(indice);
+    return riga ? riga->data(Qt::UserRole).toInt() : 0;
 }
 
 std::string TGridListBox::Riga(int indice) const
@@ -235,6 +244,17 @@ void TGridListBox::scrollContentsBy(int dx, int dy)
 {
     QListWidget::scrollContentsBy(dx, dy);
     if (dx != 0) InvalidateHeader();
+}
+
+void CalcolaTabs(TGridListBox& lista, const engine::Cursor& cursore)
+{
+    // The mean width of the eleven characters "I" to "S" of the list's font.
+    const QFontMetrics metrica = lista.fontMetrics();
+    int somma = 0;
+    for (char c = 'I'; c <= 'S'; ++c)
+        somma += metrica.horizontalAdvance(QChar(c));
+    ColonneCursore colonne = ColonneDaCampi(cursore.fields(), somma / 11);
+    lista.SetTabs(std::move(colonne.posizioni), std::move(colonne.allineamenti), std::move(colonne.testata));
 }
 
 } // namespace clinora::grid

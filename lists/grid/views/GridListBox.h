@@ -7,13 +7,20 @@
 #pragma once
 
 #include "lists/grid/GridLayout.h"
+#include "lists/grid/ListaRighe.h"
 #include "lists/grid/RigheElenco.h"
 
 #include <QListWidget>
 
+#include <cstdint>
+
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace clinora::engine {
+class Cursor;
+}
 
 namespace clinora::grid {
 
@@ -43,7 +50,7 @@ private:
     int confine_ = -1;
 };
 
-class TGridListBox : public QListWidget, public RigheElenco
+class TGridListBox : public QListWidget, public RigheElenco, public ListaRighe
 {
 public:
     explicit TGridListBox(QWidget* parent = nullptr);
@@ -66,8 +73,10 @@ public:
     // Saves the layout when it changed (see GridLayout::CanClose); true in every case.
     bool CanClose() { return colonne_.CanClose(); }
 
-    // Adds a row at the end.
-    void AggiungiRiga(const std::string& riga);
+    // Adds a row at the end; `dati` is the number it stands for (ItemData).
+    void AggiungiRiga(const std::string& riga) { AggiungiRiga(riga, 0); }
+    void AggiungiRiga(const std::string& riga, std::int32_t dati) override;
+    std::int32_t ItemData(int indice) const;
 
     GridLayout& colonne() { return colonne_; }
     int ContaRighe() const override { return count(); }
@@ -89,5 +98,9 @@ private:
     TMyControl* header_ = nullptr;
     bool collegato_ = false; // the dialog's OK saves the layout
 };
+
+// Sets the columns of `lista` from the fields of `cursore` (titles, widths by type in the list font,
+// numbers right-aligned); the list is emptied.
+void CalcolaTabs(TGridListBox& lista, const engine::Cursor& cursore);
 
 } // namespace clinora::grid
