@@ -7,6 +7,7 @@
 #include "lists/grid/MemCur.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace clinora::grid {
@@ -125,7 +126,8 @@ std::string CurList::RigaMostrata(const std::vector<std::string>& testi,
     for (std::size_t i = 0; i < testi.size() && i < campi.size(); ++i) {
         const std::string& t = testi[i];
         if (campi[i].type == engine::FieldType::Autoinc) {
-            if (numero && !t.empty()) *numero = static_cast<std::int32_t>(std::stol(t));
+            std::int32_t v = 0;
+            if (numero && std::from_chars(t.data(), t.data() + t.size(), v).ec == std::errc()) *numero = v;
             continue;
         }
         if (t.empty())

@@ -74,6 +74,11 @@ TEST_F(CurListTest, LinesLeaveTheAutomaticNumberToTheItemData)
     ASSERT_EQ(tutte.righe.size(), 4u);
     EXPECT_EQ(tutte.righe[3], " \t \t \t \t \t \t \t \t \t \t");
     EXPECT_EQ(tutte.numeri[3], 4);
+
+    // Texts handed in by a caller: an automatic number that is no number gives 0.
+    std::int32_t numero = -1;
+    EXPECT_EQ(CurList::RigaMostrata({"x", "a"}, {campi[0], campi[1]}, &numero), "a\t");
+    EXPECT_EQ(numero, 0);
 }
 
 TEST_F(CurListTest, BlocksOfThirtyStopAtTheMaximum)
