@@ -1,6 +1,7 @@
 // Clinora: the main program. The application object of the toolkit, Qt's texts in Italian, the user
 // interface over Qt, the windows of the program, then the entry point.
 #include "app/folder/views/VisteCartelle.h"
+#include "app/shell/AreaManutenzione.h"
 #include "app/shell/OwlMain.h"
 #include "app/shell/ProgrammiEsterni.h"
 #include "app/shell/RisposteUi.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     // Off unless the environment names a file of answers (a program started by a test).
     const auto risposte = clinora::shell::UiRisposteDaAmbiente(ui);
     clinora::shell::InstallaViste();
+    clinora::shell::InstallaManutenzioneArchivi();
     clinora::shell::InstallaCreaCollegamenti(clinora::shell::CreaCollegamentiEsterni);
     clinora::folder::InstallaVisteCartelle();
     return clinora::shell::OwlMain(std::vector<std::string>(argv, argv + argc));
