@@ -3,6 +3,7 @@
 // the libraries that are not installed.
 #include "app/folder/CancDial.h"
 #include "app/folder/tests/CartelleFixture.h"
+#include "app/shell/Messaggi.h"
 #include "app/shell/Programma.h"
 #include "app/shell/ProgrammiEsterni.h"
 #include "core/ModTerapieDialog.h"
@@ -435,14 +436,13 @@ TEST_F(ComandiFixture, IlCronologicoOrdinaPerDataEContaIMinuti)
 TEST_F(ComandiFixture, LeLibrerieNonInstallateLoDiconoInGestioneErrori)
 {
     const clinora::test::TempFolder vuota;
+    const auto carica = [&](const std::string& nome) { return module::Module::load(vuota.path(), nome); };
+    caricaTimer_ = carica;
     TLayWindow& w = finestra();
     w.SetVista(&vista_);
-    const_cast<ContestoCartelle&>(w.Contesto()).caricaLibreria = [&](const std::string& nome) {
-        return module::Module::load(vuota.path(), nome);
-    };
-    caricaTimer_ = {};
+    const_cast<ContestoCartelle&>(w.Contesto()).caricaLibreria = carica;
     apri(w, "VERDI", "LUCA", kVerdi);
-    for (int id : {cmd::Preventivo, cmd::Cronologico, cmd::InRichiamo, cmd::Elenchi}) {
+    for (int id : {cmd::Preventivo, cmd::Cronologico, cmd::InRichiamo, cmd::Elenchi, cmd::AttivaTimer}) {
         SCOPED_TRACE(id);
         const std::size_t prima = ui_.boxes.size();
         ASSERT_TRUE(w.Comandi().execute(id));
@@ -450,6 +450,40 @@ TEST_F(ComandiFixture, LeLibrerieNonInstallateLoDiconoInGestioneErrori)
         EXPECT_EQ(ui_.boxes.back().caption, "Gestione Errori");
         EXPECT_NE(ui_.boxes.back().text.find("cl"), std::string::npos) << ui_.boxes.back().text;
     }
+}
+
+TEST_F(ComandiFixture, GliAppuntamentiDelPazienteVannoAlLibroAperto)
+{
+    TLayWindow& w = verdi();
+    ASSERT_TRUE(w.Comandi().execute(cmd::RicercaAppuntamenti));
+    EXPECT_EQ(vista_.storicheNascoste, 0) << "no book, nothing more";
+
+    shell::RegistraMessaggi(); // as the program does at start
+    ipc::Endpoint libro("MORVANE_AGENDA");
+    std::vector<std::string> messaggi;
+    libro.onMessage([&](const ipc::Message& m) -> std::int64_t {
+        messaggi.push_back(m.name);
+        return 0;
+    });
+    ASSERT_TRUE(w.Comandi().execute(cmd::RicercaAppuntamenti));
+    for (int i = 0; i < 200 && messaggi.empty(); ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(messaggi, std::vector<std::string>{"CERCAAPPUNTPAZIENTE"});
+    EXPECT_EQ(vista_.storicheNascoste, 1);
+}
+
+TEST_F(ComandiFixture, UnaNuovaTerapiaSullaZonaDiUnaCartellaChiusaLoDice)
+{
+    TLayWindow& w = verdi();
+    w.RecordCartella.Disattiva = 1;
+    w.EvNuovaTerapiaZona("11");
+    ASSERT_FALSE(ui_.boxes.empty());
+    EXPECT_EQ(ui_.boxes.back().text, "Cartella clinica chiusa");
+    EXPECT_EQ(ui_.boxes.back().caption, "Attenzione");
+    EXPECT_FALSE(w.StatoComando(cmd::NuovaPrestazione).enabled);
+    EXPECT_FALSE(w.StatoComando(shell::ProgrammiEsterni::CmPrimoProgramma).enabled);
 }
 
 TEST_F(ComandiFixture, SmsAlPazienteEATutti)
