@@ -141,13 +141,15 @@ void TLayWindow::EvPrestazioniAggiunte(int tipo, core::Item* item, core::Item* a
                               return t.get() != altro && t->Azione() != core::Item::Cancellato &&
                                      (t->Rec.Fatto == 0) == (altro->Rec.Fatto == 0);
                           });
-    if (presente || d == item) {
+    if (presente) {
         AggiornaViste(2, item, altro);
         return;
     }
+    // The whole tooth comes into that tree; only the new entry adds to the summary.
     d->SetParziale(nullptr);
     SommaPrezzi(altro);
-    AggiornaViste(3, d, nullptr);
+    ScriviPrezzi();
+    vista_->AggiornaPrestazione(3, d);
 }
 
 void TLayWindow::EvPrestazioneCambiata(core::Item* item)

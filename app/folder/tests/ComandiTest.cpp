@@ -305,6 +305,33 @@ TEST_F(ComandiFixture, FattoSuUnaPrestazioneParzialeSegueIlFuocoEGliAlberi)
     EXPECT_DOUBLE_EQ(core::_PrezziStruct->CureFatte, fatte + 100000);
 }
 
+TEST_F(ComandiFixture, UnaVoceDaFareSuUnDenteSenzaPrestazioniDaFarePortaTuttoIlDente)
+{
+    TLayWindow& w = verdi();
+    Item* dev = voce(w, "11", "DEV");
+    voce(w, "11", "OTT")->Rec.Fatto = 1; // the tooth holds nothing to do now
+    const double prima = core::_PrezziStruct->Preventivo;
+    core::TClinicaRec rec = dev->Rec;
+    rec.Fatto = 0;
+    rec.Prezzo = 30000;
+    rec.Progressivo = dev->ProssimoProgressivo();
+    Item* seduta = dev->AggiungiDato(rec);
+    w.EvPrestazioniAggiunte(2, dev, seduta);
+    ASSERT_FALSE(vista_.aggiornamenti.empty());
+    EXPECT_EQ(vista_.aggiornamenti.back(), 3) << "the whole tooth";
+    EXPECT_EQ(dev->Padre()->Rec.Fatto, 2);
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->Preventivo, prima + 30000) << "only the new entry is added";
+
+    // A tooth that holds a to-do treatment already takes the entry alone.
+    Item* ott = voce(w, "11", "OTT");
+    ott->Rec.Fatto = 0;
+    rec.Prezzo = 5000;
+    rec.Progressivo = dev->ProssimoProgressivo();
+    w.EvPrestazioniAggiunte(2, dev, dev->AggiungiDato(rec));
+    EXPECT_EQ(vista_.aggiornamenti.back(), 2);
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->Preventivo, prima + 35000);
+}
+
 TEST_F(ComandiFixture, IlCambioStatoSenzaOperatoriTieneLOperatore)
 {
     core::TListBoxData operatori;
@@ -322,6 +349,22 @@ TEST_F(ComandiFixture, IlCambioStatoSenzaOperatoriTieneLOperatore)
     w.PrestazioneCorrente = ott;
     ASSERT_TRUE(w.Comandi().execute(cmd::Fatto));
     EXPECT_EQ(ott->Rec.Dottore, prima);
+    w.ChiudiPaziente();
+
+    // With the operators pane hidden, "Cambio Operatore" does not matter.
+    profile::IniFile(cartellaUtente() / "ordiva.ini").writeString("DeskTop", "Caselle Operatori", "0");
+    TLayWindow& senza = finestra();
+    senza.SetVista(&vista_);
+    const_cast<ContestoCartelle&>(senza.Contesto()).operatori = &operatori;
+    apri(senza, "VERDI", "LUCA", kVerdi);
+    ASSERT_FALSE(senza.Layout().operatori);
+    senza.CambioOperatore = 1;
+    Item* dev = voce(senza, "11", "DEV");
+    const std::string suo = dev->Rec.Dottore;
+    senza.PrestazioneCorrente = dev;
+    ASSERT_TRUE(senza.Comandi().execute(cmd::Fatto));
+    EXPECT_EQ(dev->Rec.Fatto, 0);
+    EXPECT_EQ(dev->Rec.Dottore, suo);
 }
 
 TEST_F(ComandiFixture, EliminaTuttoSecondoLeCaselle)
