@@ -645,7 +645,13 @@ void TLayWindow::EvCercaPaziente(std::string_view testoAppuntamento)
     }
     if (!trovato && segna) ctx_.fileDB->SetBookMarks(Archivio);
     BloccaPaziente();
-    if (dialogo.AttivaTimer) timerModulo_.MostraTimer(dialogo.MinutiInteri(), true);
+    if (!dialogo.AttivaTimer) return;
+    try {
+        timerModulo_.MostraTimer(dialogo.MinutiInteri(), true);
+    } catch (const module::ModuleError& e) {
+        // A request from another program: the timer library's absence is told, never thrown at it.
+        shell::GestioneErrori(e.what(), vista_->owner());
+    }
 }
 
 void AvvisaBadge(std::string_view badge, std::string_view percorsoArchivio)
