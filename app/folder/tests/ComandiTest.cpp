@@ -414,6 +414,18 @@ TEST_F(ComandiFixture, LaConversioneInEuroConverteCartellaEPrezzi)
     EXPECT_EQ(rigaPrezzi(), "€ P.vo 154,94 P.vo Conv. 51,65  -  F.te 103,29 | A.ti 0 | S.do 103,29");
 }
 
+TEST_F(ComandiFixture, UnaCartellaGiaInEuroConverteLePrestazioniMaNonIlRiepilogo)
+{
+    TLayWindow& w = verdi();
+    core::_PrezziStruct->Valuta = "E";
+    core::_PrezziStruct->Preventivo = 10;
+    ui_.answer(ui::Answer::Yes);
+    ASSERT_TRUE(w.Comandi().execute(cmd::ConvertiEuro));
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->Preventivo, 10);
+    EXPECT_EQ(voce(w, "11", "DEV")->Rec.Valuta, "E");
+    EXPECT_DOUBLE_EQ(voce(w, "11", "DEV")->Rec.Prezzo, 103.29);
+}
+
 TEST_F(ComandiFixture, DataETestoNelleNote)
 {
     TLayWindow& w = verdi();
