@@ -5,7 +5,9 @@
 #include "app/folder/Appuntamento.h"
 #include "app/folder/SchedaAnagrafica.h"
 #include "app/shell/BarraMessaggi.h"
+#include "app/shell/OwlMain.h"
 #include "app/shell/Programma.h"
+#include "app/shell/ProgrammiEsterni.h"
 #include "core/Globali.h"
 #include "core/NewAnDialog.h"
 #include "core/RicercaDialog.h"
@@ -13,9 +15,12 @@
 #include "dbkit/Data.h"
 #include "dbkit/MotoreDB.h"
 #include "platform/ipc/Window.h"
+#include "platform/module/Module.h"
 #include "platform/path/Path.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Dialogs.h"
+
+#include <QTextCursor>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +55,26 @@ bool fra(int id, std::initializer_list<int> ids)
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+// The clinical notes as the chart writes into them: a line appended at the end in the given font.
+class DiarioNote final : public core::DiarioClinico
+{
+public:
+    explicit DiarioNote(QTextDocument& note) : note_(note) {}
+    void AggiungiRiga(std::string_view riga, std::string_view font) override
+    {
+        QTextCursor c(&note_);
+        c.movePosition(QTextCursor::End);
+        QTextCharFormat f;
+        if (!font.empty())
+            f.setFontFamilies({QString::fromUtf8(font.data(), static_cast<qsizetype>(font.size()))});
+        if (!note_.isEmpty()) c.insertBlock();
+        c.insertText(QString::fromUtf8(riga.data(), static_cast<qsizetype>(riga.size())), f);
+    }
+
+private:
+    QTextDocument& note_;
+};
+
 } // namespace
 
 TLayWindow::TLayWindow(ContestoCartelle contesto)
@@ -72,7 +97,9 @@ TLayWindow::TLayWindow(ContestoCartelle contesto)
     AnagraficaCompleta = utente.readInt(kSezioneDesktop, "Anagrafica completa", 1) != 0;
     if (!layout_.operatori) TieniOperatore = CambioOperatore = 0;
     inattivo_ = 0;
+    diario_ = std::make_unique<DiarioNote>(note_);
     registraComandi();
+    CmAttivaPrezzi();
 }
 
 TLayWindow::~TLayWindow()
@@ -140,14 +167,14 @@ CommandState TLayWindow::StatoComando(int id) const
         s.enabled = false;
     else if (fra(id, {cmd::NuovaPrestazione, cmd::Preventivo, cmd::DentiMancanti, cmd::InserisciData,
                       cmd::Anamnesi, cmd::Ricetta, cmd::Lettera, cmd::AzzeraPrezzi, cmd::RicercaAppuntamenti,
-                      cmd::EliminaTutto, cmd::Sostituisci, cmd::InserisciTesto, cmd::ConvertiEuro}))
+                      cmd::EliminaTutto, cmd::Sostituisci, cmd::InserisciTesto}))
         s.enabled = scrivibile;
     else if (id == cmd::InRichiamo) {
         s.enabled = scrivibile;
         if (scrivibile && Richiami.InRichiamo != 0) s.check = Check::Checked;
     } else if (fra(id, {cmd::Aggiungi, cmd::Elimina, cmd::Fatto}))
         s.enabled = scrivibile && PrestazioneCorrente != nullptr;
-    else if (fra(id, {cmd::Modifica, cmd::Anagrafica, cmd::SalvaPaziente}))
+    else if (fra(id, {cmd::Modifica, cmd::Anagrafica, cmd::SalvaPaziente, cmd::ConvertiEuro}))
         // They change data: never on a patient shown for reading only.
         s.enabled = LockTenuto();
     else if (fra(id, {cmd::ChiudiPaziente, cmd::Contabilita, cmd::CartelleStoriche, cmd::ZoomCartella,
@@ -158,7 +185,10 @@ CommandState TLayWindow::StatoComando(int id) const
                       cmd::EliminaPaziente, cmd::RicercaCodice}))
         s.enabled = archivi;
     else if (fra(id, {cmd::Immagini, cmd::Cornici, cmd::Documenti}))
-        s.enabled = false; // the links to the photo, frame and documents programs are not there yet
+        s.enabled = aperto; // the frame adds whether its link to the program is there
+    else if (id >= shell::ProgrammiEsterni::CmPrimoProgramma &&
+             id <= shell::ProgrammiEsterni::CmUltimoProgramma)
+        s.enabled = scrivibile; // as the new treatment
     return s;
 }
 
@@ -169,7 +199,11 @@ void TLayWindow::registraComandi()
             id,
             [this, f] {
                 Attivita();
-                (this->*f)();
+                try {
+                    (this->*f)();
+                } catch (const module::ModuleError& e) {
+                    shell::GestioneErrori(e.what(), vista_->owner()); // a library not installed
+                }
             },
             [this, id] { return StatoComando(id); });
     };
@@ -180,6 +214,38 @@ void TLayWindow::registraComandi()
     aggiungi(cmd::EliminaPaziente, &TLayWindow::CmEliminaPaziente);
     aggiungi(cmd::SalvaPaziente, &TLayWindow::SalvaPaziente);
     aggiungi(cmd::RicercaCodice, &TLayWindow::CmRicercaCodice);
+
+    aggiungi(cmd::NuovaPrestazione, &TLayWindow::CmNuovaPrestazione);
+    aggiungi(cmd::Aggiungi, &TLayWindow::CmAggiungi);
+    aggiungi(cmd::Modifica, &TLayWindow::CmModifica);
+    aggiungi(cmd::Elimina, &TLayWindow::CmElimina);
+    aggiungi(cmd::Fatto, &TLayWindow::CmFattoDaFare);
+    aggiungi(cmd::DentiMancanti, &TLayWindow::CmDentiMancanti);
+    aggiungi(cmd::InserisciData, &TLayWindow::CmInserisciData);
+    aggiungi(cmd::ZoomCartella, &TLayWindow::CmZoom);
+    aggiungi(cmd::AttivaPrezzi, &TLayWindow::CmAttivaPrezzi);
+    aggiungi(cmd::ZoomTutte, &TLayWindow::CmZoomTutte);
+    aggiungi(cmd::AzzeraPrezzi, &TLayWindow::CmAzzeraPrezzi);
+    aggiungi(cmd::EliminaTutto, &TLayWindow::CmEliminaTutto);
+    aggiungi(cmd::InserisciTesto, &TLayWindow::CmInserisciTesto);
+    aggiungi(cmd::ConvertiEuro, &TLayWindow::CmConvertiEuro);
+
+    aggiungi(cmd::Contabilita, &TLayWindow::CmContabilita);
+    aggiungi(cmd::Preventivo, &TLayWindow::CmPreventivo);
+    aggiungi(cmd::CopiaSposta, &TLayWindow::CmCopiaPazienti);
+    aggiungi(cmd::Anamnesi, &TLayWindow::CmAnamnesi);
+    aggiungi(cmd::Cronologico, &TLayWindow::CmCronologico);
+    aggiungi(cmd::Elenchi, &TLayWindow::CmElenchi);
+    aggiungi(cmd::Ricetta, &TLayWindow::CmRicetta);
+    aggiungi(cmd::Lettera, &TLayWindow::CmLettera);
+    aggiungi(cmd::Agenda, &TLayWindow::CmAgenda);
+    aggiungi(cmd::RicercaAppuntamenti, &TLayWindow::CmRicercaAppuntamenti);
+    aggiungi(cmd::InRichiamo, &TLayWindow::CmRichiamo);
+    aggiungi(cmd::AttivaTimer, &TLayWindow::CmAttivaTimer);
+    aggiungi(cmd::SmsPaziente, &TLayWindow::CmSmsPaziente);
+    aggiungi(cmd::SmsTutti, &TLayWindow::CmSmsTutti);
+    aggiungi(cmd::Stampa, &TLayWindow::CmStampa);
+    aggiungi(cmd::Anteprima, &TLayWindow::CmAnteprima);
 }
 
 std::vector<shell::MenuArea> TLayWindow::Menu() const
@@ -188,21 +254,6 @@ std::vector<shell::MenuArea> TLayWindow::Menu() const
 }
 
 // ---- Dialogs and the idle count ----
-
-template <class D> bool TLayWindow::esegui(D& dialogo)
-{
-    ++dialoghi_;
-    bool ok = false;
-    try {
-        ok = ui::dialogs().run(dialogo);
-    } catch (...) {
-        --dialoghi_;
-        throw;
-    }
-    --dialoghi_;
-    fineDialogo();
-    return ok;
-}
 
 void TLayWindow::fineDialogo()
 {
@@ -594,7 +645,13 @@ void TLayWindow::EvCercaPaziente(std::string_view testoAppuntamento)
     }
     if (!trovato && segna) ctx_.fileDB->SetBookMarks(Archivio);
     BloccaPaziente();
-    if (dialogo.AttivaTimer) timerModulo_.MostraTimer(dialogo.MinutiInteri(), true);
+    if (!dialogo.AttivaTimer) return;
+    try {
+        timerModulo_.MostraTimer(dialogo.MinutiInteri(), true);
+    } catch (const module::ModuleError& e) {
+        // A request from another program: the timer library's absence is told, never thrown at it.
+        shell::GestioneErrori(e.what(), vista_->owner());
+    }
 }
 
 void AvvisaBadge(std::string_view badge, std::string_view percorsoArchivio)

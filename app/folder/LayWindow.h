@@ -14,6 +14,10 @@
 // The window (views/LayWindowView) implements VistaCartelle and drives the idle timer: the logic asks it
 // to start and stop a 60-second timer and is told each tick (TimerInattivita). No widgets here.
 //
+// The treatment commands (PrestazioniCartella.cpp) keep the chart, the trees and the money line in step;
+// the output commands (UsciteCartella.cpp) reach the accounting, patient-list, letters and timer
+// libraries, the appointment book, the SMS program and the user's programs.
+//
 // User-interface thread only.
 #pragma once
 
@@ -30,9 +34,18 @@
 #include "core/FileDBCod.h"
 #include "core/ListBoxData.h"
 #include "core/Ricerca.h"
+#include "platform/process/Process.h"
+#include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
 #include "rtfedit/CommandTable.h"
 
 #include <QTextDocument>
+
+class QPrinter;
+
+namespace clinora::dbkit {
+class TFontClinica;
+}
 
 #include <functional>
 #include <memory>
@@ -68,6 +81,15 @@ inline constexpr const char* kTestoNuovoConPrestazioni =
     "modo:\n\n1) Variare l'anagrafica se i dati si riconoscono apparteneti ad un paziente esistente\n2) "
     "Effettuare la cancellazione del paziente tramite il menu' Operazioni | Elimina paziente e reinserirlo";
 
+// Where the keyboard focus of the folder window is, for the done / to-do command.
+enum class FuocoCartella
+{
+    Altro,
+    Grafico,
+    DaFare,
+    Fatte
+};
+
 // What the logic asks of its window. The defaults do nothing (a window without that pane).
 class VistaCartelle
 {
@@ -94,6 +116,30 @@ public:
     // "CHANGELAYOUT" to the main window: the frame builds the folder window anew.
     virtual void CambiaLayout() {}
     virtual void Beep() {}
+
+    // ---- Treatments ----
+    // The chart and the trees show a change: kind 0 `item` modified, 1 being deleted, 2 a dependent
+    // entry added under `item`, 3 `item` added with its dependent entries.
+    virtual void AggiornaPrestazione(int /*tipo*/, core::Item* /*item*/) { RiempiAlberi(); }
+    virtual FuocoCartella Fuoco() const { return FuocoCartella::Altro; }
+    // The index of the operator chosen in the operators pane; -1 with none (or no pane).
+    virtual int OperatoreScelto() const { return -1; }
+    // The notes editor exists: `testo` replaces its selection and it takes the focus.
+    virtual bool InserisciNote(std::string_view /*testo*/) { return false; }
+    // The chart's enlarged view (its command 113).
+    virtual void ZoomGrafico() {}
+
+    // ---- Output ----
+    virtual void NascondiStoriche() {} // the historical folders frame is hidden
+    // The copy dialog on the application's open archives (the window is empty by then).
+    virtual void CopiaPazienti() {}
+    // The folder list's anamnesis dialog.
+    virtual void Anamnesi() {}
+    // The account view replaces the folder window as the frame's client; false when it cannot be made.
+    virtual bool MostraContabilita() { return false; }
+    // The clinical printout titled "Clinica" of `righe`: printed through the print dialog, or previewed
+    // ("Anteprima di stampa") modally.
+    virtual void StampaClinica(const std::vector<std::string>& /*righe*/, bool /*anteprima*/) {}
 };
 
 // What the folder window works on, owned by the process.
@@ -107,9 +153,28 @@ struct ContestoCartelle
     core::TAnStruct* an = nullptr; // the shared registry records (_AnStruct, _AnStructF)
     core::TAnStructFiscale* anF = nullptr;
     ModuloTimer::Caricatore caricaTimer; // empty: from the program's folder
+    // The libraries loaded for one call (accounting, patient lists); empty: from the program's folder.
+    ModuloTimer::Caricatore caricaLibreria;
+    dbkit::TFontClinica* font = nullptr; // the treatment kinds' fonts (null: none)
+    QPrinter* stampante = nullptr;       // the program's printer (null: print commands do nothing)
 };
 
-class TLayWindow
+// The chronology of the folder's treatments, as the chronology dialog of the patient lists library
+// gets it: three lists (done, to do, excluded) whose item data are the folder's own Item addresses,
+// and the total and average minutes of the done and to-do lists as whole numbers.
+struct ElencoCronologico
+{
+    core::TListBoxData Fatte, DaFare, Escluse;
+    std::string MinutiFatte, MediaFatte, MinutiDaFare, MediaDaFare;
+};
+// Every treatment and dependent entry not deleted, sorted by date (stably: undated entries, and those
+// of one date, keep chart order); an excluded one goes to Escluse and also to Fatte or DaFare by its
+// state.
+ElencoCronologico CreaCronologico(const core::ArrayOfItem& prestazioni);
+// "Data\tDataFatto\tDente\tTerapia\tDescrizione\tNote\tDottore\tTempo\t" of an entry.
+std::string RigaCronologico(const core::TClinicaRec& rec);
+
+class TLayWindow final : public core::FinestraCartella
 {
 public:
     // Reads the window's settings ([DeskTop], [Avvio] "Multiple", [Rete] "Timeout" in multi-user mode)
@@ -160,6 +225,64 @@ public:
     void BloccaPaziente();
     void SbloccaPaziente();
 
+    // ---- Treatment commands ----
+    void CmNuovaPrestazione();
+    void CmAggiungi();
+    void CmModifica();
+    void CmElimina();
+    void CmFattoDaFare();
+    void CmDentiMancanti();
+    void CmInserisciData();
+    void CmInserisciTesto();
+    void CmZoom();
+    void CmZoomTutte();
+    void CmAttivaPrezzi();
+    void CmAzzeraPrezzi();
+    void CmEliminaTutto();
+    void CmConvertiEuro();
+    // Treatments added by the core library: kind 2 `altro` under `item`, 3 `item` with its entries.
+    void EvPrestazioniAggiunte(int tipo, core::Item* item, core::Item* altro = nullptr);
+    // A tree or the chart makes `item` current (kinds as the chart, popup and trees send them); the
+    // answer tells the popup whether it may open its menu.
+    int EvSelezionaPrestazione(int tipo, core::Item* item);
+    void EvPrestazioneCambiata(core::Item* item);
+    // A new treatment on the chart's zone `zona`.
+    void EvNuovaTerapiaZona(std::string_view zona);
+    // The chart repaints and the trees refresh their icons (the accounting library changed treatments).
+    void EvPrestazioniRidisegna();
+    // A treatment dragged from one tree and dropped on the other (`daFare`: it came from the to-do
+    // tree). A drop on its own tree does nothing; the folder must be writable.
+    bool PuoTrascinare() const { return Scrivibile(); }
+    void SpostaFraAlberi(core::Item* item, bool daFare);
+    // The views follow a change (kinds as VistaCartelle::AggiornaPrestazione; `altro` as the kind says).
+    void AggiornaViste(int tipo, core::Item* item, core::Item* altro);
+    // Adds what `item` is worth (and each of its dependent entries) to the price summary.
+    void SommaPrezzi(const core::Item* item);
+    // Rewrites the money line from the summary.
+    void ScriviPrezzi() const;
+
+    // ---- Output and outside programs ----
+    void CmContabilita();
+    void CmPreventivo();
+    void CmCopiaPazienti();
+    void CmAnamnesi();
+    void CmCronologico();
+    void CmElenchi();
+    void CmRicetta();
+    void CmLettera();
+    void CmAgenda();
+    void CmRicercaAppuntamenti();
+    void CmRichiamo();
+    void CmAttivaTimer();
+    void CmSmsPaziente();
+    void CmSmsTutti();
+    void CmStampa();
+    void CmAnteprima();
+    // User program `n` (0 to 10) of [Exec] ("Exec<n>") with the patient's data; not waited for.
+    void EseguiProgrammaUtente(int n);
+    // The patient as the outside programs are told of it; nothing without one.
+    std::optional<shell::PazienteCorrente> PazienteEsterno() const;
+
     void CmRicercaPaziente();
     void CmNuovoPaziente();
     void CmEliminaPaziente();
@@ -200,7 +323,22 @@ public:
     const ContestoCartelle& Contesto() const { return ctx_; }
     ModuloTimer& Timer() { return timerModulo_; }
 
+    // core::FinestraCartella: the chart's operations report to the window.
+    ui::Owner owner() const override { return vista_->owner(); }
+    void FiglioAggiunto(core::Item* padre) override;
+    void DenteAggiunto(core::Item* dente) override;
+    void ItemCambiato(core::Item* item) override;
+
 private:
+    // The operators list as the core library reads it: the application's, with the operators pane's
+    // choice (`trasferisci`) or with nothing chosen.
+    const core::TListBoxData* datiOperatori(bool trasferisci);
+    // The rule of the state change: the choice goes over only with "Cambio Operatore" and the pane.
+    const core::TListBoxData* operatoriCambioStato();
+    void cambiaStato(core::Item* item, short nuovo, short vecchio);
+    void ricalcola();
+    module::Module caricaLibreria(const std::string& nome) const;
+    void stampa(bool anteprima);
     // Runs a dialog of the window: the idle time-out waits for it to end.
     template <class D> bool esegui(D& dialogo);
     void fineDialogo();
@@ -228,6 +366,8 @@ private:
     TCartelleWin elenco_;
     ModuloTimer timerModulo_;
     rtfedit::CommandTable comandi_;
+    core::TListBoxData operatoriDati_;
+    std::unique_ptr<core::DiarioClinico> diario_;
     int inattivo_ = 0;
     int timeout_ = 0;
     bool timerAttivo_ = false;
@@ -235,9 +375,42 @@ private:
     bool scadutoInDialogo_ = false;
 };
 
+template <class D> bool TLayWindow::esegui(D& dialogo)
+{
+    ++dialoghi_;
+    bool ok = false;
+    try {
+        ok = ui::dialogs().run(dialogo);
+    } catch (...) {
+        --dialoghi_;
+        throw;
+    }
+    --dialoghi_;
+    fineDialogo();
+    return ok;
+}
+
 // The badge notice to an outside badge program (window class "TStBadgeFrm"): the badge, ";" and the
 // archive's path as copy-data 0. Nothing when the badge is empty or no such window exists.
 void AvvisaBadge(std::string_view badge, std::string_view percorsoArchivio);
 inline constexpr const char* kClasseBadge = "TStBadgeFrm";
+
+// User program `n`'s command from section [Exec] (n 0) or [Exec<n>] of `impostazioni`: `File` is the
+// program; unless `Param` is 0 one more argument follows, the patient's "Cognome,Nome,Data di nascita,
+// CF,Sesso" (each reaching the program literally, never through a shell). Nothing when `File` is empty.
+std::optional<process::Command> ComandoProgrammaUtente(int n, const profile::IniFile& impostazioni,
+                                                       const core::TAnStruct& an);
+
+// The libraries loaded for one call, and the signatures of their entry points (our own types travel
+// within the process only).
+inline constexpr const char* kLibreriaContab = "clacct32";
+inline constexpr const char* kLibreriaElenchi = "clpick32";
+using EntrataPreventivo = void(void* parent, core::ArrayOfItem* prestazioni, core::DatabaseContab* contab,
+                               const std::vector<std::string>* tipi, dbkit::TFontClinica* font,
+                               QPrinter* stampante, std::int16_t disattiva, const char* valuta);
+using EntrataListTerapie = void(void* parent, ElencoCronologico* elenco, const core::TListBoxData* operatori,
+                                const std::vector<std::string>* tipi, core::TPrincipaleRec* cartella,
+                                QPrinter* stampante);
+using EntrataRichiami = bool(void* parent, core::TRichiamoRec* richiamo);
 
 } // namespace clinora::folder

@@ -26,17 +26,18 @@ std::filesystem::path cartellaDelProgramma(const std::vector<std::string>& argom
     return {};
 }
 
-void gestioneErrori(const std::string& testo)
+} // namespace
+
+void GestioneErrori(const std::string& testo, ui::Owner owner)
 {
     ui::Box box;
     box.text = testo;
     box.caption = "Gestione Errori";
     box.icon = ui::Icon::Error;
     box.toFront = true;
+    box.owner = owner;
     ui::current().messageBox(box);
 }
-
-} // namespace
 
 int OwlMain(const std::vector<std::string>& argomenti)
 {
@@ -67,7 +68,7 @@ int OwlMain(const std::vector<std::string>& argomenti)
         liteApp app(argomenti);
         esito = app.Run();
     } catch (const std::exception& e) {
-        gestioneErrori(e.what());
+        GestioneErrori(e.what());
         esito = 1;
     } catch (...) {
         esito = 1;

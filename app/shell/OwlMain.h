@@ -3,6 +3,8 @@
 // object's run, and the close of the engine and of the programs listed for closing.
 #pragma once
 
+#include "platform/ui/Ui.h"
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -16,5 +18,8 @@ inline constexpr std::chrono::milliseconds kAttesaPrimaIstanza{10000};
 // `[Avvio]` "Multiple" is 0), 1 when an error ended the run (told in "Gestione Errori"), else the
 // message loop's.
 int OwlMain(const std::vector<std::string>& argomenti);
+
+// The application's box for an error it caught: `testo` captioned "Gestione Errori", error icon.
+void GestioneErrori(const std::string& testo, ui::Owner owner = {});
 
 } // namespace clinora::shell

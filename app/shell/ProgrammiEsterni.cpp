@@ -84,13 +84,16 @@ void ProgrammiEsterni::inPrimoPiano()
 void ProgrammiEsterni::AggiungiComandi(rtfedit::CommandTable& comandi)
 {
     const auto stato = [](bool abilitato) { return rtfedit::CommandState{abilitato, rtfedit::Check::None}; };
+    // Each needs a patient open in the folder window as well as its program.
     comandi.add(
         CmRadiografie, [this] { Radiografie(); },
-        [this, stato] { return stato(fotoAbilitata() || abilitato(Generic())); });
+        [this, stato] { return stato(paziente() && (fotoAbilitata() || abilitato(Generic()))); });
     comandi.add(
-        CmParodontologia, [this] { Parodontologia(); }, [this, stato] { return stato(abilitato(Vistel())); });
+        CmParodontologia, [this] { Parodontologia(); },
+        [this, stato] { return stato(paziente() && abilitato(Vistel())); });
     comandi.add(
-        CmDocumenti, [this] { Documenti(); }, [this, stato] { return stato(abilitato(DocumentiLink())); });
+        CmDocumenti, [this] { Documenti(); },
+        [this, stato] { return stato(paziente() && abilitato(DocumentiLink())); });
     comandi.add(
         CmMostraImmagini, [this] { MostraImmagini(); },
         [this] {

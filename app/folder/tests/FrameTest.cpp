@@ -1,5 +1,6 @@
 // The folder window as the frame's work area: its menu merged into the frame's while it is the client.
 #include "app/folder/views/VisteCartelle.h"
+#include "app/shell/ProgrammiEsterni.h"
 #include "app/shell/tests/ShellFixture.h"
 #include "app/shell/views/FrameView.h"
 
@@ -53,6 +54,10 @@ TEST_F(CartelleNelFrame, IlMenuDelleCartelleSiUnisceAQuelloDelFrameFinCheSonoIlC
             EXPECT_TRUE(a->isEnabled()); // the standard archive is open
         }
     }
+    // The outside programs' commands of the frame ask the folder window, which has no patient yet.
+    EXPECT_FALSE(app_->Area()->PazienteEsterno());
+    for (int id : {shell::ProgrammiEsterni::CmPrimoProgramma + 3, shell::ProgrammiEsterni::CmParodontologia})
+        EXPECT_FALSE(this->frame().Comandi().state(id)->enabled) << id;
     app_->CmCatalogo();
     EXPECT_EQ(titoli(frame->menuBar()), prima);
 }

@@ -303,8 +303,10 @@ TEST_F(TimerAgendaFixture, ConTimeragIlTimerParteSpentoEConIlTimerManca)
         d.Minuti = "20";
         return true;
     });
-    EXPECT_THROW(w.EvCercaPaziente("Bianchi anna\n30\n" + dbkit::TData::today().text() + "\n\n"),
-                 module::ModuleError);
+    // A request from another program: the missing library is told, not thrown into the event loop.
+    EXPECT_NO_THROW(w.EvCercaPaziente("Bianchi anna\n30\n" + dbkit::TData::today().text() + "\n\n"));
+    ASSERT_FALSE(ui_.boxes.empty());
+    EXPECT_EQ(ui_.boxes.back().caption, "Gestione Errori");
     EXPECT_FALSE(timer);
     EXPECT_EQ(core::_AnStruct->Cognome, "BIANCHI"); // opened before the timer was asked for
 }

@@ -3,6 +3,7 @@
 #include "app/folder/tests/CartelleFixture.h"
 #include "app/folder/views/AgDlgView.h"
 #include "app/folder/views/LayWindowView.h"
+#include "dbkit/Data.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -168,6 +169,45 @@ TEST_F(VistaFixture, GliAlberiSpentiERiaccesiTornanoConLePrestazioniDelPaziente)
     u.writeString("DeskTop", "Layout", "1");
     v->AggiornaLayout();
     EXPECT_FALSE(v->logica().PazienteAperto());
+}
+
+// The trees choose the current treatment, the focus decides a partly done one, the notes take the date,
+// and a treatment marked done moves to the done tree.
+TEST_F(VistaFixture, GliAlberiScelgonoLaPrestazioneEIlFattoLaSposta)
+{
+    std::unique_ptr<LayWindowView> v = vista();
+    v->resize(1366, 700);
+    v->show();
+    TLayWindow& w = v->logica();
+    apri(w, "DE ROSSI", "MARIO", kDeRossi);
+    QTreeWidget* daFare = v->albero(true);
+    QTreeWidget* fatte = v->albero(false);
+    ASSERT_TRUE(daFare && fatte);
+    ASSERT_EQ(daFare->topLevelItemCount(), 2);
+    EXPECT_EQ(fatte->topLevelItemCount(), 0);
+    QTreeWidgetItem* ott = daFare->topLevelItem(0)->child(0);
+    daFare->setCurrentItem(ott);
+    ASSERT_NE(w.PrestazioneCorrente, nullptr);
+    EXPECT_EQ(w.PrestazioneCorrente, LayWindowView::PrestazioneDi(ott));
+    EXPECT_EQ(w.PrestazioneCorrente->Rec.Dente, "11");
+
+    fatte->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(v->Fuoco(), FuocoCartella::Fatte);
+    daFare->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(v->Fuoco(), FuocoCartella::DaFare);
+    EXPECT_EQ(v->OperatoreScelto(), 1);
+
+    ASSERT_TRUE(v->Comando(cmd::Fatto));
+    EXPECT_EQ(daFare->topLevelItemCount(), 1);
+    ASSERT_EQ(fatte->topLevelItemCount(), 1);
+    EXPECT_EQ(fatte->topLevelItem(0)->text(0), "11");
+
+    ASSERT_TRUE(v->Comando(cmd::InserisciData));
+    EXPECT_TRUE(w.Note().toPlainText().contains(QString::fromStdString(dbkit::TData::today().text())));
+    EXPECT_EQ(QApplication::focusWidget(), v->editorNote());
+    EXPECT_FALSE(v->Comando(cmd::Catalogo)) << "not the folder window's: the frame's turn";
 }
 
 TEST_F(VistaFixture, ShiftTabGiraFraNoteEAlberi)

@@ -2,9 +2,12 @@
 #include "app/folder/views/LayWindowView.h"
 
 #include "app/shell/Messaggi.h"
+#include "app/shell/ProgrammiEsterni.h"
 #include "platform/ipc/Window.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -32,6 +35,58 @@ void proporziona(QSplitter* s, double proporzione)
     const int primo = static_cast<int>(std::clamp(proporzione, 0.0, 1.0) * totale);
     s->setSizes({primo, totale - primo});
 }
+
+constexpr int kRuoloPrestazione = Qt::UserRole + 1;
+
+// A tree of treatments: an entry dragged from one tree and dropped on the other changes state; a drop
+// on the tree it came from, or anywhere else, does nothing.
+class AlberoPrestazioni final : public QTreeWidget
+{
+public:
+    AlberoPrestazioni(LayWindowView* finestra, bool daFare)
+        : QTreeWidget(finestra), finestra_(finestra), daFare_(daFare)
+    {
+        setDragEnabled(true);
+        setAcceptDrops(true);
+        setDragDropMode(QAbstractItemView::DragDrop);
+        setDefaultDropAction(Qt::CopyAction);
+    }
+
+protected:
+    void startDrag(Qt::DropActions azioni) override
+    {
+        if (!finestra_->logica().PuoTrascinare()) return;
+        finestra_->logica().Attivita();
+        QTreeWidget::startDrag(azioni);
+    }
+    void dragEnterEvent(QDragEnterEvent* e) override { accetta(e); }
+    void dragMoveEvent(QDragMoveEvent* e) override { accetta(e); }
+    void dropEvent(QDropEvent* e) override
+    {
+        auto* sorgente = dynamic_cast<AlberoPrestazioni*>(e->source());
+        if (!sorgente || sorgente == this) return e->ignore();
+        core::Item* item = LayWindowView::PrestazioneDi(sorgente->currentItem());
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+        // The trees are filled again once the drag is over, not under it.
+        QTimer::singleShot(0, finestra_, [f = finestra_, item, da = sorgente->daFare_] {
+            f->logica().SpostaFraAlberi(item, da);
+        });
+    }
+
+private:
+    template <class E> void accetta(E* e)
+    {
+        auto* sorgente = dynamic_cast<AlberoPrestazioni*>(e->source());
+        if (sorgente && sorgente != this)
+            e->acceptProposedAction();
+        else
+            e->ignore();
+    }
+
+    LayWindowView* finestra_;
+    bool daFare_;
+};
 
 } // namespace
 
@@ -124,8 +179,11 @@ QWidget* LayWindowView::creaPannello(Pannello p)
     }
     case Pannello::DaFare:
     case Pannello::Fatte: {
-        auto* t = new QTreeWidget(this);
+        auto* t = new AlberoPrestazioni(this, p == Pannello::DaFare);
         t->setHeaderHidden(true);
+        connect(t, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* riga) {
+            if (!logica_->Caricamento && riga) (void)logica_->EvSelezionaPrestazione(3, PrestazioneDi(riga));
+        });
         t->setObjectName(p == Pannello::DaFare ? QStringLiteral("1") : QStringLiteral("2"));
         (p == Pannello::DaFare ? daFare_ : fatte_) = t;
         w = t;
@@ -203,8 +261,11 @@ void LayWindowView::RidisegnaAnagrafica()
 
 void LayWindowView::RiempiAlberi()
 {
+    const bool caricamento = logica_->Caricamento;
+    logica_->Caricamento = true; // clearing the trees selects nothing
     for (QTreeWidget* t : {daFare_, fatte_})
         if (t) t->clear();
+    logica_->Caricamento = caricamento;
     if (!daFare_ && !fatte_) return;
     // A tooth of the chart in each tree that holds treatments of that tree's kind.
     for (const auto& dente : logica_->Prestazioni().Denti()) {
@@ -214,8 +275,13 @@ void LayWindowView::RiempiAlberi()
             const int k = p->Rec.Fatto == 0 ? 0 : 1;
             QTreeWidget* albero = k == 0 ? daFare_ : fatte_;
             if (!albero) continue;
-            if (!radici[k]) radici[k] = new QTreeWidgetItem(albero, {q(dente->Testo())});
-            new QTreeWidgetItem(radici[k], {q(p->Testo())});
+            if (!radici[k]) {
+                radici[k] = new QTreeWidgetItem(albero, {q(dente->Testo())});
+                radici[k]->setData(0, kRuoloPrestazione,
+                                   QVariant::fromValue(reinterpret_cast<quintptr>(dente.get())));
+            }
+            auto* riga = new QTreeWidgetItem(radici[k], {q(p->Testo())});
+            riga->setData(0, kRuoloPrestazione, QVariant::fromValue(reinterpret_cast<quintptr>(p.get())));
         }
     }
     for (QTreeWidget* t : {daFare_, fatte_})
@@ -272,6 +338,51 @@ void LayWindowView::CambiaLayout()
 void LayWindowView::Beep()
 {
     QApplication::beep();
+}
+
+core::Item* LayWindowView::PrestazioneDi(const QTreeWidgetItem* riga)
+{
+    return riga ? reinterpret_cast<core::Item*>(riga->data(0, kRuoloPrestazione).value<quintptr>()) : nullptr;
+}
+
+bool LayWindowView::Comando(int id)
+{
+    return logica_->Comandi().has(id) && logica_->Comandi().execute(id);
+}
+
+void LayWindowView::ProgrammaUtente(int n)
+{
+    logica_->Attivita();
+    if (ProgrammaUtenteAbilitato(n)) logica_->EseguiProgrammaUtente(n);
+}
+
+bool LayWindowView::ProgrammaUtenteAbilitato(int n) const
+{
+    return logica_->StatoComando(shell::ProgrammiEsterni::CmPrimoProgramma + n).enabled;
+}
+
+FuocoCartella LayWindowView::Fuoco() const
+{
+    if (!daFare_) return FuocoCartella::DaFare; // without the to-do tree a partly done entry is to do
+    const QWidget* f = QApplication::focusWidget();
+    if (!f) return FuocoCartella::Altro;
+    if (f == daFare_ || daFare_->isAncestorOf(f)) return FuocoCartella::DaFare;
+    if (fatte_ && (f == fatte_ || fatte_->isAncestorOf(f))) return FuocoCartella::Fatte;
+    if (grafico_ && (f == grafico_ || grafico_->isAncestorOf(f))) return FuocoCartella::Grafico;
+    return FuocoCartella::Altro;
+}
+
+int LayWindowView::OperatoreScelto() const
+{
+    return operatori_ ? operatori_->currentRow() : -1;
+}
+
+bool LayWindowView::InserisciNote(std::string_view testo)
+{
+    if (!note_) return false;
+    note_->textCursor().insertText(q(testo));
+    note_->setFocus();
+    return true;
 }
 
 bool LayWindowView::eventFilter(QObject* oggetto, QEvent* evento)

@@ -20,6 +20,7 @@ class QSplitter;
 class QTextEdit;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace clinora::folder {
 
@@ -49,6 +50,13 @@ public:
     bool RicercaCodice(std::string_view badge) override;
     std::vector<shell::MenuArea> Menu() const override { return logica_->Menu(); }
     const rtfedit::CommandTable* Comandi() const override { return &logica_->Comandi(); }
+    bool Comando(int id) override;
+    std::optional<shell::PazienteCorrente> PazienteEsterno() const override
+    {
+        return logica_->PazienteEsterno();
+    }
+    void ProgrammaUtente(int n) override;
+    bool ProgrammaUtenteAbilitato(int n) const override;
 
     // VistaCartelle
     ui::Owner owner() const override { return Finestra(); }
@@ -64,6 +72,13 @@ public:
     bool DialogoAperto() const override;
     void CambiaLayout() override;
     void Beep() override;
+    FuocoCartella Fuoco() const override;
+    int OperatoreScelto() const override;
+    bool InserisciNote(std::string_view testo) override;
+
+    // The trees: the entry of a row (null for none), and a drop of `item` dragged from the other tree.
+    static core::Item* PrestazioneDi(const QTreeWidgetItem* riga);
+    QTreeWidget* albero(bool daFare) const { return daFare ? daFare_ : fatte_; }
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;

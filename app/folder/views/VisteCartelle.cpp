@@ -3,6 +3,7 @@
 
 #include "app/folder/SchedaAnagrafica.h"
 #include "app/folder/views/AgDlgView.h"
+#include "app/folder/views/CancDialView.h"
 #include "app/folder/views/LayWindowView.h"
 #include "app/shell/Finestre.h"
 #include "app/shell/Programma.h"
@@ -40,6 +41,7 @@ void InstallaVisteCartelle()
 {
     ui::Dialogs& d = ui::dialogs();
     d.add<TAgDlg>(&AgDlgView::esegui);
+    d.add<TCancDial>(&CancDialView::esegui);
     d.add<SchedaAnagrafica>(&eseguiScheda);
     shell::finestre().cartelle = []() -> std::unique_ptr<shell::AreaLavoro> {
         shell::StatoProgramma& p = shell::programma();
@@ -49,6 +51,8 @@ void InstallaVisteCartelle()
         c.codici = &p.fileDBCod;
         c.operatori = &p.operatori;
         c.tipi = &p.tipiPrestazioni;
+        c.font = p.fontClinica.get();
+        c.stampante = p.stampante.get();
         c.an = core::_AnStruct.get();
         c.anF = core::_AnStructF.get();
         return std::make_unique<LayWindowView>(std::move(c));

@@ -278,8 +278,8 @@ TEST_F(EsterniTest, EachProgramGetsThePatientsExactTexts)
     PeerEsterno pictavo("PICTAVO", "PICTAVO", {"RECORD", "PATIENT", "IMAGE", "INTERFACE"});
     avvia();
     const rtfedit::CommandTable& comandi = frame().Comandi();
-    // Without the folder window nothing is sent.
-    EXPECT_TRUE(comandi.execute(ProgrammiEsterni::CmParodontologia));
+    // Without the folder window's patient the command is disabled, and nothing is sent.
+    EXPECT_FALSE(comandi.execute(ProgrammiEsterni::CmParodontologia));
     inCartelle();
     const std::string a = archivio();
     const std::string av = PercorsoInSottocartella(a, "Vistel");
