@@ -6,7 +6,9 @@
 // each. The defaults suit an area that has no patient and no chart.
 #pragma once
 
+#include "app/shell/MenuArea.h"
 #include "platform/ui/Ui.h"
+#include "rtfedit/CommandTable.h"
 
 #include <optional>
 #include <string>
@@ -46,6 +48,10 @@ public:
     // A command of the bars or the menu: true when the area carried it out; the others go on to the
     // frame and then to the application.
     virtual bool Comando(int /*id*/) { return false; }
+    // The state of a command by the area's own rule; nothing leaves it to the frame and the application.
+    virtual std::optional<rtfedit::CommandState> StatoComando(int /*id*/) const { return std::nullopt; }
+    // The menu merged into the frame's while the area is the client; none: the frame's own.
+    virtual const MenuArea* Menu() const { return nullptr; }
 
     // Asked before the area goes: the folder window saves and unlocks its patient here. False keeps it.
     virtual bool CanClose() { return true; }

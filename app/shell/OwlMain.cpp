@@ -26,7 +26,9 @@ std::filesystem::path cartellaDelProgramma(const std::vector<std::string>& argom
     return {};
 }
 
-void gestioneErrori(const std::string& testo)
+} // namespace
+
+void MostraGestioneErrori(const std::string& testo)
 {
     ui::Box box;
     box.text = testo;
@@ -35,8 +37,6 @@ void gestioneErrori(const std::string& testo)
     box.toFront = true;
     ui::current().messageBox(box);
 }
-
-} // namespace
 
 int OwlMain(const std::vector<std::string>& argomenti)
 {
@@ -67,7 +67,7 @@ int OwlMain(const std::vector<std::string>& argomenti)
         liteApp app(argomenti);
         esito = app.Run();
     } catch (const std::exception& e) {
-        gestioneErrori(e.what());
+        MostraGestioneErrori(e.what());
         esito = 1;
     } catch (...) {
         esito = 1;

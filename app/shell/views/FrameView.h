@@ -10,8 +10,11 @@
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 class QLabel;
+class QMenu;
+class QAction;
 class QToolBar;
 class QVBoxLayout;
 
@@ -46,6 +49,7 @@ public:
     std::unique_ptr<core::TListBox> FinestraRistruttura() override;
     BarraControllo* Barra(QualeBarra quale) override;
     void DisponiBarre() override;
+    void ProgrammiUtente(const std::vector<VoceMenu>& voci) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -54,6 +58,9 @@ private:
     void creaMenu();
     void creaBarre(const OpzioniBarre& barre);
     void creaBarraStato();
+    // The frame's pop-ups with the work area's merged in (MenuArea).
+    void unisciMenu(const MenuArea* menu);
+    QMenu* nuovoMenu(const QString& titolo);
 
     SDIDecFrame& frame_;
     QToolBar* barraStrumenti_ = nullptr;
@@ -65,6 +72,10 @@ private:
     QWidget* centro_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     QPointer<QWidget> client_;
+    QMenu* menuFile_ = nullptr;
+    std::vector<QMenu*> menuFrame_;   // the frame's own pop-ups after "File"
+    std::vector<QMenu*> menuArea_;    // those of the work area in force
+    std::vector<QAction*> programmi_; // the user's programs on the fourth pop-up
     // The placement as it was last set or read, for what the window cannot tell (flags, the minimised
     // and maximised positions).
     PosizioneFinestra posizione_;

@@ -1,0 +1,278 @@
+// The catalogue of work areas and the application's commands: the plug-ins with the list of open
+// archives (one loaded at a time), the maintenance work area and the archives reopened only once the
+// work area agreed to close, the price list swapping menus and bars in the frame's window, the user's
+// programs, the backgrounds program, and an error that escapes a command.
+#include "app/shell/Barre.h"
+#include "app/shell/CodTreeWin.h"
+#include "app/shell/ComandiApplicazione.h"
+#include "app/shell/Moduli.h"
+#include "app/shell/tests/ShellFixture.h"
+#include "app/shell/views/CodTreeView.h"
+#include "app/shell/views/FrameView.h"
+#include "platform/module/Module.h"
+
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <dlfcn.h>
+
+namespace clinora::shell::test {
+namespace {
+
+using clinora::test::box;
+using clinora::test::boxContaining;
+
+const std::filesystem::path kCartellaPlugin = CLINORA_PLUGIN_PROVA;
+
+// True while the library at `file` is loaded in this process (asked without loading it).
+bool caricata(const std::filesystem::path& file)
+{
+    void* h = ::dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!h) return false;
+    ::dlclose(h);
+    return true;
+}
+
+class CatalogoTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        desktopNeutro();
+        registro_.emplace("CLINORA_REGISTRO_PLUGIN", (root_ / "plugin.txt").string());
+    }
+    void TearDown() override
+    {
+        registro_.reset();
+        ShellFixture::TearDown();
+    }
+    std::string chiamate() const { return clinora::test::readFile(root_ / "plugin.txt"); }
+    std::optional<clinora::test::ScopedEnv> registro_;
+};
+
+TEST_F(CatalogoTest, APluginReceivesElencoArchiviAndOnlyOneStaysLoaded)
+{
+    avvia();
+    secondoArchivio("SECONDO");
+    secondoArchivio("TERZO");
+    programma().cartellaProgramma = kCartellaPlugin;
+    const auto& archivi = programma().fileDB.Archivi;
+    ASSERT_EQ(archivi.size(), 3u);
+    const std::string elenco = "0=" + archivi[0]->Percorso + "\r\n1=" + archivi[1]->Percorso +
+                               "\r\n2=" + archivi[2]->Percorso + "\r\n";
+
+    EXPECT_TRUE(frame().EseguiComando(CmRiepiloghi));
+    EXPECT_EQ(chiamate(), "ClSumDyn|" + elenco + "#\n");
+    EXPECT_TRUE(caricata(kCartellaPlugin / "ClSumDyn.so"));
+
+    // Again: not loaded a second time, called again with a fresh list.
+    (void)programma().fileDB.ChiudiArchivio(2);
+    EXPECT_TRUE(frame().EseguiComando(CmRiepiloghi));
+    const std::string due = "0=" + archivi[0]->Percorso + "\r\n1=" + archivi[1]->Percorso + "\r\n";
+    EXPECT_EQ(chiamate(), "ClSumDyn|" + elenco + "#\nClSumDyn|" + due + "#\n");
+
+    // The suppliers: the summaries are freed first.
+    EXPECT_TRUE(frame().EseguiComando(CmFornitori));
+    EXPECT_FALSE(caricata(kCartellaPlugin / "ClSumDyn.so"));
+    EXPECT_TRUE(caricata(kCartellaPlugin / "ClSupDyn.so"));
+    EXPECT_TRUE(app_->Moduli().Caricato(Modulo::Fornitori));
+    EXPECT_FALSE(app_->Moduli().Caricato(Modulo::Riepiloghi));
+
+    // With no archive open the plug-in gets no list at all.
+    programma().fileDB.Chiudi();
+    EXPECT_TRUE(frame().EseguiComando(CmFornitori));
+    EXPECT_TRUE(chiamate().ends_with("ClSupDyn|(null)#\n"));
+
+    // The statistics plug-in is not there: silently nothing, and the others are freed all the same.
+    EXPECT_TRUE(frame().EseguiComando(CmStatistiche));
+    EXPECT_FALSE(caricata(kCartellaPlugin / "ClSupDyn.so"));
+}
+
+TEST_F(CatalogoTest, OnlyAMissingSummariesPluginIsTold)
+{
+    avvia();
+    programma().cartellaProgramma = root_ / "vuota";
+    ui_.expect(box("Modulo non caricato", (root_ / "vuota" / "ClSumDyn").string()));
+    EXPECT_TRUE(frame().EseguiComando(CmRiepiloghi));
+    EXPECT_TRUE(frame().EseguiComando(CmFornitori));
+    EXPECT_TRUE(frame().EseguiComando(CmStatistiche));
+    EXPECT_FALSE(app_->Moduli().Caricato(Modulo::Riepiloghi));
+}
+
+TEST(ElencoArchivi, IsSizedFromItsContents)
+{
+    core::TFileDB archivi;
+    EXPECT_EQ(ElencoArchivi(archivi), "");
+    const std::string lungo = "\\Dati\\" + std::string(300, 'x') + "\\ROSSI.db";
+    for (const std::string& p : {std::string("\\Dati\\A.db"), lungo, std::string("\\Dati\\C.db")}) {
+        archivi.Archivi.push_back(std::make_shared<core::TCursori>());
+        archivi.Archivi.back()->Percorso = p;
+    }
+    EXPECT_EQ(ElencoArchivi(archivi), "0=\\Dati\\A.db\r\n1=" + lungo + "\r\n2=\\Dati\\C.db\r\n");
+}
+
+// A work area that notes how many archives were open when it was asked to close, and refuses once.
+class AreaManutenzione final : public AreaLavoro
+{
+public:
+    explicit AreaManutenzione(std::vector<std::size_t>& aperti) : aperti_(aperti) {}
+    TipoArea Tipo() const override { return TipoArea::Manutenzione; }
+    ui::Owner Finestra() const override { return {}; }
+    bool CanClose() override
+    {
+        aperti_.push_back(programma().fileDB.Archivi.size());
+        return aperti_.size() > 1;
+    }
+
+private:
+    std::vector<std::size_t>& aperti_;
+};
+
+TEST_F(CatalogoTest, TheCatalogueAsksTheWorkAreaBeforeItReopensTheArchives)
+{
+    std::vector<std::size_t> aperti;
+    InstallaServizioManutenzione(
+        {nullptr,
+         [&aperti] { return std::unique_ptr<AreaLavoro>(std::make_unique<AreaManutenzione>(aperti)); }});
+    avvia();
+    ASSERT_FALSE(programma().fileDB.Archivi.empty());
+    ASSERT_TRUE(programma().fileDBCod.Aperto());
+
+    EXPECT_TRUE(frame().EseguiComando(CmManutenzione));
+    EXPECT_EQ(app_->Area()->Tipo(), TipoArea::Manutenzione);
+    EXPECT_EQ(finestra_->titolo, kTitoloManutenzione);
+    EXPECT_TRUE(programma().fileDB.Archivi.empty());
+    EXPECT_FALSE(programma().fileDBCod.Aperto());
+    EXPECT_TRUE(app_->Riapri());
+
+    // Refused: nothing is reopened, the area keeps its place.
+    EXPECT_TRUE(frame().EseguiComando(CmCatalogo));
+    EXPECT_EQ(app_->Area()->Tipo(), TipoArea::Manutenzione);
+    EXPECT_TRUE(programma().fileDB.Archivi.empty());
+    EXPECT_TRUE(app_->Riapri());
+
+    EXPECT_TRUE(frame().EseguiComando(CmCatalogo));
+    EXPECT_EQ(aperti, (std::vector<std::size_t>{0, 0}));
+    EXPECT_EQ(app_->Area()->Tipo(), TipoArea::Desktop);
+    EXPECT_FALSE(programma().fileDB.Archivi.empty());
+    EXPECT_TRUE(programma().fileDBCod.Aperto());
+    EXPECT_FALSE(app_->Riapri());
+    EXPECT_EQ(finestra_->titolo, kTitoloSommario);
+    // The service outlives the test; it makes no window any more.
+    InstallaServizioManutenzione({nullptr, [] { return std::unique_ptr<AreaLavoro>(); }});
+}
+
+TEST_F(CatalogoTest, WithoutTheMaintenanceLibraryTheDesktopStaysAndNothingIsClosed)
+{
+    avvia();
+    EXPECT_TRUE(frame().EseguiComando(CmManutenzione));
+    EXPECT_EQ(app_->Area()->Tipo(), TipoArea::Desktop);
+    EXPECT_FALSE(programma().fileDB.Archivi.empty());
+    EXPECT_FALSE(app_->Riapri());
+}
+
+TEST_F(CatalogoTest, TheUserProgramsStopAtTheFirstSectionWithoutModulo)
+{
+    dbkit::IniziaFileIni();
+    scrivi("Exec", "Modulo", "Radiografie digitali e panoramiche");
+    scrivi("Exec1", "Modulo", "Sms");
+    scrivi("Exec3", "Modulo", "Dopo il buco");
+    EXPECT_EQ(ProgrammiUtente(),
+              (std::vector<VoceMenu>{{"Radiografie digitali e panora", 15000}, {"Sms", 15001}}));
+    scrivi("Exec", "Modulo", "");
+    EXPECT_TRUE(ProgrammiUtente().empty());
+}
+
+TEST_F(CatalogoTest, TheBackgroundsProgramStartsFromTheProgramsFolder)
+{
+    avvia();
+    const process::Command c = ComandoSfondiWeb();
+    EXPECT_EQ(c.arguments, (std::vector<std::string>{(root_ / "bin" / "WebBackdrops").string()}));
+    EXPECT_EQ(c.folder, root_ / "bin");
+}
+
+// A work area whose command needs a library that is not installed.
+class AreaSenzaLibreria final : public AreaLavoro
+{
+public:
+    TipoArea Tipo() const override { return TipoArea::Cartelle; }
+    ui::Owner Finestra() const override { return {}; }
+    bool Comando(int id) override
+    {
+        if (id != 106) return false;
+        const module::Module m = module::Module::load("clnoninstallata");
+        return true;
+    }
+};
+
+TEST_F(CatalogoTest, ALibraryThatIsNotInstalledIsToldInGestioneErrori)
+{
+    avvia();
+    app_->ImpostaArea(std::make_unique<AreaSenzaLibreria>());
+    ui_.expect(boxContaining("Gestione Errori", "clnoninstallata"));
+    EXPECT_FALSE(frame().EseguiComando(106));
+    EXPECT_EQ(app_->Area()->Tipo(), TipoArea::Cartelle); // the program goes on
+}
+
+// ---- In the frame's window ----
+
+class CatalogoFinestraTest : public CatalogoTest
+{
+protected:
+    void SetUp() override
+    {
+        CatalogoTest::SetUp();
+        finestre().frame = [this](SDIDecFrame& frame, const OpzioniBarre& barre) {
+            auto f = std::make_unique<FrameView>(frame, barre);
+            vista_ = f.get();
+            return std::unique_ptr<FinestraPrincipale>(std::move(f));
+        };
+        InstallaVistaCodici();
+    }
+    QStringList titoli() const
+    {
+        QStringList t;
+        for (QAction* a : vista_->menuBar()->actions())
+            t << a->text();
+        return t;
+    }
+    std::vector<int> barra() const { return vista_->Barra(QualeBarra::Strumenti)->Comandi(); }
+    FrameView* vista_ = nullptr;
+};
+
+TEST_F(CatalogoFinestraTest, TheCatalogueSwapsWorkAreasWithTheirMenusAndBars)
+{
+    avvia();
+    const QStringList delFrame{"&File", "Impostazioni &generali", "&?"};
+    EXPECT_EQ(titoli(), delFrame);
+    const std::vector<int> desktop = barra();
+
+    ASSERT_TRUE(frame().EseguiComando(CmElencoPrestazioni));
+    EXPECT_EQ(titoli(), (QStringList{"&File", "&Modifica", "&Operazioni", "Impostazioni &generali", "&?"}));
+    std::vector<int> attesi;
+    for (const Pulsante& p : BottoniArea(TipoArea::Prezzi, true))
+        attesi.push_back(p.comando);
+    EXPECT_EQ(barra(), attesi);
+    auto* albero = qobject_cast<QTreeWidget*>(vista_->client());
+    ASSERT_NE(albero, nullptr);
+    EXPECT_EQ(albero->topLevelItemCount(), 1); // the file-name item of an empty list
+    EXPECT_EQ(albero->topLevelItem(0)->text(0).toStdString(), programma().fileDBCod.FileCorrente());
+
+    // The menu's items carry the window's own state: with nothing changed, "Salva" is off.
+    QMenu* file = vista_->menuBar()->actions().at(0)->menu();
+    emit file->aboutToShow();
+    for (QAction* a : file->actions()) {
+        if (a->data().toInt() == TCodTreeWin::CmSalva) {
+            EXPECT_FALSE(a->isEnabled());
+        }
+    }
+
+    ASSERT_TRUE(frame().EseguiComando(CmCatalogo));
+    EXPECT_EQ(titoli(), delFrame);
+    EXPECT_EQ(barra(), desktop);
+    EXPECT_EQ(vista_->client(), nullptr); // the test's desktop has no window
+}
+
+} // namespace
+} // namespace clinora::shell::test
