@@ -9,8 +9,11 @@
 #include "app/shell/tests/ShellFixture.h"
 #include "app/shell/views/CodTreeView.h"
 #include "app/shell/views/FrameView.h"
+#include "core/tests/CodiciFixture.h"
 #include "platform/module/Module.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -272,6 +275,62 @@ TEST_F(CatalogoFinestraTest, TheCatalogueSwapsWorkAreasWithTheirMenusAndBars)
     EXPECT_EQ(titoli(), delFrame);
     EXPECT_EQ(barra(), desktop);
     EXPECT_EQ(vista_->client(), nullptr); // the test's desktop has no window
+}
+
+TEST_F(CatalogoFinestraTest, EnterOnACodeOpensItsEditDialog)
+{
+    avvia();
+    ASSERT_TRUE(frame().EseguiComando(CmElencoPrestazioni));
+    auto& w = dynamic_cast<TCodTreeWin&>(*app_->Area());
+    auto* albero = qobject_cast<QTreeWidget*>(vista_->client());
+    {
+        core::test::DialoghiScritti d;
+        d.codice("G01", "Igiene", "40");
+        ASSERT_TRUE(w.Comando(TCodTreeWin::CmNuovaPrestazione));
+    }
+    ASSERT_EQ(albero->topLevelItemCount(), 2);
+    EXPECT_EQ(albero->currentItem(), albero->topLevelItem(1)); // the new code is selected
+    core::test::DialoghiScritti d;
+    d.codice("G01", "Igiene orale", "45");
+    QKeyEvent invio(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(albero, &invio);
+    EXPECT_NE(albero->topLevelItem(1)->text(0).indexOf("Igiene orale"), -1);
+
+    vista_->resize(1000, 400);
+    std::filesystem::create_directories(CLINORA_SCREENSHOTS);
+    EXPECT_TRUE(vista_->grab().save(QString::fromStdString(
+        (std::filesystem::path(CLINORA_SCREENSHOTS) / "elenco-prestazioni.png").string())));
+}
+
+TEST_F(CatalogoFinestraTest, TheUserProgramsGoOnTheFolderWindowsFourthPopup)
+{
+    scrivi("Exec", "Modulo", "Radiografie");
+    scrivi("Exec1", "Modulo", "Sms");
+    static const MenuArea menu{true,
+                               {{"&Paziente", {{"Chi&udi Paziente", 1}}}, {"&Terapie", {}}, {"&Stampa", {}}}};
+    class Cartelle final : public AreaLavoro
+    {
+    public:
+        TipoArea Tipo() const override { return TipoArea::Cartelle; }
+        ui::Owner Finestra() const override { return {}; }
+        const MenuArea* Menu() const override { return &menu; }
+    };
+    finestre().cartelle = [] { return std::make_unique<Cartelle>(); };
+    avvia();
+    ASSERT_TRUE(frame().EseguiComando(CmCartelleCliniche));
+    const QList<QAction*> popup = vista_->menuBar()->actions();
+    ASSERT_GE(popup.size(), 4);
+    EXPECT_EQ(popup[3]->text(), "&Stampa");
+    std::vector<std::pair<int, QString>> voci;
+    for (QAction* a : popup[3]->menu()->actions())
+        voci.emplace_back(a->data().toInt(), a->text());
+    EXPECT_EQ(voci, (std::vector<std::pair<int, QString>>{{15000, "Radiografie"}, {15001, "Sms"}}));
+
+    // Back on the desktop they go with the folder's menu.
+    ASSERT_TRUE(frame().EseguiComando(CmCatalogo));
+    for (QAction* p : vista_->menuBar()->actions())
+        for (QAction* a : p->menu()->actions())
+            EXPECT_FALSE(a->data().toInt() >= 15000 && a->data().toInt() <= 15010) << a->text().toStdString();
 }
 
 } // namespace

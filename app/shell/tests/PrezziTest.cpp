@@ -4,8 +4,11 @@
 #include "app/shell/CodTreeWin.h"
 #include "app/shell/tests/ShellFixture.h"
 #include "core/tests/CodiciFixture.h"
+#include "dbkit/Preview.h"
+#include "platform/gdi/PrintJob.h"
 #include "platform/gdi/PrinterSettings.h"
 #include "platform/gdi/RecordingCanvas.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QPrinter>
 
@@ -93,6 +96,27 @@ TEST_F(PrezziTest, TheListEditsSavesAndPrintsToPdfFromTheWindow)
     EXPECT_EQ(w.RigheStampa().at(0), "ELENCO DELLE PRESTAZIONI");
     EXPECT_EQ(w.RigheStampa().at(1), "File: " + listino().FileCorrente());
     EXPECT_EQ(w.RigheStampa().at(2), "^L");
+}
+
+TEST_F(PrezziTest, ThePreviewShowsThePriceListInThePreviewWindow)
+{
+    TCodTreeWin& w = apri();
+    nuovoCodice(w, "H01", "25");
+    std::string titolo, printout;
+    int pagine = 0;
+    const ui::ScopedDialog<dbkit::RichiestaAnteprima> anteprima([&](dbkit::RichiestaAnteprima& r) {
+        titolo = r.titolo;
+        printout = r.printout->title();
+        const gdi::DeviceCaps caps = gdi::printerCaps(*r.stampante);
+        dbkit::Preview p(*r.printout, caps, *r.margine1, *r.margine2, r.fileUtente);
+        p.SetupWindow();
+        pagine = p.paginazione().maxPage();
+        return true;
+    });
+    EXPECT_TRUE(frame().EseguiComando(TCodTreeWin::CmAnteprima));
+    EXPECT_EQ(titolo, "Anteprima di stampa");
+    EXPECT_EQ(printout, TCodPrintout::kTitoloAnteprima);
+    EXPECT_EQ(pagine, 1);
 }
 
 TEST_F(PrezziTest, TheSaveQuestionOnCloseKeepsSavesOrDropsTheChanges)
