@@ -9,6 +9,7 @@
 #include "app/shell/ProgrammiEsterni.h"
 #include "core/AnStruct.h"
 #include "core/Globali.h"
+#include "core/ImpostaArchivi.h"
 #include "core/OperatorDialog.h"
 #include "dbkit/Intestazione.h"
 #include "platform/gdi/PrinterSettings.h"
@@ -82,6 +83,10 @@ void AggiungiComandiApplicazione(rtfedit::CommandTable& comandi, liteApp& app)
             app.CmCatalogo(); // the work area went; the desktop stands in
         },
         [] { return CommandState{!programma().fileDB.Archivi.empty()}; });
+    comandi.add(CmImpostaFileStandard, [&app] {
+        core::TImpostaArchivi d(app.Owner(), &programma().fileDB);
+        (void)ui::dialogs().run(d); // OK writes the list into the settings itself
+    });
     comandi.add(CmIntestazione, [&app] {
         if (core::_intestazione) core::_intestazione->Modifica(app.Owner(), programma().stampante.get());
     });

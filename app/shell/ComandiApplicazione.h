@@ -18,9 +18,9 @@ inline constexpr int CmCartelleCliniche = 201, CmAgenda = 202, CmRiepiloghi = 20
                      CmElencoPrestazioni = 205, CmManutenzione = 206, CmCatalogo = 207, CmFornitori = 208,
                      CmAgendaMedico = 209;
 inline constexpr int CmNuovoArchivio = 24331, CmApriArchivio = 24332, CmChiudiArchivio = 24339,
-                     CmIntestazione = 24336, CmNomiOperatori = 24343, CmTipologie = 314,
-                     CmConvertiFileEuro = 11845, CmSfondiWeb = 11846, CmImpostaStampante = 24338,
-                     CmStampa = 24337, CmAnteprima = 24340;
+                     CmImpostaFileStandard = 24333, CmIntestazione = 24336, CmNomiOperatori = 24343,
+                     CmTipologie = 314, CmConvertiFileEuro = 11845, CmSfondiWeb = 11846,
+                     CmImpostaStampante = 24338, CmStampa = 24337, CmAnteprima = 24340;
 
 // Adds the commands to the frame's table; they run on `app`.
 void AggiungiComandiApplicazione(rtfedit::CommandTable& comandi, liteApp& app);

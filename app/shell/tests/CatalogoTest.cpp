@@ -9,8 +9,10 @@
 #include "app/shell/tests/ShellFixture.h"
 #include "app/shell/views/CodTreeView.h"
 #include "app/shell/views/FrameView.h"
+#include "core/ImpostaArchivi.h"
 #include "core/tests/CodiciFixture.h"
 #include "platform/module/Module.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -193,6 +195,27 @@ TEST_F(CatalogoTest, TheBackgroundsProgramStartsFromTheProgramsFolder)
     const process::Command c = ComandoSfondiWeb();
     EXPECT_EQ(c.arguments, (std::vector<std::string>{(root_ / "bin" / "WebBackdrops").string()}));
     EXPECT_EQ(c.folder, root_ / "bin");
+}
+
+TEST_F(CatalogoTest, TheArchiveCommandsCloseOnlyWhenTheWorkAreaAgrees)
+{
+    avvia();
+    int dialoghi = 0;
+    const ui::ScopedDialog<core::TImpostaArchivi> standard([&dialoghi](core::TImpostaArchivi&) {
+        ++dialoghi;
+        return false;
+    });
+    EXPECT_TRUE(frame().EseguiComando(CmImpostaFileStandard));
+    EXPECT_EQ(dialoghi, 1);
+
+    std::vector<std::size_t> aperti;
+    app_->ImpostaArea(std::make_unique<AreaManutenzione>(aperti)); // refuses the first time
+    EXPECT_TRUE(frame().EseguiComando(CmChiudiArchivio));
+    EXPECT_FALSE(programma().fileDB.Archivi.empty());
+    EXPECT_TRUE(frame().EseguiComando(CmChiudiArchivio));
+    EXPECT_TRUE(programma().fileDB.Archivi.empty());
+    EXPECT_EQ(app_->Area()->Tipo(), TipoArea::Desktop);
+    EXPECT_FALSE(frame().StatoComando(CmChiudiArchivio)->enabled);
 }
 
 // A work area whose command needs a library that is not installed.
