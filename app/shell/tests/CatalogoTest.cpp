@@ -218,6 +218,27 @@ TEST_F(CatalogoTest, TheArchiveCommandsCloseOnlyWhenTheWorkAreaAgrees)
     EXPECT_FALSE(frame().StatoComando(CmChiudiArchivio)->enabled);
 }
 
+TEST_F(CatalogoTest, TheDoctorsBookIsToldTheDoctorEvenWithNoPatient)
+{
+    int aperture = 0;
+    std::vector<std::string> dottori;
+    InstallaServizioAgenda({[&aperture](ui::Owner, engine::Session**, QPrinter*, bool chiudi) {
+                                aperture += chiudi ? 0 : 1;
+                                return 1;
+                            },
+                            [&dottori](std::string_view d) { dottori.emplace_back(d); }});
+    avvia();
+    EXPECT_TRUE(frame().EseguiComando(CmAgenda));
+    EXPECT_EQ(aperture, 1);
+    EXPECT_TRUE(dottori.empty()); // the book of this process selects nothing for 202
+
+    EXPECT_TRUE(frame().EseguiComando(CmAgendaMedico));
+    core::_AnStruct->Dottore = "03";
+    EXPECT_TRUE(frame().EseguiComando(CmAgendaMedico));
+    EXPECT_EQ(aperture, 3);
+    EXPECT_EQ(dottori, (std::vector<std::string>{"", "03"}));
+}
+
 // A work area whose command needs a library that is not installed.
 class AreaSenzaLibreria final : public AreaLavoro
 {
