@@ -71,6 +71,9 @@ public:
     // A notice of the photo archive (which pictures the patient has), as the archive sent it: untrusted
     // text for the chart to check and read.
     virtual void AvvisoImmagini(std::string_view /*dati*/) {}
+    // Back from the account view: the folder window hands its patient to the photo archive again when
+    // its reload mark is set, and clears the mark.
+    virtual void RicaricaFoto() {}
     // User program `n` (0 to 10) of [Exec] for the patient, and whether it can run now.
     virtual void ProgrammaUtente(int /*n*/) {}
     virtual bool ProgrammaUtenteAbilitato(int /*n*/) const { return false; }

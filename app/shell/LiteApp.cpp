@@ -106,6 +106,7 @@ liteApp::~liteApp()
     finestra_.reset();
     frame_.reset();
     area_.reset();
+    accantonata_.reset();
     splash_.reset();
     moduli_->Libera();
     StatoProgramma& p = programma();
@@ -210,6 +211,11 @@ bool liteApp::CanClose()
         if (!area_->CanClose()) return false;
         ImpostaArea(nullptr);
     }
+    // The folder window behind the account view saves and unlocks its patient too.
+    if (accantonata_) {
+        if (!accantonata_->CanClose()) return false;
+        accantonata_.reset();
+    }
     StatoProgramma& p = programma();
     p.fileDB.Chiudi();
     p.fileDBCod.ApriFileDBCod(std::optional<std::string>{});
@@ -234,7 +240,32 @@ bool liteApp::ChiudiArea()
     if (!area_) return true;
     if (!area_->CanClose()) return false;
     ImpostaArea(nullptr);
+    if (accantonata_) {
+        // The account view went; the folder window behind it is asked in its turn.
+        if (!accantonata_->CanClose()) {
+            ImpostaArea(std::move(accantonata_));
+            return false;
+        }
+        accantonata_.reset();
+    }
     return true;
+}
+
+void liteApp::MostraConto(std::unique_ptr<AreaLavoro> conto)
+{
+    if (!conto || !area_ || area_->Tipo() != TipoArea::Cartelle || accantonata_) return;
+    if (finestra_) finestra_->ImpostaClient(conto.get()); // the folder window's own is hidden
+    accantonata_ = std::move(area_);
+    area_ = std::move(conto);
+    if (finestra_) BarreArea(*finestra_, barre_, TipoArea::Conto);
+}
+
+void liteApp::TornaCartelle()
+{
+    if (!accantonata_) return;
+    ImpostaArea(std::move(accantonata_));
+    if (finestra_) finestra_->ProgrammiUtente(ProgrammiUtente());
+    area_->RicaricaFoto();
 }
 
 void liteApp::CmCartelle()

@@ -110,6 +110,14 @@ public:
     ModuliAggiuntivi& Moduli() { return *moduli_; }
     // Set by the maintenance command until the next command 207.
     bool Riapri() const { return riapri_; }
+    // WM_USER+7 with 0: the account view `conto` stands in for the folder window, which is hidden and
+    // set aside (nothing when the work area is not the folder window).
+    void MostraConto(std::unique_ptr<AreaLavoro> conto);
+    // WM_USER+7 with 1: the account view goes and the folder window set aside is the work area again,
+    // with its bar, menu and user programs; it reloads its patient's pictures when it asked to.
+    void TornaCartelle();
+    // The folder window while the account view stands in for it; null otherwise.
+    AreaLavoro* Accantonata() const { return accantonata_.get(); }
     // "CHANGELAYOUT": the folder work area anew, once the current area agreed to close (and saved).
     void CambiaLayout();
     // After the toolbar options: the bars follow the settings now in force (Barre.h).
@@ -121,6 +129,7 @@ public:
 private:
     std::vector<std::string> argomenti_;
     std::unique_ptr<AreaLavoro> area_;
+    std::unique_ptr<AreaLavoro> accantonata_; // the folder window behind the account view
     Collegamenti collegamenti_;
     OpzioniBarre barre_;
     bool rifiutato_ = false;

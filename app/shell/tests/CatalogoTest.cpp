@@ -239,6 +239,35 @@ TEST_F(CatalogoTest, TheDoctorsBookIsToldTheDoctorEvenWithNoPatient)
     EXPECT_EQ(dottori, (std::vector<std::string>{"", "03"}));
 }
 
+TEST_F(CatalogoTest, TheAccountViewStandsInForTheFolderWindowAndGivesItBack)
+{
+    auto cartelle = std::make_shared<RegistroArea>();
+    auto conto = std::make_shared<RegistroArea>();
+    finestre().cartelle = [cartelle] { return std::make_unique<AreaFinta>(TipoArea::Cartelle, cartelle); };
+    avvia();
+    ASSERT_TRUE(frame().EseguiComando(CmCartelleCliniche));
+    AreaLavoro* folder = app_->Area();
+
+    app_->MostraConto(std::make_unique<AreaFinta>(TipoArea::Conto, conto));
+    EXPECT_EQ(app_->Area()->Tipo(), TipoArea::Conto);
+    EXPECT_EQ(finestra_->client, app_->Area());
+    EXPECT_EQ(app_->Accantonata(), folder);
+    EXPECT_EQ(cartelle->chiusure, 0); // set aside, not closed
+
+    app_->TornaCartelle();
+    EXPECT_EQ(app_->Area(), folder);
+    EXPECT_EQ(finestra_->client, folder);
+    EXPECT_EQ(app_->Accantonata(), nullptr);
+
+    // Going to the desktop from the account view asks both.
+    app_->MostraConto(std::make_unique<AreaFinta>(TipoArea::Conto, conto));
+    app_->CmCatalogo(); // (the stand-in areas take the low commands themselves)
+    EXPECT_EQ(conto->chiusure, 1);
+    EXPECT_EQ(cartelle->chiusure, 1);
+    EXPECT_EQ(app_->Area()->Tipo(), TipoArea::Desktop);
+    EXPECT_EQ(app_->Accantonata(), nullptr);
+}
+
 // A work area whose command needs a library that is not installed.
 class AreaSenzaLibreria final : public AreaLavoro
 {
