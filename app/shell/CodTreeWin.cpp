@@ -251,6 +251,7 @@ bool TCodTreeWin::CanClose()
     Seleziona(std::nullopt);
     (void)listino_.Codici.CaricaItem(listino_, listino_.TipoPredefinito()); // closed: the list stays empty
     modificato_ = false;
+    aggiorna(); // the tree holds no node of the list it had
     PulisciBarraMessaggi();
     return true;
 }

@@ -99,7 +99,8 @@ void AggiungiComandiApplicazione(rtfedit::CommandTable& comandi, liteApp& app)
         if (programma().fontClinica)
             (void)programma().fontClinica->Imposta(app.Owner()); // the windows read the kinds afresh
     });
-    comandi.add(CmConvertiFileEuro, [] {}); // kept for the menu: the whole list converts from its window
+    // Only a beep in the old program: a price list is converted from its own window.
+    comandi.add(CmConvertiFileEuro, [] {});
     comandi.add(CmSfondiWeb, [&app] { (void)AvviaComando(ComandoSfondiWeb(), false, app.Owner()); });
     comandi.add(
         CmImpostaStampante,
