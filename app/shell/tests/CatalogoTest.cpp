@@ -268,6 +268,24 @@ TEST_F(CatalogoTest, TheAccountViewStandsInForTheFolderWindowAndGivesItBack)
     EXPECT_EQ(app_->Accantonata(), nullptr);
 }
 
+TEST_F(CatalogoTest, TheAlternativeBookStartsInItsOwnFolder)
+{
+    avvia();
+    const std::filesystem::path cartella = root_ / "agenda sql";
+    std::filesystem::create_directories(cartella);
+    const clinora::test::ScopedEnv modo("CLINORA_PEER", "module");
+    const clinora::test::ScopedEnv log("CLINORA_PEER_LOG", (root_ / "peer.txt").string());
+    StatoProgramma& p = programma();
+    p.agendaAlternativa = true;
+    p.classeAgenda = "TAutoBarForm";
+    p.programmaAgenda = SHELL_TEST_PEER;
+    p.cartellaAgenda = cartella.string();
+    EXPECT_TRUE(frame().EseguiComando(CmAgenda));
+    EXPECT_NE(clinora::test::readFile(root_ / "peer.txt").find("cwd: " + cartella.string()),
+              std::string::npos);
+    EXPECT_TRUE(MostraAgenda({}, true));
+}
+
 // A work area whose command needs a library that is not installed.
 class AreaSenzaLibreria final : public AreaLavoro
 {
