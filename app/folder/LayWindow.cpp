@@ -248,9 +248,11 @@ void TLayWindow::registraComandi()
     aggiungi(cmd::Anteprima, &TLayWindow::CmAnteprima);
 }
 
-std::vector<shell::MenuArea> TLayWindow::Menu() const
+shell::MenuArea TLayWindow::Menu() const
 {
-    return {{"&Operazioni", vociOperazioni()}};
+    shell::MenuArea m;
+    m.popup.push_back({"&Operazioni", vociOperazioni()});
+    return m;
 }
 
 // ---- Dialogs and the idle count ----

@@ -204,7 +204,7 @@ public:
     // The state of any command of the window by the enabler rules (also those handled elsewhere).
     rtfedit::CommandState StatoComando(int id) const;
     // Menu 101 as far as its commands are handled here.
-    std::vector<shell::MenuArea> Menu() const;
+    shell::MenuArea Menu() const;
 
     // ---- The patient ----
     bool PazienteAperto() const { return archivio_ != nullptr; }

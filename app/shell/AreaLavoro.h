@@ -6,6 +6,7 @@
 // each. The defaults suit an area that has no patient and no chart.
 #pragma once
 
+#include "app/shell/MenuArea.h"
 #include "platform/ui/Ui.h"
 #include "rtfedit/CommandTable.h"
 
@@ -25,19 +26,6 @@ struct PazienteCorrente
     int cartella = 0;                // the folder shown, counted from 0
     std::string descrizioneCartella; // the folder's kind, " del " and its opening date
     std::string fileZone;            // the chart's current zone file; empty when it has none
-};
-
-// A menu the area merges into the frame's menu bar while it is the client: its items run through the
-// area's command table. An item with id 0 is a separator.
-struct VoceMenu
-{
-    std::string testo;
-    int id = 0;
-};
-struct MenuArea
-{
-    std::string titolo;
-    std::vector<VoceMenu> voci;
 };
 
 enum class TipoArea
@@ -61,6 +49,10 @@ public:
     // A command of the bars or the menu: true when the area carried it out; the others go on to the
     // frame and then to the application.
     virtual bool Comando(int /*id*/) { return false; }
+    // The state of a command by the area's own rule; nothing leaves it to the frame and the application.
+    virtual std::optional<rtfedit::CommandState> StatoComando(int /*id*/) const { return std::nullopt; }
+    // The menu merged into the frame's while the area is the client; none: the frame's own.
+    virtual const MenuArea* Menu() const { return nullptr; }
 
     // Asked before the area goes: the folder window saves and unlocks its patient here. False keeps it.
     virtual bool CanClose() { return true; }
@@ -69,11 +61,6 @@ public:
     virtual void CercaPaziente(std::string_view /*testoAppuntamento*/) {}
     // "RICERCACODICE": open the patient of a badge; the answer of the message.
     virtual bool RicercaCodice(std::string_view /*badge*/) { return false; }
-
-    // The menus merged into the frame's while the area is its client, and the table their items run
-    // through (null: none).
-    virtual std::vector<MenuArea> Menu() const { return {}; }
-    virtual const rtfedit::CommandTable* Comandi() const { return nullptr; }
 
     // The background picture of the clinical chart, when the area shows one (the zone editor opens it).
     virtual std::optional<std::string> SfondoGrafico() const { return std::nullopt; }
@@ -85,6 +72,9 @@ public:
     // A notice of the photo archive (which pictures the patient has), as the archive sent it: untrusted
     // text for the chart to check and read.
     virtual void AvvisoImmagini(std::string_view /*dati*/) {}
+    // Back from the account view: the folder window hands its patient to the photo archive again when
+    // its reload mark is set, and clears the mark.
+    virtual void RicaricaFoto() {}
     // User program `n` (0 to 10) of [Exec] for the patient, and whether it can run now.
     virtual void ProgrammaUtente(int /*n*/) {}
     virtual bool ProgrammaUtenteAbilitato(int /*n*/) const { return false; }

@@ -9,8 +9,10 @@ namespace clinora::shell {
 
 AreaManutenzione::AreaManutenzione(manut::TManutWnd* area) : area_(area)
 {
+    PopupMenu p{"&Manutenzione", {}};
     for (const auto& [id, testo] : manut::TManutWnd::Comandi())
-        comandi_.add(id, [this, id = id] { (void)area_->Comando(id); }); // every id is the area's own
+        p.voci.push_back({testo, id});
+    menu_.popup.push_back(std::move(p));
 }
 
 AreaManutenzione::~AreaManutenzione() = default;
@@ -27,12 +29,12 @@ bool AreaManutenzione::Comando(int id)
     return area_->Comando(id);
 }
 
-std::vector<MenuArea> AreaManutenzione::Menu() const
+std::optional<rtfedit::CommandState> AreaManutenzione::StatoComando(int id) const
 {
-    MenuArea m{"&Manutenzione", {}};
-    for (const auto& [id, testo] : manut::TManutWnd::Comandi())
-        m.voci.push_back({testo, id});
-    return {m};
+    if (!manut::TManutWnd::CommandEnabled(id)) return rtfedit::CommandState{false, rtfedit::Check::None};
+    for (const auto& [mio, testo] : manut::TManutWnd::Comandi())
+        if (mio == id) return rtfedit::CommandState{true, rtfedit::Check::None};
+    return std::nullopt;
 }
 
 void InstallaManutenzioneArchivi()

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "app/shell/AreaLavoro.h"
-#include "rtfedit/CommandTable.h"
 
 #include <memory>
 
@@ -24,12 +23,12 @@ public:
     TipoArea Tipo() const override { return TipoArea::Manutenzione; }
     ui::Owner Finestra() const override;
     bool Comando(int id) override;
-    std::vector<MenuArea> Menu() const override;
-    const rtfedit::CommandTable* Comandi() const override { return &comandi_; }
+    std::optional<rtfedit::CommandState> StatoComando(int id) const override;
+    const MenuArea* Menu() const override { return &menu_; }
 
 private:
     std::unique_ptr<manut::TManutWnd> area_;
-    rtfedit::CommandTable comandi_;
+    MenuArea menu_;
 };
 
 // Installs the maintenance library's side of the service (work area and rebuild).

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace clinora::core {
 class TRicercaDialog;
@@ -22,6 +23,8 @@ namespace clinora::shell {
 class SDIDecFrame;
 class BarraControllo;
 enum class QualeBarra;
+class TCodTreeWin;
+class VistaCodici;
 
 // The placement of a window as the settings keep it ("[Avvio] Pos"): the show command (1 normal,
 // 2 minimised, 3 maximised), the normal position (left, top, right, bottom), the flags, the minimised
@@ -72,6 +75,9 @@ public:
     // Docks the bars again after their kind changed: the combined bar at the top, "File" below it and
     // "Catalogo" to its right.
     virtual void DisponiBarre() {}
+    // The user's programs (ids 15000 and up) appended to the fourth pop-up of the menu in force; they go
+    // with it when the work area changes.
+    virtual void ProgrammiUtente(const std::vector<VoceMenu>& /*voci*/) {}
 };
 
 struct Finestre
@@ -80,6 +86,8 @@ struct Finestre
     std::function<std::unique_ptr<AreaLavoro>()> desktop;
     // The patient folder window (the clinical folders work area); none until its library is linked.
     std::function<std::unique_ptr<AreaLavoro>()> cartelle;
+    // The tree window of the price-list work area; none: the area works without a window.
+    std::function<std::unique_ptr<VistaCodici>(TCodTreeWin&)> vistaCodici;
     // The splash window with the version text, shown until the handle is dropped.
     std::function<std::shared_ptr<void>(const std::string& versione)> splash;
 };

@@ -4,11 +4,16 @@
 #include "app/shell/AboutDlg.h"
 #include "app/shell/BarraMessaggi.h"
 #include "app/shell/Barre.h"
+#include "app/shell/CodTreeWin.h"
+#include "app/shell/ComandiApplicazione.h"
+#include "app/shell/Moduli.h"
 #include "app/shell/Password.h"
 #include "app/shell/Programma.h"
+#include "app/shell/ProgrammiEsterni.h"
 #include "app/shell/SDIDecFrame.h"
 #include "core/AnStruct.h"
 #include "core/Globali.h"
+#include "core/TestiPaziente.h"
 #include "dbkit/MotoreDB.h"
 #include "platform/path/Path.h"
 #include "platform/text/Text.h"
@@ -56,7 +61,8 @@ void CaricaOperatori()
     }
 }
 
-liteApp::liteApp(std::vector<std::string> argomenti) : argomenti_(std::move(argomenti))
+liteApp::liteApp(std::vector<std::string> argomenti)
+    : argomenti_(std::move(argomenti)), moduli_(std::make_unique<ModuliAggiuntivi>())
 {
     StatoProgramma& p = programma();
     if (!ChiediPassword({}, "1")) {
@@ -100,7 +106,9 @@ liteApp::~liteApp()
     finestra_.reset();
     frame_.reset();
     area_.reset();
+    accantonata_.reset();
     splash_.reset();
+    moduli_->Libera();
     StatoProgramma& p = programma();
     p.operatori.Clear();
     p.stampante.reset();
@@ -203,6 +211,11 @@ bool liteApp::CanClose()
         if (!area_->CanClose()) return false;
         ImpostaArea(nullptr);
     }
+    // The folder window behind the account view saves and unlocks its patient too.
+    if (accantonata_) {
+        if (!accantonata_->CanClose()) return false;
+        accantonata_.reset();
+    }
     StatoProgramma& p = programma();
     p.fileDB.Chiudi();
     p.fileDBCod.ApriFileDBCod(std::optional<std::string>{});
@@ -227,7 +240,32 @@ bool liteApp::ChiudiArea()
     if (!area_) return true;
     if (!area_->CanClose()) return false;
     ImpostaArea(nullptr);
+    if (accantonata_) {
+        // The account view went; the folder window behind it is asked in its turn.
+        if (!accantonata_->CanClose()) {
+            ImpostaArea(std::move(accantonata_));
+            return false;
+        }
+        accantonata_.reset();
+    }
     return true;
+}
+
+void liteApp::MostraConto(std::unique_ptr<AreaLavoro> conto)
+{
+    if (!conto || !area_ || area_->Tipo() != TipoArea::Cartelle || accantonata_) return;
+    if (finestra_) finestra_->ImpostaClient(conto.get()); // the folder window's own is hidden
+    accantonata_ = std::move(area_);
+    area_ = std::move(conto);
+    if (finestra_) BarreArea(*finestra_, barre_, TipoArea::Conto);
+}
+
+void liteApp::TornaCartelle()
+{
+    if (!accantonata_) return;
+    ImpostaArea(std::move(accantonata_));
+    if (finestra_) finestra_->ProgrammiUtente(ProgrammiUtente());
+    area_->RicaricaFoto();
 }
 
 void liteApp::CmCartelle()
@@ -246,13 +284,88 @@ void liteApp::CmCartelle()
     ImpostaArea(std::move(cartelle));
     if (finestra_) finestra_->ImpostaTitolo(kTitoloCartelle);
     PulisciBarraMessaggi();
+    if (finestra_) finestra_->ProgrammiUtente(ProgrammiUtente());
 }
 
 void liteApp::CmCatalogo()
 {
+    // The area goes first: a folder window saves and unlocks its patient before the archives reopen.
     if (!ChiudiArea()) return;
+    StatoProgramma& p = programma();
+    if (riapri_) {
+        p.fileDBCod.ApriStandard();
+        p.fileDB.ApriStandard(Owner());
+        riapri_ = false;
+        std::error_code ec;
+        if (!p.cartellaAvvio.empty()) std::filesystem::current_path(p.cartellaAvvio, ec);
+    }
     ImpostaArea(finestre().desktop ? finestre().desktop() : nullptr);
     if (finestra_) finestra_->ImpostaTitolo(kTitoloSommario);
+}
+
+void liteApp::CmPrezzi()
+{
+    if (!ChiudiArea()) return;
+    StatoProgramma& p = programma();
+    std::unique_ptr<TCodTreeWin> prezzi;
+    try {
+        std::vector<std::string> codici, nomi;
+        if (p.fontClinica)
+            for (const dbkit::TipoPrestazione& t : p.fontClinica->tipi()) {
+                codici.push_back(t.codice);
+                nomi.push_back(t.descrizione);
+            }
+        prezzi =
+            std::make_unique<TCodTreeWin>(p.fileDBCod, std::move(codici), std::move(nomi), p.stampante.get());
+        prezzi->AltriComandi = [this](int id) {
+            if (frame_) (void)frame_->EseguiComando(id);
+        };
+    } catch (const std::exception&) {
+        CmCatalogo(); // no message: the desktop stands in
+        return;
+    }
+    ImpostaArea(std::move(prezzi));
+    if (finestra_) finestra_->ImpostaTitolo(kTitoloPrezzi);
+}
+
+void liteApp::CmManutenzione()
+{
+    if (frame_) frame_->Esterni().ChiudiProgrammiEsterni();
+    if (!ChiudiArea()) return;
+    MostraAgenda(Owner(), true);
+    const ServizioManutenzione& manutenzione = servizioManutenzione();
+    std::unique_ptr<AreaLavoro> area = manutenzione.ManutWindow ? manutenzione.ManutWindow() : nullptr;
+    if (!area) {
+        CmCatalogo(); // no maintenance library: nothing is closed
+        return;
+    }
+    StatoProgramma& p = programma();
+    p.fileDB.Chiudi();
+    (void)p.fileDBCod.ApriFileDBCod(std::optional<std::string>{}); // only closes
+    riapri_ = true;
+    ImpostaArea(std::move(area));
+    if (finestra_) finestra_->ImpostaTitolo(kTitoloManutenzione);
+}
+
+void liteApp::CmAgenda(bool medico)
+{
+    StatoProgramma& p = programma();
+    (void)core::NomeToClipboard(Owner()); // no patient: nothing to put there
+    std::optional<ipc::Window> finestra;
+    MostraAgenda(Owner(), false, &finestra);
+    if (medico) {
+        const std::string dottore =
+            core::_AnStruct ? std::string(core::primiCaratteri(core::_AnStruct->Dottore, 2)) : std::string();
+        (void)InviaSelectAgenda(dottore, finestra); // nobody to tell: nothing to do
+    } else if (p.agendaAlternativa && finestra) {
+        (void)InviaSelectAgenda({}, finestra);
+    }
+}
+
+void liteApp::ApriModulo(Modulo m)
+{
+    StatoProgramma& p = programma();
+    (void)moduli_->Apri(m, p.cartellaProgramma, p.fileDB); // failures are told (or not) as the plug-in asks
 }
 
 void liteApp::CambiaLayout()

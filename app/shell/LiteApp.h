@@ -19,6 +19,8 @@ class QEventLoop;
 namespace clinora::shell {
 
 class SDIDecFrame;
+class ModuliAggiuntivi;
+enum class Modulo;
 
 // An error that ends the program's run, shown in the box "Gestione Errori".
 class ErroreProgramma : public std::runtime_error
@@ -30,6 +32,8 @@ public:
 inline constexpr const char* kNomeApplicazione = "Clinora 2001";
 inline constexpr const char* kTitoloSommario = "Clinora 2001 - Sommario";
 inline constexpr const char* kTitoloCartelle = "Clinora 2001 - Cartelle Cliniche";
+inline constexpr const char* kTitoloPrezzi = "Clinora 2001 - Elenco Prestazioni";
+inline constexpr const char* kTitoloManutenzione = "Clinora 2001 - Manutenzione Dati";
 
 // Fills the operators list of the process from [Operatori] and [Colore Operatori] (kind 3), the current
 // one from [DeskTop] "Operatore Corrente" (kind 12). With none, "00 - Medico 1" (colour 0, current) is
@@ -85,8 +89,32 @@ public:
     // Command 201: the clinical folders work area. Without the folder window, or when it fails to
     // open, the box "Eccezione" and back to the desktop.
     void CmCartelle();
-    // Command 207: back to the desktop. Nothing when the work area refuses to close.
+    // Command 207: back to the desktop. Nothing when the work area refuses to close; it is asked
+    // before the archives closed by the maintenance are opened again.
     void CmCatalogo();
+    // Command 205: the price-list work area over the open price list; when it cannot be made, the
+    // desktop.
+    void CmPrezzi();
+    // Command 206: the maintenance work area; the outside programs, the appointment book, every archive
+    // and the price list are closed first, and opened again by the next command 207. Without the
+    // maintenance library, the desktop.
+    void CmManutenzione();
+    // Commands 202 and 209 (`medico`): the current patient's name on the clipboard, the appointment
+    // book opened or brought up, and told the doctor (209) or, for the alternative book, nobody (202).
+    void CmAgenda(bool medico);
+    // Commands 203, 208, 204 (ModuliAggiuntivi::Apri from the program's folder).
+    void ApriModulo(Modulo m);
+    ModuliAggiuntivi& Moduli() { return *moduli_; }
+    // Set by the maintenance command until the next command 207.
+    bool Riapri() const { return riapri_; }
+    // WM_USER+7 with 0: the account view `conto` stands in for the folder window, which is hidden and
+    // set aside (nothing when the work area is not the folder window).
+    void MostraConto(std::unique_ptr<AreaLavoro> conto);
+    // WM_USER+7 with 1: the account view goes and the folder window set aside is the work area again,
+    // with its bar, menu and user programs; it reloads its patient's pictures when it asked to.
+    void TornaCartelle();
+    // The folder window while the account view stands in for it; null otherwise.
+    AreaLavoro* Accantonata() const { return accantonata_.get(); }
     // "CHANGELAYOUT": the folder work area anew, once the current area agreed to close (and saved).
     void CambiaLayout();
     // After the toolbar options: the bars follow the settings now in force (Barre.h).
@@ -98,10 +126,13 @@ public:
 private:
     std::vector<std::string> argomenti_;
     std::unique_ptr<AreaLavoro> area_;
+    std::unique_ptr<AreaLavoro> accantonata_; // the folder window behind the account view
     Collegamenti collegamenti_;
     OpzioniBarre barre_;
     bool rifiutato_ = false;
     bool massimizzata_ = false;
+    bool riapri_ = false;
+    std::unique_ptr<ModuliAggiuntivi> moduli_;
     std::shared_ptr<void> splash_;
     std::unique_ptr<SDIDecFrame> frame_;
     std::unique_ptr<FinestraPrincipale> finestra_;

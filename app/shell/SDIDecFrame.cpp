@@ -2,10 +2,12 @@
 #include "app/shell/SDIDecFrame.h"
 #include "platform/ui/Dialogs.h"
 
+#include "app/shell/ComandiApplicazione.h"
 #include "app/shell/ComandiImpostazioni.h"
 #include "app/shell/LanciaProgramma.h"
 #include "app/shell/LiteApp.h"
 #include "app/shell/Messaggi.h"
+#include "app/shell/OwlMain.h"
 #include "app/shell/Programma.h"
 #include "app/shell/ProgrammiEsterni.h"
 #include "app/shell/Scambi.h"
@@ -84,6 +86,7 @@ SDIDecFrame::SDIDecFrame(liteApp& app, bool ripara)
     esterni_ = std::make_unique<ProgrammiEsterni>(app_, fotoAdvise_);
     esterni_->AggiungiComandi(comandi_);
     AggiungiComandiImpostazioni(comandi_, [this] { return app_.Owner(); });
+    AggiungiComandiApplicazione(comandi_, app_);
 }
 
 SDIDecFrame::~SDIDecFrame() = default;
@@ -124,8 +127,24 @@ bool SDIDecFrame::Chiusura()
 
 bool SDIDecFrame::EseguiComando(int id) const
 {
-    if (AreaLavoro* area = app_.Area(); area && area->Comando(id)) return true;
-    return comandi_.execute(id);
+    try {
+        AreaLavoro* area = app_.Area();
+        if (area) {
+            if (const auto stato = area->StatoComando(id); stato && !stato->enabled) return false;
+            if (area->Comando(id)) return true;
+        }
+        return comandi_.execute(id);
+    } catch (const std::exception& e) {
+        GestioneErrori(e.what());
+        return false;
+    }
+}
+
+std::optional<rtfedit::CommandState> SDIDecFrame::StatoComando(int id) const
+{
+    if (AreaLavoro* area = app_.Area())
+        if (auto stato = area->StatoComando(id)) return stato;
+    return comandi_.state(id);
 }
 
 bool SDIDecFrame::RistrutturaArchivi()

@@ -55,8 +55,13 @@ public:
     bool RistrutturaArchivi();
 
     const rtfedit::CommandTable& Comandi() const { return comandi_; }
-    // A command of the bars: the work area first, then the frame's table. False when nobody took it.
+    // A command of the bars and menus: the work area first, then the frame's table. False when nobody
+    // took it or it is disabled. An error that escapes the command (a library that is not installed)
+    // is shown in "Gestione Errori" and the program goes on.
     bool EseguiComando(int id) const;
+    // The state of a command: the work area's own rule first, then the frame's table; nothing for a
+    // command neither knows.
+    std::optional<rtfedit::CommandState> StatoComando(int id) const;
     // True once the frame agreed to close.
     bool Chiuso() const { return chiuso_; }
     bool Ripara() const { return ripara_; }

@@ -79,7 +79,11 @@ bool MostraAgenda(ui::Owner owner, bool chiudi, std::optional<ipc::Window>* fine
     {
         const ui::WaitCursor attesa;
         if (p.agendaAlternativa)
-            LanciaProgramma(p.programmaAgenda, std::nullopt, true, process::Show::Normal, owner);
+            // In its own folder, where its companions are, not in whatever folder is current now.
+            LanciaProgramma(p.programmaAgenda,
+                            p.cartellaAgenda.empty() ? std::nullopt
+                                                     : std::optional<std::string>(p.cartellaAgenda),
+                            true, process::Show::Normal, owner);
         else if (agenda().GetAgenda)
             agenda().GetAgenda(owner, dbkit::GetphDb(), p.stampante.get(), false);
     }

@@ -119,16 +119,17 @@ TEST_F(LayoutUnoFixture, IlLayoutUnoMetteIlGraficoSopraEGliAlberiASinistra)
 TEST_F(VistaFixture, IlMenuUnitoPassaPerLaTabellaDeiComandi)
 {
     std::unique_ptr<LayWindowView> v = vista();
-    const std::vector<shell::MenuArea> menu = v->Menu();
-    ASSERT_EQ(menu.size(), 1u);
-    EXPECT_EQ(menu[0].titolo, "&Operazioni");
-    for (const shell::VoceMenu& voce : menu[0].voci)
+    const shell::MenuArea* menu = v->Menu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->popup.size(), 1u);
+    EXPECT_EQ(menu->popup[0].titolo, "&Operazioni");
+    for (const shell::VoceMenu& voce : menu->popup[0].voci)
         if (voce.id != 0) {
-            EXPECT_TRUE(v->Comandi()->has(voce.id)) << voce.testo;
+            EXPECT_TRUE(v->StatoComando(voce.id).has_value()) << voce.testo;
         }
-    EXPECT_FALSE(v->Comandi()->state(cmd::ChiudiPaziente)->enabled);
+    EXPECT_FALSE(v->StatoComando(cmd::ChiudiPaziente)->enabled);
     apri(v->logica(), "DE ROSSI", "MARIO", kDeRossi);
-    EXPECT_TRUE(v->Comandi()->state(cmd::ChiudiPaziente)->enabled);
+    EXPECT_TRUE(v->StatoComando(cmd::ChiudiPaziente)->enabled);
 }
 
 TEST_F(VistaFixture, UnTastoInUnDialogoAzzeraIlConteggio)

@@ -350,6 +350,17 @@ bool LayWindowView::Comando(int id)
     return logica_->Comandi().has(id) && logica_->Comandi().execute(id);
 }
 
+const shell::MenuArea* LayWindowView::Menu() const
+{
+    menu_ = logica_->Menu();
+    return &menu_;
+}
+
+std::optional<rtfedit::CommandState> LayWindowView::StatoComando(int id) const
+{
+    return logica_->Comandi().state(id);
+}
+
 void LayWindowView::ProgrammaUtente(int n)
 {
     logica_->Attivita();

@@ -48,8 +48,8 @@ public:
     bool CanClose() override;
     void CercaPaziente(std::string_view testoAppuntamento) override;
     bool RicercaCodice(std::string_view badge) override;
-    std::vector<shell::MenuArea> Menu() const override { return logica_->Menu(); }
-    const rtfedit::CommandTable* Comandi() const override { return &logica_->Comandi(); }
+    const shell::MenuArea* Menu() const override;
+    std::optional<rtfedit::CommandState> StatoComando(int id) const override;
     bool Comando(int id) override;
     std::optional<shell::PazienteCorrente> PazienteEsterno() const override
     {
@@ -84,6 +84,7 @@ protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
+    mutable shell::MenuArea menu_; // what Menu() gives the frame
     QWidget* costruisci(Disposizione& d);
     QWidget* creaPannello(Pannello p);
 

@@ -21,14 +21,16 @@ TEST(AreaManutenzioneTest, TheLibrarysWorkAreaAndRebuildAreInstalled)
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->Tipo(), TipoArea::Manutenzione);
     EXPECT_NE(area->Finestra().widget, nullptr);
-    const std::vector<MenuArea> menu = area->Menu();
-    ASSERT_EQ(menu.size(), 1u);
+    const MenuArea* menu = area->Menu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->popup.size(), 1u);
     std::vector<int> id;
-    for (const VoceMenu& v : menu[0].voci)
+    for (const VoceMenu& v : menu->popup[0].voci)
         id.push_back(v.id);
     EXPECT_EQ(id, (std::vector<int>{702, 704, 701, 703, 705})); // the library's menu order
-    ASSERT_NE(area->Comandi(), nullptr);
-    EXPECT_TRUE(area->Comandi()->has(702));
+    EXPECT_TRUE(area->StatoComando(702)->enabled);
+    EXPECT_FALSE(area->StatoComando(206)->enabled);
+    EXPECT_FALSE(area->StatoComando(207).has_value());
     for (int frame : {201, 206, 208})
         EXPECT_TRUE(area->Comando(frame)) << frame << " is kept off while the archives are in maintenance";
     EXPECT_FALSE(area->Comando(207)) << "other frame commands stay the frame's";

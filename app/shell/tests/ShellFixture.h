@@ -154,6 +154,15 @@ private:
     bool consente_;
 };
 
+// A desktop that carries out no command of its own, as the program's does: every command goes on to the
+// frame and the application.
+class DesktopNeutro final : public AreaLavoro
+{
+public:
+    TipoArea Tipo() const override { return TipoArea::Desktop; }
+    ui::Owner Finestra() const override { return {}; }
+};
+
 class ShellFixture : public ::testing::Test
 {
 protected:
@@ -202,6 +211,11 @@ protected:
         std::filesystem::remove_all(root_, ec);
     }
 
+    // The desktop becomes DesktopNeutro, so that the catalogue's commands reach the application.
+    void desktopNeutro()
+    {
+        finestre().desktop = [] { return std::make_unique<DesktopNeutro>(); };
+    }
     std::filesystem::path studio() const { return root_ / "studio"; }
     profile::IniFile ini() const { return profile::IniFile(studio() / "ordiva.ini"); }
     void scrivi(std::string_view sezione, std::string_view chiave, std::string_view valore) const

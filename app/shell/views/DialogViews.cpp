@@ -6,7 +6,12 @@
 #include "app/shell/views/OpzioniCartellaView.h"
 #include "app/shell/views/ReteDialogView.h"
 #include "app/shell/views/SetupSfondiView.h"
+#include "core/FileDBCod.h"
+#include "core/ImpostaCodici.h"
+#include "core/views/ImpostaArchiviView.h"
 #include "platform/ui/Dialogs.h"
+
+#include <QWidget>
 
 namespace clinora::shell {
 
@@ -18,6 +23,13 @@ void RegistraDialoghi()
     d.add<TImpostazioniCartella>(&OpzioniCartellaView::esegui);
     d.add<TSetupSfondi>(&SetupSfondiView::esegui);
     d.add<AboutDlg>(&AboutDlgView::esegui);
+    // The standard archives (command 24333) and the standard price list (the price list's 303).
+    d.add<core::TImpostaArchivi>(
+        [](core::TImpostaArchivi& l) { return core::ImpostaArchiviView::esegui(l, nullptr); });
+    d.add<core::RichiestaImpostaCodici>([](core::RichiestaImpostaCodici& r) {
+        core::TImpostaCodici l(r.owner, &r.codici.DatiFile, r.codici.Db());
+        return core::ImpostaArchiviView::esegui(l, static_cast<QWidget*>(r.owner.widget));
+    });
 }
 
 } // namespace clinora::shell

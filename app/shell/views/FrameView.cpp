@@ -172,16 +172,27 @@ void FrameView::creaBarraStato()
     if (auto* qtUi = dynamic_cast<ui::QtUi*>(&ui::current())) qtUi->setStatusWidgets(stato, testo1_, testo2_);
 }
 
+QMenu* FrameView::nuovoMenu(const QString& titolo)
+{
+    auto* m = new QMenu(titolo, this);
+    // Each item takes its state from the frame when the pop-up opens.
+    connect(m, &QMenu::aboutToShow, this, [this, m] {
+        for (QAction* a : m->actions())
+            if (const auto s = frame_.StatoComando(a->data().toInt())) a->setEnabled(s->enabled);
+    });
+    return m;
+}
+
 void FrameView::creaMenu()
 {
     const auto voce = [this](QMenu* menu, const QString& testo, int id) {
         QAction* a = menu->addAction(testo);
         a->setData(id);
-        connect(a, &QAction::triggered, this, [this, id] { frame_.Comandi().execute(id); });
+        connect(a, &QAction::triggered, this, [this, id] { (void)frame_.EseguiComando(id); });
     };
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    voce(file, QStringLiteral("&Esci"), SDIDecFrame::CmEsci);
-    QMenu* impostazioni = menuBar()->addMenu(QStringLiteral("Impostazioni &generali"));
+    menuFile_ = nuovoMenu(QStringLiteral("&File"));
+    voce(menuFile_, QStringLiteral("&Esci"), SDIDecFrame::CmEsci);
+    QMenu* impostazioni = nuovoMenu(QStringLiteral("Impostazioni &generali"));
     voce(impostazioni, QStringLiteral("&Sfondi grafici e zone sensibili"), SDIDecFrame::CmSfondiZone);
     voce(impostazioni, QStringLiteral("M&ultiutenza e sistema"), CmMultiutenzaSistema);
     QMenu* password = impostazioni->addMenu(QStringLiteral("Password"));
@@ -193,13 +204,59 @@ void FrameView::creaMenu()
                           "&Manutenzione dati"};
     for (std::size_t i = 0; i < kComandiPassword.size(); ++i)
         voce(password, QString::fromUtf8(voci[i]), kComandiPassword[i].first);
-    QMenu* aiuto = menuBar()->addMenu(QStringLiteral("&?"));
+    connect(password, &QMenu::aboutToShow, this, [this, password] {
+        for (QAction* a : password->actions())
+            if (const auto s = frame_.StatoComando(a->data().toInt())) a->setEnabled(s->enabled);
+    });
+    QMenu* aiuto = nuovoMenu(QStringLiteral("&?"));
     voce(aiuto, QStringLiteral("&Informazioni su Clinora..."), CmInformazioni);
-    for (QMenu* m : {file, impostazioni, password, aiuto})
-        connect(m, &QMenu::aboutToShow, this, [this, m] {
-            for (QAction* a : m->actions())
-                if (const auto s = frame_.Comandi().state(a->data().toInt())) a->setEnabled(s->enabled);
-        });
+    menuFrame_ = {impostazioni, aiuto};
+    unisciMenu(nullptr);
+}
+
+void FrameView::unisciMenu(const MenuArea* menu)
+{
+    for (QAction* a : programmi_)
+        delete a;
+    programmi_.clear();
+    menuBar()->clear();
+    for (QMenu* m : menuArea_)
+        delete m;
+    menuArea_.clear();
+    if (!menu || menu->tieniFile) menuBar()->addMenu(menuFile_);
+    if (menu)
+        for (const PopupMenu& p : menu->popup) {
+            QMenu* m = nuovoMenu(QString::fromStdString(p.titolo));
+            for (const VoceMenu& v : p.voci) {
+                if (v.id == 0) {
+                    m->addSeparator();
+                    continue;
+                }
+                QAction* a = m->addAction(QString::fromStdString(v.testo));
+                a->setData(v.id);
+                connect(a, &QAction::triggered, this, [this, id = v.id] { (void)frame_.EseguiComando(id); });
+            }
+            menuArea_.push_back(m);
+            menuBar()->addMenu(m);
+        }
+    for (QMenu* m : menuFrame_)
+        menuBar()->addMenu(m);
+}
+
+void FrameView::ProgrammiUtente(const std::vector<VoceMenu>& voci)
+{
+    for (QAction* a : programmi_)
+        delete a;
+    programmi_.clear();
+    const QList<QAction*> popup = menuBar()->actions();
+    if (popup.size() < 4 || !popup[3]->menu()) return;
+    QMenu* quarto = popup[3]->menu();
+    for (const VoceMenu& v : voci) {
+        QAction* a = quarto->addAction(QString::fromStdString(v.testo));
+        a->setData(v.id);
+        connect(a, &QAction::triggered, this, [this, id = v.id] { (void)frame_.EseguiComando(id); });
+        programmi_.push_back(a);
+    }
 }
 
 ui::Owner FrameView::Owner() const
@@ -209,15 +266,13 @@ ui::Owner FrameView::Owner() const
 
 void FrameView::ImpostaClient(AreaLavoro* area)
 {
-    for (QMenu* m : menuArea_)
-        delete m;
-    menuArea_.clear();
     if (client_) {
         layout_->removeWidget(client_);
         client_->hide();
         client_->setParent(nullptr);
         client_ = nullptr;
     }
+    unisciMenu(area ? area->Menu() : nullptr);
     if (!area) return;
     auto* w = static_cast<QWidget*>(area->Finestra().widget);
     if (!w) return;
@@ -225,39 +280,6 @@ void FrameView::ImpostaClient(AreaLavoro* area)
     layout_->addWidget(w);
     w->show();
     client_ = w;
-    unisciMenu(*area);
-}
-
-void FrameView::unisciMenu(AreaLavoro& area)
-{
-    const rtfedit::CommandTable* comandi = area.Comandi();
-    if (!comandi) return;
-    // After the frame's "File", as the old merge put the work area's groups.
-    const QList<QAction*> esistenti = menuBar()->actions();
-    QAction* prima = esistenti.size() > 1 ? esistenti.at(1) : nullptr;
-    for (const MenuArea& m : area.Menu()) {
-        auto* menu = new QMenu(QString::fromStdString(m.titolo), menuBar());
-        for (const VoceMenu& v : m.voci) {
-            if (v.id == 0) {
-                menu->addSeparator();
-                continue;
-            }
-            QAction* a = menu->addAction(QString::fromStdString(v.testo));
-            a->setData(v.id);
-            connect(a, &QAction::triggered, this, [comandi, id = v.id] { comandi->execute(id); });
-        }
-        connect(menu, &QMenu::aboutToShow, this, [menu, comandi] {
-            for (QAction* a : menu->actions()) {
-                if (a->isSeparator()) continue;
-                const auto s = comandi->state(a->data().toInt());
-                a->setEnabled(s && s->enabled);
-                a->setCheckable(s && s->check != rtfedit::Check::None);
-                a->setChecked(s && s->check == rtfedit::Check::Checked);
-            }
-        });
-        menuBar()->insertMenu(prima, menu);
-        menuArea_.push_back(menu);
-    }
 }
 
 void FrameView::ImpostaTitolo(const std::string& titolo)

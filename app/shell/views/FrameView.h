@@ -14,6 +14,7 @@
 
 class QLabel;
 class QMenu;
+class QAction;
 class QToolBar;
 class QVBoxLayout;
 
@@ -48,6 +49,7 @@ public:
     std::unique_ptr<core::TListBox> FinestraRistruttura() override;
     BarraControllo* Barra(QualeBarra quale) override;
     void DisponiBarre() override;
+    void ProgrammiUtente(const std::vector<VoceMenu>& voci) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -56,7 +58,9 @@ private:
     void creaMenu();
     void creaBarre(const OpzioniBarre& barre);
     void creaBarraStato();
-    void unisciMenu(AreaLavoro& area);
+    // The frame's pop-ups with the work area's merged in (MenuArea).
+    void unisciMenu(const MenuArea* menu);
+    QMenu* nuovoMenu(const QString& titolo);
 
     SDIDecFrame& frame_;
     QToolBar* barraStrumenti_ = nullptr;
@@ -68,8 +72,10 @@ private:
     QWidget* centro_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     QPointer<QWidget> client_;
-    // The menus the client area merged into the menu bar (removed when the client changes).
-    std::vector<QMenu*> menuArea_;
+    QMenu* menuFile_ = nullptr;
+    std::vector<QMenu*> menuFrame_;   // the frame's own pop-ups after "File"
+    std::vector<QMenu*> menuArea_;    // those of the work area in force
+    std::vector<QAction*> programmi_; // the user's programs on the fourth pop-up
     // The placement as it was last set or read, for what the window cannot tell (flags, the minimised
     // and maximised positions).
     PosizioneFinestra posizione_;

@@ -2,6 +2,7 @@
 #include "app/shell/views/Viste.h"
 
 #include "app/shell/Finestre.h"
+#include "app/shell/views/CodTreeView.h"
 #include "app/shell/views/DialogViews.h"
 #include "app/shell/views/FrameView.h"
 #include "app/shell/views/ImageDesktop.h"
@@ -19,6 +20,7 @@ void InstallaViste()
     };
     f.desktop = []() -> std::unique_ptr<AreaLavoro> { return std::make_unique<TImageDesktop>(); };
     f.splash = MostraSplash;
+    InstallaVistaCodici();
     InstallaSceltaPopup();
     RegistraDialoghi();
 }

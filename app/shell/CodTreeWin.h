@@ -1,0 +1,147 @@
+// The price-list work area "Elenco Prestazioni": the program's open price list shown as a tree of main
+// codes with their attachments, edited in memory through the price-list operations of the core library
+// (new, open, save, standard file, cut, copy, paste, delete, new code and attachment, edit, percentage,
+// euro conversion) and printed or previewed as boxed rows. The file is written only by the save command
+// or after the save question.
+//
+// The tree itself is a view (views/CodTreeView) that shows Voci() and reports the user's selection; the
+// logic here runs without widgets, so tests drive it directly.
+#pragma once
+
+#include "app/shell/AreaLavoro.h"
+#include "core/FileDBCod.h"
+#include "rtfedit/CommandTable.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QPrinter;
+
+namespace clinora::shell {
+
+// One item of the tree: its depth (0 top level), text, image and the code it shows (none for the
+// file-name item at the top).
+struct VoceCodice
+{
+    int livello = 0;
+    std::string testo;
+    int immagine = 0;
+    core::ItemCod* codice = nullptr;
+};
+
+// The images of the tree's items.
+enum ImmagineCodice : int
+{
+    ImmagineFile = 0,
+    ImmaginePrincipale = 1,
+    ImmagineAllegatoSenzaPrezzo = 2,
+    ImmagineAllegato = 3,
+    ImmaginePrincipaleSenzaPrezzo = 4,
+};
+
+// The tree window as the logic drives it.
+class VistaCodici
+{
+public:
+    virtual ~VistaCodici() = default;
+    virtual ui::Owner Finestra() const = 0;
+    // The items or the selection changed: show Voci() again and select Selezione().
+    virtual void Aggiorna() = 0;
+};
+
+class TCodTreeWin final : public AreaLavoro
+{
+public:
+    static constexpr int CmNuovo = 301, CmApri = 302, CmImpostaDefault = 303, CmSalvaCome = 304,
+                         CmStatoFile = 305, CmTaglia = 306, CmCopia = 307, CmIncolla = 308, CmCancella = 309,
+                         CmNuovaPrestazione = 310, CmModifica = 311, CmVariaPrezzo = 312,
+                         CmAggiungiAllegato = 313, CmConvertiEuro = 315, CmSalva = 4115, CmStampa = 24337,
+                         CmAnteprima = 24340;
+    // The application's commands the window turns off while it is open.
+    static constexpr int CmElencoPrestazioni = 205, CmImpostaFileStandard = 24333;
+
+    static constexpr const char* kNessunFile = "Nessun File Aperto";
+    static constexpr const char* kDomandaSalva =
+        "I dati nel file sono stati variati\n\nConfermi le modifiche";
+    static constexpr const char* kDomandaCancella = "Cancellare la linea selezionata";
+    static constexpr const char* kAvvisoAllegato =
+        "Selezionare la terapia su cui va incollato\n\nl'allegato contenuto della clipboard";
+    static constexpr const char* kDomandaEuro =
+        "Conferma la conversione in Euro del file corrente\n\nConferma";
+
+    // `codici` and `nomi`: the treatment kinds the code dialogs offer; `stampante` the program's printer
+    // (none: print and preview do nothing). Writes the file's name and its number of main codes to the
+    // status bar, or "Nessun File Aperto". The view is made by finestre().vistaCodici when installed.
+    TCodTreeWin(core::TFileDBCod& listino, std::vector<std::string> codici, std::vector<std::string> nomi,
+                QPrinter* stampante);
+    ~TCodTreeWin() override;
+
+    // AreaLavoro
+    TipoArea Tipo() const override { return TipoArea::Prezzi; }
+    ui::Owner Finestra() const override;
+    bool Comando(int id) override;
+    std::optional<rtfedit::CommandState> StatoComando(int id) const override;
+    const MenuArea* Menu() const override;
+    // The save question (Cancel keeps the window); then the list is reloaded from the file, dropping
+    // what was not saved, and the status bar is cleared.
+    bool CanClose() override;
+
+    const rtfedit::CommandTable& Comandi() const { return comandi_; }
+    // Where the window's menus send the commands it does not carry out (the frame); none: dropped.
+    std::function<void(int)> AltriComandi;
+    // The pop-up menu of the right button.
+    static const std::vector<VoceMenu>& MenuPopup();
+
+    // The items in tree order: the file-name item, then each main code followed by its attachments.
+    std::vector<VoceCodice> Voci() const;
+    // The selected item: nothing, the file-name item (null) or a code.
+    std::optional<core::ItemCod*> Selezione() const;
+    void Seleziona(std::optional<core::ItemCod*> voce);
+
+    bool Modificato() const { return modificato_; }
+    // Asks the save question when the list is modified; false when the user cancelled (or the save
+    // failed, so nothing is lost).
+    bool DomandaSalvataggio();
+    // The lines the printout prints: heading, file, "^L", then the list's print lines.
+    std::vector<std::string> RigheStampa() const;
+    // The process-wide copied flag: set by the first copy, never cleared.
+    static bool Copiato();
+
+private:
+    void aggiungiComandi();
+    void aggiorna();
+    void dopoApertura();
+    void contaCodici();
+    bool aperto() const { return listino_.Aperto(); }
+    ui::Owner owner() const;
+    core::ItemCod* codiceSelezionato() const;
+
+    void cmNuovo();
+    void cmApri();
+    void cmImpostaDefault();
+    void cmSalvaCome();
+    void cmSalva();
+    void cmModifica();
+    void cmAggiungiAllegato();
+    void cmNuovaPrestazione();
+    void cmCancella();
+    bool cmCopia();
+    void cmIncolla();
+    void cmVariaPrezzo();
+    void cmConvertiEuro();
+    void stampa(bool anteprima);
+
+    core::TFileDBCod& listino_;
+    std::vector<std::string> codici_, nomi_;
+    QPrinter* stampante_;
+    bool modificato_ = false;
+    bool fileSelezionato_ = false;
+    core::ItemCod* selezionato_ = nullptr;
+    rtfedit::CommandTable comandi_;
+    std::unique_ptr<VistaCodici> vista_;
+};
+
+} // namespace clinora::shell
