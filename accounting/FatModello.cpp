@@ -274,7 +274,7 @@ void TFatModello::AggiornaIntestazione()
 bool TFatModello::NomiValidi() const
 {
     if (auto problema = problemaNomi(Intestazione(), Descrizione())) {
-        ui::messageBox(*problema, "Attenzione", ui::Icon::Warning);
+        ui::messageBox(*problema, "Attenzione", ui::Icon::Warning, ui::Buttons::Ok, Finestra);
         return false;
     }
     return true;
@@ -291,7 +291,7 @@ bool TFatModello::VerificaNumero()
     ui::messageBox("Il numero " + Pg1.Numero +
                        " è già stato usato da un'altra postazione.\n\nViene proposto il numero " +
                        std::to_string(NumeroProposto) + ".",
-                   "Attenzione", ui::Icon::Warning);
+                   "Attenzione", ui::Icon::Warning, ui::Buttons::Ok, Finestra);
     Pg1.Numero = std::to_string(NumeroProposto);
     Rec.Numero = Pg1.Numero;
     return false;
@@ -306,7 +306,7 @@ bool TFatModello::SalvaProgressivo()
         ui::messageBox(
             "La numerazione delle fatture è stata alterata\n\nSalvare il numero introdotto come nuovo "
             "progressivo",
-            "Attenzione", ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes)
+            "Attenzione", ui::Icon::Question, ui::Buttons::YesNo, Finestra) != ui::Answer::Yes)
         return false;
     const std::string intestazione = Intestazione(), descrizione = Descrizione();
     if (!NomiValidi()) return false;
@@ -319,7 +319,7 @@ bool TFatModello::SalvaProgressivo()
     });
     if (!scritto) {
         ui::messageBox("Impossibile salvare il progressivo delle fatture:\n" + file.error(), "Errore",
-                       ui::Icon::Error);
+                       ui::Icon::Error, ui::Buttons::Ok, Finestra);
         return false;
     }
     (void)file.flush(); // writes are on disk already

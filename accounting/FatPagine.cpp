@@ -39,7 +39,7 @@ enum : int
 };
 
 // Writes `valori` into [Fattura] in one step; a refused or failed write is told and nothing lands.
-bool scriviFattura(const std::filesystem::path& file,
+bool scriviFattura(ui::Owner finestra, const std::filesystem::path& file,
                    const std::vector<std::pair<std::string, std::string>>& valori)
 {
     profile::IniFile ini(file);
@@ -50,7 +50,7 @@ bool scriviFattura(const std::filesystem::path& file,
     });
     if (!fatto)
         ui::messageBox("Impossibile salvare le impostazioni della fattura:\n" + ini.error(), "Errore",
-                       ui::Icon::Error);
+                       ui::Icon::Error, ui::Buttons::Ok, finestra);
     return fatto;
 }
 
@@ -281,7 +281,7 @@ bool TFat_Pg1::SalvaDizioniAcconto()
         });
     if (!fatto) {
         ui::messageBox("Impossibile salvare le dizioni delle fatture d'acconto:\n" + ini.error(), "Errore",
-                       ui::Icon::Error);
+                       ui::Icon::Error, ui::Buttons::Ok, f_.Finestra);
         return false;
     }
     c.Clear();
@@ -306,7 +306,7 @@ void TFat_Pg2::CmValutaFatturazione(bool clinica)
         ui::messageBox(
             "E' stata variata la valuta di fatturazione.\n\nDopo aver salvato le impostazione scegliere "
             "Annulla\ned emettere nuovamente la fattura",
-            "Fatturazione", ui::Icon::Information);
+            "Fatturazione", ui::Icon::Information, ui::Buttons::Ok, f_.Finestra);
 }
 
 void TFat_Pg2::EvValutaFissa(bool modificato)
@@ -318,19 +318,20 @@ bool TFat_Pg2::CmSalvaImpostazioni()
 {
     const TFat_Pg2Rec& r = f_.Pg2;
     const std::string suffisso = core::TagliaCaratteri(r.SufPredef, fattura::kSuffisso);
-    if (!scriviFattura(f_.FileFatture(), {{"Copie", r.Copie},
-                                          {"Bollo", r.Bollo},
-                                          {"Importo minino", r.ImportoMinimo},
-                                          {"BolloE", r.BolloE},
-                                          {"Importo mininoE", r.ImportoMinimoE},
-                                          {"Fine cura", unoZero(r.FineCura)},
-                                          {"Decreto", r.Decreto},
-                                          {"Note", r.Note},
-                                          {"RA", r.RA},
-                                          {"IVA", r.IVA},
-                                          {"SufPredef", suffisso},
-                                          {"Valuta clinica", unoZero(r.ValutaClinica)},
-                                          {"Ultima Valuta", r.UltimaValuta}}))
+    if (!scriviFattura(f_.Finestra, f_.FileFatture(),
+                       {{"Copie", r.Copie},
+                        {"Bollo", r.Bollo},
+                        {"Importo minino", r.ImportoMinimo},
+                        {"BolloE", r.BolloE},
+                        {"Importo mininoE", r.ImportoMinimoE},
+                        {"Fine cura", unoZero(r.FineCura)},
+                        {"Decreto", r.Decreto},
+                        {"Note", r.Note},
+                        {"RA", r.RA},
+                        {"IVA", r.IVA},
+                        {"SufPredef", suffisso},
+                        {"Valuta clinica", unoZero(r.ValutaClinica)},
+                        {"Ultima Valuta", r.UltimaValuta}}))
         return false;
     if (f_.Pg1.Suffisso != suffisso) f_.Pg1.Suffisso = suffisso;
     return true;
@@ -372,12 +373,13 @@ bool TFat_Pg3::CmSalvaImpostazioni()
     const TFat_Pg3Rec& r = f_.Pg3;
     const std::string testo = unoZero(r.StampaAllegati) + " " + unoZero(r.StampaPrezzi) + " " +
                               unoZero(r.EscludiZero) + " " + unoZero(f_.Pg1.Automatica);
-    return scriviFattura(f_.FileFatture(), {{"Impostazioni Testo", testo},
-                                            {"Tipo Stampa", std::to_string(r.TipoStampa)},
-                                            {"Mostra Sconto", unoZero(r.MostraSconto)},
-                                            {"Suffisso", r.Suffisso},
-                                            {"Stampa Euro", unoZero(r.StampaEuro)},
-                                            {"Codice Operatore", unoZero(r.CodiceOperatore)}});
+    return scriviFattura(f_.Finestra, f_.FileFatture(),
+                         {{"Impostazioni Testo", testo},
+                          {"Tipo Stampa", std::to_string(r.TipoStampa)},
+                          {"Mostra Sconto", unoZero(r.MostraSconto)},
+                          {"Suffisso", r.Suffisso},
+                          {"Stampa Euro", unoZero(r.StampaEuro)},
+                          {"Codice Operatore", unoZero(r.CodiceOperatore)}});
 }
 
 } // namespace clinora::accounting

@@ -309,6 +309,21 @@ TEST_F(FatModelloTest, NumberingFollowsHeaderAndDescription)
     }
 }
 
+TEST_F(FatModelloTest, DescriptionsAlikeInTheirFirst19CharactersShareOneSequence)
+{
+    imposta("Descr Fatture", "0", "Fattura prestazioni sanitarie");
+    imposta("Descr Fatture", "1", "Fattura prestazioni mediche");
+    imposta("intest", "Fattura prestazioni", "41");
+    auto d = nuova();
+    EXPECT_EQ(d->f->Descrizione(), "Fattura prestazioni");
+    EXPECT_EQ(d->f->NumeroProposto, 42);
+    d->f->Pg1.Descrizioni.Select(1);
+    d->pg1().EvDescrizione();
+    EXPECT_EQ(d->f->NumeroProposto, 42);
+    ASSERT_TRUE(d->f->SalvaProgressivo());
+    EXPECT_EQ(progressivo("intest", "Fattura prestazioni"), "42");
+}
+
 TEST_F(FatModelloTest, TwoWorkstationsProposingTheSameNumberNeverIssueItTwice)
 {
     imposta("intest", "Fattura", "57");
