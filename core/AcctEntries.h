@@ -49,7 +49,7 @@ typedef struct ClAcctMovimento
     char DataScad[CLACCT_TESTO(11)];
     char Conto[CLACCT_TESTO(4)];
     char DescrMov[CLACCT_TESTO(15)];
-    char Suffisso[CLACCT_TESTO(2)];
+    char Suffisso[CLACCT_TESTO(3)]; /* the number's suffix, the field's 3 characters */
     double ImportoIva;
     double ImportoRA;
     int16_t Pagato;

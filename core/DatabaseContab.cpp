@@ -99,7 +99,7 @@ void DatabaseContab::Leggi(TContabRec* rec, std::string* descrizione, TContabRec
     rec->InScadenza = leggiBool(b, ct::InScadenza);
     rec->ConIva = leggiBool(b, ct::ConIva);
     rec->ConRA = leggiBool(b, ct::ConRA);
-    rec->Suffisso = std::string(primiCaratteri(GetTextField(b, ct::Suffisso), 2));
+    rec->Suffisso = std::string(primiCaratteri(GetTextField(b, ct::Suffisso), 3));
     rec->Intestazione = GetTextField(b, ct::Intestazione);
     rec->BancaDiGiro = GetShortField(b, ct::BancaDiGiro);
     if (an)

@@ -32,7 +32,7 @@ struct TContabRec
     std::string DataScad;         // 12, as text
     std::string Conto;            // 13
     std::string DescrMov;         // 14
-    std::string Suffisso;         // 21, at most 2 characters here
+    std::string Suffisso;         // 21, at most 3 characters, the field's width
     double ImportoIva = 0;        // 15
     double ImportoRA = 0;         // 16
     std::int16_t Pagato = 0;      // 17

@@ -1,6 +1,7 @@
 // The accounting library's dialog views, registered with the dialog registry in this one place when the
 // library loads.
 #include "accounting/views/CompDialogView.h"
+#include "accounting/views/FatPagineView.h"
 #include "accounting/views/LettereDialogView.h"
 #include "accounting/views/PagDialogView.h"
 #include "platform/ui/Dialogs.h"
@@ -14,6 +15,7 @@ namespace {
     ui::dialogs().add<TCompDialog>(&CompDialogView::esegui);
     ui::dialogs().add<TDataCompDial>(&DataCompDialView::esegui);
     ui::dialogs().add<TLettereDialog>(&LettereDialogView::esegui);
+    ui::dialogs().add<TSceltaFatDial>(&SceltaFatDialView::esegui);
     return true;
 }();
 

@@ -98,7 +98,7 @@ TEST_F(ContabTest, AppendsAMovementAndReadsItBack)
     EXPECT_FALSE(db.Posiziona(999999, &p));
 }
 
-TEST_F(ContabTest, AStoredSuffixOfThreeCharactersReadsAsItsFirstTwo)
+TEST_F(ContabTest, AStoredSuffixKeepsItsThreeCharacters)
 {
     riga(c(), {{ct::Codice, std::int64_t{1}},
                {ct::Cartella, std::int64_t{0}},
@@ -106,7 +106,7 @@ TEST_F(ContabTest, AStoredSuffixOfThreeCharactersReadsAsItsFirstTwo)
                {ct::BancaDiGiro, std::int64_t{3}}});
     const std::vector<TContabRec> righe = leggi();
     ASSERT_EQ(righe.size(), 1u);
-    EXPECT_EQ(righe[0].Suffisso, "XY");
+    EXPECT_EQ(righe[0].Suffisso, "XYZ");
     EXPECT_EQ(righe[0].BancaDiGiro, 3);
     EXPECT_EQ(righe[0].Importo, "0"); // blank amount of a lire row
 }

@@ -81,7 +81,7 @@ TEST(MovimentoPerLibreriaTest, TheRecordCrossesTheLibraryAndComesBack)
     r.DataScad = "11/01/2002";
     r.Conto = "RC";
     r.DescrMov = "Fattura";
-    r.Suffisso = "A";
+    r.Suffisso = "ABC"; // the field's three characters
     r.ImportoIva = 12.5;
     r.ImportoRA = -3.25;
     r.Pagato = 1;
