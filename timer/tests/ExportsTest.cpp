@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace clinora::timer {
 namespace {
@@ -122,6 +123,27 @@ TEST_F(Exports, ControlsOfTheWindow)
     EXPECT_EQ(display.Total(), 90);
     EXPECT_EQ(view->pulsante(0)->mask().boundingRect(), QRect(-1, -1, 42, 27));
     foto(*view, "timer.png");
+}
+
+// A clock that fails, so that setting the time throws inside the entry.
+class BrokenClock final : public TimerClock
+{
+public:
+    std::int64_t milliseconds() const override { throw std::runtime_error("Orologio non disponibile"); }
+};
+
+TEST_F(Exports, AnExceptionIsReportedAndLeavesNoWindow)
+{
+    const BrokenClock broken;
+    usaOrologio(&broken);
+    MOSTRATIMER(30, true);
+    EXPECT_EQ(finestraTimer(), nullptr);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Orologio non disponibile");
+    EXPECT_EQ(ui.boxes[0].icon, ui::Icon::Error);
+    usaOrologio(&clock);
+    MOSTRATIMER(30, false); // the next call makes a working window
+    EXPECT_NE(finestraTimer(), nullptr);
 }
 
 TEST_F(Exports, SettingsViewTransfersItsControls)
