@@ -138,6 +138,7 @@ std::optional<std::string> Ui::inputText(const InputRequest&)
 }
 void Ui::beginWait() {}
 void Ui::endWait() {}
+void Ui::beep() {}
 void Ui::setStatus(StatusField, std::string_view) {}
 std::string Ui::status(StatusField) const
 {

@@ -264,6 +264,9 @@ public:
     virtual void beginWait();
     virtual void endWait();
 
+    // The standard short beep of the system (a click on the timer's display); nothing by default.
+    virtual void beep();
+
     virtual void setStatus(StatusField field, std::string_view text);
     virtual std::string status(StatusField field) const;
 

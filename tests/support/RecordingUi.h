@@ -38,6 +38,8 @@ public:
     std::optional<std::string> inputText(const ui::InputRequest& request) override;
     // The status line keeps what it is given.
     void setStatus(ui::StatusField field, std::string_view text) override;
+    // Beeps are counted.
+    void beep() override { ++beeps; }
     std::string status(ui::StatusField field) const override;
 
     std::vector<ui::Box> boxes;                                     // every box shown, in order
@@ -48,6 +50,7 @@ public:
     std::deque<std::optional<std::string>> inputs;                  // answers of the input dialog
     std::vector<ui::InputRequest> inputRequests;                    // what the input dialog was asked
     std::map<ui::StatusField, std::string> statusTexts;             // the status line's fields
+    int beeps = 0;                                                  // beeps sounded
 
 private:
     std::optional<ui::FileChoice> choose(const ui::FileRequest& request);

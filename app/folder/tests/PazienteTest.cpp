@@ -290,6 +290,16 @@ TEST_F(CartelleFixture, LAppuntamentoDeRossiMarioApreDeRossiMarioDopoOk)
 
 class TimerAgendaFixture : public CartelleFixture
 {
+public:
+    TimerAgendaFixture()
+    {
+        // A program folder without the timer library: the one beside the tests is not found.
+        caricaTimer_ = [this](const std::string& nome) {
+            return module::Module::load(root_ / "senza timer", nome);
+        };
+    }
+
+private:
     std::string impostazioniExtra() const override { return "[DeskTop]\ntimerag=1\n"; }
 };
 

@@ -464,6 +464,11 @@ void QtUi::endWait()
     onGuiThread([] { QGuiApplication::restoreOverrideCursor(); });
 }
 
+void QtUi::beep()
+{
+    QApplication::beep();
+}
+
 void QtUi::setStatus(StatusField field, std::string_view text)
 {
     std::string copy(text);

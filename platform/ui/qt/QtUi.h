@@ -42,6 +42,7 @@ public:
     std::optional<std::string> inputText(const InputRequest& request) override;
     void beginWait() override;
     void endWait() override;
+    void beep() override;
     void setStatus(StatusField field, std::string_view text) override;
     std::string status(StatusField field) const override;
     bool setClipboard(const ClipboardContent& content) override;
