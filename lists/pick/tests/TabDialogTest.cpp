@@ -6,11 +6,14 @@
 #include "core/ModTerapieDialog.h"
 #include "dbkit/Preview.h"
 #include "lists/pick/PickEntries.h"
+#include "platform/gdi/PrinterSettings.h"
 #include "platform/path/Path.h"
 #include "platform/profile/IniFile.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/scripted/ScriptedUi.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/SettingsFixture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +233,26 @@ TEST_F(TabDialogTest, ThePreviewShowsTheListPrintout)
     EXPECT_FALSE(d->ImpostazioniStampa().conIntestazione);
     EXPECT_TRUE(d->ImpostazioniStampa().stampaRighe);
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(TabDialogTest, PrintingGoesThroughThePrintDialogToThePrinter)
+{
+    QPrinter stampante;
+    stampante.setOutputFormat(QPrinter::PdfFormat);
+    const std::filesystem::path pdf = root_ / "terapie.pdf";
+    stampante.setOutputFileName(QString::fromStdString(pdf.string()));
+    ui::ScriptedUi scelte;
+    auto d = dialogo(&stampante);
+    for (int i = 0; i < 200; ++i)
+        d->Lista(2).Aggiungi("01/01/2024\t\t21\tABL\tAblazione " + std::to_string(i) + "\t\t\t10\t", nullptr);
+    scelte.queueCancel(ui::Dialog::Print);
+    d->CmStampa();
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    scelte.queuePrint(gdi::readPrintSettings(stampante));
+    d->CmStampa();
+    EXPECT_EQ(scelte.printRequests().size(), 2u);
+    EXPECT_GT(clinora::test::countPdfPages(pdf), 1) << "the three lists and their 200 excluded rows";
+    EXPECT_EQ(d->Stampa().ContaRighe(), 3 + 1 + 3 + 200);
 }
 
 TEST_F(TabDialogTest, TheEntryHandsTheCallersRecordToTheDialog)
