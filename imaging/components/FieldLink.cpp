@@ -64,6 +64,12 @@ engine::Result FieldLink::read(std::string* out) const
         *out = *pending_;
         return rc::Ok;
     }
+    return readStored(out);
+}
+
+engine::Result FieldLink::readStored(std::string* out) const
+{
+    out->clear();
     if (!isBlobField()) return rc::Ok;
     std::unique_ptr<engine::Blob> blob;
     if (const engine::Result r = cursor_->openBlob(field_, engine::BlobMode::ReadOnly, &blob)) {

@@ -46,6 +46,8 @@ public:
     // The field's bytes as the row holds them now: what was put since edit() when anything was, else the
     // table's value of the current row. Empty when there is no field or no current row.
     engine::Result read(std::string* out) const;
+    // The field's bytes as the table holds them for the current row, whatever was put since.
+    engine::Result readStored(std::string* out) const;
 
     // The record moved or the field changed: edit state and anything put are dropped, the control told.
     void dataChanged();

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <gtest/gtest.h>
@@ -282,6 +283,7 @@ TEST_F(PictureTable, PreviewShowsTheStoredPictureZoomedToTheScreen)
     image->PasteFromClipboard();
     ASSERT_EQ(image->Picture().image.size(), QSize(40, 30));
 
+    ASSERT_EQ(image->DataLink().updateRecord(), rc::Ok); // as leaving the control does
     TFormImg* form = image->Preview();
     ASSERT_TRUE(form);
     EXPECT_EQ(form->Picture().width(), 3000);
@@ -407,5 +409,23 @@ TEST_F(PictureTable, FocusFrame)
     const std::vector<gdi::Record> rects = canvas.recordsOf(gdi::RecordKind::Rectangle);
     ASSERT_EQ(rects.size(), 5u) << "the background and the four sides of the frame";
     EXPECT_EQ(rects[1].brush.colour, gdi::colours::Black);
+
+    // Leaving the control puts a changed picture into the row; the table keeps its own until the post.
+    ui::ScriptedUi ui;
+    ui::ClipboardContent c;
+    const std::string png = encodeImage(filled(7, 5), "PNG");
+    c.imagePng = ui::Bytes(png.begin(), png.end());
+    ASSERT_TRUE(ui.setClipboard(c));
+    image->PasteFromClipboard();
+    QLineEdit other(&form);
+    other.show();
+    other.setFocus();
+    QApplication::processEvents();
+    std::string inRow;
+    ASSERT_EQ(image->DataLink().read(&inRow), rc::Ok);
+    EXPECT_EQ(readStoredPicture(inRow).image.size(), QSize(7, 5));
+    EXPECT_EQ(stored(), fixture("plain.bmp"));
+    EXPECT_EQ(image->DataLink().post(), rc::Ok);
+    EXPECT_EQ(readStoredPicture(stored()).image.size(), QSize(7, 5));
     image->setParent(nullptr);
 }

@@ -16,6 +16,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 namespace clinora::imaging {
@@ -300,7 +301,7 @@ TFormImg* TDBImageEx::Preview()
         // The picture as the field holds it, not a change that is not written yet.
         std::string bytes;
         bool damaged = false;
-        if (link_.read(&bytes)) bytes.clear();
+        if (link_.readStored(&bytes)) bytes.clear();
         const ui::WaitCursor wait;
         stored = readStoredPicture(bytes, &damaged);
         if (damaged) {
@@ -374,6 +375,9 @@ void TDBImageEx::paintEvent(QPaintEvent* event)
         painter.translate(cr.topLeft());
         painter.setClipRect(QRect(QPoint(0, 0), cr.size()));
         gdi::PainterCanvas canvas(gdi::PainterCanvas::capsOf(*this), &painter);
+        // Stretching a large photo takes a moment.
+        std::optional<ui::WaitCursor> wait;
+        if (loaded_ && picture_.kind == PictureKind::Jpeg) wait.emplace();
         Paint(canvas);
     }
     QFrame::paintEvent(event); // the border
@@ -426,6 +430,8 @@ void TDBImageEx::focusOutEvent(QFocusEvent* event)
 {
     update();
     QFrame::focusOutEvent(event);
+    // The pop-up menu takes the focus for a moment only: the user has not left the control.
+    if (event->reason() == Qt::PopupFocusReason) return;
     // Leaving the control puts the picture into the row; when that fails the user stays here.
     if (const engine::Result r = link_.updateRecord()) {
         setFocus(Qt::OtherFocusReason);

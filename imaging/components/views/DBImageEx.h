@@ -83,7 +83,8 @@ public:
     bool LoadFile(const std::filesystem::path& path);
     // "Elimina".
     void DeletePicture();
-    // "Apri": the preview of the picture as stored in the field; null when there is none to show.
+    // "Apri": the preview of the picture as the table holds it (not a change that is not written yet);
+    // null when there is none to show.
     TFormImg* Preview();
 
     // The control's client area drawn onto `canvas` in client pixels.
