@@ -408,9 +408,7 @@ inline constexpr const char* kLibreriaElenchi = "clpick32";
 using EntrataPreventivo = void(void* parent, core::ArrayOfItem* prestazioni, core::DatabaseContab* contab,
                                const std::vector<std::string>* tipi, dbkit::TFontClinica* font,
                                QPrinter* stampante, std::int16_t disattiva, const char* valuta);
-using EntrataListTerapie = void(void* parent, ElencoCronologico* elenco, const core::TListBoxData* operatori,
-                                const std::vector<std::string>* tipi, core::TPrincipaleRec* cartella,
-                                QPrinter* stampante);
-using EntrataRichiami = bool(void* parent, core::TRichiamoRec* richiamo);
+// The patient list dialogs' entries are those of lists/pick/PickEntries.h (ClPickListTerapieDlg,
+// ClPickRichiamiDlg); CmCronologico hands the chronology over in that header's C form.
 
 } // namespace clinora::folder

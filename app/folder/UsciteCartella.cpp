@@ -17,6 +17,7 @@
 #include "core/TestiPaziente.h"
 #include "dbkit/Data.h"
 #include "letters/Lettere.h"
+#include "lists/pick/PickEntries.h"
 #include "platform/ipc/Window.h"
 #include "platform/path/Path.h"
 #include "platform/text/Text.h"
@@ -188,12 +189,33 @@ void TLayWindow::CmPreventivo()
 
 void TLayWindow::CmCronologico()
 {
-    ElencoCronologico elenco = CreaCronologico(items_);
+    const ElencoCronologico cronologico = CreaCronologico(items_);
     const module::Module libreria = caricaLibreria(kLibreriaElenchi);
-    if (!libreria.has("ListTerapieDlg")) return;
+    if (!libreria.has(CLPICK_LISTA_TERAPIE)) return;
+    // The library's C form: rows pointing into `cronologico`, which outlives the call.
+    std::vector<ClPickRiga> righe[3];
+    const core::TListBoxData* liste[3] = {&cronologico.Fatte, &cronologico.DaFare, &cronologico.Escluse};
+    ::ElencoCronologico elenco{};
+    for (int l = 0; l < 3; ++l) {
+        for (int i = 0; i < liste[l]->GetCount(); ++i)
+            righe[l].push_back({liste[l]->Strings[std::size_t(i)].c_str(),
+                                reinterpret_cast<core::Item*>(
+                                    static_cast<std::intptr_t>(liste[l]->ItemDatas[std::size_t(i)]))});
+        elenco.liste[l] = {righe[l].data(), static_cast<std::int32_t>(righe[l].size())};
+    }
+    const std::string* tempi[4] = {&cronologico.MinutiFatte, &cronologico.MediaFatte,
+                                   &cronologico.MinutiDaFare, &cronologico.MediaDaFare};
+    for (int t = 0; t < 4; ++t)
+        std::snprintf(elenco.tempi[t], sizeof elenco.tempi[t], "%s", tempi[t]->c_str());
+    std::vector<const char*> codici;
+    if (ctx_.tipi)
+        for (const std::string& c : *ctx_.tipi)
+            codici.push_back(c.c_str());
+    const ClPickTesti tipi{codici.data(), static_cast<std::int32_t>(codici.size())};
     ++dialoghi_;
-    libreria.entry<EntrataListTerapie>("ListTerapieDlg")(vista_->owner().widget, &elenco, ctx_.operatori,
-                                                         ctx_.tipi, &RecordCartella, ctx_.stampante);
+    libreria.entry<ClPickListTerapieDlg>(CLPICK_LISTA_TERAPIE)(vista_->owner().widget, &elenco,
+                                                               ctx_.operatori, ctx_.tipi ? &tipi : nullptr,
+                                                               &RecordCartella, ctx_.stampante);
     --dialoghi_;
     fineDialogo();
 }
@@ -201,9 +223,10 @@ void TLayWindow::CmCronologico()
 void TLayWindow::CmRichiamo()
 {
     const module::Module libreria = caricaLibreria(kLibreriaElenchi);
-    if (!libreria.has("RichiamiDlg") || !LockTenuto()) return;
+    if (!libreria.has(CLPICK_RICHIAMI) || !LockTenuto()) return;
     ++dialoghi_;
-    const bool ok = libreria.entry<EntrataRichiami>("RichiamiDlg")(vista_->owner().widget, &Richiami);
+    const bool ok =
+        libreria.entry<ClPickRichiamiDlg>(CLPICK_RICHIAMI)(vista_->owner().widget, &Richiami) != 0;
     --dialoghi_;
     fineDialogo();
     if (!ok) return;
