@@ -44,6 +44,8 @@ protected:
 
     test::TempFolder dir_{"zone"};
     test::RedirectedRegistry registro_;
+    // The windows of this test only: no other program's "ORDIVA_WINDOW" hears the editor close.
+    test::ScopedEnv runtime_{"XDG_RUNTIME_DIR", dir_.string()};
 };
 
 } // namespace

@@ -55,6 +55,7 @@ TEST(ViewsTest, MainWindowFollowsItsLogicAndStaysWhenTheCloseIsCancelled)
 {
     test::TempFolder dir("zone");
     test::RedirectedRegistry registro(dir / "config", dir / "machine.ini");
+    const test::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.string()); // the close tells no real main program
     gdi::Picture(300, 200).saveBmp(dir / "s.bmp");
     ui::ScriptedUi ui;
     TMainZoneFrm frm(dir.path());

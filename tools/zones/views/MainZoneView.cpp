@@ -113,7 +113,6 @@ MainZoneView::MainZoneView(TMainZoneFrm& frm, QWidget* parent) : QMainWindow(par
     const auto azione = [&](Comando c, const char* testo, const char* hint) {
         QAction* a = barra->addAction(QString::fromUtf8(testo));
         a->setToolTip(QString::fromUtf8(hint));
-        a->setStatusTip(QString::fromUtf8(hint));
         connect(a, &QAction::triggered, this, [this, c] { frm_.Esegui(c); });
         azioni_[c] = a;
     };
