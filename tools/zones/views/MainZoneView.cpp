@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -110,19 +111,21 @@ MainZoneView::MainZoneView(TMainZoneFrm& frm, QWidget* parent) : QMainWindow(par
     resize(463, 425);
     auto* barra = addToolBar(QStringLiteral("Pubblicazione su Web"));
     barra->setMovable(false);
-    const auto azione = [&](Comando c, const char* testo, const char* hint) {
-        QAction* a = barra->addAction(QString::fromUtf8(testo));
+    // Picture buttons with their hints, as the old toolbar had: eight fit the window's 463 pixels.
+    barra->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const auto azione = [&](Comando c, const char* testo, const char* hint, QStyle::StandardPixmap icona) {
+        QAction* a = barra->addAction(style()->standardIcon(icona), QString::fromUtf8(testo));
         a->setToolTip(QString::fromUtf8(hint));
         connect(a, &QAction::triggered, this, [this, c] { frm_.Esegui(c); });
         azioni_[c] = a;
     };
-    azione(Comando::Apri, "Apri", "Apri sfondo grafico");
-    azione(Comando::Salva, "Salva", "Salva ridefinizione zone sensibili");
-    azione(Comando::Pubblica, "Pubblica", "Pubblica sfondo grafico su Web");
-    azione(Comando::Aggiungi, "Aggiungi", "Aggiungi zona sensibile");
-    azione(Comando::Elimina, "Elimina", "Elimina  zona sensibile");
-    azione(Comando::Proprieta, "Proprietà", "Proprietà  zona sensibile");
-    azione(Comando::Zoom, "Zoom", "Zoom");
+    azione(Comando::Apri, "Apri", "Apri sfondo grafico", QStyle::SP_DialogOpenButton);
+    azione(Comando::Salva, "Salva", "Salva ridefinizione zone sensibili", QStyle::SP_DialogSaveButton);
+    azione(Comando::Pubblica, "Pubblica", "Pubblica sfondo grafico su Web", QStyle::SP_ArrowUp);
+    azione(Comando::Aggiungi, "Aggiungi", "Aggiungi zona sensibile", QStyle::SP_FileDialogNewFolder);
+    azione(Comando::Elimina, "Elimina", "Elimina  zona sensibile", QStyle::SP_TrashIcon);
+    azione(Comando::Proprieta, "Proprietà", "Proprietà  zona sensibile", QStyle::SP_FileDialogDetailedView);
+    azione(Comando::Zoom, "Zoom", "Zoom", QStyle::SP_FileDialogContentsView);
     auto* menu = new QMenu(this);
     auto* gruppo = new QActionGroup(this);
     const std::array<const char*, 3> voci = {"Zoom &1x", "Zoom &2x", "Zoom &3x"};
@@ -136,7 +139,8 @@ MainZoneView::MainZoneView(TMainZoneFrm& frm, QWidget* parent) : QMainWindow(par
     azioni_[Comando::Zoom]->setMenu(menu);
     if (auto* b = qobject_cast<QToolButton*>(barra->widgetForAction(azioni_[Comando::Zoom])))
         b->setPopupMode(QToolButton::MenuButtonPopup);
-    azione(Comando::Nomi, "Nomi", "Nomi zone per i dialoghi d'inserimento dati");
+    azione(Comando::Nomi, "Nomi", "Nomi zone per i dialoghi d'inserimento dati",
+           QStyle::SP_FileDialogListView);
 
     area_ = new AreaZone(frm_, this);
     setCentralWidget(area_);
