@@ -161,8 +161,13 @@ void MainZoneView::aggiorna()
     const int z = frm_.FattoreZoom();
     for (std::size_t i = 0; i < zoom_.size(); ++i)
         zoom_[i]->setChecked(static_cast<int>(i) + 1 == z);
-    for (std::size_t i = 0; i < pannelli_.size(); ++i)
+    for (std::size_t i = 0; i < 2; ++i)
         pannelli_[i]->setText(QString::fromStdString(frm_.Pannello(i)));
+    // The picture's path is cut in the middle, so its file name shows; the whole path is the tip.
+    const QString percorso = QString::fromStdString(frm_.Pannello(2));
+    pannelli_[2]->setToolTip(percorso);
+    pannelli_[2]->setText(pannelli_[2]->fontMetrics().elidedText(percorso, Qt::ElideMiddle,
+                                                                 std::max(50, pannelli_[2]->width() - 12)));
     area_->Aggiorna();
 }
 
