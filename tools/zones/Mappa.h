@@ -1,0 +1,58 @@
+// Between picture pixels and the editor's view: the view shows the picture `zoom` times larger and
+// scrolled by (sx, sy), so a picture point p lies at zoom * p - scroll. Back from the view, divisions
+// are whole (towards zero). Also the eight handles around a selected rectangle and how dragging one
+// resizes it. All in view pixels unless named otherwise.
+#pragma once
+
+#include "platform/gdi/Geometry.h"
+
+#include <array>
+
+namespace clinora::zones {
+
+struct Zona;
+
+struct Vista
+{
+    int zoom = 1;
+    int sx = 0;
+    int sy = 0;
+};
+
+inline constexpr int kManiglia = 6; // side of a handle
+inline constexpr int kPunto = 6;    // side of a text point at zoom 1
+
+// The rectangle of a zone in the view, and the square of its text point (6 x 6 at zoom 1).
+gdi::Rect RettangoloVista(const Vista& v, const Zona& z);
+gdi::Rect PuntoVista(const Vista& v, const Zona& z);
+// The zone's X, Y, X1, Y1 from its rectangle in the view; XT, YT from its point's square.
+void RettangoloDaVista(const Vista& v, const gdi::Rect& r, Zona& z);
+void PuntoDaVista(const Vista& v, const gdi::Rect& punto, Zona& z);
+// A view position in picture pixels.
+gdi::Point PuntoImmagine(const Vista& v, gdi::Point vista);
+
+enum class Maniglia
+{
+    AltoSinistra,
+    AltoDestra,
+    BassoDestra,
+    BassoSinistra,
+    Alto,
+    Basso,
+    Sinistra,
+    Destra
+};
+inline constexpr std::array<Maniglia, 8> kManiglie = {
+    Maniglia::AltoSinistra, Maniglia::AltoDestra, Maniglia::BassoDestra, Maniglia::BassoSinistra,
+    Maniglia::Alto,         Maniglia::Basso,      Maniglia::Sinistra,    Maniglia::Destra};
+
+// The top-left corner of a handle around `r`.
+gdi::Point PosizioneManiglia(const gdi::Rect& r, Maniglia m);
+// Where a handle goes when dragged from `da` (its top-left at the press) by the mouse's offset:
+// the top and bottom middles move only vertically, the left and right middles only horizontally.
+gdi::Point TrascinaManiglia(Maniglia m, gdi::Point da, int dx, int dy);
+// The rectangle after a handle was released with its top-left at `maniglia`: the handle's edges follow
+// it, the other edges stay.
+gdi::Rect RidimensionaConManiglia(const gdi::Rect& r, Maniglia m, gdi::Point maniglia);
+
+} // namespace clinora::zones
