@@ -150,18 +150,18 @@ bool ClienteLibro::VistaSettimanale() const
 
 void InstallaLibro()
 {
-    static const bool fatto = [] {
+    // A way installed already (a test's own client) stays.
+    CreatoreCliente prima =
         InstallaCreatoreCliente([](SDIDecFrame& cornice) -> std::unique_ptr<ClienteAgenda> {
             return std::make_unique<ClienteLibro>(&cornice);
         });
+    if (prima) InstallaCreatoreCliente(std::move(prima));
+    if (!TImposta::OrariDisponibili())
         TImposta::InstallaOrariAgenda(
             [](const std::string& agenda, const std::string& gruppo, bool centralizza) {
                 TGeneraOrariDial d(agenda, gruppo, centralizza);
                 return ui::dialogs().run(d);
             });
-        return true;
-    }();
-    (void)fatto;
 }
 
 } // namespace clinora::agenda

@@ -50,7 +50,7 @@ private:
 };
 
 // Installs the real client for the book's frames, and dialog 204 (inactive hours) for the settings
-// dialog. Called once when the views load.
+// dialog, where none is installed yet.
 void InstallaLibro();
 
 } // namespace clinora::agenda

@@ -50,12 +50,9 @@ QWidget* vistaDi(ClienteAgenda& c, QWidget* parent)
 
 void InstallaLibroViste()
 {
-    static const bool fatto = [] {
-        InstallaLibro();
-        InstallaVistaCliente(&vistaDi);
-        return true;
-    }();
-    (void)fatto;
+    InstallaLibro();
+    CreatoreVistaCliente prima = InstallaVistaCliente(&vistaDi);
+    if (prima) InstallaVistaCliente(std::move(prima));
 }
 
 } // namespace clinora::agenda

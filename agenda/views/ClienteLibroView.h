@@ -4,7 +4,8 @@
 
 namespace clinora::agenda {
 
-// Installs the real client (ClienteLibro) and its views for the frames built from now on; once.
+// Installs the real client (ClienteLibro) and its views for the frames built from now on, where no
+// other way is installed (a test's own client stays).
 void InstallaLibroViste();
 
 } // namespace clinora::agenda
