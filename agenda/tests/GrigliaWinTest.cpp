@@ -309,6 +309,35 @@ TEST_F(GrigliaWinTest, TheListSortsByDateAndGoesToTheAppointment)
     EXPECT_FALSE(lista->VaiA());
 }
 
+TEST_F(GrigliaWinTest, TheNamesViewActsOnTheAgendaOfTheCursorsColumn)
+{
+    apri();
+    ASSERT_TRUE(win_->Esegui(cm::GiorniAccoppiati));
+    ASSERT_EQ(griglia_->Colonne(), 2);
+    griglia_->PortaCursore(1 * 21 + 4);
+    appunti("Neri Paolo");
+    ASSERT_TRUE(griglia_->Incolla());
+    EXPECT_EQ(agende_->Corrente, 1) << "the column's agenda becomes current";
+    EXPECT_TRUE(righe(p1_).empty());
+    ASSERT_EQ(righe(p2_).size(), 1u);
+    EXPECT_NE(righe(p2_)[0].find(" 11:00 Neri Paolo"), std::string::npos);
+}
+
+TEST_F(GrigliaWinTest, OnlyANetworkedWorkstationRereadsOnRefresh)
+{
+    for (const bool rete : {false, true}) {
+        scrivi("ordiva.ini", rete ? "[Rete]\nAttiva=1\n" : "");
+        apri();
+        EXPECT_EQ(griglia_->InRete(), rete);
+        const int r = rete ? 1 : 0;
+        riga(p1_, g(0), 9 * 60 + 30 * r, "Da un'altra postazione");
+        griglia_->AggiornaRete();
+        griglia_->PortaCursore(cella(0, r));
+        EXPECT_EQ(griglia_->Corrente()->Testo(), rete ? "Da un'altra postazione" : "") << rete;
+        chiudiTutto();
+    }
+}
+
 TEST_F(GrigliaWinTest, SearchOnAnEmptyCellFindsNothing)
 {
     apri();
