@@ -117,9 +117,14 @@ ClienteLibro::ClienteLibro(SDIDecFrame* cornice, std::unique_ptr<TimerAgenda> ti
                 return s;
             });
     comandi_.addRange(15621, 15626, [this](int id) { (void)agwin_.Esegui(id); });
-    comandi_.addRange(cm::Agenda1, cm::Agenda12, [this](int id) {
-        if (id - cm::Agenda1 < static_cast<int>(Agende().Aperte.size())) (void)agwin_.Esegui(id);
-    });
+    // An agenda button of an agenda that is not open is greyed.
+    comandi_.addRange(
+        cm::Agenda1, cm::Agenda12, [this](int id) { (void)agwin_.Esegui(id); },
+        [](int id) {
+            rtfedit::CommandState s;
+            s.enabled = id - cm::Agenda1 < static_cast<int>(Agende().Aperte.size());
+            return s;
+        });
 }
 
 ClienteLibro::~ClienteLibro()

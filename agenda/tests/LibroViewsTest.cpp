@@ -4,12 +4,19 @@
 // appointment - with the tables checked row by row and the week view kept as a picture.
 #include "agenda/AppListBox.h"
 #include "agenda/ClienteLibro.h"
+#include "agenda/CopiaDataDlg.h"
+#include "agenda/GiorniDial.h"
+#include "agenda/Imposta.h"
+#include "agenda/ImpostaOrariDial.h"
+#include "agenda/PeriodoDialog.h"
+#include "agenda/SelectSMS.h"
 #include "agenda/tests/CorniceFixture.h"
 #include "agenda/tests/Foto.h"
 #include "agenda/views/AppWinView.h"
 #include "agenda/views/CartelleView.h"
 #include "agenda/views/ClienteLibroView.h"
 #include "agenda/views/SDIDecFrameView.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -150,6 +157,33 @@ TEST_F(LibroViewsTest, AGroupOfTwoAgendasDrivenEndToEnd)
     lista->Esegui(CartelleView::IdStampa);
     QApplication::processEvents();
     EXPECT_TRUE(guardia.isNull()) << "its grid window is gone";
+}
+
+TEST_F(LibroViewsTest, TheClientsCommandsRunTheBooksDialogs)
+{
+    ClienteLibro c(nullptr);
+    std::vector<std::string> aperti;
+    const auto registra = [&aperti](const char* nome) {
+        return [&aperti, nome](auto&) {
+            aperti.emplace_back(nome);
+            return false;
+        };
+    };
+    const ui::ScopedDialog<TImpostaOrariDial> orari(registra("orari"));
+    const ui::ScopedDialog<TGiorniDial> giorni(registra("giorni"));
+    const ui::ScopedDialog<TPeriodoDialog> periodo(registra("periodo"));
+    const ui::ScopedDialog<TCopiaDataDlg> copia(registra("copia"));
+    const ui::ScopedDialog<TSelectSMS> sms(registra("sms"));
+    for (const int id : {cm::Orari, cm::Giorni, cm::CancellaPeriodo, cm::CopiaGiornata, cm::InviaSms})
+        EXPECT_TRUE(c.Comandi().execute(id)) << id;
+    EXPECT_EQ(aperti, (std::vector<std::string>{"orari", "giorni", "periodo", "copia", "sms"}));
+    ui_.queueCancel(ui::Dialog::Font);
+    EXPECT_TRUE(c.Comandi().execute(cm::Carattere));
+    EXPECT_EQ(ui_.fontRequests().size(), 1u);
+    EXPECT_TRUE(TImposta::OrariDisponibili()) << "the settings dialog has its inactive-hours dialog";
+    EXPECT_TRUE(c.Comandi().execute(cm::Agenda1 + 1));
+    EXPECT_EQ(Agende().Corrente, 1);
+    EXPECT_FALSE(c.Comandi().execute(cm::Agenda1 + 5)) << "no such open agenda" ;
 }
 
 } // namespace
