@@ -8,6 +8,8 @@
 #include "platform/gdi/PrintJob.h"
 #include "platform/gdi/RecordingCanvas.h"
 
+#include <QPrinter>
+
 namespace clinora::agenda::test {
 namespace {
 
@@ -54,14 +56,14 @@ protected:
         win_.reset();
         agende_.reset();
     }
-    void apri()
+    void apri(int righe = 21)
     {
         agende_ = std::make_unique<TFileDBAg>(&db_);
         win_ = std::make_unique<TAgWin>(*agende_, std::make_unique<TimerFermo>());
         griglia_ = std::make_shared<TAppWin>(*agende_, *win_);
         win_->ImpostaGriglia(griglia_.get());
         griglia_->SetupWindow();
-        ASSERT_EQ(griglia_->Righe(), 21);
+        ASSERT_EQ(griglia_->Righe(), righe);
         ASSERT_EQ(griglia_->Colonne(), 5);
     }
     // Day d of the shown week (0 Monday) as a table date, and as text.
@@ -338,6 +340,26 @@ TEST_F(GrigliaWinTest, OnlyANetworkedWorkstationRereadsOnRefresh)
     }
 }
 
+TEST_F(GrigliaWinTest, ThePatientOnTheClipboardIsSearchedFromTomorrow)
+{
+    riga(p1_, g(7), 10 * 60, "Rossi Mario");
+    riga(p2_, g(8), 9 * 60, "ROSSI MARIO");
+    riga(p1_, (dbkit::TData::today() - 1).toEngineDate(), 9 * 60, "Rossi Mario"); // yesterday
+    apri();
+    ui::ClipboardContent vuoto;
+    ASSERT_TRUE(ui::current().setClipboard(vuoto));
+    ui_.expect("", "Appunti non disponibili");
+    EXPECT_FALSE(griglia_->CercaPaziente());
+
+    appunti("Rossi Mario");
+    const std::shared_ptr<TAppListBox> lista = griglia_->CercaPaziente();
+    ASSERT_TRUE(lista);
+    ASSERT_EQ(lista->Linee().size(), 2u);
+    EXPECT_EQ(lista->Linee()[0].Dati->Data, data(7));
+    EXPECT_EQ(lista->Linee()[1].Dati->NomeAgenda, "Due");
+    EXPECT_EQ(lista->Modo(), TAppListBox::kPerNominativo);
+}
+
 TEST_F(GrigliaWinTest, SearchOnAnEmptyCellFindsNothing)
 {
     apri();
@@ -345,6 +367,22 @@ TEST_F(GrigliaWinTest, SearchOnAnEmptyCellFindsNothing)
     EXPECT_FALSE(griglia_->CercaCorrente());
     ui_.expect("", "Nessun appuntamento trovato");
     EXPECT_FALSE(griglia_->StampaMemo()) << "and prints nothing";
+}
+
+TEST_F(GrigliaWinTest, AWeekLongerThanAPagePrintsEveryPage)
+{
+    scrivi("agenda.ini", "[Agenda]\nUno=Poltrona1.db\n[Giorni]\n5=0\n6=0\n"
+                         "[Orari]\nOra Iniziale=07:00\nOra Finale=22:00\nIntervallo=5\n");
+    riga(p1_, g(0), 21 * 60 + 30, "Sera");
+    apri(181);
+    const auto pdf = root_ / "settimana.pdf";
+    QPrinter& stampante = StampanteAgenda();
+    stampante.setOutputFormat(QPrinter::PdfFormat);
+    stampante.setOutputFileName(QString::fromStdString(pdf.string()));
+    ui_.queuePrint({});
+    ASSERT_TRUE(griglia_->Stampa());
+    EXPECT_GT(clinora::test::countPdfPages(pdf), 1) << "the evening slots go on over further pages";
+    EXPECT_FALSE(InStampa) << "lowered after printing";
 }
 
 TEST_F(GrigliaWinTest, TheMemoPrintsEveryLineOverItsPages)
