@@ -183,7 +183,7 @@ TEST_F(LibroViewsTest, TheClientsCommandsRunTheBooksDialogs)
     EXPECT_TRUE(TImposta::OrariDisponibili()) << "the settings dialog has its inactive-hours dialog";
     EXPECT_TRUE(c.Comandi().execute(cm::Agenda1 + 1));
     EXPECT_EQ(Agende().Corrente, 1);
-    EXPECT_FALSE(c.Comandi().execute(cm::Agenda1 + 5)) << "no such open agenda" ;
+    EXPECT_FALSE(c.Comandi().execute(cm::Agenda1 + 5)) << "no such open agenda";
 }
 
 } // namespace
