@@ -185,14 +185,19 @@ void TAppListBox::ModificaLinea()
     if (aggiorna) aggiorna();
 }
 
+std::vector<std::string> TAppListBox::TestiStampati() const
+{
+    std::vector<std::string> testi;
+    for (const LineaLista& l : linee_)
+        testi.emplace_back(core::primiCaratteri(l.Testo, kLunghezzaLinea));
+    return testi;
+}
+
 bool TAppListBox::Stampa(bool dialogo)
 {
     gdi::Size m1, m2;
     LeggiMarginiStampa(m1, m2);
-    std::vector<std::string> testi;
-    for (const LineaLista& l : linee_)
-        testi.emplace_back(core::primiCaratteri(l.Testo, kLunghezzaLinea));
-    TMemoPrintout p(std::move(testi), m1, m2);
+    TMemoPrintout p(TestiStampati(), m1, m2);
     if (dialogo) return StampaAgenda(p, StampanteAgenda());
     const gdi::PrintResult r = gdi::PrintJob::print(p, StampanteAgenda());
     if (!r.ok) ui::messageBox(r.error, "Errore", ui::Icon::Error);
@@ -203,10 +208,7 @@ bool TAppListBox::Anteprima()
 {
     gdi::Size m1, m2;
     LeggiMarginiStampa(m1, m2);
-    std::vector<std::string> testi;
-    for (const LineaLista& l : linee_)
-        testi.emplace_back(core::primiCaratteri(l.Testo, kLunghezzaLinea));
-    TMemoPrintout p(std::move(testi), m1, m2);
+    TMemoPrintout p(TestiStampati(), m1, m2);
     return AnteprimaAgenda(p, StampanteAgenda(), m1, m2);
 }
 

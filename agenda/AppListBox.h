@@ -75,6 +75,8 @@ public:
     // Prints the memo with the print dialog (`dialogo`) or at once; false when it did not print.
     bool Stampa(bool dialogo);
     bool Anteprima();
+    // The lines as the memo prints them (at most kLunghezzaLinea characters each).
+    std::vector<std::string> TestiStampati() const;
 
     // Set by the window: it should bring itself up again after a line was changed.
     std::function<void()> aggiorna;
