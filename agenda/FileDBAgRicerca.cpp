@@ -85,6 +85,8 @@ bool TFileDBAg::ConfrontaEAggiungi(std::string_view testoMaiuscolo, const Record
     r.Dati.Nota = IntestazioneNota(riga.textView(cf::Note));
     r.Dati.NomeAgenda = agenda.Nome;
     r.Dati.Gruppo = agenda.Gruppo;
+    r.Dati.Data = data;
+    r.Dati.Ora = OraInTesto(intero(riga, cf::Ora));
     risultati->push_back(std::move(r));
     return true;
 }

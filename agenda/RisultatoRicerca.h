@@ -19,6 +19,9 @@ struct TRisultatoRicerca
     // The grid window that shows the agenda, set by the frame when the list asks it to show the line's
     // agenda; the search leaves it null.
     void* Griglia = nullptr;
+    // The appointment's own date ("dd/mm/yyyy") and start time ("hh:mm"), whatever the line shows.
+    std::string Data;
+    std::string Ora;
     friend bool operator==(const TRisultatoRicerca&, const TRisultatoRicerca&) = default;
 };
 

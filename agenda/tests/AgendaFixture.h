@@ -76,6 +76,29 @@ protected:
         ASSERT_EQ(r.putInt(campoAgenda::Tempo, tempo), engine::rc::Ok);
         ASSERT_EQ(c->append(r), 0) << engine::lastError().text;
     }
+    // Every row of a table: "dd/mm/yyyy hh:mm text [tempo] note".
+    std::vector<std::string> righe(const std::string& percorso) const
+    {
+        std::vector<std::string> r;
+        std::unique_ptr<engine::Cursor> c;
+        EXPECT_EQ(db_->openTable(percorso, &c), 0);
+        engine::Record k = c->makeRecord();
+        while (c->next(&k) == engine::rc::Ok) {
+            dbkit::EngineDate d = 0;
+            std::int32_t o = 0, t = 0;
+            std::string testo, nota;
+            EXPECT_EQ(k.getDate(campoAgenda::Data, &d), engine::rc::Ok);
+            EXPECT_EQ(k.getInt(campoAgenda::Ora, &o), engine::rc::Ok);
+            EXPECT_EQ(k.getString(campoAgenda::Appunt, &testo), engine::rc::Ok);
+            EXPECT_EQ(k.getInt(campoAgenda::Tempo, &t), engine::rc::Ok);
+            std::string s = dbkit::FormatDate(d) + " " + OraInTesto(o) + " " + testo;
+            if (t != 0) s += " [" + std::to_string(t) + "]";
+            if (!k.isBlank(campoAgenda::Note) && k.getBytes(campoAgenda::Note, &nota) == engine::rc::Ok)
+                s += " {" + nota.substr(0, nota.find('\0')) + "}";
+            r.push_back(s);
+        }
+        return r;
+    }
     // The next box is an engine error under `caption`.
     void attendiErroreMotore(const std::string& caption)
     {

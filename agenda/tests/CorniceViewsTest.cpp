@@ -7,6 +7,7 @@
 #include "agenda/IntStampe.h"
 #include "agenda/PersColor.h"
 #include "agenda/tests/CorniceFixture.h"
+#include "agenda/tests/Foto.h"
 #include "agenda/views/ButtonColor.h"
 #include "agenda/views/ChiudiView.h"
 #include "agenda/views/ColoreBarra.h"
@@ -35,14 +36,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kPannello = 40;
-
-void foto(QWidget& w, const std::string& nome)
-{
-    const fs::path cartella = CLINORA_SCREENSHOTS;
-    fs::create_directories(cartella);
-    const fs::path file = cartella / (nome + ".png");
-    EXPECT_TRUE(w.grab().save(QString::fromStdString(file.string()), "PNG")) << file;
-}
 
 // The object names of a bar's widgets in order (separators as "|").
 std::vector<std::string> gadget(QToolBar* barra)

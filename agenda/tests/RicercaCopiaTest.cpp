@@ -31,29 +31,6 @@ protected:
             engine::Engine::close();
         }
     }
-    // Every row of a table: "dd/mm/yyyy hh:mm text [tempo] note".
-    std::vector<std::string> righe(const std::string& percorso)
-    {
-        std::vector<std::string> r;
-        std::unique_ptr<engine::Cursor> c;
-        EXPECT_EQ(db_->openTable(percorso, &c), 0);
-        engine::Record k = c->makeRecord();
-        while (c->next(&k) == engine::rc::Ok) {
-            dbkit::EngineDate d = 0;
-            std::int32_t o = 0, t = 0;
-            std::string testo, nota;
-            EXPECT_EQ(k.getDate(campoAgenda::Data, &d), engine::rc::Ok);
-            EXPECT_EQ(k.getInt(campoAgenda::Ora, &o), engine::rc::Ok);
-            EXPECT_EQ(k.getString(campoAgenda::Appunt, &testo), engine::rc::Ok);
-            EXPECT_EQ(k.getInt(campoAgenda::Tempo, &t), engine::rc::Ok);
-            std::string s = dbkit::FormatDate(d) + " " + OraInTesto(o) + " " + testo;
-            if (t != 0) s += " [" + std::to_string(t) + "]";
-            if (!k.isBlank(campoAgenda::Note) && k.getBytes(campoAgenda::Note, &nota) == engine::rc::Ok)
-                s += " {" + nota.substr(0, nota.find('\0')) + "}";
-            r.push_back(s);
-        }
-        return r;
-    }
     std::vector<std::string> testi(const ElencoRicerca& e)
     {
         std::vector<std::string> t;
@@ -92,7 +69,7 @@ TEST_F(RicercaCopiaTest, SearchByTextOrBadgeFromADate)
     ASSERT_TRUE(agende_->Cerca(cerca("rossi", "04/03/2024"), &e, false));
     EXPECT_EQ(testi(e), (std::vector<std::string>{"Lun 04/03/2024 alle ore 10:30 - Uno - Rossi Mario",
                                                   "Mar 05/03/2024 alle ore 09:00 - Due - ROSSINI LUCA"}));
-    EXPECT_EQ(e[1].Dati, (TRisultatoRicerca{1, "", "Due", "", nullptr}));
+    EXPECT_EQ(e[1].Dati, (TRisultatoRicerca{1, "", "Due", "", nullptr, "05/03/2024", "09:00"}));
 
     ASSERT_TRUE(agende_->Cerca(cerca("", "02/03/2024"), &e, false));
     EXPECT_EQ(e.size(), 5u)
@@ -142,7 +119,8 @@ TEST_F(RicercaCopiaTest, SearchOverEveryGroupOpensAndClosesAsTold)
     ElencoRicerca e;
     ASSERT_TRUE(agende_->Cerca(cerca("rossi", "01/03/2024"), &e, false));
     ASSERT_EQ(e.size(), 3u);
-    EXPECT_EQ(e[1].Dati, (TRisultatoRicerca{1, "", "Tre", "B", nullptr})) << "indexes count in Tutte";
+    EXPECT_EQ(e[1].Dati, (TRisultatoRicerca{1, "", "Tre", "B", nullptr, "04/03/2024", "09:00"}))
+        << "indexes count in Tutte";
     EXPECT_EQ(e[2].Dati.Agenda, 2);
     ASSERT_EQ(agende_->Tutte.size(), 3u);
     for (const auto& a : agende_->Tutte)

@@ -25,16 +25,46 @@ AgWinView::AgWinView(TFileDBAg& agende, QWidget* parent, CreatoreTimer timer)
     crea();
 }
 
+AgWinView::AgWinView(TFileDBAg& agende, TAgWin& logica, QWidget* parent)
+    : QWidget(parent), agende_(agende), attiva_(&logica)
+{
+    setObjectName("TAgWin");
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(p);
+    griglia_ = logica.Griglia();
+    misura();
+}
+
 void AgWinView::crea()
 {
+    attiva_ = nullptr;
     logica_.reset(); // its timer goes first
     logica_ = std::make_unique<TAgWin>(agende_, creaTimer_());
+    attiva_ = logica_.get();
     logica_->ImpostaGriglia(griglia_);
+    misura();
+}
+
+void AgWinView::misura()
+{
     // The row height comes from the first time label in the book's font, measured on a screen-like page.
     QImage pagina(1, 1, QImage::Format_RGB32);
     QPainter pittore(&pagina);
     gdi::PainterCanvas dc(gdi::PainterCanvas::capsOf(pagina), &pittore);
-    logica_->CalcolaMisure(dc);
+    attiva_->CalcolaMisure(dc);
+}
+
+void AgWinView::ImpostaCarattere(const gdi::LogFont& f)
+{
+    QImage pagina(1, 1, QImage::Format_RGB32);
+    QPainter pittore(&pagina);
+    gdi::PainterCanvas dc(gdi::PainterCanvas::capsOf(pagina), &pittore);
+    attiva_->ImpostaCarattere(f, dc);
+    disponi();
+    update();
 }
 
 AgWinView::~AgWinView() = default;
@@ -44,13 +74,13 @@ void AgWinView::ImpostaGriglia(QWidget* finestra, GrigliaAgenda* griglia)
     finestraGriglia_ = finestra;
     griglia_ = griglia;
     if (finestra) finestra->setParent(this);
-    logica_->ImpostaGriglia(griglia);
+    attiva_->ImpostaGriglia(griglia);
     disponi();
 }
 
 bool AgWinView::Esegui(int id)
 {
-    const bool fatto = logica_->Esegui(id);
+    const bool fatto = attiva_->Esegui(id);
     disponi();
     update();
     return fatto;
@@ -58,6 +88,7 @@ bool AgWinView::Esegui(int id)
 
 void AgWinView::ImpostaGruppo(std::string_view gruppo)
 {
+    if (!logica_) return;
     agende_.ChiudiTutto();
     ImpostaSezioniGruppo(gruppo);
     crea();
@@ -68,7 +99,7 @@ void AgWinView::ImpostaGruppo(std::string_view gruppo)
 
 void AgWinView::AggiornaAgende()
 {
-    logica_->AggiornaAgende();
+    attiva_->AggiornaAgende();
     disponi();
     update();
 }
@@ -76,7 +107,7 @@ void AgWinView::AggiornaAgende()
 void AgWinView::disponi()
 {
     const int barra = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const Disposizione d = logica_->Disponi(width(), height(), barra);
+    const Disposizione d = attiva_->Disponi(width(), height(), barra);
     if (finestraGriglia_)
         finestraGriglia_->setGeometry(d.griglia.left, d.griglia.top, d.griglia.width(), d.griglia.height());
 }
@@ -86,7 +117,7 @@ void AgWinView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (avviata_) return;
     avviata_ = true;
-    logica_->SetupWindow();
+    attiva_->SetupWindow();
     disponi();
 }
 
@@ -101,7 +132,7 @@ void AgWinView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     gdi::PainterCanvas dc(gdi::PainterCanvas::capsOf(*this), &p);
-    logica_->Disegna(dc, {0, 0, width(), height()});
+    attiva_->Disegna(dc, {0, 0, width(), height()});
 }
 
 void AgWinView::keyPressEvent(QKeyEvent* event)

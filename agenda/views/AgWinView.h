@@ -21,9 +21,12 @@ public:
     // Builds the client of the current group on `agende` (opening its agendas); without `timer` the
     // timers run on the event loop.
     AgWinView(TFileDBAg& agende, QWidget* parent = nullptr, CreatoreTimer timer = {});
+    // Shows a client window that lives elsewhere (the frame's client); ImpostaGruppo is then the
+    // frame's business and does nothing here.
+    AgWinView(TFileDBAg& agende, TAgWin& logica, QWidget* parent = nullptr);
     ~AgWinView() override;
 
-    TAgWin& Logica() { return *logica_; }
+    TAgWin& Logica() { return *attiva_; }
     // The grid window (a child of this widget, laid out below the header bands) and its operations.
     void ImpostaGriglia(QWidget* finestra, GrigliaAgenda* griglia);
     // Runs command `id` (a view: 109, 110, 111, 123; an agenda: 301-312; ...) and repaints.
@@ -33,6 +36,8 @@ public:
     void ImpostaGruppo(std::string_view gruppo);
     // After agendas were opened or closed.
     void AggiornaAgende();
+    // The book's font from now on (after the font dialog): rows and cells measured again.
+    void ImpostaCarattere(const gdi::LogFont& f);
     // The network refresh (command 118).
     void Aggiorna() { Esegui(cm::Refresh); }
 
@@ -46,10 +51,12 @@ private:
     void disponi();
     // A new logic for the current group.
     void crea();
+    void misura();
 
     TFileDBAg& agende_;
     CreatoreTimer creaTimer_;
     std::unique_ptr<TAgWin> logica_;
+    TAgWin* attiva_ = nullptr; // logica_, or the one shown from elsewhere
     GrigliaAgenda* griglia_ = nullptr;
     QWidget* finestraGriglia_ = nullptr;
     bool avviata_ = false;

@@ -1,5 +1,6 @@
 // The book frame's window (see SDIDecFrameView.h), and the frame the entry point builds with it.
 #include "agenda/views/SDIDecFrameView.h"
+#include "agenda/views/ClienteLibroView.h"
 
 #include "agenda/GetAgenda.h"
 #include "agenda/views/ButtonColor.h"
@@ -86,7 +87,10 @@ private:
 };
 
 [[maybe_unused]] const bool kInstallata = [] {
-    InstallaCreatoreCornice([] { return std::make_unique<CorniceQt>(); });
+    InstallaCreatoreCornice([] {
+        InstallaLibroViste(); // the book's own client, the first time a frame is built
+        return std::make_unique<CorniceQt>();
+    });
     return true;
 }();
 
