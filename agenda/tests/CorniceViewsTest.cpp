@@ -144,8 +144,9 @@ TEST_F(CorniceViewsTest, ButtonsAndTheComboDriveTheFrame)
     combo->setCurrentIndex(1);
     emit combo->activated(1);
     EXPECT_EQ(GruppoCorrente, "A");
-    ASSERT_TRUE(ipctest::waitUntil([] { return GruppoCorrente == "B"; }));
-    EXPECT_EQ(gadget(v.barraAgende()).size(), 4u);
+    // The group changes first, the bars are rebuilt after it: wait for both.
+    ASSERT_TRUE(ipctest::waitUntil(
+        [&] { return GruppoCorrente == "B" && v.barraAgende() && gadget(v.barraAgende()).size() == 4u; }));
     EXPECT_TRUE(v.barraAgende()->findChild<TButtonColor*>("302")->isChecked()) << "the same index as before";
     EXPECT_NE(v.menuBar()->findChild<QAction*>("303"), nullptr);
 
