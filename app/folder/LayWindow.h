@@ -405,9 +405,6 @@ std::optional<process::Command> ComandoProgrammaUtente(int n, const profile::Ini
 // within the process only).
 inline constexpr const char* kLibreriaContab = "clacct32";
 inline constexpr const char* kLibreriaElenchi = "clpick32";
-using EntrataPreventivo = void(void* parent, core::ArrayOfItem* prestazioni, core::DatabaseContab* contab,
-                               const std::vector<std::string>* tipi, dbkit::TFontClinica* font,
-                               QPrinter* stampante, std::int16_t disattiva, const char* valuta);
 using EntrataListTerapie = void(void* parent, ElencoCronologico* elenco, const core::TListBoxData* operatori,
                                 const std::vector<std::string>* tipi, core::TPrincipaleRec* cartella,
                                 QPrinter* stampante);
