@@ -12,6 +12,16 @@
 #include "platform/profile/IniFile.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 extern "C" int32_t Preventivo(const ClAcctRichiestaPreventivo*);
@@ -433,6 +443,45 @@ TEST_F(PrevDlgTest, TheEntryCancelChangesNothingAndOkTellsTheFolderOnce)
     }
     EXPECT_EQ(t->Rec.Stato, 1);
     EXPECT_EQ(avvisi, 1);
+    core::_PrezziStruct.reset();
+}
+
+TEST_F(PrevDlgTest, TheWindowShowsThePagesAndForwardsAQuadrantClick)
+{
+    Item* t = terapia("31", 100);
+    terapia("11", 200);
+    core::_PrezziStruct = std::make_unique<core::TPrezziStruct>(0, 0);
+    core::_PrezziStruct->Valuta = "E";
+    ClAcctRichiestaPreventivo r{};
+    r.cartella = &cartella;
+    r.conto = &db;
+    r.valuta = "E";
+    r.disattiva = 1;
+    bool visto = false;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(w);
+        visto = true;
+        EXPECT_EQ(w->windowTitle(), "Preventivo");
+        auto* schede = w->findChild<QTabWidget*>("101");
+        ASSERT_TRUE(schede);
+        ASSERT_EQ(schede->count(), 5);
+        EXPECT_EQ(schede->tabText(4), "Intestazioni");
+        EXPECT_FALSE(w->findChild<QPushButton*>("1")->isEnabled());   // deactivated folder
+        EXPECT_FALSE(w->findChild<QPushButton*>("107")->isEnabled()); // no printer
+        EXPECT_EQ(w->findChild<QLabel*>("140")->text(), "300,00");
+        EXPECT_TRUE(w->findChild<QRadioButton*>("117")->isChecked()); // both pairs of radios hold
+        EXPECT_TRUE(w->findChild<QRadioButton*>("412")->isChecked());
+        schede->widget(0)->findChild<QCheckBox*>("104")->click();
+        EXPECT_EQ(w->findChild<QLabel*>("140")->text(), "200,00");
+        EXPECT_TRUE(w->findChild<QPlainTextEdit*>("102")->toPlainText().contains("Prezzo\t200,00"));
+        std::filesystem::create_directories(CLINORA_SCREENSHOTS);
+        w->grab().save(QString(CLINORA_SCREENSHOTS) + "/dialog-preventivo.png");
+        w->reject();
+    });
+    EXPECT_EQ(Preventivo(&r), 0);
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(t->Rec.Stato, 0);
     core::_PrezziStruct.reset();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/qt/DialogSupport.h"
 #include "platform/ui/qt/FormView.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -94,12 +95,18 @@ PrevDlgView::PrevDlgView(TPrevDlg& logica, QWidget* parent)
                edit(p1, 137, logica_.Pg1.ScontoImporto, 15, importo, [this] { logica_.EvSconto(); }));
     auto* cure = conId(new QRadioButton("Rispetto alle cure fatte", p1), 117);
     auto* rate = conId(new QRadioButton("Rispetto alla rateizzazione", p1), 119);
+    auto* maturato = new QButtonGroup(p1); // each pair of radios on its own
+    maturato->addButton(cure);
+    maturato->addButton(rate);
     (logica_.Pg1.RispettoCure ? cure : rate)->setChecked(true);
     connect(cure, &QRadioButton::toggled, this, [this](bool si) { logica_.Pg1.RispettoCure = si; });
     f1->addRow(cure, rate);
     f1->addRow("Data", edit(p1, 410, logica_.Pg1.Data, 12, {}, ricomponi));
     auto* avanz = conId(new QRadioButton("Avan&zam. cure", p1), 411);
     auto* prev = conId(new QRadioButton("&Preventivo", p1), 412);
+    auto* tipoTesto = new QButtonGroup(p1);
+    tipoTesto->addButton(avanz);
+    tipoTesto->addButton(prev);
     (logica_.Pg1.Avanzamento ? avanz : prev)->setChecked(true);
     connect(avanz, &QRadioButton::toggled, this, [this](bool si) {
         logica_.Pg1.Avanzamento = si;
