@@ -394,6 +394,31 @@ TEST_F(PrevDlgTest, ACurrencyChangeKeepsTheExclusions)
     EXPECT_FALSE(d->PrezziCopia.isEuro());
 }
 
+TEST_F(PrevDlgTest, AChangeOfCurrencyIsAskedAtOkAndNoKeepsTheFolderAsItWas)
+{
+    writeSettings("[Rete]\nAttiva=0\n[Valuta]\nEuro=1\n");
+    startSettings();
+    terapia("11", 100);
+    {
+        auto d = dialogo();
+        d->Pg1.Sconto = "5";
+        d->Pg1.Valuta = "L";
+        d->EvValuta();
+        ui.answer(ui::Answer::No);
+        ASSERT_TRUE(d->CanClose());
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].caption, "Conferma");
+        EXPECT_TRUE(prezzi.isEuro());
+        EXPECT_EQ(prezzi.Sconto, 0);
+    }
+    ui.boxes.clear();
+    auto d = dialogo(); // euro, the default: nothing asked
+    d->Pg1.Sconto = "5";
+    ASSERT_TRUE(d->CanClose());
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(prezzi.Sconto, 5);
+}
+
 TEST_F(PrevDlgTest, ThePasswordFlagLivesInThePasswordsFile)
 {
     auto d = dialogo();
