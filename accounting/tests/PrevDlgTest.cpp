@@ -419,6 +419,41 @@ TEST_F(PrevDlgTest, AChangeOfCurrencyIsAskedAtOkAndNoKeepsTheFolderAsItWas)
     EXPECT_EQ(prezzi.Sconto, 5);
 }
 
+TEST_F(PrevDlgTest, SettingsDefaultsSavingAndTheDefaultTemplate)
+{
+    writeSettings("[Rete]\nAttiva=0\n");
+    startSettings();
+    const std::filesystem::path modelli =
+        std::filesystem::path(dbkit::cFileIni()->GetDefaultDir(dbkit::e_sec_type::Lettere)) / "Preventivo";
+    std::filesystem::create_directories(modelli);
+    clinora::test::writeFile(modelli / "condizioni.txt", "Riga uno\r\nRiga due\r\n");
+    terapia("11", 100);
+    auto d = dialogo();
+    EXPECT_TRUE(d->Pg3.StampaAllegati && d->Pg3.StampaPrezzi && d->Pg3.EscludiZero);
+    EXPECT_EQ(d->Pg3.Giorni, "30");
+    EXPECT_EQ(d->Pg3.TipoStampa, 2);
+    EXPECT_TRUE(d->Pg3.MostraSconto);
+    EXPECT_EQ(d->Pg2.DataRata, "30/06/2024");
+    ASSERT_EQ(d->Pg4.Modelli, std::vector<std::string>{"condizioni.txt"});
+    EXPECT_EQ(d->Pg4.Modello, -1);
+
+    d->Pg4.Modello = 0;
+    d->Pg4.InserisciSempre = true;
+    d->AggiornaTesto();
+    const std::vector<std::string> fine{"", "Riga uno", "Riga due", "", ""};
+    EXPECT_EQ(std::vector<std::string>(d->RigheCorpo.end() - 5, d->RigheCorpo.end()), fine);
+    d->SalvaPagina4();
+    d->Pg3.TipoStampa = 0;
+    d->Pg3.Giorni = "60";
+    d->CmSalvaImpostazioni();
+    EXPECT_EQ(preventivoIni("Impostazioni Testo"), "1 1 1 60");
+    auto again = dialogo();
+    EXPECT_EQ(again->Pg4.Modello, 0);
+    EXPECT_TRUE(again->Pg4.InserisciSempre);
+    EXPECT_EQ(again->Pg3.TipoStampa, 0);
+    EXPECT_EQ(again->Pg3.Giorni, "60");
+}
+
 TEST_F(PrevDlgTest, ThePasswordFlagLivesInThePasswordsFile)
 {
     auto d = dialogo();
