@@ -529,6 +529,7 @@ TEST_F(PrevDlgTest, TheWindowShowsThePagesAndForwardsAQuadrantClick)
         EXPECT_EQ(schede->tabText(4), "Intestazioni");
         EXPECT_FALSE(w->findChild<QPushButton*>("1")->isEnabled());   // deactivated folder
         EXPECT_FALSE(w->findChild<QPushButton*>("107")->isEnabled()); // no printer
+        EXPECT_TRUE(w->findChild<QPushButton*>("402"));
         EXPECT_EQ(w->findChild<QLabel*>("140")->text(), "300,00");
         EXPECT_TRUE(w->findChild<QRadioButton*>("117")->isChecked()); // both pairs of radios hold
         EXPECT_TRUE(w->findChild<QRadioButton*>("412")->isChecked());

@@ -6,6 +6,7 @@
 #include "accounting/PrevPrintout.h"
 #include "accounting/views/ViewSupport.h"
 #include "dbkit/FileIni.h"
+#include "dbkit/FontIni.h"
 #include "dbkit/LuoghiStampa.h"
 #include "dbkit/views/PreviewWindow.h"
 #include "platform/gdi/PrintJob.h"
@@ -269,9 +270,23 @@ PrevDlgView::PrevDlgView(TPrevDlg& logica, QWidget* parent)
     auto* st = bottone(107, "&Stampa", [this] { stampa(); });
     ant->setEnabled(logica_.StampaAbilitata() && logica_.Stampante);
     st->setEnabled(logica_.StampaAbilitata() && logica_.Stampante);
+    // The print font, kept under [Font] "Stampa Preventivo" of the workstation's settings.
+    const dbkit::CFileIni* ini = dbkit::cFileIni();
+    auto font = std::make_shared<dbkit::TFontIni>(
+        TPrevPrintout::kFontPreventivo, 8, nullptr,
+        ini ? path::toNative(ini->GetFileIni(dbkit::e_sec_type::Locale)) : std::filesystem::path());
+    auto* campione = conId(new QLabel(this), 403);
+    auto mostraFont = [campione, font] {
+        campione->setText(qs(font->fontInPunti().faceName) + " " + QString::number(font->punti()));
+    };
+    mostraFont();
+    auto* carattere = bottone(402, "&Carattere >>", [this, font, mostraFont] {
+        if (font->DlgSelezionaFont({this})) mostraFont();
+    });
     auto* bottoni = new QVBoxLayout;
-    for (QPushButton* b : {ok, annulla, inserisci, esporta, ant, st})
+    for (QPushButton* b : {ok, annulla, inserisci, esporta, ant, st, carattere})
         bottoni->addWidget(b);
+    bottoni->addWidget(campione);
     bottoni->addStretch();
 
     auto* sinistra = new QVBoxLayout;
