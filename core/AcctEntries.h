@@ -108,6 +108,33 @@ typedef int32_t ClAcctCompetenze(const ClAcctRichiestaCompetenze* richiesta);
 #define CLACCT_DATA_COMPETENZE "DataCompetenze"
 typedef void ClAcctDataCompetenze(void* parent);
 
+/* Told by the quote dialog, with `contesto`, after it wrote changed exclusions back into the chart: the
+ * folder window repaints its chart and its trees of treatments. */
+typedef void ClAcctEsclusioniCambiate(void* contesto);
+
+/* What the quote dialog works on. Everything is the caller's and outlives the call. */
+typedef struct ClAcctRichiestaPreventivo
+{
+    void* parent;              /* as for Pagamento */
+    ClAcctCartella* cartella;  /* the folder's chart; on OK its exclusions may change */
+    ClAcctConto* conto;        /* the folder's ledger accessor; only the instalment plan is posted in it */
+    const char* const* codici; /* the treatment-kind codes, `tipi` of them (may be null when 0) */
+    const char* const* descrizioni; /* their descriptions, parallel to `codici` (may be null) */
+    int32_t tipi;
+    void* stampante;                              /* the program's QPrinter, or null: no print nor preview */
+    int16_t disattiva;                            /* the folder's deactivated flag: not 0 disables OK */
+    const char* valuta;                           /* the folder's currency: "E" euro, "" lire */
+    ClAcctEsclusioniCambiate* esclusioniCambiate; /* may be null */
+    void* contesto;
+} ClAcctRichiestaPreventivo;
+
+/* Preventivo: runs the quote dialog over a copy of the chart and of the folder's money summary. On OK
+ * the exclusions go back into the chart, the discount, matured-amount mode and currency into the
+ * summary, and a plan asked for into the ledger (in one transaction with the replaced one). Returns 1
+ * when the dialog was closed with OK, 0 otherwise. */
+#define CLACCT_PREVENTIVO "Preventivo"
+typedef int32_t ClAcctPreventivo(const ClAcctRichiestaPreventivo* richiesta);
+
 #ifdef __cplusplus
 }
 #endif

@@ -3,11 +3,13 @@
 
 #include "core/AnStruct.h"
 #include "core/DatabaseCartelle.h"
+#include "core/PrezziStruct.h"
 #include "dbkit/ChkRslt.h"
 #include "dbkit/Money.h"
 #include "dbkit/MotoreDB.h"
 #include "platform/engine/Engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace clinora::core {
@@ -289,6 +291,46 @@ bool DatabaseContab::Conv2Euro()
         if (r != rc::Ok || c.modify(b, true) != rc::Ok) tutto = false;
     }
     return tutto;
+}
+
+namespace {
+
+// `data` moved on by `mesi` months; a day the month lacks becomes its last. A text that makes no date
+// stays as it is.
+std::string PiuMesi(std::string_view data, int mesi)
+{
+    const dbkit::TData d = dbkit::TData::fromText(data);
+    if (!d.isValid()) return std::string(data);
+    const int totale = static_cast<int>(d.month()) - 1 + mesi;
+    const unsigned anno = d.year() + static_cast<unsigned>(totale / 12);
+    const unsigned mese = static_cast<unsigned>(totale % 12) + 1;
+    const unsigned giorno = std::min(d.day(), dbkit::TData::daysInMonth(mese, anno));
+    const dbkit::TData n = dbkit::TData::fromDayMonthYear(giorno, mese, anno);
+    return n.isValid() ? n.text() : std::string(data);
+}
+
+} // namespace
+
+bool DatabaseContab::ContabilizzaRatei(std::string_view dataAcconto, std::string_view dataRata,
+                                       const TPrezziStruct& prezzi, const SalvaMovimento& salva)
+{
+    const std::string valuta = prezzi.isEuro() ? "E" : "";
+    auto registra = [&](std::string data, std::string descrizione, double importo) {
+        TContabRec m;
+        m.Tipo = Scadenza;
+        m.Data = std::move(data);
+        m.Descrizione = std::move(descrizione);
+        m.Importo = dbkit::ltoaE(importo, valuta);
+        m.Valuta = valuta;
+        return salva ? salva(*this, m) : Salva(&m, true);
+    };
+    if (prezzi.Acconto != 0 && !registra(std::string(dataAcconto), "Acconto", prezzi.Acconto)) return false;
+    // Each date from the first, so that a short month does not pull the later ones back.
+    for (int i = 1; i <= prezzi.NumRate; ++i)
+        if (!registra(PiuMesi(dataRata, (i - 1) * prezzi.MesiRata), "Rata n. " + std::to_string(i),
+                      prezzi.ImportoRata))
+            return false;
+    return true;
 }
 
 } // namespace clinora::core

@@ -11,7 +11,9 @@
 #include "dbkit/Data.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace clinora::core {
 
@@ -69,6 +71,8 @@ inline constexpr int Codice = 1, Cartella = 2, Auto = 3, Tipo = 4, Numero = 5, D
 // The characters of the description a record carries.
 inline constexpr std::size_t kTestaDescrizione = 40;
 
+class TPrezziStruct;
+
 class DatabaseContab
 {
 public:
@@ -113,6 +117,14 @@ public:
     [[nodiscard]] bool CancellaPeriodo(const dbkit::TData& dal, const dbkit::TData& al);
     // Deletes the movements of kind `tipo` in the range set by Cerca.
     [[nodiscard]] bool CancellaTipoMov(tipo_doc tipo);
+    // Saves one movement as new; the default is Salva. Tests put their own.
+    using SalvaMovimento = std::function<bool(DatabaseContab&, TContabRec&)>;
+    // Appends the payment plan of `prezzi` as due-date movements (kind 2) in its currency: "Acconto" of
+    // Acconto dated `dataAcconto` when Acconto is not 0, then NumRate movements "Rata n. i" of
+    // ImportoRata, the first dated `dataRata` and each next MesiRata months later (a day the month
+    // lacks becomes its last). Stops at the first movement that cannot be saved and answers false.
+    [[nodiscard]] bool ContabilizzaRatei(std::string_view dataAcconto, std::string_view dataRata,
+                                         const TPrezziStruct& prezzi, const SalvaMovimento& salva = {});
     // Delete a patient's or a folder's movements; false, with the failure reported, when they cannot be
     // singled out or one could not be deleted. Cancella takes `codice` as the accessor's patient and
     // keeps its folder.

@@ -4,6 +4,7 @@
 #include "accounting/views/FatPagineView.h"
 #include "accounting/views/LettereDialogView.h"
 #include "accounting/views/PagDialogView.h"
+#include "accounting/views/PrevDlgView.h"
 #include "platform/ui/Dialogs.h"
 
 namespace clinora::accounting {
@@ -16,6 +17,7 @@ namespace {
     ui::dialogs().add<TDataCompDial>(&DataCompDialView::esegui);
     ui::dialogs().add<TLettereDialog>(&LettereDialogView::esegui);
     ui::dialogs().add<TSceltaFatDial>(&SceltaFatDialView::esegui);
+    ui::dialogs().add<TPrevDlg>(&PrevDlgView::esegui);
     return true;
 }();
 

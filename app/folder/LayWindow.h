@@ -405,10 +405,7 @@ std::optional<process::Command> ComandoProgrammaUtente(int n, const profile::Ini
 // within the process only).
 inline constexpr const char* kLibreriaContab = "clacct32";
 inline constexpr const char* kLibreriaElenchi = "clpick32";
-using EntrataPreventivo = void(void* parent, core::ArrayOfItem* prestazioni, core::DatabaseContab* contab,
-                               const std::vector<std::string>* tipi, dbkit::TFontClinica* font,
-                               QPrinter* stampante, std::int16_t disattiva, const char* valuta);
-// The patient list dialogs' entries are those of lists/pick/PickEntries.h (ClPickListTerapieDlg,
-// ClPickRichiamiDlg); CmCronologico hands the chronology over in that header's C form.
+// The entries are those of core/AcctEntries.h (Preventivo) and lists/pick/PickEntries.h
+// (ClPickListTerapieDlg, ClPickRichiamiDlg); the calls hand their data over in those headers' C forms.
 
 } // namespace clinora::folder

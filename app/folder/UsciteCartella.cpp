@@ -12,10 +12,12 @@
 #include "app/shell/Programma.h"
 #include "app/shell/Scambi.h"
 #include "app/shell/Servizi.h"
+#include "core/AcctEntries.h"
 #include "core/DatabaseAn.h"
 #include "core/Globali.h"
 #include "core/TestiPaziente.h"
 #include "dbkit/Data.h"
+#include "dbkit/FontClinica.h"
 #include "letters/Lettere.h"
 #include "lists/pick/PickEntries.h"
 #include "platform/ipc/Window.h"
@@ -177,12 +179,36 @@ void TLayWindow::CmPreventivo()
         !shell::ChiediPassword(vista_->owner(), "3"))
         return;
     const module::Module libreria = caricaLibreria(kLibreriaContab);
-    if (!libreria.has("Preventivo")) return;
+    if (!libreria.has(CLACCT_PREVENTIVO)) return;
     const std::string valuta = core::_PrezziStruct ? core::_PrezziStruct->Valuta : std::string();
+    // The kinds as plain texts, each code with the description the fonts object gives it.
+    std::vector<std::string> descrizioni;
+    std::vector<const char*> codici, testi;
+    if (ctx_.tipi)
+        for (const std::string& codice : *ctx_.tipi) {
+            const dbkit::TipoPrestazione* tipo = ctx_.font ? ctx_.font->trova(codice) : nullptr;
+            descrizioni.push_back(tipo ? tipo->descrizione : std::string());
+        }
+    for (std::size_t i = 0; i < descrizioni.size(); ++i) {
+        codici.push_back((*ctx_.tipi)[i].c_str());
+        testi.push_back(descrizioni[i].c_str());
+    }
+    ClAcctRichiestaPreventivo richiesta{};
+    richiesta.parent = vista_->owner().widget;
+    richiesta.cartella = &items_;
+    richiesta.conto = &contab_;
+    richiesta.codici = codici.data();
+    richiesta.descrizioni = testi.data();
+    richiesta.tipi = static_cast<std::int32_t>(codici.size());
+    richiesta.stampante = ctx_.stampante;
+    richiesta.disattiva = RecordCartella.Disattiva;
+    richiesta.valuta = valuta.c_str();
+    richiesta.esclusioniCambiate = [](void* finestra) {
+        static_cast<TLayWindow*>(finestra)->EvPrestazioniRidisegna();
+    };
+    richiesta.contesto = this;
     ++dialoghi_;
-    libreria.entry<EntrataPreventivo>("Preventivo")(vista_->owner().widget, &items_, &contab_, ctx_.tipi,
-                                                    ctx_.font, ctx_.stampante, RecordCartella.Disattiva,
-                                                    valuta.c_str());
+    (void)libreria.entry<ClAcctPreventivo>(CLACCT_PREVENTIVO)(&richiesta); // the result is not needed
     --dialoghi_;
     fineDialogo();
 }
