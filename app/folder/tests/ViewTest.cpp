@@ -5,6 +5,7 @@
 #include "app/folder/views/ClassTreeWin.h"
 #include "app/folder/views/DatiAnWndView.h"
 #include "app/folder/views/LayWindowView.h"
+#include "app/folder/views/PopWindowView.h"
 #include "app/folder/views/RichNote.h"
 #include "dbkit/Data.h"
 #include "platform/profile/IniFile.h"
@@ -12,8 +13,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QTest>
 #include <QTextEdit>
@@ -494,6 +497,62 @@ TEST_F(VistaFixture, SchermataDellaCartellaConPazienteProtetto)
     QApplication::processEvents();
     salvaSchermata(*v, "cartella-anamnesi-protetta");
     salvaSchermata(*v->anagrafica(), "intestazione-anagrafica");
+}
+
+// ---- The chart's pop-up ----
+
+TEST_F(VistaFixture, IlPopupElencaLeCollegateViveEFaCorrenteQuellaCliccata)
+{
+    std::unique_ptr<LayWindowView> v = vista();
+    TLayWindow& w = v->logica();
+    apri(w, "DE ROSSI", "MARIO", kDeRossi);
+    core::Item* p11 = w.Prestazioni()[0]->Figli().front().get();
+    core::TClinicaRec rec = p11->Rec;
+    std::vector<core::Item*> collegate;
+    for (const char* d : {"prima", "cancellata", "terza"}) {
+        rec.Descrizione = d;
+        collegate.push_back(p11->AggiungiDato(rec));
+    }
+    collegate[1]->SetAzione(core::Item::Cancellato);
+
+    auto* pop = new TPopWindow(QPoint(10, 10), p11, v.get());
+    ASSERT_EQ(pop->Righe(), (std::vector<core::Item*>{collegate[0], collegate[2]}));
+    const int altezzaRiga = pop->fontMetrics().height() + 1;
+    EXPECT_EQ(pop->Riga(altezzaRiga + 2), 1);
+    EXPECT_EQ(pop->Riga(3 * altezzaRiga), -1);
+    int menu = 0;
+    pop->sceltaMenu = [&menu](QPoint) {
+        ++menu;
+        return -1; // "Annulla"
+    };
+    EXPECT_FALSE(pop->Clic(QPoint(5, 3 * altezzaRiga))) << "below the last row: nothing";
+    EXPECT_TRUE(pop->Clic(QPoint(5, altezzaRiga + 2)));
+    EXPECT_EQ(w.PrestazioneCorrente, collegate[2]);
+    EXPECT_EQ(menu, 1);
+
+    // A partly done entry with the trees shown: current, but no menu and the pop-up stays.
+    collegate[0]->Rec.Fatto = 2;
+    auto* parziale = new TPopWindow(QPoint(10, 10), p11, v.get());
+    parziale->sceltaMenu = pop->sceltaMenu;
+    EXPECT_FALSE(parziale->Clic(QPoint(5, 2)));
+    EXPECT_EQ(w.PrestazioneCorrente, collegate[0]);
+    EXPECT_EQ(menu, 1);
+    parziale->close();
+
+    // All entries deleted: the size of "Nessun Collegamento", nothing to click; near the bottom right
+    // corner of the screen it moves to stay in sight.
+    for (core::Item* c : collegate)
+        c->SetAzione(core::Item::Cancellato);
+    const QRect schermo = QGuiApplication::primaryScreen()->geometry();
+    auto* vuoto = new TPopWindow(schermo.bottomRight() - QPoint(5, 5), p11, v.get());
+    EXPECT_TRUE(vuoto->Righe().empty());
+    EXPECT_EQ(vuoto->width(), vuoto->fontMetrics().horizontalAdvance("Nessun Collegamento") + 4);
+    EXPECT_TRUE(schermo.contains(vuoto->geometry()));
+    EXPECT_EQ(vuoto->Riga(2), -1);
+    EXPECT_FALSE(vuoto->Clic(QPoint(2, 2)));
+    vuoto->show();
+    salvaSchermata(*vuoto, "popup-nessun-collegamento");
+    vuoto->close();
 }
 
 } // namespace clinora::folder::test
