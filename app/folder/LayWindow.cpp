@@ -78,8 +78,8 @@ private:
 } // namespace
 
 TLayWindow::TLayWindow(ContestoCartelle contesto)
-    : ctx_(std::move(contesto)), registro_(ctx_.an, ctx_.anF), elenco_(RecordCartella, cartelle_, note_),
-      timerModulo_(ctx_.caricaTimer)
+    : ctx_(std::move(contesto)), registro_(ctx_.an, ctx_.anF),
+      elenco_(RecordCartella, cartelle_, note_.document()), timerModulo_(ctx_.caricaTimer)
 {
     items_.NomiDenti = ctx_.nomiDenti;
     if (core::_PrezziStruct) {
@@ -97,7 +97,7 @@ TLayWindow::TLayWindow(ContestoCartelle contesto)
     AnagraficaCompleta = utente.readInt(kSezioneDesktop, "Anagrafica completa", 1) != 0;
     if (!layout_.operatori) TieniOperatore = CambioOperatore = 0;
     inattivo_ = 0;
-    diario_ = std::make_unique<DiarioNote>(note_);
+    diario_ = std::make_unique<DiarioNote>(note_.document());
     registraComandi();
     CmAttivaPrezzi();
 }

@@ -38,6 +38,7 @@
 #include "platform/profile/IniFile.h"
 #include "platform/ui/Dialogs.h"
 #include "rtfedit/CommandTable.h"
+#include "rtfedit/RichEditOleDB.h"
 
 #include <QTextDocument>
 
@@ -319,7 +320,9 @@ public:
     core::DatabaseCartelle& Cartelle() { return cartelle_; }
     core::DatabaseContab& Contab() { return contab_; }
     TCartelleWin& ElencoCartelle() { return elenco_; }
-    QTextDocument& Note() { return note_; }
+    QTextDocument& Note() { return note_.document(); }
+    // The notes editor "Diario clinico" whose document Note() is.
+    rtfedit::TRichEditOleDB& EditorNote() { return note_; }
     const ContestoCartelle& Contesto() const { return ctx_; }
     ModuloTimer& Timer() { return timerModulo_; }
 
@@ -362,7 +365,7 @@ private:
     core::DatabaseAn registro_;
     core::DatabaseCartelle cartelle_;
     core::DatabaseContab contab_;
-    QTextDocument note_;
+    rtfedit::TRichEditOleDB note_;
     TCartelleWin elenco_;
     ModuloTimer timerModulo_;
     rtfedit::CommandTable comandi_;

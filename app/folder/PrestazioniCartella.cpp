@@ -263,9 +263,10 @@ void TLayWindow::SpostaFraAlberi(core::Item* item, bool daFare)
 {
     if (!item || !PuoTrascinare()) return;
     Attivita();
-    // From the to-do tree an entry goes to done; from the done tree back to to do.
-    const short vecchio = item->Rec.Fatto;
-    if ((daFare && vecchio == 1) || (!daFare && vecchio == 0)) return; // not an entry of that tree
+    // From the to-do tree an entry goes to done; from the done tree back to to do. A partly done one
+    // moves what the source tree lists of it.
+    const short vecchio = daFare ? 0 : 1;
+    if (item->Rec.Fatto != vecchio && item->Rec.Fatto != 2) return; // not an entry of that tree
     cambiaStato(item, daFare ? 1 : 0, vecchio);
     AggiornaViste(0, item, nullptr);
 }

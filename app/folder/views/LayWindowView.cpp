@@ -1,6 +1,10 @@
 // The patient folder window.
 #include "app/folder/views/LayWindowView.h"
 
+#include "app/folder/views/ClassTreeWin.h"
+#include "app/folder/views/DatiAnWndView.h"
+#include "app/folder/views/RichNote.h"
+
 #include "app/shell/Messaggi.h"
 #include "app/shell/ProgrammiEsterni.h"
 #include "platform/ipc/Window.h"
@@ -35,58 +39,6 @@ void proporziona(QSplitter* s, double proporzione)
     const int primo = static_cast<int>(std::clamp(proporzione, 0.0, 1.0) * totale);
     s->setSizes({primo, totale - primo});
 }
-
-constexpr int kRuoloPrestazione = Qt::UserRole + 1;
-
-// A tree of treatments: an entry dragged from one tree and dropped on the other changes state; a drop
-// on the tree it came from, or anywhere else, does nothing.
-class AlberoPrestazioni final : public QTreeWidget
-{
-public:
-    AlberoPrestazioni(LayWindowView* finestra, bool daFare)
-        : QTreeWidget(finestra), finestra_(finestra), daFare_(daFare)
-    {
-        setDragEnabled(true);
-        setAcceptDrops(true);
-        setDragDropMode(QAbstractItemView::DragDrop);
-        setDefaultDropAction(Qt::CopyAction);
-    }
-
-protected:
-    void startDrag(Qt::DropActions azioni) override
-    {
-        if (!finestra_->logica().PuoTrascinare()) return;
-        finestra_->logica().Attivita();
-        QTreeWidget::startDrag(azioni);
-    }
-    void dragEnterEvent(QDragEnterEvent* e) override { accetta(e); }
-    void dragMoveEvent(QDragMoveEvent* e) override { accetta(e); }
-    void dropEvent(QDropEvent* e) override
-    {
-        auto* sorgente = dynamic_cast<AlberoPrestazioni*>(e->source());
-        if (!sorgente || sorgente == this) return e->ignore();
-        core::Item* item = LayWindowView::PrestazioneDi(sorgente->currentItem());
-        e->setDropAction(Qt::CopyAction);
-        e->accept();
-        // The trees are filled again once the drag is over, not under it.
-        QTimer::singleShot(0, finestra_, [f = finestra_, item, da = sorgente->daFare_] {
-            f->logica().SpostaFraAlberi(item, da);
-        });
-    }
-
-private:
-    template <class E> void accetta(E* e)
-    {
-        auto* sorgente = dynamic_cast<AlberoPrestazioni*>(e->source());
-        if (sorgente && sorgente != this)
-            e->acceptProposedAction();
-        else
-            e->ignore();
-    }
-
-    LayWindowView* finestra_;
-    bool daFare_;
-};
 
 } // namespace
 
@@ -147,10 +99,7 @@ QWidget* LayWindowView::creaPannello(Pannello p)
         break;
     }
     case Pannello::Anagrafica:
-        anagrafica_ = new QLabel(this);
-        anagrafica_->setObjectName(QStringLiteral("PannelloAnagrafica"));
-        anagrafica_->setWordWrap(true);
-        anagrafica_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        anagrafica_ = new TDatiAnWnd(this);
         w = anagrafica_;
         break;
     case Pannello::Operatori:
@@ -163,28 +112,17 @@ QWidget* LayWindowView::creaPannello(Pannello p)
             }
         w = operatori_;
         break;
-    case Pannello::Note: {
-        auto* pannello = new QWidget(this);
-        pannello->setObjectName(QStringLiteral("Diario clinico"));
-        auto* l = new QVBoxLayout(pannello);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(0);
-        l->addWidget(new QLabel(QStringLiteral("Diario clinico"), pannello));
-        note_ = new QTextEdit(pannello);
-        note_->setObjectName(QStringLiteral("5"));
-        note_->setDocument(&logica_->Note());
-        l->addWidget(note_);
-        w = pannello;
+    case Pannello::Note:
+        note_ = new TRichNote(logica_->EditorNote(), this);
+        w = note_;
         break;
-    }
     case Pannello::DaFare:
     case Pannello::Fatte: {
-        auto* t = new AlberoPrestazioni(this, p == Pannello::DaFare);
-        t->setHeaderHidden(true);
+        auto* t = new TClassTreeWin(this, p == Pannello::DaFare ? 0 : 1);
         connect(t, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* riga) {
-            if (!logica_->Caricamento && riga) (void)logica_->EvSelezionaPrestazione(3, PrestazioneDi(riga));
+            if (core::Item* item = PrestazioneDi(riga); !logica_->Caricamento && item)
+                (void)logica_->EvSelezionaPrestazione(3, item);
         });
-        t->setObjectName(p == Pannello::DaFare ? QStringLiteral("1") : QStringLiteral("2"));
         (p == Pannello::DaFare ? daFare_ : fatte_) = t;
         w = t;
         break;
@@ -235,7 +173,7 @@ void LayWindowView::AggiornaLayout()
 
 QWidget* LayWindowView::editorNote() const
 {
-    return note_;
+    return note_ ? note_->Editor() : nullptr;
 }
 
 bool LayWindowView::CanClose()
@@ -256,42 +194,31 @@ bool LayWindowView::RicercaCodice(std::string_view badge)
 
 void LayWindowView::RidisegnaAnagrafica()
 {
-    if (anagrafica_) anagrafica_->setText(q(logica_->RecordCartella.RigaPaziente));
+    if (anagrafica_) anagrafica_->update();
 }
 
 void LayWindowView::RiempiAlberi()
 {
     const bool caricamento = logica_->Caricamento;
-    logica_->Caricamento = true; // clearing the trees selects nothing
-    for (QTreeWidget* t : {daFare_, fatte_})
-        if (t) t->clear();
-    logica_->Caricamento = caricamento;
-    if (!daFare_ && !fatte_) return;
-    // A tooth of the chart in each tree that holds treatments of that tree's kind.
-    for (const auto& dente : logica_->Prestazioni().Denti()) {
-        QTreeWidgetItem* radici[2] = {nullptr, nullptr};
-        for (const auto& p : dente->Figli()) {
-            if (p->Azione() == core::Item::Cancellato) continue;
-            const int k = p->Rec.Fatto == 0 ? 0 : 1;
-            QTreeWidget* albero = k == 0 ? daFare_ : fatte_;
-            if (!albero) continue;
-            if (!radici[k]) {
-                radici[k] = new QTreeWidgetItem(albero, {q(dente->Testo())});
-                radici[k]->setData(0, kRuoloPrestazione,
-                                   QVariant::fromValue(reinterpret_cast<quintptr>(dente.get())));
-            }
-            auto* riga = new QTreeWidgetItem(radici[k], {q(p->Testo())});
-            riga->setData(0, kRuoloPrestazione, QVariant::fromValue(reinterpret_cast<quintptr>(p.get())));
+    logica_->Caricamento = true; // refilling the trees chooses nothing
+    for (TClassTreeWin* t : {daFare_, fatte_})
+        if (t) {
+            t->Riempi(logica_->Prestazioni());
+            (void)t->Seleziona(logica_->PrestazioneCorrente); // not listed there: nothing selected
         }
-    }
-    for (QTreeWidget* t : {daFare_, fatte_})
-        if (t) t->expandAll();
+    logica_->Caricamento = caricamento;
+}
+
+void LayWindowView::AggiornaPrestazione(int /*tipo*/, core::Item* /*item*/)
+{
+    // The trees are a function of the chart's states: filled again they place every node as it goes.
+    RiempiAlberi();
 }
 
 void LayWindowView::AbilitaNote(bool abilita)
 {
     noteAbilitate_ = abilita;
-    if (note_) note_->setReadOnly(!abilita);
+    if (note_) note_->Editor()->editor().setReadOnly(!abilita);
 }
 
 void LayWindowView::FuocoFinestra()
@@ -342,12 +269,21 @@ void LayWindowView::Beep()
 
 core::Item* LayWindowView::PrestazioneDi(const QTreeWidgetItem* riga)
 {
-    return riga ? reinterpret_cast<core::Item*>(riga->data(0, kRuoloPrestazione).value<quintptr>()) : nullptr;
+    return TClassTreeWin::ItemDi(riga);
 }
+
+namespace {
+// The editor's own commands that the folder window passes to the notes.
+bool comandoNote(int id)
+{
+    return (id >= 24311 && id <= 24315) || (id >= 4944 && id <= 4958);
+}
+} // namespace
 
 bool LayWindowView::Comando(int id)
 {
-    return logica_->Comandi().has(id) && logica_->Comandi().execute(id);
+    if (logica_->Comandi().has(id)) return logica_->Comandi().execute(id);
+    return note_ && comandoNote(id) && note_->EvCommand(id);
 }
 
 const shell::MenuArea* LayWindowView::Menu() const
@@ -358,7 +294,9 @@ const shell::MenuArea* LayWindowView::Menu() const
 
 std::optional<rtfedit::CommandState> LayWindowView::StatoComando(int id) const
 {
-    return logica_->Comandi().state(id);
+    if (logica_->Comandi().has(id)) return logica_->Comandi().state(id);
+    if (note_ && comandoNote(id)) return logica_->EditorNote().EvCommandEnable(id);
+    return std::nullopt;
 }
 
 void LayWindowView::ProgrammaUtente(int n)
@@ -391,8 +329,9 @@ int LayWindowView::OperatoreScelto() const
 bool LayWindowView::InserisciNote(std::string_view testo)
 {
     if (!note_) return false;
-    note_->textCursor().insertText(q(testo));
-    note_->setFocus();
+    QTextEdit* e = note_->Editor();
+    e->textCursor().insertText(q(testo));
+    e->setFocus();
     return true;
 }
 
@@ -403,12 +342,12 @@ bool LayWindowView::eventFilter(QObject* oggetto, QEvent* evento)
         w && (w == this || isAncestorOf(w)) && note_) {
         // Shift+Tab goes round the panes: notes, to-do tree, done tree, notes again.
         logica_->Attivita();
-        if (w == note_ || note_->isAncestorOf(w)) {
+        if (w == note_->Editor() || note_->Editor()->isAncestorOf(w)) {
             if (daFare_) daFare_->setFocus(Qt::BacktabFocusReason);
         } else if (w == daFare_ && fatte_) {
             fatte_->setFocus(Qt::BacktabFocusReason);
         } else {
-            note_->setFocus(Qt::BacktabFocusReason);
+            note_->Editor()->setFocus(Qt::BacktabFocusReason);
         }
         return true;
     }

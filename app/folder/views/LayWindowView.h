@@ -14,15 +14,17 @@
 #include <map>
 #include <memory>
 
-class QLabel;
 class QListWidget;
 class QSplitter;
 class QTextEdit;
 class QTimer;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace clinora::folder {
+
+class TClassTreeWin;
+class TDatiAnWnd;
+class TRichNote;
 
 class LayWindowView final : public QWidget, public shell::AreaLavoro, public VistaCartelle
 {
@@ -62,6 +64,8 @@ public:
     ui::Owner owner() const override { return Finestra(); }
     void RidisegnaAnagrafica() override;
     void RiempiAlberi() override;
+    // The trees follow the change and the current treatment stays selected.
+    void AggiornaPrestazione(int tipo, core::Item* item) override;
     void AbilitaNote(bool abilita) override;
     void FuocoFinestra() override;
     void FuocoGrafico() override;
@@ -76,9 +80,11 @@ public:
     int OperatoreScelto() const override;
     bool InserisciNote(std::string_view testo) override;
 
-    // The trees: the entry of a row (null for none), and a drop of `item` dragged from the other tree.
+    // The trees: the entry of a row (null for none or the title).
     static core::Item* PrestazioneDi(const QTreeWidgetItem* riga);
-    QTreeWidget* albero(bool daFare) const { return daFare ? daFare_ : fatte_; }
+    TClassTreeWin* albero(bool daFare) const { return daFare ? daFare_ : fatte_; }
+    TDatiAnWnd* anagrafica() const { return anagrafica_; }
+    TRichNote* note() const { return note_; }
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
@@ -92,11 +98,11 @@ private:
     std::unique_ptr<Disposizione> disposizione_;
     std::map<Pannello, QWidget*> pannelli_;
     std::map<std::string, QSplitter*, std::less<>> splitter_;
-    QLabel* anagrafica_ = nullptr;
+    TDatiAnWnd* anagrafica_ = nullptr;
     QListWidget* operatori_ = nullptr;
-    QTextEdit* note_ = nullptr;
-    QTreeWidget* daFare_ = nullptr;
-    QTreeWidget* fatte_ = nullptr;
+    TRichNote* note_ = nullptr;
+    TClassTreeWin* daFare_ = nullptr;
+    TClassTreeWin* fatte_ = nullptr;
     QWidget* grafico_ = nullptr;
     QTimer* timer_ = nullptr;
     bool noteAbilitate_ = true;

@@ -1,0 +1,253 @@
+// A tree pane of treatments of the folder window.
+#include "app/folder/views/ClassTreeWin.h"
+
+#include "app/folder/PopWindow.h"
+#include "app/folder/views/LayWindowView.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+namespace clinora::folder {
+
+namespace {
+
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// The images of the nodes, 16 pixels wide: title, tooth, treatment, entry and the excluded two.
+QIcon immagine(int i)
+{
+    static const QColor colori[] = {QColor(40, 90, 160),  QColor(240, 240, 225), QColor(60, 150, 60),
+                                    QColor(90, 170, 220), QColor(160, 160, 160), QColor(200, 200, 200)};
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setPen(Qt::darkGray);
+    g.setBrush(colori[i]);
+    if (i == TClassTreeWin::Dente)
+        g.drawEllipse(2, 1, 11, 13);
+    else if (i == TClassTreeWin::Titolo)
+        g.drawRect(1, 3, 13, 10);
+    else if (i == TClassTreeWin::Collegata || i == TClassTreeWin::CollegataEsclusa)
+        g.drawEllipse(4, 4, 8, 8);
+    else
+        g.drawRect(3, 3, 10, 10);
+    return QIcon(p);
+}
+
+} // namespace
+
+TClassTreeWin::TClassTreeWin(LayWindowView* finestra, int tipo)
+    : QTreeWidget(finestra), finestra_(finestra), tipo_(tipo)
+{
+    setObjectName(tipo == 0 ? QStringLiteral("1") : QStringLiteral("2"));
+    setHeaderHidden(true);
+    setRootIsDecorated(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
+}
+
+bool TClassTreeWin::Qualifica(const core::Item& item, int tipo)
+{
+    return item.Azione() != core::Item::Cancellato && (item.Rec.Fatto == tipo || item.Rec.Fatto == 2);
+}
+
+core::Item* TClassTreeWin::ItemDi(const QTreeWidgetItem* nodo)
+{
+    return nodo ? reinterpret_cast<core::Item*>(nodo->data(0, kRuoloItem).value<quintptr>()) : nullptr;
+}
+
+void TClassTreeWin::imposta(QTreeWidgetItem* n, core::Item* item)
+{
+    n->setText(0, q(item->Testo()));
+    n->setData(0, kRuoloItem, QVariant::fromValue(reinterpret_cast<quintptr>(item)));
+    int i = Dente;
+    if (item->Livello() == 1) i = item->Rec.Stato != 0 ? PrestazioneEsclusa : Prestazione;
+    if (item->Livello() >= 2) i = item->Rec.Stato != 0 ? CollegataEsclusa : Collegata;
+    n->setData(0, kRuoloImmagine, i);
+    n->setIcon(0, immagine(i));
+}
+
+QTreeWidgetItem* TClassTreeWin::nodo(QTreeWidgetItem* padre, core::Item* item)
+{
+    auto* n = padre ? new QTreeWidgetItem(padre) : new QTreeWidgetItem(this);
+    imposta(n, item);
+    return n;
+}
+
+void TClassTreeWin::inserisci(QTreeWidgetItem* padre, core::Item* item)
+{
+    QTreeWidgetItem* n = nodo(padre, item);
+    for (const auto& f : item->Figli())
+        if (Qualifica(*f, tipo_)) inserisci(n, f.get());
+}
+
+void TClassTreeWin::Riempi(const core::ArrayOfItem& prestazioni)
+{
+    clear();
+    auto* titolo = new QTreeWidgetItem(
+        this, {tipo_ == 0 ? QStringLiteral("Prestazioni da fare") : QStringLiteral("Prestazioni Fatte")});
+    titolo->setData(0, kRuoloImmagine, static_cast<int>(Titolo));
+    titolo->setIcon(0, immagine(Titolo));
+    for (const auto& dente : prestazioni.Denti()) {
+        const auto& figli = dente->Figli();
+        if (std::none_of(figli.begin(), figli.end(), [this](const auto& p) { return Qualifica(*p, tipo_); }))
+            continue;
+        QTreeWidgetItem* n = nodo(nullptr, dente.get());
+        for (const auto& p : figli)
+            if (Qualifica(*p, tipo_)) inserisci(n, p.get());
+    }
+    expandAll();
+}
+
+void TClassTreeWin::AggiornaIcone()
+{
+    for (int i = 1; i < topLevelItemCount(); ++i) {
+        std::vector<QTreeWidgetItem*> pila{topLevelItem(i)};
+        while (!pila.empty()) {
+            QTreeWidgetItem* n = pila.back();
+            pila.pop_back();
+            if (core::Item* item = ItemDi(n)) imposta(n, item);
+            for (int c = 0; c < n->childCount(); ++c)
+                pila.push_back(n->child(c));
+        }
+    }
+}
+
+QTreeWidgetItem* TClassTreeWin::TrovaNodo(const core::Item* item) const
+{
+    if (!item) return nullptr;
+    const core::Item* dente = item;
+    while (dente->Padre() && dente->Livello() > 0)
+        dente = dente->Padre();
+    const QString testo = q(dente->Testo());
+    for (int i = 1; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem* t = topLevelItem(i);
+        if (t->text(0) != testo) continue;
+        std::vector<QTreeWidgetItem*> pila{t};
+        while (!pila.empty()) {
+            QTreeWidgetItem* n = pila.back();
+            pila.pop_back();
+            if (ItemDi(n) == item) return n;
+            for (int c = 0; c < n->childCount(); ++c)
+                pila.push_back(n->child(c));
+        }
+    }
+    return nullptr;
+}
+
+bool TClassTreeWin::Seleziona(const core::Item* item)
+{
+    QTreeWidgetItem* n = TrovaNodo(item);
+    if (n) setCurrentItem(n);
+    return n != nullptr;
+}
+
+core::Item* TClassTreeWin::Selezionato() const
+{
+    return ItemDi(currentItem());
+}
+
+void TClassTreeWin::Sposta()
+{
+    QTreeWidgetItem* n = currentItem();
+    core::Item* item = ItemDi(n);
+    if (!item || item->Livello() == 0) return;
+    // The only entry listed under its treatment takes the treatment along.
+    if (item->Livello() >= 2 && n->parent() && n->parent()->childCount() == 1)
+        if (core::Item* padre = ItemDi(n->parent())) item = padre;
+    finestra_->logica().SpostaFraAlberi(item, tipo_ == 0);
+}
+
+void TClassTreeWin::menuOperazioni(const core::Item& item, QPoint globale)
+{
+    // The entry's own operations, captioned as the chart's pop-up captions them.
+    QMenu menu(this);
+    for (int id : item.ComandiPopup()) {
+        if (id == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        const auto& voci = MenuOperazioni();
+        const auto v =
+            std::find_if(voci.begin(), voci.end(), [id](const auto& x) { return x.comando == id; });
+        if (v == voci.end()) continue;
+        QAction* a = menu.addAction(QString::fromUtf8(v->testo));
+        const std::optional<rtfedit::CommandState> s = finestra_->StatoComando(id);
+        a->setEnabled(!s || s->enabled);
+        connect(a, &QAction::triggered, this, [f = finestra_, id] { (void)f->Comando(id); });
+    }
+    menu.exec(globale);
+}
+
+void TClassTreeWin::mousePressEvent(QMouseEvent* e)
+{
+    QTreeWidget::mousePressEvent(e);
+    if (e->button() != Qt::RightButton) return;
+    QTreeWidgetItem* n = itemAt(e->position().toPoint());
+    if (n) setCurrentItem(n);
+    if (core::Item* item = ItemDi(n)) {
+        (void)finestra_->logica().EvSelezionaPrestazione(3, item);
+        menuOperazioni(*item, e->globalPosition().toPoint());
+    }
+}
+
+void TClassTreeWin::keyPressEvent(QKeyEvent* e)
+{
+    QTreeWidgetItem* n = currentItem();
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && n) {
+        n->setExpanded(!n->isExpanded());
+        return;
+    }
+    if (e->key() == Qt::Key_F9 && (e->modifiers() & Qt::ShiftModifier)) {
+        if (core::Item* item = ItemDi(n))
+            menuOperazioni(*item, viewport()->mapToGlobal(visualItemRect(n).bottomLeft()));
+        return;
+    }
+    QTreeWidget::keyPressEvent(e);
+}
+
+void TClassTreeWin::startDrag(Qt::DropActions azioni)
+{
+    if (!finestra_->logica().PuoTrascinare() || !Selezionato()) return;
+    finestra_->logica().Attivita();
+    QTreeWidget::startDrag(azioni);
+}
+
+bool TClassTreeWin::accetta(QDropEvent* e) const
+{
+    auto* sorgente = dynamic_cast<TClassTreeWin*>(e->source());
+    return sorgente && sorgente != this;
+}
+
+void TClassTreeWin::dragEnterEvent(QDragEnterEvent* e)
+{
+    accetta(e) ? e->acceptProposedAction() : e->ignore();
+}
+
+void TClassTreeWin::dragMoveEvent(QDragMoveEvent* e)
+{
+    accetta(e) ? e->acceptProposedAction() : e->ignore();
+}
+
+void TClassTreeWin::dropEvent(QDropEvent* e)
+{
+    if (!accetta(e)) return e->ignore();
+    auto* sorgente = static_cast<TClassTreeWin*>(e->source());
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    // The trees are filled again once the drag is over, not under it.
+    QTimer::singleShot(0, sorgente, [sorgente] { sorgente->Sposta(); });
+}
+
+} // namespace clinora::folder
