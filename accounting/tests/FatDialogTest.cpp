@@ -5,6 +5,7 @@
 #include "accounting/FatDialog.h"
 
 #include "accounting/FatPagine.h"
+#include "accounting/views/FatDialogView.h"
 #include "core/AcctEntries.h"
 #include "core/AnStruct.h"
 #include "core/CodiciRec.h"
@@ -13,6 +14,12 @@
 #include "core/tests/ArchivioFixture.h"
 #include "platform/profile/IniFile.h"
 #include "platform/ui/Dialogs.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -347,8 +354,13 @@ TEST_F(FatDialogTest, TheEntryRunsTheDialogAndGivesBackTheSavedInvoice)
     EXPECT_EQ(an.Cognome, "Bianchi");
 
     // A closed folder: OK disabled, the dialog still opens.
-    ui::ScopedDialog<TFatDialog> chiusa{[](TFatDialog& d) {
+    const std::string numero = m.Numero, intestazione = m.Intestazione;
+    ASSERT_FALSE(intestazione.empty());
+    ui::ScopedDialog<TFatDialog> chiusa{[&](TFatDialog& d) {
         EXPECT_FALSE(d.Abilitato(TFatDialog::kOk));
+        EXPECT_EQ(d.Modello().Pg1.Numero, numero);
+        EXPECT_EQ(d.Modello().IntestazioneCorrente, intestazione);
+        EXPECT_EQ(d.Modello().Pg1.Importo, "200,00");
         EXPECT_EQ(d.Caption(), "Fatturazione - Modifica");
         EXPECT_EQ(d.Modello().Testo, "Prestazioni");
         return false;
@@ -357,6 +369,42 @@ TEST_F(FatDialogTest, TheEntryRunsTheDialogAndGivesBackTheSavedInvoice)
     r.cartellaChiusa = 1;
     ASSERT_TRUE(ledger.Posiziona(m.Auto, nullptr));
     EXPECT_EQ(Fattura(&r), 0);
+}
+
+TEST_F(FatDialogTest, TheWindowShowsTheFivePagesAndKeepsTheirRecords)
+{
+    TFatDialog& d = nuova("", "100000", false, false);
+    d.Modello().Testo.clear();
+    FatDialogView w(d);
+    w.show();
+    QTabWidget* schede = w.schede();
+    ASSERT_EQ(schede->count(), 5);
+    EXPECT_EQ(schede->tabText(3), "Intestazione fiscale");
+    EXPECT_EQ(schede->tabText(4), "Intestatario");
+    EXPECT_FALSE(w.findChild<QPushButton*>("107")->isEnabled());
+    EXPECT_FALSE(w.findChild<QPushButton*>("110")->isEnabled());
+    EXPECT_TRUE(w.findChild<QPushButton*>("1")->isEnabled());
+
+    QTest::keyClicks(w.findChild<QPlainTextEdit*>("105"), "Igiene orale");
+    EXPECT_EQ(d.Modello().Testo, "Igiene orale");
+    schede->setCurrentIndex(4);
+    auto* cognome = schede->widget(4)->findChild<QLineEdit*>("101");
+    QTest::keyClicks(cognome, "Bianchi");
+    QTest::keyClicks(schede->widget(4)->findChild<QLineEdit*>("107"), "20x100");
+    schede->setCurrentIndex(0);
+    EXPECT_EQ(d.Modello().Intestatario.Cognome, "Bianchi");
+    EXPECT_EQ(d.Modello().Intestatario.CAP, "20100");
+    EXPECT_EQ(w.findChild<QPlainTextEdit*>("105")->toPlainText(), "Igiene orale");
+    std::filesystem::create_directories(CLINORA_SCREENSHOTS);
+    EXPECT_TRUE(w.grab().save(QString(CLINORA_SCREENSHOTS) + "/dialog10.png"));
+
+    d.Modello().Pg1.RegIncasso = false;
+    w.accept();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    TContabRecAn an;
+    TContabRec salvato;
+    ASSERT_TRUE(ledger.Posiziona(rec.Auto, &salvato, nullptr, &an));
+    EXPECT_EQ(an.Cognome, "Bianchi");
 }
 
 } // namespace

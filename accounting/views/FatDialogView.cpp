@@ -38,7 +38,8 @@ FatDialogView::FatDialogView(TFatDialog& logica, QWidget* parent) : QDialog(pare
     schede_->addTab(pagina4(), "Intestazione fiscale");
     schede_->addTab(pagina5(), "Intestatario");
     // A handler of one page may change another's record: all are shown again.
-    for (FatPaginaView* p : std::initializer_list<FatPaginaView*>{pg1_, pg2, pg3})
+    pagine_ = {pg1_, pg2, pg3};
+    for (FatPaginaView* p : pagine_)
         p->aggiornato = [this] { mostra(); };
     connect(schede_, &QTabWidget::currentChanged, this, [this] { mostra(); });
     if (auto* varia = pg1_->findChild<QPushButton*>("119")) {
@@ -150,7 +151,7 @@ QWidget* FatDialogView::pagina5()
 void FatDialogView::mostra()
 {
     TFatModello& f = logica_.Modello();
-    for (auto* p : findChildren<FatPaginaView*>()) {
+    for (FatPaginaView* p : pagine_) {
         auto aggiornato = std::move(p->aggiornato);
         p->aggiornato = nullptr;
         p->mostra();

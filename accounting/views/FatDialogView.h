@@ -7,6 +7,10 @@
 
 #include <QDialog>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -15,6 +19,7 @@ class QTabWidget;
 
 namespace clinora::accounting {
 
+class FatPaginaView;
 class TFat_Pg1View;
 
 class FatDialogView : public QDialog
@@ -36,6 +41,7 @@ private:
     TFatDialog& logica_;
     QTabWidget* schede_;
     TFat_Pg1View* pg1_;
+    std::vector<FatPaginaView*> pagine_; // pages 1 to 3
     QListWidget* intestazioni_;
     QPlainTextEdit* testo_;
     QLabel* intestazione_;
