@@ -398,6 +398,13 @@ TEST_F(FatDialogTest, TheWindowShowsTheFivePagesAndKeepsTheirRecords)
     std::filesystem::create_directories(CLINORA_SCREENSHOTS);
     EXPECT_TRUE(w.grab().save(QString(CLINORA_SCREENSHOTS) + "/dialog10.png"));
 
+    // The export writes the lines last composed.
+    const std::filesystem::path esportato = studio() / "fattura.txt";
+    boxes.files.push_back(esportato);
+    d.Modello().RigheCorpo = {"Igiene\t100.000"};
+    w.findChild<QPushButton*>("103")->click();
+    EXPECT_EQ(clinora::test::readFile(esportato), "Campo Descrizione,Campo prezzo\r\nIgiene,100000\r\n");
+
     d.Modello().Pg1.RegIncasso = false;
     w.accept();
     EXPECT_EQ(w.result(), QDialog::Accepted);

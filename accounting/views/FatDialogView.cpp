@@ -1,7 +1,9 @@
 // Layout of the invoice dialog and of the discount dialog. Loading the library installs them.
 #include "accounting/views/FatDialogView.h"
 
+#include "accounting/EsportaTesto.h"
 #include "accounting/FatPagine.h"
+#include "accounting/LettereDialog.h"
 #include "accounting/views/FatPagineView.h"
 #include "accounting/views/ViewSupport.h"
 #include "platform/ui/qt/DialogSupport.h"
@@ -71,6 +73,17 @@ FatDialogView::FatDialogView(TFatDialog& logica, QWidget* parent) : QDialog(pare
     QPushButton* stampa = conId(pulsanti->addButton("&Stampa", QDialogButtonBox::ActionRole), 107);
     anteprima->setEnabled(logica_.Abilitato(TFatDialog::kAnteprima));
     stampa->setEnabled(logica_.Abilitato(TFatDialog::kStampa));
+    QPushButton* inserisci = conId(pulsanti->addButton("Inserisci Testo", QDialogButtonBox::ActionRole), 104);
+    QPushButton* esporta = conId(pulsanti->addButton("&EsportaTesto", QDialogButtonBox::ActionRole), 103);
+    connect(inserisci, &QPushButton::clicked, this, [this] {
+        if (const std::optional<std::string> t = InserisciTesto({this})) {
+            testo_->setFocus();
+            testo_->insertPlainText(qs(*t));
+        }
+    });
+    // The lines last composed: the automatic text, or the printed body after a preview or a print.
+    connect(esporta, &QPushButton::clicked, this,
+            [this] { (void)EsportaTesto({this}, logica_.Modello().RigheCorpo); }); // told when it fails
     for (QAbstractButton* p : pulsanti->buttons())
         if (auto* b = qobject_cast<QPushButton*>(p)) b->setAutoDefault(false); // Enter belongs to the text
     connect(pulsanti, &QDialogButtonBox::accepted, this, &FatDialogView::accept);
