@@ -5,6 +5,7 @@
 #include "accounting/FatDialog.h"
 
 #include "accounting/FatPagine.h"
+#include "accounting/PrevPrintout.h"
 #include "accounting/views/FatDialogView.h"
 #include "core/AcctEntries.h"
 #include "core/AnStruct.h"
@@ -412,6 +413,33 @@ TEST_F(FatDialogTest, TheWindowShowsTheFivePagesAndKeepsTheirRecords)
     TContabRec salvato;
     ASSERT_TRUE(ledger.Posiziona(rec.Auto, &salvato, nullptr, &an));
     EXPECT_EQ(an.Cognome, "Bianchi");
+}
+
+TEST_F(FatDialogTest, AnotherHeaderNumbersANewInvoiceFromItsOwnSequenceAndAPreviewStoresNothing)
+{
+    imposta("Intestazioni", "intest", "1");
+    imposta("Intestazioni", "Sede2", "1");
+    imposta("Sede2", "Fattura", "41");
+    TFatDialog& d = nuova("", "100000");
+    TFatModello& f = d.Modello();
+    ASSERT_EQ(f.Intestazioni.Strings, (std::vector<std::string>{"intest", "Sede2"}));
+    EXPECT_EQ(f.Pg1.Numero, "1");
+    f.Intestazioni.Select(1);
+    d.EvSceltaIntestazione();
+    EXPECT_EQ(f.Pg1.Numero, "42");
+    EXPECT_EQ(f.IntestazioneCorrente, "Sede2");
+
+    int anteprime = 0;
+    d.Anteprima = [&](gdi::Printout& p, gdi::Size&, gdi::Size&) {
+        ++anteprime;
+        EXPECT_EQ(dynamic_cast<TPrevPrintout&>(p).finestra().widget, d.owner().widget);
+    };
+    d.CmAnteprima();
+    EXPECT_EQ(anteprime, 1);
+    EXPECT_TRUE(movimenti().empty()); // a preview stores nothing
+    f.Testo.clear();
+    d.CmAnteprima(); // refused by the checks
+    EXPECT_EQ(anteprime, 1);
 }
 
 } // namespace
