@@ -53,7 +53,9 @@ profile::IniFile fileDiTipo(dbkit::e_sec_type tipo)
 
 } // namespace
 
-TFatDialog::TFatDialog(Richiesta richiesta) : r_(std::move(richiesta))
+TFatDialog::TFatDialog(Richiesta richiesta)
+    : Carattere(TPrevPrintout::kFontFattura, 8, nullptr, fileDiTipo(dbkit::e_sec_type::Locale).path()),
+      r_(std::move(richiesta))
 {
     r_.haStampante = r_.haStampante || r_.stampante;
     modello_ = std::make_unique<TFatModello>(r_.db, *r_.rec, r_.nuovo, r_.fatturato ? *r_.fatturato : 0,

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "accounting/FatModello.h"
+#include "dbkit/FontIni.h"
 #include "platform/gdi/PrintJob.h"
 #include "platform/gdi/Printout.h"
 
@@ -74,6 +75,9 @@ public:
     // dialog is to close with OK.
     void CmAnteprima();
     bool CmStampa();
+    // "&Carattere >>": the font dialog of the print font, stored under [Font] "Stampa Fatture" of the
+    // workstation's file. True when a font was chosen (the sample shows it again).
+    bool CmCarattere() { return Carattere.DlgSelezionaFont(owner()); }
     // Page 4's selection changed: the letterhead and, for a new invoice, the number follow it.
     void EvSceltaIntestazione();
     // Page 1's "&Varia preventivo": dialog 403 over the folder's summary, then the figures again.
@@ -82,6 +86,8 @@ public:
     TFatModello& Modello() { return *modello_; }
     const Richiesta& Contesto() const { return r_; }
     ui::Owner owner() const { return modello_->Finestra; }
+
+    dbkit::TFontIni Carattere; // the print font at 8 points for the screen, shown by sample 403
 
     // Replaceable steps of printing (see the file's head).
     std::function<std::optional<int>(int copieProposte)> DialogoStampa;

@@ -15,7 +15,9 @@
 #include "core/tests/ArchivioFixture.h"
 #include "platform/profile/IniFile.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/scripted/ScriptedUi.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -398,6 +400,17 @@ TEST_F(FatDialogTest, TheWindowShowsTheFivePagesAndKeepsTheirRecords)
     EXPECT_EQ(w.findChild<QPlainTextEdit*>("105")->toPlainText(), "Igiene orale");
     std::filesystem::create_directories(CLINORA_SCREENSHOTS);
     EXPECT_TRUE(w.grab().save(QString(CLINORA_SCREENSHOTS) + "/dialog10.png"));
+
+    {
+        ui::ScriptedUi fonti;
+        ui::FontRecord scelto;
+        scelto.face = "DejaVu Serif";
+        scelto.points = 12;
+        fonti.queueFont(scelto);
+        w.findChild<QPushButton*>("402")->click();
+        EXPECT_EQ(d.Carattere.fontInPunti().faceName, "DejaVu Serif");
+        EXPECT_EQ(w.findChild<QLabel*>("403")->font().pointSize(), 12);
+    }
 
     // The export writes the lines last composed.
     const std::filesystem::path esportato = studio() / "fattura.txt";

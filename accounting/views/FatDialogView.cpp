@@ -84,6 +84,19 @@ FatDialogView::FatDialogView(TFatDialog& logica, QWidget* parent) : QDialog(pare
     // The lines last composed: the automatic text, or the printed body after a preview or a print.
     connect(esporta, &QPushButton::clicked, this,
             [this] { (void)EsportaTesto({this}, logica_.Modello().RigheCorpo); }); // told when it fails
+    QPushButton* carattere = conId(pulsanti->addButton("&Carattere >>", QDialogButtonBox::ActionRole), 402);
+    auto* campione = conId(new QLabel("AaBbYyZz", this), 403);
+    auto mostraCarattere = [this, campione] {
+        const gdi::LogFont& f = logica_.Carattere.fontInPunti();
+        QFont font(qs(f.faceName));
+        font.setPointSize(f.height > 0 ? f.height : 8);
+        campione->setFont(font);
+    };
+    mostraCarattere();
+    connect(carattere, &QPushButton::clicked, this, [this, mostraCarattere] {
+        if (logica_.CmCarattere()) mostraCarattere();
+    });
+    riga->addWidget(campione);
     for (QAbstractButton* p : pulsanti->buttons())
         if (auto* b = qobject_cast<QPushButton*>(p)) b->setAutoDefault(false); // Enter belongs to the text
     connect(pulsanti, &QDialogButtonBox::accepted, this, &FatDialogView::accept);
