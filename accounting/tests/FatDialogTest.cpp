@@ -213,6 +213,8 @@ TEST_F(FatDialogTest, OkWithThePaymentWritesBothRowsAndCountsTheAdvanceInTheFold
     EXPECT_TRUE(core::_PrezziStruct->Cambiato);
     EXPECT_EQ(fatture().readString("Intest", "Fattura", fatture().readString("intest", "Fattura")), numero);
     EXPECT_EQ(rec.Auto, m[0].Auto);
+    EXPECT_EQ(fatture().readString("Fattura", "Registra incasso"), "1");
+    EXPECT_EQ(fatture().readString("Quote operatori", "Fattura"), "0");
 }
 
 TEST_F(FatDialogTest, AFailedPaymentSaveSavesNeitherAndKeepsTheDialogOpen)
@@ -351,6 +353,7 @@ TEST_F(FatDialogTest, TheEntryRunsTheDialogAndGivesBackTheSavedInvoice)
     EXPECT_EQ(std::string(m.Valuta), "E");
     EXPECT_EQ(m.Tipo, 1);
     EXPECT_EQ(incasso, 0);
+    EXPECT_EQ(fatture().readString("Fattura", "Registra incasso"), "0");
     TContabRecAn an;
     TContabRec salvato;
     ASSERT_TRUE(ledger.Posiziona(m.Auto, &salvato, nullptr, &an));
