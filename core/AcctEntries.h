@@ -135,6 +135,43 @@ typedef struct ClAcctRichiestaPreventivo
 #define CLACCT_PREVENTIVO "Preventivo"
 typedef int32_t ClAcctPreventivo(const ClAcctRichiestaPreventivo* richiesta);
 
+/* The holder of an invoice: the person it is made out to (the core's TContabRecAn). */
+typedef struct ClAcctIntestatario
+{
+    char Cognome[CLACCT_TESTO(25)];
+    char Nome[CLACCT_TESTO(25)];
+    char Indirizzo[CLACCT_TESTO(40)];
+    char Citta[CLACCT_TESTO(30)];
+    char CAP[CLACCT_TESTO(5)];
+    char Provincia[CLACCT_TESTO(2)];
+    char CF[CLACCT_TESTO(16)];        /* tax code or VAT number */
+    char Parentela[CLACCT_TESTO(15)]; /* the holder's relation to the patient */
+} ClAcctIntestatario;
+
+/* What the invoice dialog works on. */
+typedef struct ClAcctRichiestaFattura
+{
+    void* parent;                   /* as for Pagamento */
+    ClAcctConto* conto;             /* the folder's ledger accessor; on the movement for a change */
+    ClAcctMovimento* movimento;     /* in and out: new, cleared but for Valuta (the folder's) */
+    uint8_t nuovo;                  /* 1 new invoice, 0 change of the movement */
+    double* fatturato;              /* the folder's invoiced total, folder's currency; written on OK */
+    const ClAcctCartella* cartella; /* the folder's chart */
+    const char* const* codiciTipi;  /* the treatment kinds' codes, parallel to descrizioniTipi */
+    const char* const* descrizioniTipi;
+    int32_t numeroTipi;
+    void* stampante;                        /* a QPrinter* inside the process; null: no preview, no print */
+    int32_t* incassoRegistrato;             /* may be null; set to 1 when the payment was registered too */
+    int16_t cartellaChiusa;                 /* not 0: view, preview and print only */
+    const ClAcctIntestatario* intestatario; /* may be null: no holder */
+} ClAcctRichiestaFattura;
+
+/* Fattura: runs the invoice dialog. On OK the invoice (and, when asked, its payment, in the same
+ * transaction) is stored and movimento holds the invoice as saved. Returns 1 when the dialog was closed
+ * with OK, 0 otherwise. */
+#define CLACCT_FATTURA "Fattura"
+typedef int32_t ClAcctFattura(const ClAcctRichiestaFattura* richiesta);
+
 #ifdef __cplusplus
 }
 #endif

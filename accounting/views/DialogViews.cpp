@@ -1,6 +1,7 @@
 // The accounting library's dialog views, registered with the dialog registry in this one place when the
 // library loads.
 #include "accounting/views/CompDialogView.h"
+#include "accounting/views/FatDialogView.h"
 #include "accounting/views/FatPagineView.h"
 #include "accounting/views/LettereDialogView.h"
 #include "accounting/views/PagDialogView.h"
@@ -18,6 +19,8 @@ namespace {
     ui::dialogs().add<TLettereDialog>(&LettereDialogView::esegui);
     ui::dialogs().add<TSceltaFatDial>(&SceltaFatDialView::esegui);
     ui::dialogs().add<TPrevDlg>(&PrevDlgView::esegui);
+    ui::dialogs().add<TFatDialog>(&FatDialogView::esegui);
+    ui::dialogs().add<TScontoDialog>(&ScontoDialogView::esegui);
     return true;
 }();
 

@@ -1,0 +1,416 @@
+// The invoice dialog's logic: set-up over the invoice model, the checks, the saving of invoice and
+// payment in one transaction, preview and print one job per copy, the fiscal header and the discount.
+#include "accounting/FatDialog.h"
+
+#include "accounting/FatPagine.h"
+#include "accounting/PrevPrintout.h"
+#include "core/AcctEntries.h"
+#include "core/AnStruct.h"
+#include "core/ArrayOfItem.h"
+#include "core/CodiciRec.h"
+#include "core/Globali.h"
+#include "core/Pagamenti.h"
+#include "core/TestiPaziente.h"
+#include "dbkit/ChkRslt.h"
+#include "dbkit/Data.h"
+#include "dbkit/FileIni.h"
+#include "dbkit/LuoghiStampa.h"
+#include "dbkit/Money.h"
+#include "dbkit/Preview.h"
+#include "platform/gdi/PrintJob.h"
+#include "platform/gdi/PrinterSettings.h"
+#include "platform/log/Log.h"
+#include "platform/path/Path.h"
+#include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QPrinter>
+#include <QThread>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <type_traits>
+
+namespace clinora::accounting {
+
+namespace {
+
+using dbkit::atolE;
+using dbkit::isEuro;
+using dbkit::ltoaE;
+
+void box(const char* testo, ui::Owner owner)
+{
+    ui::messageBox(testo, TFatDialog::kCaption, ui::Icon::Warning, ui::Buttons::Ok, owner);
+}
+
+profile::IniFile fileDiTipo(dbkit::e_sec_type tipo)
+{
+    const dbkit::CFileIni* ini = dbkit::cFileIni();
+    return profile::IniFile(ini ? path::toNative(ini->GetFileIni(tipo)) : std::filesystem::path());
+}
+
+} // namespace
+
+TFatDialog::TFatDialog(Richiesta richiesta)
+    : Carattere(TPrevPrintout::kFontFattura, 8, nullptr, fileDiTipo(dbkit::e_sec_type::Locale).path()),
+      r_(std::move(richiesta))
+{
+    r_.haStampante = r_.haStampante || r_.stampante;
+    modello_ = std::make_unique<TFatModello>(r_.db, *r_.rec, r_.nuovo, r_.fatturato ? *r_.fatturato : 0,
+                                             r_.cartella, r_.codiciTipi, r_.descrizioniTipi, r_.intestatario);
+    modello_->Finestra = r_.finestra;
+    Salva = [](core::DatabaseContab& db, core::TContabRec& rec, const std::string* testo,
+               const core::TContabRecAn* an) { return db.Salva(&rec, rec.Auto == 0, testo, an); };
+    Attendi = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms < 0 ? 0 : ms)); };
+    DialogoStampa = [this](int copie) -> std::optional<int> {
+        ui::PrintRequest richiesta;
+        if (r_.stampante) richiesta.settings = gdi::readPrintSettings(*r_.stampante);
+        richiesta.settings.copies = copie < 1 ? 1 : copie;
+        richiesta.allowPageRange = false;
+        richiesta.allowSelection = false;
+        richiesta.owner = owner();
+        std::optional<ui::PrintSettings> scelte = ui::current().printDialog(richiesta);
+        if (!scelte) return std::nullopt;
+        const int n = scelte->copies < 1 ? 1 : scelte->copies;
+        scelte->copies = 1; // each copy is a job of its own
+        if (r_.stampante) gdi::applyPrintSettings(*scelte, *r_.stampante);
+        return n;
+    };
+    StampaCopia = [this](gdi::Printout& p) {
+        if (!r_.stampante) return gdi::PrintResult{false, 0, "Nessuna stampante"};
+        return gdi::PrintJob::print(p, *r_.stampante);
+    };
+    Anteprima = [this](gdi::Printout& p, gdi::Size& m1, gdi::Size& m2) {
+        dbkit::RichiestaAnteprima a;
+        a.printout = &p;
+        a.stampante = r_.stampante;
+        a.margine1 = &m1;
+        a.margine2 = &m2;
+        a.titolo = "Anteprima di stampa";
+        a.owner = owner();
+        (void)dbkit::MostraAnteprima(a); // a preview that cannot be shown leaves the invoice as it is
+    };
+}
+
+TFatDialog::~TFatDialog() = default;
+
+void TFatDialog::SetupWindow()
+{
+    modello_->SetupWindow();
+}
+
+bool TFatDialog::Abilitato(int id) const
+{
+    if (id == kOk) return !r_.chiusa;
+    if (id == kStampa || id == kAnteprima) return r_.haStampante;
+    return true;
+}
+
+bool TFatDialog::Valida()
+{
+    TFatModello& f = *modello_;
+    if (!f.Pg1.Data.empty() && !dbkit::ControllaData(f.Pg1.Data, owner())) return false;
+    if (f.Pg1.Numero.empty()) {
+        box("Introdurre il numero di fattura", owner());
+        return false;
+    }
+    if (f.Testo.empty()) {
+        box("Introdurre il testo", owner());
+        return false;
+    }
+    if (f.Pg1.Descrizioni.Selection == 1 && atolE(f.Pg1.Importo) > 0) {
+        box("La nota di credito deve essere emessa con importo negativo", owner());
+        return false;
+    }
+    return true;
+}
+
+core::TContabRec TFatDialog::recordDaPagine() const
+{
+    const TFatModello& f = *modello_;
+    core::TContabRec rec = f.Rec;
+    rec.Data = f.Pg1.Data;
+    rec.Numero = f.Pg1.Numero;
+    rec.Importo = f.Pg1.Importo;
+    rec.ImportoTasse = f.Pg1.Bollo;
+    // Withholding and VAT sit crossed in every movement of this library; the payment dialog reads them so.
+    rec.ImportoIva = atolE(f.Pg1.RA);
+    rec.ImportoRA = atolE(f.Pg1.Iva);
+    rec.ConIva = f.Pg1.ConIva;
+    rec.ConRA = f.Pg1.ConRA;
+    rec.Pagato = f.Nuovo ? f.Pg1.RegIncasso : f.Pg1.Incassata;
+    rec.DescrMov = core::TagliaCaratteri(f.Pg1.Descrizioni.SelectionText, 15);
+    rec.Suffisso = f.Pg1.Suffisso;
+    const int i = f.Intestazioni.GetSelIndex();
+    rec.Intestazione = i < 0 ? std::string()
+                             : core::TagliaCaratteri(f.Intestazioni.Strings[static_cast<std::size_t>(i)], 20);
+    rec.BancaDiGiro = -1;
+    rec.Valuta = f.Valuta;
+    rec.Tipo = core::DatabaseContab::Fattura;
+    rec.Descrizione = core::TagliaCaratteri(f.Testo, core::kTestaDescrizione);
+    rec.QuoteOperatori = f.Nuovo && f.Pg1.RegIncasso && f.Pg1.IncassoOperatore;
+    return rec;
+}
+
+core::TContabRec TFatDialog::MovimentoIncasso(const core::TContabRec& fattura, const std::string& descrizione,
+                                              const std::string& sigla, const std::string& contoPaziente)
+{
+    core::TContabRec p;
+    p.Tipo = core::DatabaseContab::Pagamento;
+    p.Data = fattura.Data;
+    p.Numero = fattura.Numero;
+    p.Suffisso = fattura.Suffisso;
+    p.Valuta = fattura.Valuta;
+    p.Importo = fattura.Importo;
+    p.ImportoTasse = fattura.ImportoTasse;
+    p.ImportoIva = fattura.ImportoIva;
+    p.ImportoRA = fattura.ImportoRA;
+    p.CassaBanca = 0;
+    p.BancaDiGiro = -1;
+    p.Dottore = sigla;
+    p.Conto = !contoPaziente.empty() ? contoPaziente : (fattura.ImportoRA != 0 ? "R3" : "R1");
+    const std::string d = core::TagliaCaratteri(descrizione, kDescrizionePagamento);
+    std::string testo = d + " n. " + fattura.Numero;
+    if (!fattura.Suffisso.empty()) testo += "/" + fattura.Suffisso;
+    testo += " del " + fattura.Data;
+    // The record keeps 40 characters; the date at the end goes first, never the number.
+    p.Descrizione = core::TagliaCaratteri(testo, core::kTestaDescrizione);
+    return p;
+}
+
+bool TFatDialog::salvaMovimenti(core::TContabRec& fattura, core::TContabRec* incasso)
+{
+    core::DatabaseContab* db = r_.db;
+    engine::Session* sessione = db ? db->Sessione() : nullptr;
+    if (!sessione) {
+        dbkit::ChkRslt(engine::fail(engine::rc::InvalidHandle, "database non aperto"), "Begin");
+        return false;
+    }
+    std::optional<engine::Transaction> t;
+    if (!sessione->inTransaction()) {
+        t.emplace(*sessione, std::vector<engine::Cursor*>{db->CursoreLegato()});
+        if (dbkit::ChkRslt(t->result(), "Begin")) return false;
+    }
+    const std::uint32_t autoPrima = fattura.Auto;
+    const std::string& testo = modello_->Testo;
+    if (!Salva(*db, fattura, &testo, &modello_->Intestatario) ||
+        (incasso && !Salva(*db, *incasso, nullptr, nullptr)) ||
+        (t && dbkit::ChkRslt(t->commit(), "Commit") != 0)) {
+        fattura.Auto = autoPrima; // the row it named was rolled back
+        return false;
+    }
+    return true;
+}
+
+bool TFatDialog::CanClose()
+{
+    if (!Valida()) return false;
+    TFatModello& f = *modello_;
+    if (f.Nuovo && !f.VerificaNumero()) return false;
+    core::TContabRec fattura = recordDaPagine();
+
+    if (f.Nuovo) {
+        (void)f.Pagina1().SalvaDizioniAcconto(); // told when it fails; the invoice is saved all the same
+        profile::IniFile file(f.FileFatture());
+        (void)file.writeString(fattura::kSezione, "Registra incasso", f.Pg1.RegIncasso ? "1" : "0");
+        (void)file.writeString(fattura::kSezioneQuote, "Fattura", f.Pg1.IncassoOperatore ? "1" : "0");
+    }
+
+    const bool registra = f.Nuovo && f.Pg1.RegIncasso;
+    std::optional<core::TContabRec> incasso;
+    if (registra)
+        incasso = MovimentoIncasso(fattura, f.Pg1.Descrizioni.SelectionText, core::GetSiglaOp(),
+                                   core::_AnStruct ? core::_AnStruct->Conto : std::string());
+    if (incasso) incasso->Auto = 0;
+    const bool nuovaRiga = f.Nuovo;
+    if (nuovaRiga) fattura.Auto = 0;
+    if (!salvaMovimenti(fattura, incasso ? &*incasso : nullptr)) {
+        ui::messageBox(registra ? "Impossibile salvare la fattura e il suo incasso: nulla è stato registrato"
+                                : "Impossibile salvare la fattura: nulla è stato registrato",
+                       kCaption, ui::Icon::Error, ui::Buttons::Ok, owner());
+        return false;
+    }
+    f.Rec = fattura;
+
+    // Only what is stored is counted.
+    if (registra) {
+        if (r_.incassoRegistrato) *r_.incassoRegistrato = 1;
+        if (core::_PrezziStruct) {
+            double importo = atolE(fattura.Importo);
+            dbkit::ConvertiPrezzo(importo, core::_PrezziStruct->Valuta, f.Valuta);
+            core::_PrezziStruct->Acconti += importo;
+            core::_PrezziStruct->Cambiato = true;
+        }
+    }
+    if (r_.fatturato) {
+        double totale = f.Fatturato;
+        const std::string cartella = core::_PrezziStruct ? core::_PrezziStruct->Valuta : f.Valuta;
+        if (isEuro(cartella) != isEuro(f.Valuta)) dbkit::ConvertiPrezzo(totale, cartella, f.Valuta);
+        *r_.fatturato = totale;
+    }
+    if (f.Nuovo) (void)f.SalvaProgressivo(); // told when refused; the invoice is stored
+    return true;
+}
+
+std::unique_ptr<gdi::Printout> TFatDialog::printout(gdi::Size& m1, gdi::Size& m2)
+{
+    TFatModello& f = *modello_;
+    f.ComponiStampa();
+    dbkit::GetPrintMargin(m1, m2);
+    return std::make_unique<TPrevPrintout>("Fattura", f.RigheCorpo, f.RigheTitolo, m1, m2, owner(),
+                                           TPrevPrintout::kFattura, f.Pg3.Suffisso,
+                                           f.Pg1.ConIva || f.Pg2.EscludiDecreto, &f.Intestatario);
+}
+
+void TFatDialog::CmAnteprima()
+{
+    if (!r_.haStampante || !Valida()) return;
+    gdi::Size m1, m2;
+    std::unique_ptr<gdi::Printout> p = printout(m1, m2);
+    Anteprima(*p, m1, m2);
+}
+
+bool TFatDialog::CmStampa()
+{
+    if (!r_.haStampante || !Valida()) return false;
+    TFatModello& f = *modello_;
+    const std::optional<int> copie = DialogoStampa(std::atoi(f.Pg2.Copie.c_str()));
+    if (!copie) return false;
+    // A new invoice is stored first, so that no printed number is missing from the ledger.
+    if (f.Nuovo && !CanClose()) return false;
+    gdi::Size m1, m2;
+    std::unique_ptr<gdi::Printout> p = printout(m1, m2);
+    const int ritardo =
+        fileDiTipo(dbkit::e_sec_type::Locale).readInt("Printer", "Delay", kRitardoPredefinito);
+    for (int i = 0; i < *copie; ++i) {
+        if (i > 0) Attendi(ritardo);
+        const gdi::PrintResult esito = StampaCopia(*p);
+        if (!esito.ok) {
+            ui::messageBox(esito.error.empty() ? "Stampa non riuscita" : esito.error.c_str(), kCaption,
+                           ui::Icon::Error, ui::Buttons::Ok, owner());
+            break;
+        }
+    }
+    return f.Nuovo; // the stored new invoice closes the dialog even when a copy failed (told)
+}
+
+void TFatDialog::EvSceltaIntestazione()
+{
+    modello_->AggiornaIntestazione();
+}
+
+void TFatDialog::CmVariaPreventivo()
+{
+    TFatModello& f = *modello_;
+    // The folder's own summary decides: the copy may have been converted to the invoice's currency.
+    const core::TPrezziStruct cartella = PrezziCartella();
+    if (isEuro(f.Valuta) != isEuro(cartella.Valuta)) {
+        box("La valuta del preventivo è diversa da quella della fatturazione.\r\n\r\n"
+            "Applicare lo sconto dalla funzione preventivo",
+            owner());
+        return;
+    }
+    TScontoDialog sconto(owner(), f.Valuta);
+    if (!ui::dialogs().run(sconto)) return;
+    f.PrezziCopia = PrezziCartella();
+    if (f.Pg1.Automatica) f.Pg1.Importo = ltoaE(f.PrezziCopia.CureMaturate() - f.Fatturato, f.Valuta);
+    f.Pagina1().Ricomponi();
+}
+
+// ---- TScontoDialog ----
+
+TScontoDialog::TScontoDialog(ui::Owner finestra, std::string valuta)
+    : Valuta(std::move(valuta)), Finestra(finestra)
+{
+    const core::TPrezziStruct p = PrezziCartella();
+    Sconto = std::to_string(p.Sconto);
+    ScontoImporto = ltoaE(p.ScontoImporto, Valuta);
+    double listino = p.Preventivo;
+    dbkit::ConvertiPrezzo(listino, Valuta, p.Valuta);
+    Listino = dbkit::Punteggia(listino, Valuta);
+}
+
+std::string TScontoDialog::PrezzoApplicato() const
+{
+    const core::TPrezziStruct p = PrezziCartella();
+    const double percento = atolE(core::TagliaCaratteri(Sconto, 14)), importo = atolE(ScontoImporto);
+    return dbkit::Punteggia(p.Preventivo - (0.01 * percento * p.Preventivo + importo), Valuta);
+}
+
+bool TScontoDialog::CanClose()
+{
+    if (!core::_PrezziStruct) return true;
+    core::TPrezziStruct& p = *core::_PrezziStruct;
+    const auto s = static_cast<std::int16_t>(std::atol(Sconto.c_str()));
+    if (s != p.Sconto) {
+        p.Sconto = s;
+        p.Cambiato = true;
+    }
+    const double a = atolE(ScontoImporto);
+    if (a != p.ScontoImporto) {
+        p.ScontoImporto = a;
+        p.Cambiato = true;
+    }
+    p.SetMessageBar();
+    return true;
+}
+
+} // namespace clinora::accounting
+
+namespace {
+
+template <std::size_t N> std::string testoDi(const char (&campo)[N])
+{
+    return std::string(campo, strnlen(campo, N));
+}
+
+std::vector<std::string> elenco(const char* const* voci, int32_t n)
+{
+    std::vector<std::string> v;
+    for (int32_t i = 0; voci && i < n; ++i)
+        v.emplace_back(voci[i] ? voci[i] : "");
+    return v;
+}
+
+} // namespace
+
+using namespace clinora;
+
+extern "C" __attribute__((visibility("default"))) int32_t Fattura(const ClAcctRichiestaFattura* richiesta)
+{
+    if (!richiesta || !richiesta->movimento) return 0;
+    try {
+        core::TContabRec rec;
+        core::MovimentoDaLibreria(*richiesta->movimento, rec);
+        accounting::TFatDialog::Richiesta r;
+        r.finestra = {richiesta->parent};
+        r.db = richiesta->conto;
+        r.rec = &rec;
+        r.nuovo = richiesta->nuovo != 0;
+        r.fatturato = richiesta->fatturato;
+        r.cartella = richiesta->cartella ? &richiesta->cartella->Denti() : nullptr;
+        r.codiciTipi = elenco(richiesta->codiciTipi, richiesta->numeroTipi);
+        r.descrizioniTipi = elenco(richiesta->descrizioniTipi, richiesta->numeroTipi);
+        r.stampante = static_cast<QPrinter*>(richiesta->stampante);
+        r.incassoRegistrato = richiesta->incassoRegistrato;
+        r.chiusa = richiesta->cartellaChiusa != 0;
+        if (const ClAcctIntestatario* h = richiesta->intestatario)
+            r.intestatario = {testoDi(h->Cognome), testoDi(h->Nome),     testoDi(h->Indirizzo),
+                              testoDi(h->Citta),   testoDi(h->CAP),      testoDi(h->Provincia),
+                              testoDi(h->CF),      testoDi(h->Parentela)};
+        accounting::TFatDialog dialogo(std::move(r));
+        dialogo.SetupWindow();
+        if (!ui::dialogs().run(dialogo)) return 0;
+        *richiesta->movimento = core::MovimentoPerLibreria(rec);
+        return 1;
+    } catch (...) {
+        log::caught("Fattura");
+    }
+    ui::messageBox("Operazione non riuscita", "Fattura", ui::Icon::Error, ui::Buttons::Ok,
+                   {richiesta->parent});
+    return 0;
+}
+
+static_assert(std::is_same_v<decltype(Fattura), ClAcctFattura>);
