@@ -8,6 +8,7 @@
 #include "platform/profile/IniFile.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Dialogs.h"
+#include "tools/zones/MainZonePubDlg.h"
 #include "tools/zones/NomiZoneDlg.h"
 #include "tools/zones/ProprietaZona.h"
 
@@ -90,7 +91,7 @@ bool TMainZoneFrm::Abilitato(Comando c) const
     case Comando::Apri:
         return true;
     case Comando::Pubblica:
-        return false; // publishing by e-mail is not part of this editor yet
+        return true;
     case Comando::Salva:
         return HaSfondo() && salvaAbilitato_;
     case Comando::Aggiungi:
@@ -130,6 +131,7 @@ void TMainZoneFrm::Esegui(Comando c)
         Zoom(1);
         break;
     case Comando::Pubblica:
+        pubblica();
         break;
     }
 }
@@ -243,6 +245,15 @@ void TMainZoneFrm::nomi()
     TOKBottomDlg1 dlg(fileZona_);
     dlg.FormShow();
     (void)ui::dialogs().run(dlg); // the dialog writes the file itself on OK
+}
+
+void TMainZoneFrm::pubblica()
+{
+    // The picture dialog starts in the backgrounds folder.
+    std::error_code ec;
+    std::filesystem::current_path(cartellaSfondi_, ec);
+    TMainZonePubDlg dlg;
+    (void)ui::dialogs().run(dlg); // the dialog sends by itself; nothing comes back to the window
 }
 
 void TMainZoneFrm::seleziona(std::optional<std::size_t> zona)

@@ -127,6 +127,7 @@ private:
     void elimina();
     void proprieta();
     void nomi();
+    void pubblica();
     void seleziona(std::optional<std::size_t> zona);
     void colloca(ZonaEditor& z) const;
     void modifica();

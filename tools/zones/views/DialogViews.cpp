@@ -3,6 +3,7 @@
 #include "tools/zones/views/DialogViews.h"
 
 #include "platform/ui/Dialogs.h"
+#include "tools/zones/views/MainZonePubView.h"
 #include "tools/zones/views/NomiZoneView.h"
 #include "tools/zones/views/ProprietaZonaView.h"
 
@@ -12,6 +13,7 @@ void RegistraDialoghi()
 {
     ui::dialogs().add<TOKBottomDlg>(&ProprietaZonaView::esegui);
     ui::dialogs().add<TOKBottomDlg1>(&NomiZoneView::esegui);
+    ui::dialogs().add<TMainZonePubDlg>(&MainZonePubView::esegui);
 }
 
 } // namespace clinora::zones
