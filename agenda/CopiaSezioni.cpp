@@ -23,8 +23,9 @@ bool CopiaSezioni::Ripristina()
     std::map<std::string, std::vector<const decltype(sezioni_)::mapped_type*>> perFile;
     for (const auto& [chiave, valore] : sezioni_)
         perFile[chiave.first].push_back(&valore);
-    for (const auto& [file, elenco] : perFile) {
+    for (const auto& [file, elencoFile] : perFile) {
         profile::IniFile ini(path::toNative(file));
+        const auto& elenco = elencoFile; // a lambda may not capture a structured binding everywhere
         // One write per file: the sections come back together or not at all.
         riuscito &= ini.update([&](profile::IniDocument& doc) -> profile::Error {
             for (const auto* s : elenco) {
