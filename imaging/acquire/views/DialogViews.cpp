@@ -1,0 +1,16 @@
+// The imaging library's dialog views, registered with the dialog registry when the library loads.
+#include "imaging/acquire/views/Form1.h"
+#include "platform/ui/Dialogs.h"
+
+namespace clinora::imaging {
+
+namespace {
+
+[[maybe_unused]] const bool kRegistrate = [] {
+    ui::dialogs().add<FotoPaziente>(&TForm1::esegui);
+    return true;
+}();
+
+} // namespace
+
+} // namespace clinora::imaging

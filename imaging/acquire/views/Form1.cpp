@@ -1,0 +1,118 @@
+// The "Foto" window.
+#include "imaging/acquire/views/Form1.h"
+
+#include "platform/ui/Ui.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace clinora::imaging {
+
+TForm1::TForm1(FotoPaziente& logic, QWidget* owner) : QDialog(owner), logic_(logic)
+{
+    setWindowTitle("Foto");
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 5, 5, 0);
+    image_ = new TDBImageEx(this);
+    image_->SetDataField(logic_.Cursore(), logic_.Campo());
+    layout->addWidget(image_, 1);
+
+    auto* panel = new QWidget(this);
+    panel->setFixedHeight(41);
+    auto* buttons = new QHBoxLayout(panel);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    const auto bottone = [&](const char* hint) {
+        auto* b = new QToolButton(panel);
+        b->setToolTip(QString::fromUtf8(hint));
+        buttons->addWidget(b);
+        return b;
+    };
+    tel_ = bottone("Telecamera");
+    tel_->setText("Tel");
+    file_ = bottone("Importa da file");
+    file_->setText("File");
+    twain_ = bottone("Fotocamera digitale o scanner\r\nvia driver TWain");
+    twain_->setText("Scan");
+    scegli_ = bottone("Seleziona sorgente TWAIN");
+    scegli_->setText(">>");
+    auto* menu = new QMenu(this);
+    menu->addAction("Seleziona TWain");
+    twain_->setContextMenuPolicy(Qt::CustomContextMenu);
+    scegli_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // No acquisition from devices is wired in yet: their buttons stay off.
+    tel_->setEnabled(false);
+    twain_->setEnabled(false);
+    scegli_->setEnabled(false);
+    buttons->addStretch(1);
+    auto* ok = new QPushButton("&Ok", panel);
+    auto* annulla = new QPushButton("&Annulla", panel);
+    buttons->addWidget(ok);
+    buttons->addWidget(annulla);
+    layout->addWidget(panel);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(annulla, &QPushButton::clicked, this, &QDialog::reject);
+    connect(file_, &QToolButton::clicked, this, [this] { image_->LoadFromFile(); });
+
+    resize(kLarghezzaFoto, kAltezzaFoto);
+    // Centred on the owner, or on the screen without one.
+    const QRect area =
+        owner ? owner->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 768));
+    move(area.center() - QPoint(kLarghezzaFoto / 2, kAltezzaFoto / 2));
+    // The stored placement, each value as far as the stored ones go.
+    const PosizioneFoto p = LeggiPosizioneFoto();
+    if (p.top) move(x(), *p.top);
+    if (p.left) move(*p.left, y());
+    if (p.width) resize(*p.width, height());
+    if (p.height) resize(width(), *p.height);
+    if (p.initMax && *p.initMax) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+bool TForm1::esegui(FotoPaziente& logic)
+{
+    TForm1 w(logic, QApplication::activeWindow());
+    return w.exec() == QDialog::Accepted;
+}
+
+void TForm1::CaricaDib(std::string_view block)
+{
+    std::string errore;
+    const HeldPicture p = dibInImmagine(block, &errore);
+    if (!p.empty()) {
+        (void)image_->SetPicture(p); // refused only on a read-only row, which shows nothing new
+    } else if (!block.empty()) {
+        (void)ui::messageBox(errore, "Foto", ui::Icon::Error); // the only answer is OK
+    }
+    mettiInPrimoPiano(true);
+}
+
+void TForm1::mettiInPrimoPiano(bool onTop)
+{
+    const bool visibile = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (visibile) show();
+}
+
+void TForm1::done(int result)
+{
+    const QRect g = isMaximized() ? normalGeometry() : geometry();
+    ScriviPosizioneFoto(g.top(), g.left(), g.width(), g.height(), isMaximized());
+    if (result == QDialog::Accepted && image_->DataLink().isModified()) {
+        // The control puts its picture into the link; the logic writes the row.
+        if (image_->DataLink().updateRecord() == engine::rc::Ok) {
+            std::string bytes;
+            if (image_->DataLink().read(&bytes) == engine::rc::Ok) logic_.ImpostaFoto(std::move(bytes));
+        }
+    }
+    QDialog::done(result);
+}
+
+} // namespace clinora::imaging

@@ -1,0 +1,47 @@
+// TForm1: the "Foto" window on one patient's photo. It lays out the picture control and the buttons,
+// keeps its placement under "FotoDlg", and hands the changed picture to its logic (FotoPaziente) on OK;
+// the row itself is written by the logic. Scanner and camera buttons stay disabled until their
+// acquisition is wired in.
+#pragma once
+
+#include "imaging/acquire/FotoPaziente.h"
+#include "imaging/components/views/DBImageEx.h"
+
+#include <QDialog>
+
+class QToolButton;
+
+namespace clinora::imaging {
+
+class TForm1 : public QDialog
+{
+public:
+    TForm1(FotoPaziente& logic, QWidget* owner = nullptr);
+
+    // Shows `logic`'s window modally; true when closed with OK (the changed picture handed over).
+    static bool esegui(FotoPaziente& logic);
+
+    TDBImageEx* DBImageEx1() const { return image_; }
+    QToolButton* SpeedButtonTel() const { return tel_; }
+    QToolButton* SpeedButtonFile() const { return file_; }
+    QToolButton* SpeedButtonTwain() const { return twain_; }
+    QToolButton* SpeedButton1() const { return scegli_; }
+
+    // A packed DIB from a scanner or the proxy: shown in the control (the record then changed); an
+    // Italian box when it is no picture. Either way the window is on top again.
+    void CaricaDib(std::string_view block);
+
+    void done(int result) override;
+
+private:
+    void mettiInPrimoPiano(bool onTop);
+
+    FotoPaziente& logic_;
+    TDBImageEx* image_ = nullptr;
+    QToolButton* tel_ = nullptr;
+    QToolButton* file_ = nullptr;
+    QToolButton* twain_ = nullptr;
+    QToolButton* scegli_ = nullptr;
+};
+
+} // namespace clinora::imaging
