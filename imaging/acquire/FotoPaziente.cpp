@@ -222,6 +222,26 @@ bool FotoPaziente::CaricaImmagine(const QImage& image)
     return true;
 }
 
+Scanner& FotoPaziente::ScannerInUso()
+{
+    static SaneScanner sane;
+    return scanner_ ? *scanner_ : sane;
+}
+
+HeldPicture FotoPaziente::DaScanner()
+{
+    const QImage image = ScannerInUso().acquire(dispositivo_, &errore_);
+    if (image.isNull()) return {};
+    HeldPicture p = bitmapOf(image);
+    if (p.empty()) errore_ = "L'immagine acquisita è troppo grande.";
+    return p;
+}
+
+bool FotoPaziente::Scansiona()
+{
+    return metti(DaScanner());
+}
+
 bool FotoPaziente::Salva()
 {
     if (!nuova_) return true;

@@ -4,6 +4,7 @@
 // read again under its record lock, so another user's changes to the rest of the row are kept.
 #pragma once
 
+#include "imaging/acquire/Scanner.h"
 #include "imaging/components/StoredPicture.h"
 #include "platform/engine/Engine.h"
 
@@ -56,6 +57,16 @@ public:
     // A captured or scanned frame becomes the new one; false when it is empty or too large.
     bool CaricaImmagine(const QImage& image);
 
+    // The scanner the window uses (not owned; null: SANE), and the device chosen (empty: the first).
+    void UsaScanner(Scanner* scanner) { scanner_ = scanner; }
+    Scanner& ScannerInUso();
+    void ScegliDispositivo(std::string device) { dispositivo_ = std::move(device); }
+    const std::string& Dispositivo() const { return dispositivo_; }
+    // One picture from the scanner; no picture, with the reason in errore(), when none came.
+    HeldPicture DaScanner();
+    // DaScanner's picture becomes the new one; false when none came.
+    bool Scansiona();
+
     // OK: without a new picture nothing is written. Otherwise the row is read again under its record
     // lock, only the picture field is changed and the row written (the lock freed). False, with an
     // Italian reason in errore(), when the row is locked by another user or cannot be written.
@@ -68,6 +79,8 @@ private:
     std::string campo_;
     int numeroCampo_ = 0;
     bool grafico_ = true;
+    Scanner* scanner_ = nullptr;
+    std::string dispositivo_;
     std::optional<std::string> nuova_;
     std::string errore_;
 };

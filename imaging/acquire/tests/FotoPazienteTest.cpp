@@ -135,6 +135,7 @@ TEST_F(FotoTable, WhatTheWindowTakesIsStoredOnOkOnly)
         bool stored;
     };
     const std::vector<Case> cases = {
+        {"SANE test backend", [](FotoPaziente& f) { return f.Scansiona(); }, true},
         {"file", [&](FotoPaziente& f) { return f.CaricaFile(file); }, true},
         {"packed bitmap", [&](FotoPaziente& f) { return f.CaricaDib(packedDib(red)); }, true},
         {"captured frame", [&](FotoPaziente& f) { return f.CaricaImmagine(red); }, true},
@@ -163,7 +164,9 @@ TEST_F(FotoTable, WhatTheWindowTakesIsStoredOnOkOnly)
         if (c.stored) {
             const HeldPicture p = readStoredPicture(photo);
             ASSERT_EQ(p.kind, PictureKind::Bitmap);
-            EXPECT_EQ(p.image.pixel(3, 3), qRgb(200, 0, 0));
+            if (std::string(c.name) != "SANE test backend") {
+                EXPECT_EQ(p.image.pixel(3, 3), qRgb(200, 0, 0));
+            }
         } else {
             EXPECT_EQ(photo, "vecchia");
         }
@@ -257,6 +260,71 @@ TEST_F(FotoTable, TheWindowHandsOverTheFileItLoaded)
     EXPECT_EQ(value(7, kFoto), "vecchia");
 }
 
+// A scanner of the test's own: whether the service is there, and the one picture it gives.
+class FakeScanner final : public Scanner
+{
+public:
+    bool service = true;
+    QImage picture;
+    std::vector<std::string> asked;
+    bool available() override { return service; }
+    std::vector<ScannerDevice> devices() override { return {{"fake:0", "Prova piana"}}; }
+    QImage acquire(const std::string& device, std::string* errore) override
+    {
+        asked.push_back(device);
+        if (picture.isNull()) *errore = "Acquisizione annullata.";
+        return picture;
+    }
+};
+
+TEST_F(FotoTable, TheScannerButtonFollowsTheService)
+{
+    ui::ScriptedUi ui;
+    FakeScanner scanner;
+    FotoPaziente foto;
+    foto.UsaScanner(&scanner);
+    ASSERT_TRUE(foto.Apri(*session, table, "Foto", 7));
+    {
+        scanner.service = false;
+        TForm1 w(foto);
+        EXPECT_FALSE(w.SpeedButtonTwain()->isEnabled());
+    }
+    scanner.service = true;
+    TForm1 w(foto);
+    ASSERT_TRUE(w.SpeedButtonTwain()->isEnabled());
+    // A cancelled scan is told and changes nothing; the window is on top again.
+    ui.expect(fotoBox("annullata"));
+    w.SpeedButtonTwain()->click();
+    EXPECT_FALSE(w.DBImageEx1()->DataLink().isModified());
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    // The chosen device is the one asked for.
+    foto.ScegliDispositivo("fake:0");
+    scanner.picture = filled(5, 5, qRgb(9, 9, 9));
+    w.SpeedButtonTwain()->click();
+    EXPECT_EQ(scanner.asked, (std::vector<std::string>{"", "fake:0"}));
+    EXPECT_TRUE(w.DBImageEx1()->DataLink().isModified());
+    w.done(QDialog::Accepted);
+    EXPECT_TRUE(foto.Salva());
+    EXPECT_EQ(readStoredPicture(value(7, kFoto)).image.pixel(1, 1), qRgb(9, 9, 9));
+}
+
+TEST(SaneScanner, TheTestBackendScans)
+{
+    SaneScanner sane;
+    EXPECT_TRUE(sane.available());
+    const std::vector<ScannerDevice> devices = sane.devices();
+    ASSERT_FALSE(devices.empty());
+    EXPECT_EQ(devices.front().name.rfind("test:", 0), 0u);
+    for (const std::string& device : {std::string(), devices.back().name}) {
+        std::string why;
+        const QImage image = sane.acquire(device, &why);
+        EXPECT_FALSE(image.isNull()) << why;
+    }
+    std::string why;
+    EXPECT_TRUE(sane.acquire("test:no-such-device", &why).isNull());
+    EXPECT_NE(why.find("non si può aprire"), std::string::npos) << why;
+}
+
 TEST(PackedBitmap, PalettedAndTrueColourLoadWhatIsNotAPictureIsRefused)
 {
     QImage mono(9, 5, QImage::Format_Mono);
@@ -345,5 +413,25 @@ TEST_F(Placement, StoredValuesApplyAsFarAsTheyGo)
     EXPECT_EQ(q.height, 250);
     EXPECT_EQ(q.initMax, false);
 }
+
+// SANE reads its configuration folder once per process: every test of this program sees the one that
+// lists only the "test" backend, set before the first window opens.
+class SaneTestBackend : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        test::writeFile(folder_ / "dll.conf", "test\n");
+        config_.emplace("SANE_CONFIG_DIR", folder_.string());
+    }
+    void TearDown() override { config_.reset(); }
+
+private:
+    test::TempFolder folder_{"clinora-sane"};
+    std::optional<test::ScopedEnv> config_;
+};
+
+[[maybe_unused]] ::testing::Environment* const kSane =
+    ::testing::AddGlobalTestEnvironment(new SaneTestBackend);
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/ui/Ui.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -48,10 +49,16 @@ TForm1::TForm1(FotoPaziente& logic, QWidget* owner) : QDialog(owner), logic_(log
     menu->addAction("Seleziona TWain");
     twain_->setContextMenuPolicy(Qt::CustomContextMenu);
     scegli_->setContextMenuPolicy(Qt::CustomContextMenu);
-    // No acquisition from devices is wired in yet: their buttons stay off.
+    // The camera is not wired in yet; without a scanner service there is nothing to scan from.
     tel_->setEnabled(false);
-    twain_->setEnabled(false);
-    scegli_->setEnabled(false);
+    twain_->setEnabled(logic_.ScannerInUso().available());
+    connect(twain_, &QToolButton::clicked, this, [this] { SpeedButtonTwainClick(); });
+    connect(scegli_, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(menu->actions().front(), &QAction::triggered, this, [this] { SpeedButton1Click(); });
+    connect(twain_, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint& at) { menu->popup(twain_->mapToGlobal(at)); });
+    connect(scegli_, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint& at) { menu->popup(scegli_->mapToGlobal(at)); });
     buttons->addStretch(1);
     auto* ok = new QPushButton("&Ok", panel);
     auto* annulla = new QPushButton("&Annulla", panel);
@@ -92,6 +99,34 @@ void TForm1::CaricaDib(std::string_view block)
         (void)ui::messageBox(errore, "Foto", ui::Icon::Error); // the only answer is OK
     }
     mettiInPrimoPiano(true);
+}
+
+void TForm1::SpeedButtonTwainClick()
+{
+    // The device's own windows must be able to come in front.
+    mettiInPrimoPiano(false);
+    const HeldPicture p = logic_.DaScanner();
+    if (!p.empty()) {
+        (void)image_->SetPicture(p); // refused only on a read-only row, which shows nothing new
+    } else {
+        (void)ui::messageBox(logic_.errore(), "Foto", ui::Icon::Warning); // the only answer is OK
+    }
+    mettiInPrimoPiano(true);
+}
+
+void TForm1::SpeedButton1Click()
+{
+    // The source chooser: the scanners the service offers; the one picked is used from now on.
+    QMenu scelta(this);
+    const std::vector<ScannerDevice> devices = logic_.ScannerInUso().devices();
+    if (devices.empty()) scelta.addAction("Nessuno scanner trovato")->setEnabled(false);
+    for (const ScannerDevice& d : devices) {
+        QAction* a = scelta.addAction(QString::fromStdString(d.description.empty() ? d.name : d.description));
+        a->setCheckable(true);
+        a->setChecked(d.name == logic_.Dispositivo());
+        connect(a, &QAction::triggered, this, [this, name = d.name] { logic_.ScegliDispositivo(name); });
+    }
+    scelta.exec(scegli_->mapToGlobal(QPoint(0, scegli_->height())));
 }
 
 void TForm1::mettiInPrimoPiano(bool onTop)

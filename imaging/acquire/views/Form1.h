@@ -1,7 +1,7 @@
 // TForm1: the "Foto" window on one patient's photo. It lays out the picture control and the buttons,
 // keeps its placement under "FotoDlg", and hands the changed picture to its logic (FotoPaziente) on OK;
-// the row itself is written by the logic. Scanner and camera buttons stay disabled until their
-// acquisition is wired in.
+// the row itself is written by the logic. The scanner comes through the logic's scanner; the camera button
+// stays disabled until capture is wired in.
 #pragma once
 
 #include "imaging/acquire/FotoPaziente.h"
@@ -30,6 +30,11 @@ public:
     // A packed DIB from a scanner or the proxy: shown in the control (the record then changed); an
     // Italian box when it is no picture. Either way the window is on top again.
     void CaricaDib(std::string_view block);
+
+    // The scanner button: one picture from the chosen device into the control, or a box saying why not.
+    void SpeedButtonTwainClick();
+    // ">>" and "Seleziona TWain": the list of scanners to choose the device from.
+    void SpeedButton1Click();
 
     void done(int result) override;
 
