@@ -1,6 +1,7 @@
 // The photo window's logic: the patient's row, the placement, the packed bitmaps and the write on OK.
 #include "imaging/acquire/FotoPaziente.h"
 
+#include "imaging/acquire/TwainProxy.h"
 #include "platform/registry/Registry.h"
 
 #include <QFile>
@@ -226,6 +227,13 @@ Scanner& FotoPaziente::ScannerInUso()
 {
     static SaneScanner sane;
     return scanner_ ? *scanner_ : sane;
+}
+
+std::vector<std::string> FotoPaziente::ComandoProxy() const
+{
+    if (comandoProxy_) return *comandoProxy_;
+    if (!UsaProxy()) return {};
+    return {ProgrammaProxy()->string()};
 }
 
 HeldPicture FotoPaziente::DaScanner()

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace clinora::imaging {
 
@@ -62,6 +63,10 @@ public:
     Scanner& ScannerInUso();
     void ScegliDispositivo(std::string device) { dispositivo_ = std::move(device); }
     const std::string& Dispositivo() const { return dispositivo_; }
+    // The proxy program's command when scanning goes through it (UsaProxy), else empty: the scanner
+    // service. Tests and set-up choose it with UsaComandoProxy ({} for the service).
+    std::vector<std::string> ComandoProxy() const;
+    void UsaComandoProxy(std::vector<std::string> command) { comandoProxy_ = std::move(command); }
     // One picture from the scanner; no picture, with the reason in errore(), when none came.
     HeldPicture DaScanner();
     // DaScanner's picture becomes the new one; false when none came.
@@ -81,6 +86,7 @@ private:
     bool grafico_ = true;
     Scanner* scanner_ = nullptr;
     std::string dispositivo_;
+    std::optional<std::vector<std::string>> comandoProxy_;
     std::optional<std::string> nuova_;
     std::string errore_;
 };

@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -306,6 +307,96 @@ TEST_F(FotoTable, TheScannerButtonFollowsTheService)
     w.done(QDialog::Accepted);
     EXPECT_TRUE(foto.Salva());
     EXPECT_EQ(readStoredPicture(value(7, kFoto)).image.pixel(1, 1), qRgb(9, 9, 9));
+}
+
+// The window on patient 7 with the fake proxy in `mode`; what the proxies did goes to `log`.
+class ProxyWindow : public FotoTable
+{
+protected:
+    void open(const std::string& mode)
+    {
+        foto.UsaComandoProxy({FAKE_TWAIN_PROXY, mode, log.string()});
+        ASSERT_TRUE(foto.Apri(*session, table, "Foto", 7));
+        w = std::make_unique<TForm1>(foto);
+        ASSERT_TRUE(w->SpeedButtonTwain()->isEnabled());
+    }
+    // Clicks the scanner button and waits for the end of the acquisition.
+    void acquire()
+    {
+        w->SpeedButtonTwain()->click();
+        ASSERT_TRUE(w->Proxy());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->Proxy()->InAttesa(); }, 10000));
+        EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    }
+    std::string logged() { return test::readFile(log); }
+    void TearDown() override
+    {
+        w.reset();
+        FotoTable::TearDown();
+    }
+
+    ui::ScriptedUi ui;
+    std::filesystem::path log = folder / "proxy.log";
+    FotoPaziente foto;
+    std::unique_ptr<TForm1> w;
+};
+
+TEST_F(ProxyWindow, PalettedRepliesLoadAndAreStoredOnOk)
+{
+    for (const auto& [mode, colour] :
+         {std::pair{"mono", qRgb(255, 255, 0)}, std::pair{"indexed", qRgb(70, 80, 90)}}) {
+        SCOPED_TRACE(mode);
+        open(mode);
+        acquire();
+        ASSERT_TRUE(w->DBImageEx1()->DataLink().isModified());
+        EXPECT_EQ(w->DBImageEx1()->Picture().image.pixel(1, 1), colour);
+        w->done(QDialog::Accepted);
+        EXPECT_TRUE(foto.Salva());
+        EXPECT_EQ(readStoredPicture(value(7, kFoto)).image.pixel(1, 1), colour);
+        w.reset();
+        // Closing the window closed its proxy.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return logged().find("chiuso") != std::string::npos; }, 5000));
+        std::filesystem::remove(log);
+    }
+}
+
+TEST_F(ProxyWindow, EmptyMalformedOrSilentRepliesLoadNothing)
+{
+    for (const auto& [mode, box] : {std::pair{"empty", ""}, std::pair{"garbage", "non è valida"},
+                                    std::pair{"silent", "non ha inviato"}}) {
+        SCOPED_TRACE(mode);
+        open(mode);
+        if (*box) ui.expect(fotoBox(box));
+        if (std::string(mode) == "silent") {
+            w->SpeedButtonTwain()->click();
+            w->Proxy()->Chiudi(); // nothing awaited: the button again with a short limit
+            w->Proxy()->replyLimit = std::chrono::milliseconds(300);
+        }
+        acquire();
+        EXPECT_FALSE(w->DBImageEx1()->DataLink().isModified());
+        w->done(QDialog::Accepted);
+        EXPECT_TRUE(foto.Salva());
+        EXPECT_EQ(value(7, kFoto), "vecchia");
+        w.reset();
+    }
+}
+
+TEST_F(ProxyWindow, ASecondAcquisitionClosesTheFirstProxy)
+{
+    open("silent");
+    w->SpeedButtonTwain()->click();
+    ASSERT_TRUE(w->Proxy() && w->Proxy()->InAttesa());
+    w->SpeedButtonTwain()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged().find("chiuso") != std::string::npos; }, 5000));
+    // Two proxies were asked for a picture; the first one was closed, the second still waits.
+    const std::string text = logged();
+    const std::string first = text.substr(0, text.find(' '));
+    EXPECT_NE(text.find(first + " chiuso"), std::string::npos) << text;
+    std::size_t asked = 0;
+    for (std::size_t at = 0; (at = text.find("comando 100", at)) != std::string::npos; ++at)
+        ++asked;
+    EXPECT_EQ(asked, 2u) << text;
+    EXPECT_TRUE(w->Proxy()->InAttesa());
 }
 
 TEST(SaneScanner, TheTestBackendScans)

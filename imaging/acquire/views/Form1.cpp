@@ -1,6 +1,7 @@
 // The "Foto" window.
 #include "imaging/acquire/views/Form1.h"
 
+#include "platform/ipc/Endpoint.h"
 #include "platform/ui/Ui.h"
 
 #include <QAction>
@@ -93,10 +94,27 @@ void TForm1::CaricaDib(std::string_view block)
 {
     std::string errore;
     const HeldPicture p = dibInImmagine(block, &errore);
-    if (!p.empty()) {
-        (void)image_->SetPicture(p); // refused only on a read-only row, which shows nothing new
-    } else if (!block.empty()) {
-        (void)ui::messageBox(errore, "Foto", ui::Icon::Error); // the only answer is OK
+    mostra(p, block.empty() ? std::string() : errore);
+}
+
+TForm1::~TForm1() = default;
+
+TwainProxy& TForm1::proxy(const std::vector<std::string>& command)
+{
+    if (!endpoint_) endpoint_ = std::make_unique<ipc::Endpoint>("Clinora_Foto");
+    if (!proxy_) {
+        proxy_ = std::make_unique<TwainProxy>(*endpoint_, command);
+        proxy_->onRisposta = [this](const HeldPicture& p) { mostra(p, proxy_->errore()); };
+    }
+    return *proxy_;
+}
+
+void TForm1::mostra(const HeldPicture& picture, const std::string& errore)
+{
+    if (!picture.empty()) {
+        (void)image_->SetPicture(picture); // refused only on a read-only row, which shows nothing new
+    } else if (!errore.empty()) {
+        (void)ui::messageBox(errore, "Foto", ui::Icon::Warning); // the only answer is OK
     }
     mettiInPrimoPiano(true);
 }
@@ -105,13 +123,15 @@ void TForm1::SpeedButtonTwainClick()
 {
     // The device's own windows must be able to come in front.
     mettiInPrimoPiano(false);
-    const HeldPicture p = logic_.DaScanner();
-    if (!p.empty()) {
-        (void)image_->SetPicture(p); // refused only on a read-only row, which shows nothing new
-    } else {
-        (void)ui::messageBox(logic_.errore(), "Foto", ui::Icon::Warning); // the only answer is OK
+    const std::vector<std::string> command = logic_.ComandoProxy();
+    if (!command.empty()) {
+        TwainProxy& link = proxy(command);
+        // The picture comes later, through onRisposta.
+        if (!link.Acquisisci()) mostra({}, link.errore());
+        return;
     }
-    mettiInPrimoPiano(true);
+    const HeldPicture p = logic_.DaScanner();
+    mostra(p, logic_.errore());
 }
 
 void TForm1::SpeedButton1Click()
@@ -138,6 +158,7 @@ void TForm1::mettiInPrimoPiano(bool onTop)
 
 void TForm1::done(int result)
 {
+    proxy_.reset(); // no proxy outlives the window that started it
     const QRect g = isMaximized() ? normalGeometry() : geometry();
     ScriviPosizioneFoto(g.top(), g.left(), g.width(), g.height(), isMaximized());
     if (result == QDialog::Accepted && image_->DataLink().isModified()) {

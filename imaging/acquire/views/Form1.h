@@ -5,11 +5,18 @@
 #pragma once
 
 #include "imaging/acquire/FotoPaziente.h"
+#include "imaging/acquire/TwainProxy.h"
 #include "imaging/components/views/DBImageEx.h"
 
 #include <QDialog>
 
+#include <memory>
+
 class QToolButton;
+
+namespace clinora::ipc {
+class Endpoint;
+}
 
 namespace clinora::imaging {
 
@@ -17,11 +24,14 @@ class TForm1 : public QDialog
 {
 public:
     TForm1(FotoPaziente& logic, QWidget* owner = nullptr);
+    ~TForm1() override;
 
     // Shows `logic`'s window modally; true when closed with OK (the changed picture handed over).
     static bool esegui(FotoPaziente& logic);
 
     TDBImageEx* DBImageEx1() const { return image_; }
+    // The proxy link of the last acquisition through it, or null.
+    TwainProxy* Proxy() const { return proxy_.get(); }
     QToolButton* SpeedButtonTel() const { return tel_; }
     QToolButton* SpeedButtonFile() const { return file_; }
     QToolButton* SpeedButtonTwain() const { return twain_; }
@@ -32,6 +42,7 @@ public:
     void CaricaDib(std::string_view block);
 
     // The scanner button: one picture from the chosen device into the control, or a box saying why not.
+    // Through the proxy the picture arrives later; the window is not on top meanwhile.
     void SpeedButtonTwainClick();
     // ">>" and "Seleziona TWain": the list of scanners to choose the device from.
     void SpeedButton1Click();
@@ -40,6 +51,8 @@ public:
 
 private:
     void mettiInPrimoPiano(bool onTop);
+    void mostra(const HeldPicture& picture, const std::string& errore);
+    TwainProxy& proxy(const std::vector<std::string>& command);
 
     FotoPaziente& logic_;
     TDBImageEx* image_ = nullptr;
@@ -47,6 +60,8 @@ private:
     QToolButton* file_ = nullptr;
     QToolButton* twain_ = nullptr;
     QToolButton* scegli_ = nullptr;
+    std::unique_ptr<ipc::Endpoint> endpoint_; // where the proxy's reply arrives
+    std::unique_ptr<TwainProxy> proxy_;
 };
 
 } // namespace clinora::imaging
