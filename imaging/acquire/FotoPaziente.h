@@ -5,6 +5,7 @@
 #pragma once
 
 #include "imaging/acquire/Scanner.h"
+#include "imaging/acquire/Telecamera.h"
 #include "imaging/components/StoredPicture.h"
 #include "platform/engine/Engine.h"
 
@@ -63,6 +64,10 @@ public:
     Scanner& ScannerInUso();
     void ScegliDispositivo(std::string device) { dispositivo_ = std::move(device); }
     const std::string& Dispositivo() const { return dispositivo_; }
+    // The camera the window uses (not owned); null: the window's own Qt Multimedia camera.
+    void UsaTelecamera(Telecamera* camera) { telecamera_ = camera; }
+    Telecamera* TelecameraScelta() const { return telecamera_; }
+
     // The proxy program's command when scanning goes through it (UsaProxy), else empty: the scanner
     // service. Tests and set-up choose it with UsaComandoProxy ({} for the service).
     std::vector<std::string> ComandoProxy() const;
@@ -85,6 +90,7 @@ private:
     int numeroCampo_ = 0;
     bool grafico_ = true;
     Scanner* scanner_ = nullptr;
+    Telecamera* telecamera_ = nullptr;
     std::string dispositivo_;
     std::optional<std::vector<std::string>> comandoProxy_;
     std::optional<std::string> nuova_;

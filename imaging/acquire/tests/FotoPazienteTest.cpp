@@ -4,7 +4,9 @@
 #include "imaging/acquire/FotoPaziente.h"
 #include "dbkit/MotoreDB.h"
 #include "imaging/acquire/Exports.h"
+#include "imaging/acquire/OKBottomDlg1.h"
 #include "imaging/acquire/views/Form1.h"
+#include "imaging/acquire/views/OKBottomDlg1View.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/scripted/ScriptedUi.h"
@@ -13,7 +15,10 @@
 #include "tests/support/TestSession.h"
 
 #include <QBuffer>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
@@ -456,6 +461,138 @@ TEST(PackedBitmap, PalettedAndTrueColourLoadWhatIsNotAPictureIsRefused)
         EXPECT_TRUE(dibInImmagine(dib, &why).empty());
         EXPECT_FALSE(why.empty());
     }
+}
+
+// A camera of the test's own: its names, what was opened, and the frame it shows.
+class FakeCamera final : public Telecamera
+{
+public:
+    std::vector<std::string> names{"Prova USB", "Seconda"};
+    QImage frame;
+    int opened = -1;
+    std::vector<std::string> dispositivi() override { return names; }
+    bool apri(int index) override
+    {
+        if (index < 0 || index >= static_cast<int>(names.size())) return false;
+        opened = index;
+        return true;
+    }
+    void chiudi() override { opened = -1; }
+    QImage fotogramma() const override { return opened >= 0 ? frame : QImage(); }
+};
+
+class VideoCapture : public ::testing::Test
+{
+protected:
+    test::TempFolder folder{"clinora-vcap"};
+    test::RedirectedRegistry registry{folder / "config", folder / "machine" / "registry.ini"};
+    FakeCamera camera;
+};
+
+TEST_F(VideoCapture, FirstUseAsksForTheCameraAndACancelledChoiceLeavesNone)
+{
+    TOKBottomDlg1 d(camera);
+    EXPECT_TRUE(d.FormShow());
+    d.Driver1Click(std::nullopt);
+    EXPECT_EQ(d.Indice(), -1);
+    EXPECT_FALSE(d.Preview());
+    d.BtStartStopClick(); // nothing live: nothing happens
+    EXPECT_FALSE(d.SalvaAbilitato());
+    EXPECT_TRUE(d.FormClose(true, 1, 2, 3, 4, false).isNull());
+    // The next time the stored "no camera" is kept without asking.
+    TOKBottomDlg1 again(camera);
+    EXPECT_FALSE(again.FormShow());
+    EXPECT_EQ(again.Indice(), -1);
+}
+
+TEST_F(VideoCapture, CaptureHandsTheFrameBackOnlyOnSaveAndNeverTouchesTheClipboard)
+{
+    QGuiApplication::clipboard()->setText("appunti dell'utente");
+    camera.frame = filled(8, 6, qRgb(0, 0, 200));
+    registry::Registry reg(registry::Hive::CurrentUser);
+    ASSERT_TRUE(reg.writeInt(kChiaveVcap, "index", 1));
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        TOKBottomDlg1 d(camera);
+        EXPECT_FALSE(d.FormShow());
+        EXPECT_EQ(camera.opened, 1);
+        EXPECT_TRUE(d.Preview());
+        d.BtStartStopClick();
+        EXPECT_FALSE(d.Preview());
+        EXPECT_TRUE(d.SalvaAbilitato());
+        const QImage back = d.FormClose(ok, 10, 20, 500, 400, false);
+        EXPECT_EQ(back.isNull(), !ok);
+        if (ok) {
+            EXPECT_EQ(back.pixel(1, 1), qRgb(0, 0, 200));
+        }
+        EXPECT_EQ(camera.opened, -1);
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "appunti dell'utente");
+    const PosizioneVideo p = TOKBottomDlg1::LeggiPosizione();
+    EXPECT_EQ(p.top, 10);
+    EXPECT_EQ(p.width, 500);
+    EXPECT_EQ(p.proporzionale, false);
+
+    // A stored placement without "Height" keeps the values before it and nothing after.
+    ASSERT_TRUE(reg.deleteValue(kChiaveVcapForm, "Height"));
+    const PosizioneVideo q = TOKBottomDlg1::LeggiPosizione();
+    EXPECT_EQ(q.left, 20);
+    EXPECT_FALSE(q.height);
+    EXPECT_FALSE(q.adatta);
+}
+
+TEST_F(VideoCapture, TheDialogFreezesAFrameOnCapture)
+{
+    camera.frame = filled(8, 6, qRgb(0, 90, 0));
+    registry::Registry reg(registry::Hive::CurrentUser);
+    ASSERT_TRUE(reg.writeInt(kChiaveVcap, "index", 0));
+    TOKBottomDlg1 d(camera);
+    OKBottomDlg1View w(d);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "Acquisizione video");
+    EXPECT_TRUE(w.CheckPrev()->isChecked());
+    EXPECT_FALSE(w.Salva()->isEnabled());
+    w.BtStartStop()->click();
+    EXPECT_FALSE(w.CheckPrev()->isChecked());
+    EXPECT_TRUE(w.Salva()->isEnabled());
+    w.Salva()->click();
+    EXPECT_EQ(d.Risultato().pixel(0, 0), qRgb(0, 90, 0));
+}
+
+TEST_F(FotoTable, TheCameraButtonTakesTheFrameTheDialogHandsBack)
+{
+    FakeCamera camera;
+    FotoPaziente foto;
+    foto.UsaTelecamera(&camera);
+    ASSERT_TRUE(foto.Apri(*session, table, "Foto", 7));
+    {
+        camera.names.clear();
+        TForm1 w(foto);
+        EXPECT_FALSE(w.SpeedButtonTel()->isEnabled());
+    }
+    camera.names = {"Prova USB"};
+    camera.frame = filled(6, 6, qRgb(120, 0, 120));
+    TForm1 w(foto);
+    w.show();
+    ASSERT_TRUE(w.SpeedButtonTel()->isEnabled());
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save);
+        bool hidden = false;
+        ui::ScopedDialog<TOKBottomDlg1> video([&](TOKBottomDlg1& d) {
+            hidden = !w.isVisible();
+            d.Driver1Click(0);
+            d.BtStartStopClick();
+            (void)d.FormClose(save, 0, 0, 559, 454, false);
+            return save;
+        });
+        w.SpeedButtonTel()->click();
+        EXPECT_TRUE(hidden);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.DBImageEx1()->DataLink().isModified(), save);
+    }
+    w.done(QDialog::Accepted);
+    EXPECT_TRUE(foto.Salva());
+    EXPECT_EQ(readStoredPicture(value(7, kFoto)).image.pixel(2, 2), qRgb(120, 0, 120));
 }
 
 class Placement : public ::testing::Test

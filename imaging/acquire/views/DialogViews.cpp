@@ -1,5 +1,6 @@
 // The imaging library's dialog views, registered with the dialog registry when the library loads.
 #include "imaging/acquire/views/Form1.h"
+#include "imaging/acquire/views/OKBottomDlg1View.h"
 #include "platform/ui/Dialogs.h"
 
 namespace clinora::imaging {
@@ -8,6 +9,7 @@ namespace {
 
 [[maybe_unused]] const bool kRegistrate = [] {
     ui::dialogs().add<FotoPaziente>(&TForm1::esegui);
+    ui::dialogs().add<TOKBottomDlg1>(&OKBottomDlg1View::esegui);
     return true;
 }();
 

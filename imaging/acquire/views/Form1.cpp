@@ -1,10 +1,15 @@
 // The "Foto" window.
 #include "imaging/acquire/views/Form1.h"
 
+#include "imaging/acquire/OKBottomDlg1.h"
 #include "platform/ipc/Endpoint.h"
+#include "platform/log/Log.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Ui.h"
 
+#include "platform/ui/qt/FormView.h"
 #include <QAction>
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -50,8 +55,10 @@ TForm1::TForm1(FotoPaziente& logic, QWidget* owner) : QDialog(owner), logic_(log
     menu->addAction("Seleziona TWain");
     twain_->setContextMenuPolicy(Qt::CustomContextMenu);
     scegli_->setContextMenuPolicy(Qt::CustomContextMenu);
-    // The camera is not wired in yet; without a scanner service there is nothing to scan from.
-    tel_->setEnabled(false);
+    // Without a camera or a scanner service their buttons have nothing to take from.
+    if (!logic_.TelecameraScelta()) propria_ = std::make_unique<QtTelecamera>();
+    tel_->setEnabled(!telecamera().dispositivi().empty());
+    connect(tel_, &QToolButton::clicked, this, [this] { SpeedButtonTelClick(); });
     twain_->setEnabled(logic_.ScannerInUso().available());
     connect(twain_, &QToolButton::clicked, this, [this] { SpeedButtonTwainClick(); });
     connect(scegli_, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
@@ -82,6 +89,7 @@ TForm1::TForm1(FotoPaziente& logic, QWidget* owner) : QDialog(owner), logic_(log
     if (p.width) resize(*p.width, height());
     if (p.height) resize(width(), *p.height);
     if (p.initMax && *p.initMax) setWindowState(windowState() | Qt::WindowMaximized);
+    ui::settleForm(this);
 }
 
 bool TForm1::esegui(FotoPaziente& logic)
@@ -98,6 +106,25 @@ void TForm1::CaricaDib(std::string_view block)
 }
 
 TForm1::~TForm1() = default;
+
+Telecamera& TForm1::telecamera()
+{
+    return logic_.TelecameraScelta() ? *logic_.TelecameraScelta() : *propria_;
+}
+
+void TForm1::SpeedButtonTelClick()
+{
+    hide();
+    try {
+        TOKBottomDlg1 video(telecamera());
+        // The frame comes back directly; "&Annulla" brings none.
+        if (ui::dialogs().run(video) && !video.Risultato().isNull())
+            (void)image_->SetPicture(bitmapOf(video.Risultato())); // refused only on a read-only row
+    } catch (...) {
+        log::caught("Acquisizione video"); // the window comes back whatever happened
+    }
+    show();
+}
 
 TwainProxy& TForm1::proxy(const std::vector<std::string>& command)
 {

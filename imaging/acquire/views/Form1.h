@@ -41,6 +41,8 @@ public:
     // Italian box when it is no picture. Either way the window is on top again.
     void CaricaDib(std::string_view block);
 
+    // The camera button: the capture dialog (the window hidden meanwhile); its frame into the control.
+    void SpeedButtonTelClick();
     // The scanner button: one picture from the chosen device into the control, or a box saying why not.
     // Through the proxy the picture arrives later; the window is not on top meanwhile.
     void SpeedButtonTwainClick();
@@ -60,6 +62,8 @@ private:
     QToolButton* file_ = nullptr;
     QToolButton* twain_ = nullptr;
     QToolButton* scegli_ = nullptr;
+    Telecamera& telecamera();
+    std::unique_ptr<Telecamera> propria_;     // when the logic names no camera
     std::unique_ptr<ipc::Endpoint> endpoint_; // where the proxy's reply arrives
     std::unique_ptr<TwainProxy> proxy_;
 };
