@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Ui.h"
 
+#include "imaging/acquire/views/Posizione.h"
 #include "platform/ui/qt/FormView.h"
 #include <QAction>
 
@@ -84,11 +85,7 @@ TForm1::TForm1(FotoPaziente& logic, QWidget* owner) : QDialog(owner), logic_(log
     move(area.center() - QPoint(kLarghezzaFoto / 2, kAltezzaFoto / 2));
     // The stored placement, each value as far as the stored ones go.
     const PosizioneFoto p = LeggiPosizioneFoto();
-    if (p.top) move(x(), *p.top);
-    if (p.left) move(*p.left, y());
-    if (p.width) resize(*p.width, height());
-    if (p.height) resize(width(), *p.height);
-    if (p.initMax && *p.initMax) setWindowState(windowState() | Qt::WindowMaximized);
+    ApplicaPosizione(this, p.top, p.left, p.width, p.height, p.initMax);
     ui::settleForm(this);
 }
 

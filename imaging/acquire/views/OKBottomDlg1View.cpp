@@ -1,6 +1,7 @@
 // The video capture dialog.
 #include "imaging/acquire/views/OKBottomDlg1View.h"
 
+#include "imaging/acquire/views/Posizione.h"
 #include "platform/ui/qt/FormView.h"
 
 #include <QApplication>
@@ -79,11 +80,7 @@ OKBottomDlg1View::OKBottomDlg1View(TOKBottomDlg1& logic, QWidget* owner) : QDial
     };
 
     const PosizioneVideo p = TOKBottomDlg1::LeggiPosizione();
-    if (p.top) move(x(), *p.top);
-    if (p.left) move(*p.left, y());
-    if (p.width) resize(*p.width, height());
-    if (p.height) resize(width(), *p.height);
-    if (p.initMax && *p.initMax) setWindowState(windowState() | Qt::WindowMaximized);
+    ApplicaPosizione(this, p.top, p.left, p.width, p.height, p.initMax);
     ui::settleForm(this);
 }
 
