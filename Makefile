@@ -15,7 +15,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure --no-tests=error --timeout 300 -j $(JOBS)
 
 # The suite on its embedded default data folder: tells first how to get a display when there is none,
 # then builds and starts Clinora in $(VAR) (prepared on first use). ARGS go to the program ("-r").

@@ -16,24 +16,6 @@ namespace {
 QPointer<TimerView> finestra;
 const TimerClock* orologio = nullptr;
 
-// For a catch block: logs the exception and shows the standard report of the program.
-void riferisci(const char* entrata)
-{
-    log::caught(entrata);
-    std::string testo = "Errore imprevisto";
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        testo = e.what();
-    } catch (...) {
-    }
-    try {
-        (void)ui::messageBox(testo, "Timer", ui::Icon::Error); // the only answer is OK
-    } catch (...) {
-        log::caught(entrata);
-    }
-}
-
 void dimentica()
 {
     if (TimerView* f = finestra) {
@@ -68,7 +50,7 @@ extern "C" void MOSTRATIMER(int minutes, bool start) noexcept
         }
         finestra->SetTime(minutes, start);
     } catch (...) {
-        riferisci("MOSTRATIMER");
+        clinora::ui::reportCaught("MOSTRATIMER", "Timer");
         delete finestra.data();
         finestra = nullptr;
     }
@@ -79,7 +61,7 @@ extern "C" void SETTIME(int minutes, bool start) noexcept
     try {
         if (finestra) finestra->SetTime(minutes, start);
     } catch (...) {
-        riferisci("SETTIME");
+        clinora::ui::reportCaught("SETTIME", "Timer");
     }
 }
 
@@ -89,6 +71,6 @@ extern "C" void CHIUDITIMER() noexcept
         delete finestra.data();
         finestra = nullptr;
     } catch (...) {
-        riferisci("CHIUDITIMER");
+        clinora::ui::reportCaught("CHIUDITIMER", "Timer");
     }
 }

@@ -2,8 +2,12 @@
 // program or test without a screen never blocks on a box nobody can answer.
 #include "platform/ui/Ui.h"
 
+#include "platform/log/Log.h"
+
 #include <atomic>
 #include <cstdio>
+#include <exception>
+#include <string>
 
 namespace clinora::ui {
 
@@ -172,6 +176,23 @@ WaitCursor::WaitCursor() : ui_(&current())
 WaitCursor::~WaitCursor()
 {
     ui_->endWait();
+}
+
+void reportCaught(std::string_view where, const std::string& caption) noexcept
+{
+    log::caught(where);
+    std::string testo = "Errore imprevisto";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        testo = e.what();
+    } catch (...) {
+    }
+    try {
+        (void)messageBox(testo, caption, Icon::Error); // the only answer is OK
+    } catch (...) {
+        log::caught(where);
+    }
 }
 
 } // namespace clinora::ui

@@ -295,6 +295,10 @@ Answer refusal(Buttons buttons);
 // The buttons of a set in display order (the order `Box::defaultButton` counts in).
 std::vector<Answer> buttonsOf(Buttons buttons);
 
+// For a catch block of an entry that lets nothing escape: logs the exception under `where` and tells its
+// text (or "Errore imprevisto") in an error box captioned `caption`. Throws nothing.
+void reportCaught(std::string_view where, const std::string& caption) noexcept;
+
 // Shows the wait cursor for as long as it lives.
 class WaitCursor
 {

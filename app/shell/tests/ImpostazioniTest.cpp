@@ -8,6 +8,10 @@
 #include "dbkit/Money.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
 #include <map>
 #include <set>
 #include <tuple>
@@ -358,10 +362,19 @@ TEST_F(OpzioniTest, FixedOperatorAndChartBackground)
     }
 }
 
-TEST_F(OpzioniTest, WithoutTheImagingLibraryTheBackgroundChooserChangesNothing)
+// The imaging library's chooser (MOSTRASFONDI, loaded by name from the program's folder) left with
+// Annulla: nothing chosen, nothing changed.
+TEST_F(OpzioniTest, ACancelledBackgroundChooserChangesNothing)
 {
     TVisalizzaDlg p;
     const int prima = p.grafico;
+    const auto annulla = [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    };
+    QTimer chiudi;
+    QObject::connect(&chiudi, &QTimer::timeout, annulla);
+    chiudi.start(50);
     EXPECT_FALSE(p.ScegliGrafico({}));
     EXPECT_EQ(p.grafico, prima);
     EXPECT_FALSE(p.Cambiata());
