@@ -3,7 +3,6 @@
 
 #include "dbkit/MotoreDB.h"
 #include "imaging/acquire/FotoPaziente.h"
-#include "platform/log/Log.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Ui.h"
 
@@ -11,28 +10,6 @@
 
 #include <exception>
 #include <string>
-
-namespace {
-
-// For a catch block: logs the exception and shows its text.
-void riferisci()
-{
-    clinora::log::caught("MOSTRAFOTO");
-    std::string testo = "Errore imprevisto";
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        testo = e.what();
-    } catch (...) {
-    }
-    try {
-        (void)clinora::ui::messageBox(testo, "Foto", clinora::ui::Icon::Error); // the only answer is OK
-    } catch (...) {
-        clinora::log::caught("MOSTRAFOTO");
-    }
-}
-
-} // namespace
 
 extern "C" bool MOSTRAFOTO(const char* tablePath, const char* blobField, int patientCode,
                            void* owner) noexcept
@@ -61,7 +38,7 @@ extern "C" bool MOSTRAFOTO(const char* tablePath, const char* blobField, int pat
         }
         return true;
     } catch (...) {
-        riferisci();
+        clinora::ui::reportCaught("MOSTRAFOTO", "Foto");
         return false;
     }
 }
