@@ -17,7 +17,7 @@ bool hasControl(std::string_view s)
     return false;
 }
 
-// One argument in double quotes, with the four characters the specification escapes inside them.
+// One argument in double quotes, with the four characters that must be escaped inside them.
 std::string asArgument(std::string_view argument)
 {
     std::string out = "\"";

@@ -1,5 +1,5 @@
 // Desktop shortcuts: a start icon on the user's desktop is a Desktop Entry file (".desktop") of the
-// freedesktop.org specification, in place of the old shell links.
+// freedesktop.org format, in place of the old shell links.
 #pragma once
 
 #include <filesystem>
@@ -18,7 +18,7 @@ struct Shortcut
 };
 
 // The Exec line of a program and its arguments: every piece quoted as one argument, so blanks and
-// the characters the specification reserves keep their meaning, "%" doubled, and the whole escaped
+// the reserved characters keep their meaning, "%" doubled, and the whole escaped
 // as a string value of the file.
 std::string execLine(const std::filesystem::path& program, const std::vector<std::string>& arguments);
 

@@ -43,7 +43,7 @@ std::map<std::string, std::string> readEntry(const fs::path& file)
     return keys;
 }
 
-// The Exec value split into arguments by the specification's quoting rules.
+// The Exec value split into arguments by the desktop entry format's quoting rules.
 std::vector<std::string> execArguments(const std::string& exec)
 {
     std::vector<std::string> out;
