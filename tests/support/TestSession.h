@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,34 @@ inline void stopTestSession(std::unique_ptr<engine::Session>& session)
 {
     session.reset();
     engine::Engine::close();
+}
+
+// Makes the table `path` with a unique "Codice" (Long, primary index) and a "Testo" (Alpha 250), and
+// appends `rows` rows 0, 1, ... whose text is `text(i)`, in one transaction. Failures fail the test.
+inline void createCodeTextTable(engine::Session& session, const std::string& path, int rows,
+                                const std::function<std::string(int)>& text)
+{
+    engine::TableDesc d;
+    d.path = path;
+    d.fields = {{0, "Codice", engine::FieldType::Long, 0, {}},
+                {0, "Testo", engine::FieldType::Alpha, 250, {}}};
+    engine::IndexDesc ix;
+    ix.name = "Codice";
+    ix.fields = {1};
+    ix.primary = true;
+    d.indexes = {ix};
+    ASSERT_EQ(session.createTable(d, true), engine::rc::Ok);
+    std::unique_ptr<engine::Cursor> c;
+    ASSERT_EQ(session.openTable(path, &c), engine::rc::Ok);
+    engine::Record r = c->makeRecord();
+    ASSERT_EQ(session.beginTransaction({c.get()}), engine::rc::Ok);
+    for (int i = 0; i < rows; ++i) {
+        r.clear();
+        ASSERT_EQ(r.putInt(1, i), engine::rc::Ok);
+        ASSERT_EQ(r.putString(2, text(i)), engine::rc::Ok);
+        ASSERT_EQ(c->append(r), engine::rc::Ok);
+    }
+    ASSERT_EQ(session.commit(), engine::rc::Ok);
 }
 
 } // namespace clinora::test

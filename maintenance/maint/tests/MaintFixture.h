@@ -47,28 +47,9 @@ protected:
     void crea(const std::string& p, const std::string& testo, int righe = 3)
     {
         fs::create_directories(fs::path(p).parent_path());
-        engine::TableDesc d;
-        d.path = p;
-        d.fields = {{0, "Codice", engine::FieldType::Long, 0, {}},
-                    {0, "Testo", engine::FieldType::Alpha, 250, {}}};
-        engine::IndexDesc ix;
-        ix.name = "Codice";
-        ix.fields = {1};
-        ix.primary = true;
-        d.indexes = {ix};
-        ASSERT_EQ(session->createTable(d, true), engine::rc::Ok);
-        std::unique_ptr<engine::Cursor> c;
-        ASSERT_EQ(session->openTable(p, &c), engine::rc::Ok);
-        engine::Record r = c->makeRecord();
-        ASSERT_EQ(session->beginTransaction({c.get()}), engine::rc::Ok);
-        for (int i = 0; i < righe; ++i) {
-            r.clear();
-            ASSERT_EQ(r.putInt(1, i), engine::rc::Ok);
-            ASSERT_EQ(r.putString(2, testo + " " + std::to_string(i) + std::string(200, '.')),
-                      engine::rc::Ok);
-            ASSERT_EQ(c->append(r), engine::rc::Ok);
-        }
-        ASSERT_EQ(session->commit(), engine::rc::Ok);
+        clinora::test::createCodeTextTable(*session, p, righe, [&](int i) {
+            return testo + " " + std::to_string(i) + std::string(200, '.');
+        });
     }
     // A patient archive of four tables, each row text naming its table.
     void archivio(const std::string& nome, int righe = 3)

@@ -40,27 +40,8 @@ protected:
     // A table of `n` rows: a unique code and a long text, so that it spans many pages.
     void crea(const std::string& p, int n)
     {
-        engine::TableDesc d;
-        d.path = p;
-        d.fields = {{0, "Codice", engine::FieldType::Long, 0, {}},
-                    {0, "Testo", engine::FieldType::Alpha, 250, {}}};
-        engine::IndexDesc ix;
-        ix.name = "Codice";
-        ix.fields = {1};
-        ix.primary = true;
-        d.indexes = {ix};
-        ASSERT_EQ(session_->createTable(d, true), engine::rc::Ok);
-        std::unique_ptr<engine::Cursor> c;
-        ASSERT_EQ(session_->openTable(p, &c), engine::rc::Ok);
-        engine::Record r = c->makeRecord();
-        ASSERT_EQ(session_->beginTransaction({c.get()}), engine::rc::Ok);
-        for (int i = 0; i < n; ++i) {
-            r.clear();
-            ASSERT_EQ(r.putInt(1, i), engine::rc::Ok);
-            ASSERT_EQ(r.putString(2, std::string(240, char('a' + i % 26))), engine::rc::Ok);
-            ASSERT_EQ(c->append(r), engine::rc::Ok);
-        }
-        ASSERT_EQ(session_->commit(), engine::rc::Ok);
+        clinora::test::createCodeTextTable(*session_, p, n,
+                                           [](int i) { return std::string(240, char('a' + i % 26)); });
     }
     std::vector<fs::path> backups() const
     {
