@@ -3,11 +3,14 @@
 // folder of the running program, beside which the generated data lives.
 #pragma once
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Result.h"
+#include "platform/engine/Session.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -34,6 +37,33 @@ inline std::filesystem::path programFolder()
     if (n <= 0) return std::filesystem::current_path();
     buf[n] = 0;
     return std::filesystem::path(buf).parent_path();
+}
+
+// The data folder: the "--data=FOLDER" argument when given, else `fallback`.
+inline std::filesystem::path dataFolder(int argc, char** argv, std::filesystem::path fallback)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--data=", 0) == 0) fallback = a.substr(7);
+    }
+    return fallback;
+}
+
+// The engine opened and a session of user "bench" started with its database open, its lock and
+// private folders in `folder`/private; gives up through dieWithEngineError otherwise.
+inline std::unique_ptr<engine::Session> startBenchSession(const char* program,
+                                                          const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder / "private", ec);
+    if (engine::Engine::open()) dieWithEngineError(program, "engine");
+    engine::SessionOptions o;
+    o.lockFolder = o.privateFolder = folder / "private";
+    o.user = "bench";
+    engine::Result r = engine::rc::Ok;
+    std::unique_ptr<engine::Session> s = engine::Session::start(o, &r);
+    if (!s || s->openDatabase()) dieWithEngineError(program, "session");
+    return s;
 }
 
 } // namespace clinora::bench

@@ -207,21 +207,10 @@ int main(int argc, char** argv)
 {
     Stato stato;
     S = &stato;
-    stato.data = bench::programFolder().parent_path() / "bench-data" / "agenda";
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a.rfind("--data=", 0) == 0) stato.data = a.substr(7);
-    }
+    stato.data =
+        bench::dataFolder(argc, argv, bench::programFolder().parent_path() / "bench-data" / "agenda");
     benchmark::Initialize(&argc, argv);
-    std::error_code ec;
-    fs::create_directories(stato.data / "private", ec);
-    if (engine::Engine::open()) muori("engine");
-    engine::SessionOptions o;
-    o.lockFolder = o.privateFolder = stato.data / "private";
-    o.user = "bench";
-    engine::Result r = engine::rc::Ok;
-    stato.sessione = engine::Session::start(o, &r);
-    if (!stato.sessione || stato.sessione->openDatabase()) muori("session");
+    stato.sessione = bench::startBenchSession("bench_agenda", stato.data);
     stato.db = stato.sessione.get();
     stato.uno.anni = 1;
     stato.uno.cartella = fs::absolute(stato.data / "1-anno");

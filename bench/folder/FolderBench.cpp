@@ -316,21 +316,10 @@ int main(int argc, char** argv)
     QGuiApplication app(qargc, argv); // the notes are rich-text documents
     Stato stato;
     S = &stato;
-    stato.data = bench::programFolder().parent_path() / "bench-data" / "folder";
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a.rfind("--data=", 0) == 0) stato.data = a.substr(7);
-    }
+    stato.data =
+        bench::dataFolder(argc, argv, bench::programFolder().parent_path() / "bench-data" / "folder");
     benchmark::Initialize(&argc, argv);
-    std::error_code ec;
-    fs::create_directories(stato.data / "private", ec);
-    if (engine::Engine::open()) muori("engine");
-    engine::SessionOptions o;
-    o.lockFolder = o.privateFolder = stato.data / "private";
-    o.user = "bench";
-    engine::Result r = rc::Ok;
-    stato.sessione = engine::Session::start(o, &r);
-    if (!stato.sessione || stato.sessione->openDatabase()) muori("session");
+    stato.sessione = bench::startBenchSession("bench_folder", stato.data);
     stato.db = stato.sessione.get();
     core::IniziaVariabiliGlobali();
     for (std::int64_t n : {1'000, 100'000}) {
