@@ -4,6 +4,7 @@
 
 #include "accounting/FatPagine.h"
 #include "accounting/PrevPrintout.h"
+#include "accounting/StampaDocumento.h"
 #include "core/AcctEntries.h"
 #include "core/AnStruct.h"
 #include "core/ArrayOfItem.h"
@@ -16,16 +17,13 @@
 #include "dbkit/FileIni.h"
 #include "dbkit/LuoghiStampa.h"
 #include "dbkit/Money.h"
-#include "dbkit/Preview.h"
 #include "platform/gdi/PrintJob.h"
-#include "platform/gdi/PrinterSettings.h"
 #include "platform/log/Log.h"
 #include "platform/path/Path.h"
 #include "platform/profile/IniFile.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QPrinter>
-#include <QThread>
 
 #include <cstdlib>
 #include <cstring>
@@ -63,34 +61,12 @@ TFatDialog::TFatDialog(Richiesta richiesta)
     modello_->Finestra = r_.finestra;
     Salva = [](core::DatabaseContab& db, core::TContabRec& rec, const std::string* testo,
                const core::TContabRecAn* an) { return db.Salva(&rec, rec.Auto == 0, testo, an); };
-    Attendi = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms < 0 ? 0 : ms)); };
-    DialogoStampa = [this](int copie) -> std::optional<int> {
-        ui::PrintRequest richiesta;
-        if (r_.stampante) richiesta.settings = gdi::readPrintSettings(*r_.stampante);
-        richiesta.settings.copies = copie < 1 ? 1 : copie;
-        richiesta.allowPageRange = false;
-        richiesta.allowSelection = false;
-        richiesta.owner = owner();
-        std::optional<ui::PrintSettings> scelte = ui::current().printDialog(richiesta);
-        if (!scelte) return std::nullopt;
-        const int n = scelte->copies < 1 ? 1 : scelte->copies;
-        scelte->copies = 1; // each copy is a job of its own
-        if (r_.stampante) gdi::applyPrintSettings(*scelte, *r_.stampante);
-        return n;
-    };
-    StampaCopia = [this](gdi::Printout& p) {
-        if (!r_.stampante) return gdi::PrintResult{false, 0, "Nessuna stampante"};
-        return gdi::PrintJob::print(p, *r_.stampante);
-    };
+    Attendi = [](int ms) { stampa::Attendi(ms); };
+    DialogoStampa = [this](int copie) { return stampa::ChiediCopie(r_.stampante, copie, owner()); };
+    StampaCopia = [this](gdi::Printout& p) { return stampa::StampaCopia(p, r_.stampante); };
     Anteprima = [this](gdi::Printout& p, gdi::Size& m1, gdi::Size& m2) {
-        dbkit::RichiestaAnteprima a;
-        a.printout = &p;
-        a.stampante = r_.stampante;
-        a.margine1 = &m1;
-        a.margine2 = &m2;
-        a.titolo = "Anteprima di stampa";
-        a.owner = owner();
-        (void)dbkit::MostraAnteprima(a); // a preview that cannot be shown leaves the invoice as it is
+        // A preview that cannot be shown leaves the invoice as it is.
+        (void)stampa::Anteprima(p, r_.stampante, m1, m2, owner());
     };
 }
 
@@ -282,17 +258,7 @@ bool TFatDialog::CmStampa()
     if (f.Nuovo && !CanClose()) return false;
     gdi::Size m1, m2;
     std::unique_ptr<gdi::Printout> p = printout(m1, m2);
-    const int ritardo =
-        fileDiTipo(dbkit::e_sec_type::Locale).readInt("Printer", "Delay", kRitardoPredefinito);
-    for (int i = 0; i < *copie; ++i) {
-        if (i > 0) Attendi(ritardo);
-        const gdi::PrintResult esito = StampaCopia(*p);
-        if (!esito.ok) {
-            ui::messageBox(esito.error.empty() ? "Stampa non riuscita" : esito.error.c_str(), kCaption,
-                           ui::Icon::Error, ui::Buttons::Ok, owner());
-            break;
-        }
-    }
+    (void)stampa::StampaCopie(*p, *copie, StampaCopia, Attendi, kCaption, owner()); // a failed copy is told
     return f.Nuovo; // the stored new invoice closes the dialog even when a copy failed (told)
 }
 

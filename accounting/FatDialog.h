@@ -33,7 +33,6 @@ public:
     static constexpr const char* kCaption = "Fatturazione";
     static constexpr const char* kCaptionModifica = "Fatturazione - Modifica";
     static constexpr std::size_t kDescrizionePagamento = 19; // characters of the description in a payment
-    static constexpr int kRitardoPredefinito = 500;          // [Printer] "Delay", milliseconds
     // The control ids the view and the tests name.
     static constexpr int kOk = 1, kStampa = 107, kAnteprima = 110;
 

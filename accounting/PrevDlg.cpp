@@ -2,12 +2,16 @@
 #include "accounting/PrevDlg.h"
 
 #include "accounting/Intestazioni.h"
+#include "accounting/PrevPrintout.h"
 #include "accounting/RigaDocumento.h"
+#include "accounting/StampaDocumento.h"
 #include "core/Globali.h"
 #include "core/Item.h"
 #include "core/TestiPaziente.h"
 #include "dbkit/ChkRslt.h"
+#include "dbkit/Data.h"
 #include "dbkit/FileIni.h"
+#include "dbkit/LuoghiStampa.h"
 #include "dbkit/Money.h"
 #include "platform/engine/Session.h"
 #include "platform/path/Path.h"
@@ -99,7 +103,14 @@ TPrevDlg::TPrevDlg(ui::Owner owner, core::ArrayOfItem* cartella, core::DatabaseC
             if (!def.empty() && text::equalsNoCase(Pg4.Modelli[i], def)) Pg4.Modello = static_cast<int>(i);
     }
     RiempiIntestazioni(Intestazioni);
+    CaricaIntestazione();
     CalcolaPrezzi();
+    DialogoStampa = [this] { return stampa::ChiediCopie(Stampante, 1, owner_); };
+    StampaCopia = [this](gdi::Printout& p) { return stampa::StampaCopia(p, Stampante); };
+    Attendi = [](int ms) { stampa::Attendi(ms); };
+    Anteprima = [this](gdi::Printout& p, gdi::Size& m1, gdi::Size& m2) {
+        (void)stampa::Anteprima(p, Stampante, m1, m2, owner_); // one not shown leaves the quote as it is
+    };
 }
 
 void TPrevDlg::SetupWindow()
@@ -593,6 +604,49 @@ bool TPrevDlg::CanClose()
     PrezziCopia.SetMessageBar();
     if (PrezziCopia.Cambiato && prezziCartella_) *prezziCartella_ = PrezziCopia;
     return true;
+}
+
+// ---- Letterhead, preview and print ----
+
+void TPrevDlg::CaricaIntestazione()
+{
+    if (!core::_intestazione) return;
+    const int i = Intestazioni.GetSelIndex();
+    const std::string nome = i < 0 ? std::string()
+                                   : taglia(Intestazioni.Strings[static_cast<std::size_t>(i)],
+                                            dbkit::TIntestazione::kLunghezzaNome);
+    (void)core::_intestazione->Leggi(nome); // a name that cannot be a letterhead is told there
+}
+
+bool TPrevDlg::DataTestoValida()
+{
+    return dbkit::ControllaData(Pg1.Data, owner_);
+}
+
+std::unique_ptr<gdi::Printout> TPrevDlg::printout(gdi::Size& m1, gdi::Size& m2)
+{
+    LeggiTesto();
+    dbkit::GetPrintMargin(m1, m2);
+    return std::make_unique<TPrevPrintout>("Preventivo", RigheCorpo, RigheTitolo, m1, m2, owner_,
+                                           TPrevPrintout::kPreventivo, Pg3.Suffisso, false, nullptr);
+}
+
+void TPrevDlg::CmAnteprima()
+{
+    if (!conStampante_ || !DataTestoValida()) return;
+    gdi::Size m1, m2;
+    std::unique_ptr<gdi::Printout> p = printout(m1, m2);
+    Anteprima(*p, m1, m2);
+}
+
+bool TPrevDlg::CmStampa()
+{
+    if (!conStampante_ || !DataTestoValida()) return false;
+    const std::optional<int> copie = DialogoStampa();
+    if (!copie) return false;
+    gdi::Size m1, m2;
+    std::unique_ptr<gdi::Printout> p = printout(m1, m2);
+    return stampa::StampaCopie(*p, *copie, StampaCopia, Attendi, preventivo::kCaption, owner_) && CanClose();
 }
 
 } // namespace clinora::accounting

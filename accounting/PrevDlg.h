@@ -9,6 +9,11 @@
 // Amounts travel as text in the quote's currency (ltoaE / atolE); the composed lines follow
 // RigaDocumento.h, their amounts with Punteggia. Settings: [Preventivo] of the accounts settings file
 // (kind 1), but "Password", which lives in the passwords file (kind 5) where the folder window reads it.
+//
+// Page 5's choice loads its letterhead into the process's shared one, which the printout prints. Preview
+// and print go as the invoice's do (StampaDocumento.h): the print dialog, one job per copy with the
+// [Printer] "Delay" pause between them, a print that succeeded closing as OK; those steps are members
+// that tests replace.
 #pragma once
 
 #include "accounting/ElenchiPrestazioni.h"
@@ -16,12 +21,18 @@
 #include "core/DatabaseContab.h"
 #include "core/ListBoxData.h"
 #include "core/PrezziStruct.h"
+#include "platform/gdi/PrintJob.h"
+#include "platform/gdi/Printout.h"
 #include "platform/ui/Ui.h"
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+class QPrinter;
 
 namespace clinora::accounting {
 
@@ -158,6 +169,24 @@ public:
     // OK (or a successful print): false keeps the dialog open.
     bool CanClose();
 
+    // ---- Letterhead, preview and print (the view puts the text box into Testo first) ----
+    // The letterhead selected on page 5 (its first 19 characters) into the shared letterhead.
+    void CaricaIntestazione();
+    // The date of the text (410) is empty or a date; otherwise "Data non valida" and false.
+    bool DataTestoValida();
+    // The preview of the text box's lines under the composed heading; nothing without a printer.
+    void CmAnteprima();
+    // The print dialog, then one job per copy. True when the last job succeeded and CanClose agreed:
+    // the dialog then closes with OK. A failed job is told and printing stops.
+    bool CmStampa();
+
+    // Replaceable steps of printing: the print dialog (the copies, nothing when cancelled), one job,
+    // the wait between jobs and the preview.
+    std::function<std::optional<int>()> DialogoStampa;
+    std::function<gdi::PrintResult(gdi::Printout&)> StampaCopia;
+    std::function<void(int millisecondi)> Attendi;
+    std::function<void(gdi::Printout&, gdi::Size&, gdi::Size&)> Anteprima;
+
     // ---- What the view shows ----
     bool OkAbilitato() const { return disattiva_ == 0; }
     bool StampaAbilitata() const { return conStampante_; }
@@ -177,11 +206,12 @@ public:
     Prestazioni Prestazioni_;
     double PrezzoApplicato = 0;
     bool ModificheEsclusioni = false;
-    void* Stampante = nullptr; // the program's QPrinter for the view (not owned)
+    QPrinter* Stampante = nullptr; // the program's printer (not owned)
     std::vector<std::string> RigheCorpo;
     std::vector<std::string> RigheTitolo;
 
 private:
+    std::unique_ptr<gdi::Printout> printout(gdi::Size& m1, gdi::Size& m2);
     void totali();
     // The discount texts of page 1 into PrezziCopia, the changed flag set when they differ.
     void prendiSconti();

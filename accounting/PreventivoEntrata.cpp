@@ -24,7 +24,7 @@ Preventivo(const ClAcctRichiestaPreventivo* richiesta)
                                      std::move(codici), std::move(descrizioni),
                                      richiesta->stampante != nullptr, richiesta->disattiva,
                                      richiesta->valuta ? richiesta->valuta : "");
-        dialogo.Stampante = richiesta->stampante;
+        dialogo.Stampante = static_cast<QPrinter*>(richiesta->stampante);
         if (richiesta->esclusioniCambiate)
             dialogo.setAvviso([r = *richiesta] { r.esclusioniCambiate(r.contesto); });
         return ui::dialogs().run(dialogo) ? 1 : 0;

@@ -2,11 +2,11 @@
 // statement, the instalment plan posted on a fixture ledger (replacing an earlier one, or failing midway
 // with the ledger as it was), what OK writes back and what Cancel leaves, and the entry.
 #include "accounting/PrevDlg.h"
+#include "accounting/tests/PrevDlgFixture.h"
 
 #include "core/AcctEntries.h"
 #include "core/Globali.h"
 #include "core/Item.h"
-#include "core/tests/ArchivioFixture.h"
 #include "dbkit/FileIni.h"
 #include "dbkit/Money.h"
 #include "platform/profile/IniFile.h"
@@ -32,84 +32,8 @@ namespace {
 using core::Item;
 using core::TContabRec;
 
-const dbkit::TData kOggi = dbkit::TData::fromDayMonthYear(30, 6, 2024);
-
-class PrevDlgTest : public core::test::ArchivioFixture
+class PrevDlgTest : public PrevDlgFixture
 {
-protected:
-    void SetUp() override
-    {
-        ArchivioFixture::SetUp();
-        creaEApri("ROSSI");
-        db.SetDB(&a(0).CursoreContab, &a(0).BufferContab, 1, 0, db_);
-        writeSettings("[Rete]\nAttiva=0\n[Preventivo]\nImpostazioni Testo=0 1 0 30\nTipo Stampa=1\n");
-        startSettings();
-        prezzi.Valuta = "E";
-    }
-    // A treatment of `prezzo` on tooth `dente` (its own tooth node).
-    Item* terapia(const std::string& dente, double prezzo, short stato = 0, short convenzione = 0,
-                  short fatto = 0, const std::string& valuta = "E")
-    {
-        auto nodo = std::make_unique<Item>();
-        nodo->Rec.Dente = dente;
-        core::TClinicaRec r;
-        r.Dente = dente;
-        r.Terapia = "T" + std::to_string(++n_);
-        r.Descrizione = "Cura " + std::to_string(n_);
-        r.Prezzo = prezzo;
-        r.Stato = stato;
-        r.Convenzione = convenzione;
-        r.Fatto = fatto;
-        r.Valuta = valuta;
-        Item* t = nodo->AggiungiDato(r);
-        EXPECT_TRUE(cartella.NuovoItem(nullptr, std::move(nodo), false));
-        return t;
-    }
-    std::unique_ptr<TPrevDlg> dialogo()
-    {
-        auto d =
-            std::make_unique<TPrevDlg>(ui::Owner{}, &cartella, &db, std::vector<std::string>{},
-                                       std::vector<std::string>{}, false, 0, prezzi.Valuta, &prezzi, kOggi);
-        d->SetupWindow();
-        return d;
-    }
-    std::vector<TContabRec> scadenze()
-    {
-        std::vector<TContabRec> out;
-        EXPECT_TRUE(db.Cerca());
-        TContabRec m;
-        while (db.IsCliente(&m))
-            if (m.Tipo == 2) out.push_back(m);
-        return out;
-    }
-    void scadenza(const std::string& descrizione)
-    {
-        TContabRec m;
-        m.Tipo = 2;
-        m.Data = "01/01/2024";
-        m.Importo = "10,00";
-        m.Valuta = "E";
-        m.Descrizione = descrizione;
-        ASSERT_TRUE(db.Salva(&m, true));
-    }
-    // The body from its first rule on.
-    static std::vector<std::string> coda(const TPrevDlg& d)
-    {
-        std::size_t i = 0;
-        while (i < d.RigheCorpo.size() && d.RigheCorpo[i] != "^L")
-            ++i;
-        return {d.RigheCorpo.begin() + static_cast<long>(i), d.RigheCorpo.end()};
-    }
-    std::string preventivoIni(const char* chiave, dbkit::e_sec_type tipo = dbkit::e_sec_type::Fatture)
-    {
-        return profile::IniFile(dbkit::cFileIni()->GetFileIni(tipo)).readString("Preventivo", chiave, "-");
-    }
-
-    core::DatabaseContab db;
-    core::ArrayOfItem cartella;
-    core::TPrezziStruct prezzi{0, 0};
-    clinora::test::RecordingUi ui;
-    int n_ = 0;
 };
 
 TEST_F(PrevDlgTest, QuadrantsOfTeeth)
@@ -467,13 +391,8 @@ TEST_F(PrevDlgTest, ThePasswordFlagLivesInThePasswordsFile)
 TEST_F(PrevDlgTest, TheEntryCancelChangesNothingAndOkTellsTheFolderOnce)
 {
     Item* t = terapia("31", 100);
-    core::_PrezziStruct = std::make_unique<core::TPrezziStruct>(0, 0);
-    core::_PrezziStruct->Valuta = "E";
     int avvisi = 0;
-    ClAcctRichiestaPreventivo r{};
-    r.cartella = &cartella;
-    r.conto = &db;
-    r.valuta = "E";
+    ClAcctRichiestaPreventivo r = richiesta();
     r.contesto = &avvisi;
     r.esclusioniCambiate = [](void* c) { ++*static_cast<int*>(c); };
     {
@@ -484,11 +403,14 @@ TEST_F(PrevDlgTest, TheEntryCancelChangesNothingAndOkTellsTheFolderOnce)
             d.EvSconto();
             d.Pg2.NumRate = "2";
             d.CalcolaRata();
+            d.Pg2.Descrizione = "Pagamento concordato";
+            d.AggiornaTesto();
             return false;
         });
         EXPECT_EQ(Preventivo(&r), 0);
     }
     EXPECT_EQ(t->Rec.Stato, 0);
+    EXPECT_EQ(preventivoIni("Descr rateizzazione"), "-");
     EXPECT_EQ(core::_PrezziStruct->Sconto, 0);
     EXPECT_EQ(core::_PrezziStruct->Preventivo, 0);
     EXPECT_TRUE(scadenze().empty());
@@ -510,12 +432,7 @@ TEST_F(PrevDlgTest, TheWindowShowsThePagesAndForwardsAQuadrantClick)
 {
     Item* t = terapia("31", 100);
     terapia("11", 200);
-    core::_PrezziStruct = std::make_unique<core::TPrezziStruct>(0, 0);
-    core::_PrezziStruct->Valuta = "E";
-    ClAcctRichiestaPreventivo r{};
-    r.cartella = &cartella;
-    r.conto = &db;
-    r.valuta = "E";
+    ClAcctRichiestaPreventivo r = richiesta();
     r.disattiva = 1;
     bool visto = false;
     QTimer::singleShot(0, [&] {

@@ -7,11 +7,7 @@
 #include "accounting/views/ViewSupport.h"
 #include "dbkit/FileIni.h"
 #include "dbkit/FontIni.h"
-#include "dbkit/LuoghiStampa.h"
-#include "dbkit/views/PreviewWindow.h"
-#include "platform/gdi/PrintJob.h"
 #include "platform/path/Path.h"
-#include "platform/profile/IniFile.h"
 #include "platform/ui/qt/DialogSupport.h"
 #include "platform/ui/qt/FormView.h"
 
@@ -24,13 +20,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace clinora::accounting {
@@ -73,6 +66,26 @@ PrevDlgView::PrevDlgView(TPrevDlg& logica, QWidget* parent)
         });
         return e;
     };
+    // The picture "##/##/####": digits in their places, the slashes standing; the slashes alone are
+    // an empty date.
+    auto data = [this](QWidget* pagina, int id, std::string& campo, std::function<void()> dopo) {
+        auto* e = conId(new QLineEdit(pagina), id);
+        e->setInputMask("99/99/9999");
+        auto testo = [e] {
+            const std::string t = ss(e->text());
+            return t == "//" ? std::string() : t;
+        };
+        e->setText(qs(campo));
+        connect(e, &QLineEdit::textEdited, this, [this, &campo, testo, dopo](const QString&) {
+            campo = testo();
+            if (dopo) dopo();
+            mostra();
+        });
+        aggiorna_.push_back([e, &campo, testo] {
+            if (testo() != campo) e->setText(qs(campo));
+        });
+        return e;
+    };
     auto casella = [this](QWidget* pagina, int id, const char* testo, bool& campo,
                           std::function<void()> dopo) {
         auto* c = conId(new QCheckBox(QString::fromUtf8(testo), pagina), id);
@@ -102,7 +115,7 @@ PrevDlgView::PrevDlgView(TPrevDlg& logica, QWidget* parent)
     (logica_.Pg1.RispettoCure ? cure : rate)->setChecked(true);
     connect(cure, &QRadioButton::toggled, this, [this](bool si) { logica_.Pg1.RispettoCure = si; });
     f1->addRow(cure, rate);
-    f1->addRow("Data", edit(p1, 410, logica_.Pg1.Data, 12, {}, ricomponi));
+    f1->addRow("Data", data(p1, 410, logica_.Pg1.Data, ricomponi));
     auto* avanz = conId(new QRadioButton("Avan&zam. cure", p1), 411);
     auto* prev = conId(new QRadioButton("&Preventivo", p1), 412);
     auto* tipoTesto = new QButtonGroup(p1);
@@ -149,8 +162,8 @@ PrevDlgView::PrevDlgView(TPrevDlg& logica, QWidget* parent)
     auto rata = [this] { logica_.CalcolaRata(); };
     auto* acconto = edit(p2, 111, logica_.Pg2.Acconto, 15, "[0-9,]*", rata);
     auto* nRate = edit(p2, 113, logica_.Pg2.NumRate, 3, "[0-9,]*", rata);
-    auto* dataAc = edit(p2, 105, logica_.Pg2.DataAcconto, 12, {}, {});
-    auto* dataRata = edit(p2, 142, logica_.Pg2.DataRata, 12, {}, {});
+    auto* dataAc = data(p2, 105, logica_.Pg2.DataAcconto, {});
+    auto* dataRata = data(p2, 142, logica_.Pg2.DataRata, {});
     f2->addRow("Acconto", acconto);
     f2->addRow("N. Rate", nRate);
     f2->addRow("Data Ac.", dataAc);
@@ -212,15 +225,20 @@ PrevDlgView::PrevDlgView(TPrevDlg& logica, QWidget* parent)
     f4->addRow("(max 120 caratteri)", edit(p4, 401, logica_.Pg4.Note, 121, {}, {}));
     f4->addRow(casella(p4, 400, "&Attivate", logica_.Pg4.NoteAttive, {}));
     f4->addRow(casella(p4, 405, "Attiva Password per entrare in Preventivo", logica_.Pg4.Password, {}));
-    f4->addRow(casella(p4, 101, "Inserisci sempre il testo", logica_.Pg4.InserisciSempre, ricomponi));
+    // Composing while the page is shown takes its data, settings included.
+    auto ricomponi4 = [this] {
+        logica_.SalvaPagina4();
+        logica_.AggiornaTesto();
+    };
+    f4->addRow(casella(p4, 101, "Inserisci sempre il testo", logica_.Pg4.InserisciSempre, ricomponi4));
     f4->addRow(casella(p4, 103, "Escludi 'Firma per accettazione' in stampa", logica_.Pg4.SenzaFirma, {}));
     auto* modelli = conId(new QComboBox(p4), 102);
     for (const std::string& m : logica_.Pg4.Modelli)
         modelli->addItem(qs(m));
     modelli->setCurrentIndex(logica_.Pg4.Modello);
-    connect(modelli, &QComboBox::activated, this, [this](int i) {
+    connect(modelli, &QComboBox::activated, this, [this, ricomponi4](int i) {
         logica_.Pg4.Modello = i;
-        logica_.AggiornaTesto();
+        ricomponi4();
         mostra();
     });
     f4->addRow(modelli);
@@ -234,8 +252,10 @@ PrevDlgView::PrevDlgView(TPrevDlg& logica, QWidget* parent)
         intest->addItem(qs(s));
     if (!logica_.Intestazioni.SelIndices.empty())
         intest->setCurrentRow(logica_.Intestazioni.SelIndices.front());
-    connect(intest, &QListWidget::currentRowChanged, this,
-            [this](int r) { logica_.Intestazioni.SelIndices.assign(1, r); });
+    connect(intest, &QListWidget::currentRowChanged, this, [this](int r) {
+        logica_.Intestazioni.SelIndices.assign(1, r);
+        logica_.CaricaIntestazione();
+    });
     f5->addWidget(intest);
     schede_->addTab(p5, "Intestazioni");
     // Page 4's settings are written whenever the page is left.
@@ -262,14 +282,20 @@ PrevDlgView::PrevDlgView(TPrevDlg& logica, QWidget* parent)
     auto* annulla = bottone(2, "&Annulla", [this] { reject(); });
     auto* inserisci = bottone(104, "Inserisci Testo", [this] { inserisciTesto(); });
     auto* esporta = bottone(103, "&EsportaTesto", [this] {
-        logica_.Testo = ss(testo_->toPlainText());
+        prendiTesto();
         logica_.LeggiTesto();
         (void)EsportaTesto({this}, logica_.RigheCorpo); // a failed write is told
     });
-    auto* ant = bottone(110, "An&teprima", [this] { anteprima(); });
-    auto* st = bottone(107, "&Stampa", [this] { stampa(); });
-    ant->setEnabled(logica_.StampaAbilitata() && logica_.Stampante);
-    st->setEnabled(logica_.StampaAbilitata() && logica_.Stampante);
+    auto* ant = bottone(110, "An&teprima", [this] {
+        prendiTesto();
+        logica_.CmAnteprima();
+    });
+    auto* st = bottone(107, "&Stampa", [this] {
+        prendiTesto();
+        if (logica_.CmStampa()) QDialog::accept(); // CanClose has agreed
+    });
+    ant->setEnabled(logica_.StampaAbilitata());
+    st->setEnabled(logica_.StampaAbilitata());
     // The print font, kept under [Font] "Stampa Preventivo" of the workstation's settings.
     const dbkit::CFileIni* ini = dbkit::cFileIni();
     auto font = std::make_shared<dbkit::TFontIni>(
@@ -318,55 +344,15 @@ void PrevDlgView::inserisciTesto()
     testo_->textCursor().insertText(qs(*t));
 }
 
-void PrevDlgView::anteprima()
+void PrevDlgView::prendiTesto()
 {
-    auto* stampante = static_cast<QPrinter*>(logica_.Stampante);
-    if (!stampante) return;
     logica_.Testo = ss(testo_->toPlainText());
-    logica_.LeggiTesto();
-    gdi::Size m1, m2;
-    dbkit::GetPrintMargin(m1, m2);
-    TPrevPrintout p("Preventivo", logica_.RigheCorpo, logica_.RigheTitolo, m1, m2, {this},
-                    TPrevPrintout::kPreventivo, logica_.Pg3.Suffisso, false, nullptr);
-    const dbkit::CFileIni* ini = dbkit::cFileIni();
-    dbkit::PreviewWindow w(this, *stampante, p, m1, m2, "Anteprima di stampa",
-                           ini ? path::toNative(ini->GetFileIni(dbkit::e_sec_type::Utente))
-                               : std::filesystem::path());
-    w.exec();
-}
-
-void PrevDlgView::stampa()
-{
-    auto* stampante = static_cast<QPrinter*>(logica_.Stampante);
-    if (!stampante) return;
-    logica_.Testo = ss(testo_->toPlainText());
-    logica_.LeggiTesto();
-    gdi::Size m1, m2;
-    dbkit::GetPrintMargin(m1, m2);
-    QPrintDialog scelta(stampante, this);
-    scelta.setOption(QAbstractPrintDialog::PrintSelection, false);
-    scelta.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    if (scelta.exec() != QDialog::Accepted) return;
-    const int copie = std::max(1, stampante->copyCount());
-    stampante->setCopyCount(1);
-    TPrevPrintout p("Preventivo", logica_.RigheCorpo, logica_.RigheTitolo, m1, m2, {this},
-                    TPrevPrintout::kPreventivo, logica_.Pg3.Suffisso, false, nullptr);
-    const dbkit::CFileIni* ini = dbkit::cFileIni();
-    const int pausa = ini ? profile::IniFile(path::toNative(ini->GetFileIni(dbkit::e_sec_type::Locale)))
-                                .readInt("Printer", "Delay", 500)
-                          : 500;
-    gdi::PrintResult esito;
-    for (int i = 0; i < copie; ++i) {
-        if (i) QThread::msleep(static_cast<unsigned long>(std::max(0, pausa)));
-        esito = gdi::PrintJob::print(p, *stampante);
-    }
-    if (esito.ok) accept();
+    if (schede_->currentIndex() == 3) logica_.SalvaPagina4();
 }
 
 void PrevDlgView::accept()
 {
-    logica_.Testo = ss(testo_->toPlainText());
-    if (schede_->currentIndex() == 3) logica_.SalvaPagina4();
+    prendiTesto();
     if (logica_.CanClose()) QDialog::accept();
 }
 

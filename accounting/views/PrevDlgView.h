@@ -24,8 +24,9 @@ public:
 private:
     // The logic's texts and states into the controls that follow them.
     void mostra();
-    void anteprima();
-    void stampa();
+    // The text box into the logic, and page 4's data when it is shown (before print, preview, export
+    // and OK).
+    void prendiTesto();
     void inserisciTesto();
 
     TPrevDlg& logica_;
