@@ -14,6 +14,7 @@
 #include "dbkit/LuoghiStampa.h"
 #include "dbkit/Money.h"
 #include "platform/engine/Session.h"
+#include "platform/log/Log.h"
 #include "platform/path/Path.h"
 #include "platform/profile/IniFile.h"
 #include "platform/text/Text.h"
@@ -631,12 +632,30 @@ std::unique_ptr<gdi::Printout> TPrevDlg::printout(gdi::Size& m1, gdi::Size& m2)
                                            TPrevPrintout::kPreventivo, Pg3.Suffisso, false, nullptr);
 }
 
+// A failure while the printout or the preview is built reaches the user as the program's error box,
+// and the dialog stays open with its data: nothing may leave a button's handler.
+void TPrevDlg::FunzioneFallita(std::string_view dove) const
+{
+    log::caught(dove);
+    ui::Box box;
+    box.text = preventivo::kFunzioneFallita;
+    box.caption = "Gestione Errori";
+    box.icon = ui::Icon::Error;
+    box.toFront = true;
+    box.owner = owner_;
+    (void)ui::current().messageBox(box); // the only answer is OK
+}
+
 void TPrevDlg::CmAnteprima()
 {
     if (!conStampante_ || !DataTestoValida()) return;
-    gdi::Size m1, m2;
-    std::unique_ptr<gdi::Printout> p = printout(m1, m2);
-    Anteprima(*p, m1, m2);
+    try {
+        gdi::Size m1, m2;
+        std::unique_ptr<gdi::Printout> p = printout(m1, m2);
+        Anteprima(*p, m1, m2);
+    } catch (...) {
+        FunzioneFallita("TPrevDlg::CmAnteprima");
+    }
 }
 
 bool TPrevDlg::CmStampa()
@@ -644,9 +663,16 @@ bool TPrevDlg::CmStampa()
     if (!conStampante_ || !DataTestoValida()) return false;
     const std::optional<int> copie = DialogoStampa();
     if (!copie) return false;
-    gdi::Size m1, m2;
-    std::unique_ptr<gdi::Printout> p = printout(m1, m2);
-    return stampa::StampaCopie(*p, *copie, StampaCopia, Attendi, preventivo::kCaption, owner_) && CanClose();
+    bool stampato = false;
+    try {
+        gdi::Size m1, m2;
+        std::unique_ptr<gdi::Printout> p = printout(m1, m2);
+        stampato = stampa::StampaCopie(*p, *copie, StampaCopia, Attendi, preventivo::kCaption, owner_);
+    } catch (...) {
+        FunzioneFallita("TPrevDlg::CmStampa");
+        return false;
+    }
+    return stampato && CanClose();
 }
 
 } // namespace clinora::accounting

@@ -39,6 +39,8 @@ namespace clinora::accounting {
 namespace preventivo {
 inline constexpr const char* kSezione = "Preventivo";
 inline constexpr const char* kCaption = "Preventivo";
+// What the program's error box says when the printout or its preview cannot be built.
+inline constexpr const char* kFunzioneFallita = "Funcion failed";
 inline constexpr const char* kTemplate = "Txt def";
 inline constexpr std::size_t kDescrizione = 79; // characters of "Descr rateizzazione"
 inline constexpr std::size_t kNote = 120;
@@ -179,6 +181,8 @@ public:
     // The print dialog, then one job per copy. True when the last job succeeded and CanClose agreed:
     // the dialog then closes with OK. A failed job is told and printing stops.
     bool CmStampa();
+    // A printout or preview that could not be built: "Funcion failed" in the program's error box.
+    void FunzioneFallita(std::string_view dove) const;
 
     // Replaceable steps of printing: the print dialog (the copies, nothing when cancelled), one job,
     // the wait between jobs and the preview.

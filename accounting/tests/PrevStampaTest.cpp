@@ -21,6 +21,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 extern "C" int32_t Preventivo(const ClAcctRichiestaPreventivo*);
 
@@ -151,6 +153,23 @@ TEST_F(PrevStampaTest, ADateOfTheTextThatIsNoDateStopsPreviewAndPrint)
         EXPECT_EQ(ui.boxes[0].caption, "Data non valida");
         EXPECT_EQ(ui.boxes[0].text, c.data);
         EXPECT_EQ(d->Pg1.Data, c.data); // kept as typed
+    }
+}
+
+TEST_F(PrevStampaTest, APrintoutThatCannotBeBuiltIsToldAsAFailedFunctionAndTheDialogStays)
+{
+    terapia("11", 100);
+    auto d = dialogo(true);
+    d->Anteprima = [](gdi::Printout&, gdi::Size&, gdi::Size&) { throw std::bad_alloc(); };
+    d->DialogoStampa = [] { return std::optional<int>(1); };
+    d->StampaCopia = [](gdi::Printout&) -> gdi::PrintResult { throw std::runtime_error("spool"); };
+    ui.boxes.clear();
+    d->CmAnteprima();
+    EXPECT_FALSE(d->CmStampa()); // not closed as OK
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    for (const auto& b : ui.boxes) {
+        EXPECT_EQ(b.text, "Funcion failed");
+        EXPECT_EQ(b.caption, "Gestione Errori");
     }
 }
 
