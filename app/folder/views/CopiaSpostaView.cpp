@@ -56,6 +56,7 @@ CopiaSpostaView::CopiaSpostaView(TCopiaPaz& logica, QWidget* parent)
     destinazioni_->setSelectionMode(QAbstractItemView::SingleSelection);
     cartelle_->setSelectionMode(QAbstractItemView::MultiSelection);
     ui::elideMiddle(archivi_);
+    ui::elideMiddle(destinazioni_);
     auto* gruppo = new QButtonGroup(this);
     gruppo->addButton(copia_);
     gruppo->addButton(sposta_);
