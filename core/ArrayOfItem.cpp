@@ -488,7 +488,7 @@ void ArrayOfItem::bloccoComponi(const Item& dente, short s, std::vector<std::str
     }
 }
 
-void ArrayOfItem::Componi(std::vector<std::string>& righe, bool conNote) const
+SceltaStampaClinica LeggiStampaClinica()
 {
     std::string impostazione = "1 1 1";
     if (const auto file = fileImpostazioni(dbkit::e_sec_type::Utente))
@@ -502,8 +502,14 @@ void ArrayOfItem::Componi(std::vector<std::string>& righe, bool conNote) const
         if (!(in >> v)) break;
         p = v;
     }
-    const int elenco = parti[1], diario = parti[2];
-    if (elenco != 0) {
+    return {parti[0] != 0, parti[1] != 0, parti[2] != 0};
+}
+
+void ArrayOfItem::Componi(std::vector<std::string>& righe, bool conNote) const
+{
+    const SceltaStampaClinica scelta = LeggiStampaClinica();
+    const bool elenco = scelta.elenco, diario = scelta.diario;
+    if (elenco) {
         righe.push_back("PRESTAZIONI DA ESEGUIRE");
         for (const auto& d : denti_)
             bloccoComponi(*d, 0, righe);
@@ -512,7 +518,7 @@ void ArrayOfItem::Componi(std::vector<std::string>& righe, bool conNote) const
         for (const auto& d : denti_)
             bloccoComponi(*d, 1, righe);
     }
-    if (diario != 0 && conNote) {
+    if (diario && conNote) {
         righe.push_back("");
         righe.push_back("DIARIO CLINICO");
         righe.push_back("^L");

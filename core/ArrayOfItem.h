@@ -29,6 +29,16 @@ namespace clinora::core {
 
 class TFileDBCod;
 
+// The three choices of [Impostazioni] "Stampa Clinica" of the user's settings, "1 1 1" by default: the
+// chart, the list of treatments, the clinical diary. A value missing or unreadable keeps its default.
+struct SceltaStampaClinica
+{
+    bool grafico = true;
+    bool elenco = true;
+    bool diario = true;
+};
+SceltaStampaClinica LeggiStampaClinica();
+
 class ArrayOfItem
 {
 public:

@@ -104,6 +104,7 @@ liteApp::~liteApp()
     // The window lets go of the work area's window before either goes.
     if (finestra_) finestra_->ImpostaClient(nullptr);
     finestra_.reset();
+    programma().esterni = nullptr;
     frame_.reset();
     area_.reset();
     accantonata_.reset();
@@ -176,6 +177,7 @@ void liteApp::CreaFinestraPrincipale()
         if (argomenti_.size() <= 1 && finestre().splash) splash_ = finestre().splash(TestoVersione());
         if (finestre().desktop) area_ = finestre().desktop();
         frame_ = std::make_unique<SDIDecFrame>(*this, Ripara());
+        p.esterni = &frame_->Esterni();
         if (finestre().frame) finestra_ = finestre().frame(*frame_, barre_);
         if (finestra_) {
             finestra_->ImpostaTitolo(kTitoloSommario);

@@ -23,6 +23,8 @@ class QPrinter;
 
 namespace clinora::shell {
 
+class ProgrammiEsterni;
+
 struct StatoProgramma
 {
     StatoProgramma();
@@ -55,6 +57,8 @@ struct StatoProgramma
     std::filesystem::path cartellaAvvio;     // the current folder at start, made current again later
     std::filesystem::path cartellaProgramma; // the folder of the program file (its companions live there)
     std::vector<std::string> argomenti;      // the command line, program first
+    // The frame's outside programs while the frame lives (null before and after it, and headless).
+    ProgrammiEsterni* esterni = nullptr;
 };
 
 // The process's objects (made at the first call).

@@ -5,6 +5,7 @@
 
 #include "app/folder/LayWindow.h"
 #include "core/Globali.h"
+#include "core/RicercaDialog.h"
 #include "core/tests/ArchivioFixture.h"
 #include "dbkit/FileIni.h"
 
@@ -83,6 +84,16 @@ protected:
         r.Nome = nome;
         r.Codice = codice;
         return r;
+    }
+    // A search dialog that finds `cognome` and chooses its first hit (as the user does).
+    static bool scegli(core::TRicercaDialog& d, const std::string& cognome)
+    {
+        d.SetupWindow();
+        d.Cognome = cognome;
+        d.Ricerca();
+        if (d.Risultati().empty()) return false;
+        d.SelezionaRisultato(0);
+        return d.CanClose();
     }
     // Opens and locks a patient of the archive, as the search does after OK.
     void apri(TLayWindow& w, const std::string& cognome, const std::string& nome, short codice, short n = 0)

@@ -33,17 +33,6 @@ std::string descrizione(engine::Cursor& clinica, short codice, const std::string
     return "";
 }
 
-// A search dialog that finds `cognome` and chooses its first hit.
-bool scegli(core::TRicercaDialog& d, const std::string& cognome)
-{
-    d.SetupWindow();
-    d.Cognome = cognome;
-    d.Ricerca();
-    if (d.Risultati().empty()) return false;
-    d.SelezionaRisultato(0);
-    return d.CanClose();
-}
-
 } // namespace
 
 TEST(Appuntamento, LeggeLeRigheESeparaCognomeENome)

@@ -1,13 +1,18 @@
 // The patient folder window.
 #include "app/folder/views/LayWindowView.h"
 
+#include "app/folder/CopiaSposta.h"
+#include "app/folder/StampaCartella.h"
 #include "app/folder/views/ClassTreeWin.h"
 #include "app/folder/views/DatiAnWndView.h"
 #include "app/folder/views/RichNote.h"
 
 #include "app/shell/Messaggi.h"
+#include "app/shell/Programma.h"
 #include "app/shell/ProgrammiEsterni.h"
+#include "core/TestiPaziente.h"
 #include "platform/ipc/Window.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -333,6 +338,26 @@ bool LayWindowView::InserisciNote(std::string_view testo)
     e->textCursor().insertText(q(testo));
     e->setFocus();
     return true;
+}
+
+void LayWindowView::CopiaPazienti()
+{
+    const ContestoCartelle& c = logica_->Contesto();
+    std::unique_ptr<CopiaEsternaFrame> esterni;
+    if (shell::ProgrammiEsterni* e = shell::programma().esterni)
+        esterni = std::make_unique<CopiaEsternaFrame>(*e);
+    TCopiaPaz dialogo(owner(), c.fileDB, core::TFileDB::Pazienti, esterni.get());
+    (void)ui::dialogs().run(dialogo); // the dialog tells each outcome itself
+}
+
+void LayWindowView::StampaClinica(const std::vector<std::string>& righe, bool anteprima)
+{
+    const ContestoCartelle& c = logica_->Contesto();
+    if (!c.stampante) return;
+    const std::string paziente =
+        c.an ? core::DatiAnagPaziente(*c.an, logica_->AnagraficaCompleta) : std::string();
+    (void)folder::StampaClinica(*c.stampante, owner(), graficoStampa_, righe, &logica_->Note(), paziente,
+                                anteprima); // failures are told in boxes
 }
 
 bool LayWindowView::eventFilter(QObject* oggetto, QEvent* evento)

@@ -22,6 +22,7 @@ class QTreeWidgetItem;
 
 namespace clinora::folder {
 
+class GraficoStampabile;
 class TClassTreeWin;
 class TDatiAnWnd;
 class TRichNote;
@@ -79,6 +80,11 @@ public:
     FuocoCartella Fuoco() const override;
     int OperatoreScelto() const override;
     bool InserisciNote(std::string_view testo) override;
+    // The copy / move dialog on the program's open archives, with the frame's outside programs.
+    void CopiaPazienti() override;
+    void StampaClinica(const std::vector<std::string>& righe, bool anteprima) override;
+    // The chart as the clinical printout paints it (null, the default: the printout has no chart).
+    void ImpostaGraficoStampa(const GraficoStampabile* grafico) { graficoStampa_ = grafico; }
 
     // The trees: the entry of a row (null for none or the title).
     static core::Item* PrestazioneDi(const QTreeWidgetItem* riga);
@@ -106,6 +112,7 @@ private:
     QWidget* grafico_ = nullptr;
     QTimer* timer_ = nullptr;
     bool noteAbilitate_ = true;
+    const GraficoStampabile* graficoStampa_ = nullptr;
 };
 
 } // namespace clinora::folder
