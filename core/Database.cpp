@@ -13,6 +13,10 @@ using dbkit::ChkRslt;
 namespace rc = engine::rc;
 namespace cl = campoClinica;
 
+namespace {
+constexpr int kPrimaLettura = 32; // rows of the first read of a walk
+} // namespace
+
 std::int16_t EtaAllaData(const dbkit::TData& data, const dbkit::TData& nascita)
 {
     if (!data.isValid() || !nascita.isValid()) return 0;
@@ -46,6 +50,8 @@ bool Database::Cerca(short codice, short cartella)
         campi = 2;
     }
     if (r == rc::Ok) r = (*cursore_)->setRange(&b, campi, true, &b, campi, true);
+    // The walk reads the patient's entries whole: a folder's usual rows come in one read.
+    if (r == rc::Ok) r = (*cursore_)->setFirstBatch(kPrimaLettura);
     return ChkRslt(r, "Range clinic") == rc::Ok;
 }
 

@@ -175,6 +175,7 @@ void DatabaseAn::SetDB(Cursore* cursore, engine::Record* buffer, engine::Session
     db_ = db;
     Riga = {};
     copia_.reset();
+    appenaLetta_.reset();
     FileName.clear();
     if (HardLock && CursoreAn && *CursoreAn) FileName = (*CursoreAn)->fileName();
 }
@@ -184,6 +185,7 @@ void DatabaseAn::SetCodice(short codice)
     Codice = codice;
     Riga = {};
     copia_.reset();
+    appenaLetta_.reset();
 }
 
 engine::Session* DatabaseAn::sessione() const
@@ -219,6 +221,7 @@ bool DatabaseAn::pronto(const char* contesto) const
 
 bool DatabaseAn::rigaInMano(Cursore& c, engine::Record& riga, const char* contesto)
 {
+    appenaLetta_.reset();
     if (!pronto(contesto)) return false;
     if (ChkRslt((*CursoreAn)->clone(&c), contesto) != rc::Ok) return false;
     if (Riga.valid && ChkRslt(c->setToBookmark(Riga), contesto) != rc::Ok) return false;
@@ -238,9 +241,14 @@ bool DatabaseAn::CaricaAnagrafica()
     if (An) *An = {};
     if (AnF) *AnF = {};
     if (!An) return false;
-    Cursore c;
     engine::Record riga;
-    if (!rigaInMano(c, riga, "GetRecord")) return false;
+    if (appenaLetta_ && Riga.valid) {
+        riga = std::move(*appenaLetta_);
+        appenaLetta_.reset();
+    } else {
+        Cursore c;
+        if (!rigaInMano(c, riga, "GetRecord")) return false;
+    }
     LeggiAnagrafica(riga, *An, AnF);
     *Buffer = riga;
     copia_ = std::move(riga);
@@ -289,6 +297,7 @@ bool DatabaseAn::SalvaAnagrafica(bool nuovo)
                 nuovo ? "Append" : "Modify");
         return false;
     }
+    appenaLetta_.reset();
     Cursore c;
     engine::Record riga;
     if (nuovo) {
@@ -368,6 +377,7 @@ bool DatabaseAn::PosizionaAnagrafica(std::string_view cognome, std::string_view 
     Codice = codice;
     Riga = {};
     copia_.reset();
+    appenaLetta_.reset();
     if (!pronto("Set Name")) return false;
     Cursore c;
     if (ChkRslt((*CursoreAn)->clone(&c), "Set Name") != rc::Ok) return false;
@@ -385,12 +395,16 @@ bool DatabaseAn::PosizionaAnagrafica(std::string_view cognome, std::string_view 
     if (c->getBookmark(&b) != rc::Ok) return false;
     Riga = b;
     *Buffer = riga;
-    return ChkRslt((*CursoreAn)->setToBookmark(Riga), "Set Name") == rc::Ok;
+    // The archive's cursor stands on the row found, as the search read it.
+    if (ChkRslt((*CursoreAn)->setToCurrentOf(*c), "Set Name") != rc::Ok) return false;
+    appenaLetta_ = std::move(riga);
+    return true;
 }
 
 bool DatabaseAn::Cancella(const TRicercaStruct& r)
 {
     if (!PosizionaAnagrafica(r)) return false;
+    appenaLetta_.reset();
     Cursore c;
     if ((*CursoreAn)->clone(&c) != rc::Ok || c->setToBookmark(Riga) != rc::Ok) return false;
     if (c->remove() != rc::Ok) return false;
@@ -408,6 +422,7 @@ bool DatabaseAn::SetLock(bool lock, std::string& titolare)
     Locked = false;
     Aggiornato = false;
     titolare.clear();
+    appenaLetta_.reset();
     if (!pronto("GetRecord")) return false;
     std::string fileLock;
     if (HardLock) {

@@ -127,6 +127,9 @@ private:
     CasoBadge caso_;
     // The row as the records were last loaded from it or saved into it; nothing when they were not.
     std::optional<engine::Record> copia_;
+    // The row PosizionaAnagrafica has just read, for the CaricaAnagrafica that follows it: the search
+    // read it a moment ago, so the load takes it without a second read. Every other call drops it.
+    std::optional<engine::Record> appenaLetta_;
 };
 
 } // namespace clinora::core

@@ -15,6 +15,7 @@
 #include <QTextDocument>
 
 #include <limits>
+#include <utility>
 
 namespace clinora::core {
 
@@ -26,12 +27,14 @@ void DatabaseCartelle::SetDB(Cursore* cursore, engine::Record* buffer)
 {
     cursore_ = cursore;
     buffer_ = buffer;
+    allaFine_ = false;
 }
 
 bool DatabaseCartelle::Cerca(short codice)
 {
     codice_ = codice;
     cartella_ = -1;
+    allaFine_ = false;
     if (!legato()) return false;
     engine::Record& b = *buffer_;
     engine::Result r = b.putInt(cc::Codice, codice);
@@ -42,7 +45,12 @@ bool DatabaseCartelle::Cerca(short codice)
 bool DatabaseCartelle::IsCliente(TCartellaRec* rec, bool leggi)
 {
     if (rec) rec->Pulisci();
-    if (!legato() || (*cursore_)->next(buffer_) != rc::Ok) return false;
+    allaFine_ = false;
+    if (!legato()) return false;
+    if (const engine::Result r = (*cursore_)->next(buffer_); r != rc::Ok) {
+        allaFine_ = r == rc::EndOfTable;
+        return false;
+    }
     if (leggi && rec) {
         LeggiRecord(rec);
         cartella_ = rec->NumeroCartella;
@@ -64,8 +72,18 @@ void DatabaseCartelle::LeggiRecord(TCartellaRec* rec) const
     rec->Valuta = GetTextField(b, cc::Valuta);
 }
 
+bool DatabaseCartelle::ultimaDelGiro(short cartella)
+{
+    if (!std::exchange(allaFine_, false) || !legato()) return false;
+    // The walk's own rows: no read of the table when the cursor's window still holds them.
+    engine::Record& b = *buffer_;
+    return (*cursore_)->prior(&b) == rc::Ok && GetShortField(b, cc::Codice) == codice_ &&
+           GetShortField(b, cc::Numero) == cartella;
+}
+
 bool DatabaseCartelle::PosizionaCartella(short cartella)
 {
+    allaFine_ = false;
     if (!legato()) return false;
     engine::Record& b = *buffer_;
     engine::Result r = b.putInt(cc::Codice, codice_);
@@ -101,6 +119,7 @@ bool DatabaseCartelle::Nuova(TCartellaRec* rec)
 {
     if (!rec || !legato()) return false;
     if (cartella_ >= std::numeric_limits<short>::max()) return false;
+    allaFine_ = false;
     engine::Engine::idle();
     engine::Cursor& c = **cursore_;
     engine::Record& b = *buffer_;
@@ -135,7 +154,7 @@ bool DatabaseCartelle::Nuova(TCartellaRec* rec)
 bool DatabaseCartelle::Carica(TPrincipaleRec* principale, QTextDocument* note, TPrezziStruct* prezzi,
                               short cartella)
 {
-    if (!PosizionaCartella(cartella)) return false;
+    if (!ultimaDelGiro(cartella) && !PosizionaCartella(cartella)) return false;
     const engine::Record& b = *buffer_;
     if (principale) principale->Tipo = GetTextField(b, cc::Tipo);
     if (prezzi) {
@@ -159,7 +178,7 @@ bool DatabaseCartelle::Carica(TPrincipaleRec* principale, QTextDocument* note, T
     }
     if (note) {
         std::string bytes;
-        if (!CaricaMemo(bytes, cc::NoteCliniche, cursore_)) {
+        if (!CaricaMemo(bytes, cc::NoteCliniche, cursore_, &b)) {
             rtf::resetDocument(*note);
             return true; // the folder itself was loaded; the failure has been reported
         }

@@ -112,11 +112,15 @@ public:
 private:
     bool legato() const { return cursore_ && *cursore_ && buffer_; }
     bool cancellaRange(int campi);
+    // After a walk of the patient's folders to its end, the last one is the row before the cursor: it
+    // is taken from there, without a new search, when it is `cartella`.
+    bool ultimaDelGiro(short cartella);
 
     short codice_ = 0;
     short cartella_ = -1;
     Cursore* cursore_ = nullptr;
     engine::Record* buffer_ = nullptr;
+    bool allaFine_ = false; // the last IsCliente walked past the patient's last folder
 };
 
 // Copies memo `campo` of the current row of `origine` onto the current row of `destinazione`; an

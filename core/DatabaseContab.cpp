@@ -109,10 +109,10 @@ void DatabaseContab::Leggi(TContabRec* rec, std::string* descrizione, TContabRec
             an->*kCampiAn[i] = GetTextField(b, ct::Cognome + i);
     rec->FattConv = GetTextField(b, ct::FattConv);
     if (descrizione) {
-        CaricaMemo(*descrizione, ct::Descrizione, cursore_);
+        CaricaMemo(*descrizione, ct::Descrizione, cursore_, &b);
         rec->Descrizione = std::string(primiCaratteri(*descrizione, kTestaDescrizione));
     } else {
-        rec->Descrizione = TestaMemo(**cursore_, ct::Descrizione, kTestaDescrizione);
+        rec->Descrizione = TestaMemo(**cursore_, ct::Descrizione, kTestaDescrizione, &b);
     }
 }
 

@@ -70,6 +70,22 @@ bool leggiBlob(engine::Cursor& c, int campo, std::string& out, bool segnala)
     return true;
 }
 
+// The memo `campo` of the row the cursor delivered in `riga`, when the read brought it and nothing was
+// put into it since: the same bytes leggiBlob would read from the table, without a second trip to it.
+bool memoDellaRiga(const engine::Record* riga, int campo, std::string& out)
+{
+    if (!riga || !riga->isLoaded(campo) || riga->field(campo) == nullptr ||
+        riga->field(campo)->type != engine::FieldType::Memo || riga->cells()[size_t(campo - 1)].dirty)
+        return false;
+    if (riga->getBytes(campo, &out) != rc::Ok) {
+        out.clear();
+        return false;
+    }
+    while (!out.empty() && out.back() == '\0')
+        out.pop_back();
+    return true;
+}
+
 // The text of the stored "Centralizza file" switch and of [File]: which settings file lists the
 // standard archives.
 std::string fileStandard()
@@ -753,12 +769,12 @@ void ChiudiCursore(Cursore* cursore)
     if (cursore) cursore->reset();
 }
 
-bool CaricaMemo(std::string& testo, int campo, Cursore* cursore)
+bool CaricaMemo(std::string& testo, int campo, Cursore* cursore, const engine::Record* riga)
 {
     testo.clear();
     if (!cursore || !*cursore) return false;
     std::string bytes;
-    if (!leggiBlob(**cursore, campo, bytes, true)) return false;
+    if (!memoDellaRiga(riga, campo, bytes) && !leggiBlob(**cursore, campo, bytes, true)) return false;
     testo = text::decode(bytes);
     return true;
 }
@@ -785,10 +801,10 @@ bool ValutaEuro()
     return conti.readInt("Valuta", "Euro", 0) != 0;
 }
 
-std::string TestaMemo(engine::Cursor& cursore, int campo, std::size_t caratteri)
+std::string TestaMemo(engine::Cursor& cursore, int campo, std::size_t caratteri, const engine::Record* riga)
 {
     std::string bytes;
-    if (!leggiBlob(cursore, campo, bytes, false)) return {};
+    if (!memoDellaRiga(riga, campo, bytes) && !leggiBlob(cursore, campo, bytes, false)) return {};
     const std::string t = text::decode(bytes);
     return std::string(primiCaratteri(t, caratteri));
 }

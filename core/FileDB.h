@@ -188,8 +188,10 @@ void AggiungiIndiciRicerca(const std::string& percorso, engine::Session* db);
 void ChiudiCursore(Cursore* cursore);
 
 // The whole memo `campo` of the current row of `*cursore` into `testo` (empty for an empty memo);
-// false, with the failure reported, when it cannot be read.
-bool CaricaMemo(std::string& testo, int campo, Cursore* cursore);
+// false, with the failure reported, when it cannot be read. `riga`, when given, is the record the
+// cursor delivered for that row and has not been changed since: a memo it brought with it is taken
+// from it, without reading the table again.
+bool CaricaMemo(std::string& testo, int campo, Cursore* cursore, const engine::Record* riga = nullptr);
 
 // The path of an archive's table of kind `tipo`, made from the registry path.
 std::string PercorsoTabella(const std::string& percorsoAn, dbkit::TblType tipo);
@@ -209,7 +211,9 @@ using dbkit::PutDateField;
 using dbkit::PutFloatField;
 using dbkit::SaveBlob;
 
-// The first `caratteri` characters of the memo of the current row ("" when empty or unreadable).
-std::string TestaMemo(engine::Cursor& cursore, int campo, std::size_t caratteri);
+// The first `caratteri` characters of the memo of the current row ("" when empty or unreadable);
+// `riga` as for CaricaMemo.
+std::string TestaMemo(engine::Cursor& cursore, int campo, std::size_t caratteri,
+                      const engine::Record* riga = nullptr);
 
 } // namespace clinora::core

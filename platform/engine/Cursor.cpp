@@ -387,8 +387,13 @@ void Cursor::Impl::setWindowSingle(Row row)
 
 Result Cursor::Impl::fetchRowid(std::int64_t rowid, Row* out)
 {
-    sqlite3_stmt* s = tf->stmt("byrowid" + map.key,
-                               "SELECT " + selectList() + " FROM " + tf->qualified + " WHERE rowid = ?1");
+    // The text of the statement is written only when it is not cached yet.
+    const std::string cacheKey = "byrowid" + map.key;
+    auto cached = tf->stmts.find(cacheKey);
+    sqlite3_stmt* s =
+        cached != tf->stmts.end()
+            ? cached->second.get()
+            : tf->stmt(cacheKey, "SELECT " + selectList() + " FROM " + tf->qualified + " WHERE rowid = ?1");
     if (!s) return lastError().code;
     sqlite3_bind_int64(s, 1, rowid);
     int err = sqlite3_step(s);
@@ -1314,6 +1319,25 @@ Result Cursor::setToBookmark(const Bookmark& bm)
         return r == rc::RecordNotFound
                    ? fail(rc::RecordNotFound, a.tf->storedPath, "il record del segnalibro non esiste più")
                    : r;
+    a.setWindowSingle(std::move(row));
+    a.lastDir = 0;
+    return rc::Ok;
+}
+
+Result Cursor::setToCurrentOf(Cursor& other)
+{
+    Impl& a = *impl_;
+    if (Result r = a.check("Set to cursor")) return r;
+    Impl& o = *other.impl_;
+    if (Result r = o.check("Set to cursor")) return r;
+    if (o.tf != a.tf) return fail(rc::InvalidParameter, a.tf->storedPath, "cursore di un'altra tabella");
+    const Row* cur = nullptr;
+    if (Result r = o.currentRow(&cur)) return r;
+    Row row;
+    if (o.map.wanted == a.map.wanted)
+        row = *cur;
+    else if (Result r = a.fetchRowid(cur->rowid, &row)) // a row read under another field map
+        return r;
     a.setWindowSingle(std::move(row));
     a.lastDir = 0;
     return rc::Ok;

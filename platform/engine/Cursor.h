@@ -84,6 +84,11 @@ public:
     Result getBookmark(Bookmark* out) const; // NoCurrentRecord between rows
     // Makes the bookmarked row current again; RecordNotFound when it was deleted.
     Result setToBookmark(const Bookmark& bookmark);
+    // Stands on the row where `other` (a cursor of the same table in this session, a clone say) stands,
+    // the row as `other` read it: what setToBookmark with `other`'s bookmark does, without reading the
+    // row again. NoCurrentRecord when `other` stands between rows; InvalidParameter for a cursor of
+    // another table or session.
+    Result setToCurrentOf(Cursor& other);
 
     // Reads up to `count` rows following the current position into `out` (replaced), moving the
     // cursor onto the last one read. EndOfTable when fewer than `count` were read (maybe none).

@@ -41,6 +41,12 @@ public:
     int fieldNumber(std::string_view name) const;
 
     bool isBlank(int number) const;
+    // False for a Memo or Graphic value left in the table by the read that filled the record (too big to
+    // travel with the row: read it through a Blob) and for a field out of range; true otherwise.
+    bool isLoaded(int number) const
+    {
+        return number >= 1 && size_t(number) <= cells_.size() && cells_[size_t(number - 1)].blobLoaded;
+    }
 
     // Typed reads. `blank` (when given) receives the blank flag; a blank field reads as 0, false or
     // empty text. Errors: NoSuchField, RequiredField for a type that does not convert (text from a
