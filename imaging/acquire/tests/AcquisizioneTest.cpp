@@ -1,10 +1,14 @@
 // Waiting for the scanner program without stopping the windows: a proxy that is slow to start or never
 // opens its window leaves timers and painting running, the photo window takes no input meanwhile, a
-// close asked during the wait is carried out after it, and the wait keeps its limit. The source chooser
-// goes to the proxy. The capture dialog's status bar and the driver-only entries it shows disabled.
+// close asked during the wait is carried out after it, and the wait keeps its limit. Only the window's
+// own proxy is heard and closed; the source chooser goes to it. The capture dialog's status bar and the
+// driver-only entries it shows disabled.
 #include "imaging/acquire/OKBottomDlg1.h"
 #include "imaging/acquire/tests/FotoFixture.h"
 #include "imaging/acquire/views/OKBottomDlg1View.h"
+#include "platform/ipc/Endpoint.h"
+#include "platform/ipc/Window.h"
+#include "platform/process/Process.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -93,6 +97,42 @@ TEST_F(ProxyWindow, ACloseAskedDuringTheWaitIsCarriedOutAfterIt)
     EXPECT_EQ(w->result(), QDialog::Rejected);
     EXPECT_FALSE(w->Proxy());
     EXPECT_TRUE(QTest::qWaitFor([&] { return logged().find("chiuso") != std::string::npos; }, 5000));
+}
+
+TEST_F(ProxyWindow, OnlyItsOwnProxyIsHeardAndClosed)
+{
+    // Another program's proxy runs already; the window starts its own beside it.
+    const std::filesystem::path theirLog = folder / "altro.log";
+    process::Command command;
+    command.arguments = {FAKE_TWAIN_PROXY, "silent", theirLog.string()};
+    process::Process theirs = process::Process::start(command);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const ipc::Window& x : ipc::findWindows(kClasseProxy))
+                if (x.pid == theirs.pid()) return true;
+            return false;
+        },
+        5000));
+    open("silent");
+    w->SpeedButtonTwain()->click();
+    ASSERT_TRUE(w->Proxy()->InAttesa());
+    // A picture from anyone but the window's proxy is turned away while one is awaited.
+    ipc::Endpoint stranger("Estraneo");
+    ipc::CallOptions from;
+    from.from = &stranger;
+    const std::optional<std::int64_t> answer =
+        ipc::sendCopyData("Clinora_Foto", 0, packedDib(filled(4, 4, qRgb(1, 1, 1))), from);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, 0);
+    EXPECT_TRUE(w->Proxy()->InAttesa());
+    EXPECT_FALSE(w->DBImageEx1()->DataLink().isModified());
+    // Closing the window closes its own proxy only.
+    w.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logged().find("chiuso") != std::string::npos; }, 5000));
+    EXPECT_TRUE(theirs.running());
+    EXPECT_EQ(test::readFile(theirLog).find("chiuso"), std::string::npos);
+    (void)theirs.terminate(); // the test's own stand-in
+    EXPECT_TRUE(theirs.wait(std::chrono::milliseconds(5000)));
 }
 
 TEST_F(ProxyWindow, TheSourceChooserIsTheProxys)

@@ -150,7 +150,11 @@ bool TForm1::attendiProxy(const std::function<bool()>& passo)
     // The window keeps painting while the local loop runs, but nothing may be clicked twice.
     attesa_ = true;
     setEnabled(false);
-    const bool ok = passo();
+    bool ok = false;
+    {
+        const ui::WaitCursor clessidra;
+        ok = passo();
+    }
     setEnabled(true);
     attesa_ = false;
     return ok;
