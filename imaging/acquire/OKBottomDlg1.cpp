@@ -3,6 +3,8 @@
 
 #include "platform/registry/Registry.h"
 
+#include <utility>
+
 namespace clinora::imaging {
 
 TOKBottomDlg1::TOKBottomDlg1(Telecamera& camera) : camera_(camera)
@@ -10,6 +12,18 @@ TOKBottomDlg1::TOKBottomDlg1(Telecamera& camera) : camera_(camera)
     const PosizioneVideo p = LeggiPosizione();
     if (p.adatta) adatta_ = *p.adatta;
     if (p.proporzionale) proporzionale_ = *p.proporzionale;
+    camera_.onStato = [this](const std::string& text) { stato(text); };
+}
+
+TOKBottomDlg1::~TOKBottomDlg1()
+{
+    camera_.onStato = nullptr;
+}
+
+void TOKBottomDlg1::stato(std::string text)
+{
+    stato_ = std::move(text);
+    if (onStato) onStato(stato_);
 }
 
 PosizioneVideo TOKBottomDlg1::LeggiPosizione()
@@ -37,6 +51,7 @@ bool TOKBottomDlg1::FormShow()
     if (!reg.openKey(kChiaveVcap)) return true;
     indice_ = reg.readInt(kChiaveVcap, "index").value_or(-1);
     avviaLive();
+    if (indice_ < 0) stato("Nessuna telecamera scelta");
     return false;
 }
 
@@ -46,12 +61,20 @@ void TOKBottomDlg1::Driver1Click(std::optional<int> scelto)
     preview_ = false;
     if (scelto) indice_ = *scelto;
     avviaLive();
+    if (indice_ < 0) stato("Nessuna telecamera scelta");
 }
 
 void TOKBottomDlg1::avviaLive()
 {
     if (indice_ < 0) return;
     preview_ = camera_.apri(indice_);
+    if (!preview_) {
+        stato("La telecamera non si può aprire");
+        return;
+    }
+    const std::vector<std::string> names = camera_.dispositivi();
+    const auto at = static_cast<std::size_t>(indice_);
+    stato(at < names.size() ? "Anteprima: " + names[at] : std::string("Anteprima"));
 }
 
 void TOKBottomDlg1::SetPreview(bool on)
@@ -60,6 +83,7 @@ void TOKBottomDlg1::SetPreview(bool on)
     if (!on) {
         camera_.chiudi();
         preview_ = false;
+        stato("Anteprima sospesa");
         return;
     }
     avviaLive();
@@ -69,10 +93,15 @@ void TOKBottomDlg1::BtStartStopClick()
 {
     if (!preview_) return;
     const QImage frame = camera_.fotogramma();
-    SetPreview(false);
-    if (frame.isNull()) return;
+    camera_.chiudi();
+    preview_ = false;
+    if (frame.isNull()) {
+        stato("Nessun fotogramma da catturare");
+        return;
+    }
     catturato_ = frame;
     salva_ = true;
+    stato("Fotogramma catturato");
 }
 
 QImage TOKBottomDlg1::FormClose(bool ok, int top, int left, int width, int height, bool maximised)

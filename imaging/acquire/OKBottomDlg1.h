@@ -1,14 +1,16 @@
 // TOKBottomDlg1: the logic of "Acquisizione video". The live picture of the chosen camera, "&Cattura"
 // freezing one frame, and the frame handed back directly on "&Salva e chiudi" ("&Annulla" hands back
 // nothing; the clipboard is never used). The camera index is kept under "vcap" "index", the placement
-// and the two scaling choices under its sub-key "Form", in the user hive. Dialogs that only a capture
-// driver had (source, format, display, compression) and the hardware overlay have no counterpart.
+// and the two scaling choices under its sub-key "Form", in the user hive. The status bar tells what the
+// camera and the dialog last did. Dialogs that only a capture driver had (source, format, display,
+// compression) and the hardware overlay have no counterpart: the view shows them disabled, saying why.
 #pragma once
 
 #include "imaging/acquire/Telecamera.h"
 
 #include <QImage>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +31,9 @@ class TOKBottomDlg1
 public:
     // `camera` is not owned and outlives the dialog.
     explicit TOKBottomDlg1(Telecamera& camera);
+    ~TOKBottomDlg1();
+    TOKBottomDlg1(const TOKBottomDlg1&) = delete;
+    TOKBottomDlg1& operator=(const TOKBottomDlg1&) = delete;
 
     Telecamera& Camera() { return camera_; }
     // The stored placement, read in order under one guard (the first missing value ends it).
@@ -62,8 +67,14 @@ public:
     // What the last FormClose handed back.
     const QImage& Risultato() const { return risultato_; }
 
+    // The status bar's text: what the camera or the dialog last told.
+    const std::string& Stato() const { return stato_; }
+    // Called with each new status text.
+    std::function<void(const std::string&)> onStato;
+
 private:
     void avviaLive();
+    void stato(std::string text);
 
     Telecamera& camera_;
     int indice_ = -1;
@@ -73,6 +84,7 @@ private:
     bool salva_ = false;
     QImage catturato_;
     QImage risultato_;
+    std::string stato_;
 };
 
 } // namespace clinora::imaging

@@ -46,6 +46,11 @@ bool QtTelecamera::apri(int index)
     const QList<QCameraDevice> devices = QMediaDevices::videoInputs();
     if (index < 0 || index >= devices.size()) return false;
     impl_->camera = std::make_unique<QCamera>(devices[index]);
+    // A camera that fails later (unplugged, taken by another program) says so in the status bar.
+    QObject::connect(impl_->camera.get(), &QCamera::errorOccurred,
+                     [this](QCamera::Error, const QString& why) {
+                         if (onStato) onStato("Errore della telecamera: " + why.toStdString());
+                     });
     impl_->session.setCamera(impl_->camera.get());
     impl_->camera->start();
     return impl_->camera->error() == QCamera::NoError;

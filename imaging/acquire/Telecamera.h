@@ -27,6 +27,8 @@ public:
     virtual QImage fotogramma() const = 0;
     // Called on each new frame (on the UI thread).
     std::function<void(const QImage&)> onFotogramma;
+    // Called with an Italian text when the camera has something to tell (started, stopped, failed).
+    std::function<void(const std::string&)> onStato;
 };
 
 class QtTelecamera final : public Telecamera

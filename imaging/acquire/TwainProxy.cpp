@@ -7,6 +7,7 @@
 #include "platform/profile/IniFile.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
 #include <cstdlib>
 
@@ -68,6 +69,33 @@ void TwainProxy::Chiudi()
     timer_.stop();
 }
 
+process::Readiness TwainProxy::attendi(process::Process& p, const std::function<bool()>& pronto)
+{
+    if (!QCoreApplication::instance()) return p.waitUntilReady(pronto, startLimit);
+    // A local loop with its own limit instead of sleeping: the windows stay painted meanwhile.
+    process::Readiness esito = process::Readiness::TimedOut;
+    QEventLoop loop;
+    const auto guarda = [&] {
+        if (pronto())
+            esito = process::Readiness::Ready;
+        else if (!p.running())
+            esito = process::Readiness::Exited;
+        else
+            return false;
+        loop.quit();
+        return true;
+    };
+    if (guarda()) return esito;
+    QTimer passo, limite;
+    QObject::connect(&passo, &QTimer::timeout, &loop, guarda);
+    limite.setSingleShot(true);
+    QObject::connect(&limite, &QTimer::timeout, &loop, &QEventLoop::quit);
+    passo.start(20);
+    limite.start(startLimit);
+    loop.exec();
+    return esito;
+}
+
 bool TwainProxy::avvia(int comando)
 {
     Chiudi();
@@ -88,7 +116,7 @@ bool TwainProxy::avvia(int comando)
         };
         process::Process p = process::Process::start(command);
         pid = p.pid();
-        const process::Readiness r = p.waitUntilReady(ready, startLimit);
+        const process::Readiness r = attendi(p, ready);
         if (r != process::Readiness::Ready || !found) {
             if (p.running()) (void)p.terminate(); // a proxy without its window is of no use
             errore_ = "Il programma dello scanner non risponde.";
@@ -100,6 +128,8 @@ bool TwainProxy::avvia(int comando)
         return false;
     }
     proxy_ = found;
+    // The reply may come before the post's receipt does: it is awaited from before the command leaves.
+    pending_ = comando == kComandoAcquisisci;
     ipc::CallOptions o;
     o.from = &window_;
     if (!ipc::postMessage(*proxy_, kWmCommand, comando, 0, o)) {
@@ -113,8 +143,7 @@ bool TwainProxy::avvia(int comando)
 bool TwainProxy::Acquisisci()
 {
     if (!avvia(kComandoAcquisisci)) return false;
-    pending_ = true;
-    timer_.start(replyLimit);
+    if (pending_) timer_.start(replyLimit); // unless the picture is already here
     return true;
 }
 

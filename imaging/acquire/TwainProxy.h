@@ -2,11 +2,13 @@
 // acquisition and waited for with a time limit, asked for one picture (command 100) or for its source
 // chooser (101), and closed again. Only the proxy this object started is addressed or closed, and a
 // reply is taken only from it: its packed bitmap is checked before it becomes a picture. A proxy that
-// never answers ends the wait after a time limit.
+// never answers ends the wait after a time limit. Every wait runs the event loop, so the windows keep
+// painting and timers keep running while the proxy starts.
 #pragma once
 
 #include "imaging/components/StoredPicture.h"
 #include "platform/ipc/Endpoint.h"
+#include "platform/process/Process.h"
 
 #include <QTimer>
 
@@ -47,7 +49,8 @@ public:
     std::chrono::milliseconds replyLimit{300000}; // until its picture arrives
 
     // Closes a proxy started earlier, starts a fresh one and asks it for a picture. False, with an
-    // Italian reason in errore(), when it cannot be started or does not answer in time.
+    // Italian reason in errore(), when it cannot be started or does not answer in time. The event
+    // loop runs meanwhile (at most startLimit): the caller holds off its window's input.
     bool Acquisisci();
     // The same, asking for the proxy's source chooser.
     bool ScegliSorgente();
@@ -63,6 +66,7 @@ public:
 
 private:
     bool avvia(int comando);
+    process::Readiness attendi(process::Process& p, const std::function<bool()>& pronto);
     std::int64_t risposta(const ipc::CopyData& data);
     void fine(const HeldPicture& picture, std::string errore);
 

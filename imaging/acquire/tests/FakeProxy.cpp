@@ -1,7 +1,8 @@
 // A stand-in for the outside scanner program: a window of its class that answers command 100 with the
 // reply its argument names, then waits to be closed. It appends what it was asked to the file in its
-// second argument, so a test can tell which proxy was closed.
-//   fake_twain_proxy <mono|indexed|empty|garbage|silent> <log file>
+// second argument, so a test can tell which proxy was closed. "slow" opens its window only after a
+// second and then answers as "mono"; "hidden" never opens one.
+//   fake_twain_proxy <mono|indexed|empty|garbage|silent|slow|hidden> <log file>
 // It ends by itself after a minute, so a failed test leaves nothing running.
 #include "imaging/acquire/TwainProxy.h"
 #include "platform/ipc/Window.h"
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -30,7 +32,7 @@ std::string packedDib(const QImage& image)
 
 std::string reply(const std::string& mode)
 {
-    if (mode == "mono") {
+    if (mode == "mono" || mode == "slow") {
         QImage image(9, 5, QImage::Format_Mono);
         image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 0)});
         image.fill(1);
@@ -57,25 +59,33 @@ int main(int argc, char** argv)
     const auto note = [&](const std::string& what) {
         std::ofstream(log, std::ios::app) << ::getpid() << ' ' << what << '\n';
     };
-    ipc::Endpoint endpoint(imaging::kClasseProxy);
-    endpoint.onMessage([&](const ipc::Message& m) -> std::int64_t {
-        if (m.number != imaging::kWmCommand || !m.sender) return 0;
-        note("comando " + std::to_string(m.wParam));
-        if (m.wParam == imaging::kComandoAcquisisci && mode != "silent") {
-            const ipc::Window to = *m.sender;
-            const std::string bytes = reply(mode);
-            QTimer::singleShot(0, &app, [&endpoint, to, bytes] {
-                ipc::CallOptions o;
-                o.from = &endpoint;
-                (void)ipc::sendCopyData(to, 0, bytes, o);
-            });
-        }
-        return 1;
-    });
-    endpoint.onClose([&] {
-        note("chiuso");
-        app.quit();
-    });
+    std::unique_ptr<ipc::Endpoint> window;
+    const auto listen = [&] {
+        window = std::make_unique<ipc::Endpoint>(imaging::kClasseProxy);
+        ipc::Endpoint* const endpoint = window.get();
+        endpoint->onMessage([&, endpoint](const ipc::Message& m) -> std::int64_t {
+            if (m.number != imaging::kWmCommand || !m.sender) return 0;
+            note("comando " + std::to_string(m.wParam));
+            if (m.wParam == imaging::kComandoAcquisisci && mode != "silent") {
+                const ipc::Window to = *m.sender;
+                const std::string bytes = reply(mode);
+                QTimer::singleShot(0, &app, [endpoint, to, bytes] {
+                    ipc::CallOptions o;
+                    o.from = endpoint;
+                    (void)ipc::sendCopyData(to, 0, bytes, o);
+                });
+            }
+            return 1;
+        });
+        endpoint->onClose([&] {
+            note("chiuso");
+            app.quit();
+        });
+    };
+    if (mode == "slow")
+        QTimer::singleShot(1000, &app, listen);
+    else if (mode != "hidden")
+        listen();
     QTimer::singleShot(60000, &app, &QCoreApplication::quit);
     return app.exec();
 }

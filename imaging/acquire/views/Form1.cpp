@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace clinora::imaging {
 
 TForm1::TForm1(FotoPaziente& logic, QWidget* owner) : QDialog(owner), logic_(logic)
@@ -123,7 +125,7 @@ void TForm1::SpeedButtonTelClick()
     show();
 }
 
-TwainProxy& TForm1::proxy(const std::vector<std::string>& command)
+TwainProxy& TForm1::CollegamentoProxy(const std::vector<std::string>& command)
 {
     if (!endpoint_) endpoint_ = std::make_unique<ipc::Endpoint>("Clinora_Foto");
     if (!proxy_) {
@@ -143,23 +145,48 @@ void TForm1::mostra(const HeldPicture& picture, const std::string& errore)
     mettiInPrimoPiano(true);
 }
 
+bool TForm1::attendiProxy(const std::function<bool()>& passo)
+{
+    // The window keeps painting while the local loop runs, but nothing may be clicked twice.
+    attesa_ = true;
+    setEnabled(false);
+    bool ok = false;
+    {
+        const ui::WaitCursor clessidra;
+        ok = passo();
+    }
+    setEnabled(true);
+    attesa_ = false;
+    return ok;
+}
+
 void TForm1::SpeedButtonTwainClick()
 {
     // The device's own windows must be able to come in front.
     mettiInPrimoPiano(false);
     const std::vector<std::string> command = logic_.ComandoProxy();
     if (!command.empty()) {
-        TwainProxy& link = proxy(command);
+        TwainProxy& link = CollegamentoProxy(command);
         // The picture comes later, through onRisposta.
-        if (!link.Acquisisci()) mostra({}, link.errore());
-        return;
+        if (!attendiProxy([&] { return link.Acquisisci(); })) mostra({}, link.errore());
+    } else {
+        const HeldPicture p = logic_.DaScanner();
+        mostra(p, logic_.errore());
     }
-    const HeldPicture p = logic_.DaScanner();
-    mostra(p, logic_.errore());
+    if (const std::optional<int> r = std::exchange(rinviato_, std::nullopt)) done(*r);
 }
 
 void TForm1::SpeedButton1Click()
 {
+    const std::vector<std::string> command = logic_.ComandoProxy();
+    if (!command.empty()) {
+        // The proxy shows its own chooser; the source picked there is the one it scans from.
+        mettiInPrimoPiano(false);
+        TwainProxy& link = CollegamentoProxy(command);
+        if (!attendiProxy([&] { return link.ScegliSorgente(); })) mostra({}, link.errore());
+        if (const std::optional<int> r = std::exchange(rinviato_, std::nullopt)) done(*r);
+        return;
+    }
     // The source chooser: the scanners the service offers; the one picked is used from now on.
     QMenu scelta(this);
     const std::vector<ScannerDevice> devices = logic_.ScannerInUso().devices();
@@ -182,6 +209,10 @@ void TForm1::mettiInPrimoPiano(bool onTop)
 
 void TForm1::done(int result)
 {
+    if (attesa_) {
+        rinviato_ = result; // the proxy link is in use further up the stack
+        return;
+    }
     proxy_.reset(); // no proxy outlives the window that started it
     const QRect g = isMaximized() ? normalGeometry() : geometry();
     ScriviPosizioneFoto(g.top(), g.left(), g.width(), g.height(), isMaximized());

@@ -12,9 +12,20 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace clinora::imaging {
+
+namespace {
+
+const char* const kSoloDriver =
+    "Non disponibile: questa finestra apparteneva al driver di acquisizione video; "
+    "le telecamere non ne hanno una propria.";
+const char* const kNienteOverlay =
+    "Non disponibile: le telecamere non disegnano sullo schermo da sole; si usa l'anteprima.";
+
+} // namespace
 
 OKBottomDlg1View::OKBottomDlg1View(TOKBottomDlg1& logic, QWidget* owner) : QDialog(owner), logic_(logic)
 {
@@ -22,8 +33,17 @@ OKBottomDlg1View::OKBottomDlg1View(TOKBottomDlg1& logic, QWidget* owner) : QDial
     resize(559, 454);
     auto* layout = new QVBoxLayout(this);
     auto* menuBar = new QMenuBar(this);
-    QMenu* opzioni = menuBar->addMenu("&Opzioni");
-    QAction* driver = opzioni->addAction("Selezione &Driver");
+    opzioni_ = menuBar->addMenu("&Opzioni");
+    QAction* driver = opzioni_->addAction("Selezione &Driver");
+    opzioni_->addSeparator();
+    // The capture drivers' own dialogs; a camera has none of them, so they stay disabled.
+    opzioni_->setToolTipsVisible(true);
+    for (const char* voce : {"Sorgente &Video", "&Formato Video", "&Opzioni video", "&Compressione video"}) {
+        QAction* a = opzioni_->addAction(voce);
+        a->setEnabled(false);
+        a->setToolTip(kSoloDriver);
+        a->setStatusTip(kSoloDriver);
+    }
     layout->setMenuBar(menuBar);
 
     video_ = new QLabel(this);
@@ -34,6 +54,9 @@ OKBottomDlg1View::OKBottomDlg1View(TOKBottomDlg1& logic, QWidget* owner) : QDial
 
     auto* row = new QHBoxLayout;
     prev_ = new QCheckBox("&Preview", this);
+    overlay_ = new QCheckBox("O&verlay", this);
+    overlay_->setEnabled(false); // no camera draws over the screen by itself
+    overlay_->setToolTip(kNienteOverlay);
     adatta_ = new QCheckBox("&Adatta", this);
     prop_ = new QCheckBox("&Proporzionale", this);
     adatta_->setChecked(logic_.Adatta());
@@ -46,12 +69,18 @@ OKBottomDlg1View::OKBottomDlg1View(TOKBottomDlg1& logic, QWidget* owner) : QDial
     auto* annulla = new QPushButton("&Annulla", this);
     salva_ = new QPushButton("&Salva e chiudi", this);
     salva_->setEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{prev_, adatta_, prop_})
+    for (QWidget* w : std::initializer_list<QWidget*>{prev_, overlay_, adatta_, prop_})
         row->addWidget(w);
     row->addStretch(1);
     for (QWidget* w : std::initializer_list<QWidget*>{cattura_, annulla, salva_})
         row->addWidget(w);
     layout->addLayout(row);
+    status_ = new QStatusBar(this);
+    status_->setSizeGripEnabled(false);
+    status_->setMinimumWidth(50);
+    layout->addWidget(status_);
+    logic_.onStato = [this](const std::string& text) { status_->showMessage(QString::fromStdString(text)); };
+    status_->showMessage(QString::fromStdString(logic_.Stato()));
 
     connect(prev_, &QCheckBox::clicked, this, [this](bool on) {
         logic_.SetPreview(on);
@@ -87,6 +116,7 @@ OKBottomDlg1View::OKBottomDlg1View(TOKBottomDlg1& logic, QWidget* owner) : QDial
 OKBottomDlg1View::~OKBottomDlg1View()
 {
     logic_.Camera().onFotogramma = nullptr;
+    logic_.onStato = nullptr;
 }
 
 bool OKBottomDlg1View::esegui(TOKBottomDlg1& logic)

@@ -1,5 +1,7 @@
 // The "Acquisizione video" dialog over its logic (TOKBottomDlg1): the live picture, the check boxes,
-// "&Cattura", the closing buttons, the "&Opzioni" menu with the camera chooser "Seleziona driver Vfw".
+// "&Cattura", the closing buttons, the "&Opzioni" menu with the camera chooser "Seleziona driver Vfw",
+// and the status bar. What only a capture driver offered ("O&verlay" and the driver's own dialogs) is
+// shown disabled, its tooltip saying why.
 #pragma once
 
 #include "imaging/acquire/OKBottomDlg1.h"
@@ -10,6 +12,8 @@
 
 class QCheckBox;
 class QLabel;
+class QMenu;
+class QStatusBar;
 class QPushButton;
 
 namespace clinora::imaging {
@@ -27,6 +31,9 @@ public:
                                               int current);
 
     QCheckBox* CheckPrev() const { return prev_; }
+    QCheckBox* CheckOverl() const { return overlay_; }
+    QMenu* Opzioni() const { return opzioni_; }
+    QStatusBar* StatusBar1() const { return status_; }
     QPushButton* Salva() const { return salva_; }
     QPushButton* BtStartStop() const { return cattura_; }
 
@@ -42,6 +49,9 @@ private:
     TOKBottomDlg1& logic_;
     QLabel* video_ = nullptr;
     QCheckBox* prev_ = nullptr;
+    QCheckBox* overlay_ = nullptr;
+    QMenu* opzioni_ = nullptr;
+    QStatusBar* status_ = nullptr;
     QCheckBox* adatta_ = nullptr;
     QCheckBox* prop_ = nullptr;
     QPushButton* salva_ = nullptr;
