@@ -2,6 +2,7 @@
 #include "app/folder/views/LayWindowView.h"
 
 #include "app/folder/views/ClassTreeWin.h"
+#include "app/folder/views/ClinicaWindowView.h"
 #include "app/folder/views/DatiAnWndView.h"
 #include "app/folder/views/RichNote.h"
 
@@ -90,14 +91,9 @@ QWidget* LayWindowView::creaPannello(Pannello p)
 {
     QWidget* w = nullptr;
     switch (p) {
-    case Pannello::Grafico: {
-        auto* f = new QFrame(this);
-        f->setFrameShape(QFrame::StyledPanel);
-        f->setFocusPolicy(Qt::StrongFocus);
-        f->setObjectName(QStringLiteral("PannelloGrafico"));
-        grafico_ = w = f;
+    case Pannello::Grafico:
+        grafico_ = w = new TClinicaWindowView(*this);
         break;
-    }
     case Pannello::Anagrafica:
         anagrafica_ = new TDatiAnWnd(this);
         w = anagrafica_;
@@ -209,10 +205,59 @@ void LayWindowView::RiempiAlberi()
     logica_->Caricamento = caricamento;
 }
 
-void LayWindowView::AggiornaPrestazione(int /*tipo*/, core::Item* /*item*/)
+void LayWindowView::AggiornaPrestazione(int tipo, core::Item* item)
 {
     // The trees are a function of the chart's states: filled again they place every node as it goes.
     RiempiAlberi();
+    // A deletion is followed by the whole chart drawn again; an addition is the last child of `item`.
+    if (TClinicaWindowView* g = grafico(); g && item && tipo != 1)
+        g->logica().AggiornaItem(tipo, item,
+                                 tipo == 2 && !item->Figli().empty() ? item->Figli().back().get() : nullptr);
+}
+
+TClinicaWindowView* LayWindowView::grafico() const
+{
+    return static_cast<TClinicaWindowView*>(grafico_);
+}
+
+void LayWindowView::RidisegnaGrafico()
+{
+    if (TClinicaWindowView* g = grafico()) g->logica().AggiornaGrafico(logica_->Prestazioni());
+}
+
+void LayWindowView::SvuotaGrafico()
+{
+    if (TClinicaWindowView* g = grafico()) g->logica().Svuota();
+}
+
+void LayWindowView::ZoomGrafico()
+{
+    if (TClinicaWindowView* g = grafico()) g->Zoom();
+}
+
+std::optional<shell::PazienteCorrente> LayWindowView::PazienteEsterno() const
+{
+    std::optional<shell::PazienteCorrente> p = logica_->PazienteEsterno();
+    if (p && grafico()) p->fileZone = grafico()->logica().FileZoneCorrente();
+    return p;
+}
+
+std::optional<std::string> LayWindowView::SfondoGrafico() const
+{
+    if (!grafico() || grafico()->logica().PercorsoSfondo().empty()) return std::nullopt;
+    return grafico()->logica().PercorsoSfondo().string();
+}
+
+bool LayWindowView::RicaricaZone()
+{
+    if (!grafico()) return false;
+    grafico()->RicaricaZone();
+    return true;
+}
+
+void LayWindowView::AvvisoImmagini(std::string_view dati)
+{
+    if (TClinicaWindowView* g = grafico()) g->logica().SetImmagini(dati);
 }
 
 void LayWindowView::AbilitaNote(bool abilita)

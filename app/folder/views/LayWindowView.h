@@ -23,6 +23,7 @@ class QTreeWidgetItem;
 namespace clinora::folder {
 
 class TClassTreeWin;
+class TClinicaWindowView;
 class TDatiAnWnd;
 class TRichNote;
 
@@ -53,10 +54,11 @@ public:
     const shell::MenuArea* Menu() const override;
     std::optional<rtfedit::CommandState> StatoComando(int id) const override;
     bool Comando(int id) override;
-    std::optional<shell::PazienteCorrente> PazienteEsterno() const override
-    {
-        return logica_->PazienteEsterno();
-    }
+    // The logic's patient, with the chart's zone file.
+    std::optional<shell::PazienteCorrente> PazienteEsterno() const override;
+    std::optional<std::string> SfondoGrafico() const override;
+    bool RicaricaZone() override;
+    void AvvisoImmagini(std::string_view dati) override;
     void ProgrammaUtente(int n) override;
     bool ProgrammaUtenteAbilitato(int n) const override;
 
@@ -66,6 +68,9 @@ public:
     void RiempiAlberi() override;
     // The trees follow the change and the current treatment stays selected.
     void AggiornaPrestazione(int tipo, core::Item* item) override;
+    void RidisegnaGrafico() override;
+    void SvuotaGrafico() override;
+    void ZoomGrafico() override;
     void AbilitaNote(bool abilita) override;
     void FuocoFinestra() override;
     void FuocoGrafico() override;
@@ -85,6 +90,8 @@ public:
     TClassTreeWin* albero(bool daFare) const { return daFare ? daFare_ : fatte_; }
     TDatiAnWnd* anagrafica() const { return anagrafica_; }
     TRichNote* note() const { return note_; }
+    // The chart pane; null when the arrangement has none.
+    TClinicaWindowView* grafico() const;
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
