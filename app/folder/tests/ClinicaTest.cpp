@@ -7,9 +7,11 @@
 #include "app/folder/tests/SfondoProva.h"
 #include "app/folder/views/ClinicaWindowView.h"
 #include "app/folder/views/LayWindowView.h"
+#include "app/folder/views/PopWindowView.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSplitter>
@@ -606,6 +608,78 @@ TEST_F(PannelloGrafico, TheFolderWindowDrawsThePatientsChartAndTellsItsZoneFile)
 
     v->logica().ChiudiPaziente();
     EXPECT_TRUE(g->logica().IsVuoto());
+}
+
+TEST_F(PannelloGrafico, MouseSelectsOpensTheSubEntriesAndRunsTheFoldersCommands)
+{
+    std::unique_ptr<LayWindowView> v = vista();
+    TClinicaWindowView* g = v->grafico();
+    apri(v->logica(), "DE ROSSI", "MARIO", kDeRossi);
+    ASSERT_EQ(g->logica().Items().size(), 2u);
+    core::Item* primo = g->logica().Items()[0]->item;
+    const auto client = [&](int i, int dx, int dy) {
+        const gdi::Rect r = g->logica().Items()[static_cast<std::size_t>(i)]->rettangolo;
+        const gdi::Point p =
+            g->logica().InClient(gdi::Point{dx < 0 ? r.right + dx : r.left + dx, r.top + dy});
+        return QPoint(p.x, p.y);
+    };
+
+    // The right button selects the treatment for the folder window and opens its menu.
+    std::vector<int> menu;
+    g->sceltaMenu = [&](QPoint) {
+        menu.push_back(1);
+        return 0;
+    };
+    QTest::mouseClick(g->viewport(), Qt::RightButton, {}, client(0, 2, 3));
+    EXPECT_EQ(v->logica().PrestazioneCorrente, primo);
+    EXPECT_EQ(g->logica().Selezionato(), 0);
+    QTest::mouseClick(g->viewport(), Qt::RightButton, {}, QPoint(600, 600));
+    EXPECT_EQ(v->logica().PrestazioneCorrente, nullptr);
+    EXPECT_EQ(menu.size(), 2u);
+    // The command chosen goes to the folder window: done / to do on the selected treatment.
+    g->sceltaMenu = [](QPoint) { return cmd::Fatto; };
+    QTest::mouseClick(g->viewport(), Qt::RightButton, {}, client(0, 2, 3));
+    EXPECT_EQ(primo->Rec.Fatto, 1);
+
+    // A left click on the marker of a treatment with sub-entries opens their pop-up.
+    core::TClinicaRec sotto;
+    sotto.Dente = primo->Rec.Dente;
+    sotto.Terapia = "RX";
+    sotto.Descrizione = "Controllo";
+    primo->AggiungiDato(sotto);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, client(0, -2, 3));
+    auto* pop = dynamic_cast<TPopWindow*>(QApplication::activePopupWidget());
+    ASSERT_NE(pop, nullptr);
+    EXPECT_EQ(pop->Righe().size(), 1u);
+    pop->close();
+}
+
+class PannelloGraficoImpostato : public PannelloGrafico
+{
+protected:
+    std::string impostazioniExtra() const override
+    {
+        return "[DeskTop]\nGrafico clinica=altro.bmp\n[Colore Operatori]\nTerapie escluse=65280\n";
+    }
+};
+
+TEST_F(PannelloGraficoImpostato, TheStandardBackgroundAndTheExcludedColourComeFromTheSettings)
+{
+    ScriviSfondoProva(studio(), "altro.bmp");
+    std::unique_ptr<LayWindowView> v = vista();
+    TClinicaWindowView* g = v->grafico();
+    EXPECT_EQ(g->logica().PercorsoSfondo(), studio() / "altro.bmp");
+    core::Item escluso;
+    escluso.Rec.Stato = 1;
+    EXPECT_EQ(g->logica().ColoreItem(escluso), gdi::Colour(65280));
+    // A folder that names no picture takes the standard background of the settings.
+    apri(v->logica(), "DE ROSSI", "MARIO", kDeRossi);
+    EXPECT_EQ(g->logica().PercorsoSfondo(), studio() / "altro.bmp");
+    EXPECT_EQ(g->logica().Items().size(), 2u);
+    // The zone editor closed with no patient open: the standard background again.
+    v->logica().ChiudiPaziente();
+    ASSERT_TRUE(v->RicaricaZone());
+    EXPECT_EQ(g->logica().PercorsoSfondo(), studio() / "altro.bmp");
 }
 
 } // namespace clinora::folder::test
