@@ -150,7 +150,8 @@ public:
     void SetImmagini(std::string_view dati);
 
     // ---- Painting ----
-    // The extents: min x, min y, max x, max y of everything drawn, in picture pixels.
+    // The extents of everything drawn, in picture pixels: left() min x, top() min y, width() max x -
+    // min x, height() max y - min y (Qt's right() and bottom() are max x - 1 and max y - 1).
     QRect Estensione() const;
     gdi::Rect Estremi() const { return estremi_; }
     gdi::Point Spostamento() const { return {dx_, dy_}; }

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSplitter>
 #include <QTest>
@@ -594,8 +595,21 @@ TEST_F(PannelloGrafico, TheFolderWindowDrawsThePatientsChartAndTellsItsZoneFile)
     std::filesystem::create_directories(cartella);
     EXPECT_TRUE(v->grab().save(QString::fromStdString((cartella / "cartella-grafico.png").string()), "PNG"));
 
-    // The zoom window paints the same chart from (20, 20).
+    // The cursor turns over a zone.
+    const auto muovi = [&](QPoint p) {
+        QMouseEvent e(QEvent::MouseMove, p, g->viewport()->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(g->viewport(), &e);
+        return g->viewport()->cursor().shape();
+    };
+    const gdi::Point zona = g->logica().InClient(gdi::Point{z2.X + 5, z2.Y + 5});
+    EXPECT_EQ(muovi(QPoint(zona.x, zona.y)), Qt::PointingHandCursor);
+    EXPECT_EQ(muovi(QPoint(600, 600)), Qt::ArrowCursor);
+
+    // The zoom window: the screen less 30 pixels at (2, 2), the same chart from (20, 20), closed by a
+    // click.
     TQuadroWindow quadro(g->logica(), g);
+    EXPECT_EQ(quadro.geometry(), QRect(2, 2, 1366 - 30, 768 - 30));
     quadro.resize(700, 250);
     const QImage z = quadro.grab().toImage();
     EXPECT_EQ(z.pixelColor(1, 1), QColor(255, 0, 0));
@@ -605,6 +619,10 @@ TEST_F(PannelloGrafico, TheFolderWindowDrawsThePatientsChartAndTellsItsZoneFile)
         for (int x = r.left; x < r.right; ++x)
             scuri += scuro(z.pixel(x + 20, y + 20)) ? 1 : 0;
     EXPECT_GT(scuri, 5);
+    quadro.show();
+    QTest::mouseClick(&quadro, Qt::LeftButton);
+    EXPECT_FALSE(quadro.isVisible());
+    EXPECT_EQ(quadro.result(), QDialog::Rejected);
 
     v->logica().ChiudiPaziente();
     EXPECT_TRUE(g->logica().IsVuoto());

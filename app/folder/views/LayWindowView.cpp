@@ -162,6 +162,7 @@ void LayWindowView::AggiornaLayout()
     layout()->addWidget(costruisci(*disposizione_));
     RidisegnaAnagrafica();
     RiempiAlberi();
+    if (logica_->PazienteAperto()) RidisegnaGrafico(); // the new chart pane shows the open folder
     AbilitaNote(noteAbilitate_);
     if (logica_->PazienteAperto() && logica_->TieniOperatore == 0)
         SelezionaOperatore(logica_->Contesto().an->Dottore);
