@@ -1,6 +1,7 @@
-// The zone and zone-names file readers of the chart-zone editor: whatever the bytes, reading gives
-// zones whose names a file can keep, and what is written of them reads back the same; the names file
-// gives at most its 55 fields, each a single word, and a file written from them reads back the same.
+// The zone and zone-names file readers of the chart-zone editor and the chart: whatever the bytes,
+// reading gives zones whose names a file can keep, the lines it could not read are counted, and what is
+// written of them reads back the same; the names file gives at most its 55 fields, each a single word, and a
+// file written from them reads back the same.
 #include "fuzz/Fuzz.h"
 #include "platform/text/Text.h"
 #include "tools/zones/FileNomiZone.h"
@@ -45,6 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::check(!zones::NomeNonValido(z.nome, std::string::npos), "a zone's name is one word without ;",
                     z.nome);
     fuzz::check(zones::LeggiZone(zones::TestoZone(zone)) == zone, "written zones read back the same");
+    const zones::LetturaZone verificate = zones::LeggiZoneVerificate(utf8);
+    fuzz::check(verificate.zone == zone, "the checked reading gives the same zones");
+    fuzz::check((verificate.righeErrate == 0) == (verificate.primaRigaErrata == 0),
+                "a bad line is counted with its number");
 
     const std::filesystem::path file = g_cartella / "s.ncz";
     scrivi(file, b);

@@ -3,6 +3,7 @@
 
 #include "platform/ui/Ui.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <fstream>
@@ -112,14 +113,28 @@ fs::path PercorsoNomi(const fs::path& immagine)
 
 std::vector<Zona> LeggiZone(std::string_view testo)
 {
-    std::vector<Zona> zone;
+    return LeggiZoneVerificate(testo).zone;
+}
+
+LetturaZone LeggiZoneVerificate(std::string_view testo)
+{
+    LetturaZone out;
+    std::size_t numero = 0;
     while (!testo.empty()) {
         const std::size_t lf = testo.find('\n');
-        const std::string_view riga = testo.substr(0, lf);
+        std::string_view riga = testo.substr(0, lf);
         testo.remove_prefix(lf == std::string_view::npos ? testo.size() : lf + 1);
-        if (auto z = leggiRiga(riga)) zone.push_back(std::move(*z));
+        ++numero;
+        if (auto z = leggiRiga(riga)) {
+            out.zone.push_back(std::move(*z));
+            continue;
+        }
+        if (!riga.empty() && riga.back() == '\r') riga.remove_suffix(1);
+        const bool vuota = std::all_of(riga.begin(), riga.end(), spazio);
+        if (riga.size() < kMinRigaZona || vuota || riga.find(';') != std::string_view::npos) continue;
+        if (out.righeErrate++ == 0) out.primaRigaErrata = numero;
     }
-    return zone;
+    return out;
 }
 
 std::string TestoZone(const std::vector<Zona>& zone)
@@ -145,7 +160,10 @@ FileZone CaricaZone(const fs::path& file)
     if (!fs::is_regular_file(file, ec) || !in) return f;
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     f.esiste = true;
-    f.zone = LeggiZone(text::decode(bytes, &f.codifica));
+    LetturaZone l = LeggiZoneVerificate(text::decode(bytes, &f.codifica));
+    f.zone = std::move(l.zone);
+    f.righeErrate = l.righeErrate;
+    f.primaRigaErrata = l.primaRigaErrata;
     return f;
 }
 

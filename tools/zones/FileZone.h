@@ -51,6 +51,18 @@ std::filesystem::path PercorsoNomi(const std::filesystem::path& immagine);
 // begins with CR, one holding ";", one whose seven numbers are not all whole numbers or that has no
 // name. A name is the first word after the numbers.
 std::vector<Zona> LeggiZone(std::string_view testo);
+
+// The zones of a text as LeggiZone reads them, and the lines that were meant as zones but are not: a
+// line of kMinRigaZona characters or more (CR aside), not blank, without ";", that LeggiZone skips.
+// Shorter lines cannot hold a zone and are skipped quietly, as the comment line is.
+inline constexpr std::size_t kMinRigaZona = 10;
+struct LetturaZone
+{
+    std::vector<Zona> zone;
+    std::size_t righeErrate = 0;
+    std::size_t primaRigaErrata = 0; // its line number, from 1; 0 with none
+};
+LetturaZone LeggiZoneVerificate(std::string_view testo);
 // The text of a zone file (UTF-8): the comment line, then a line per zone, CR LF each.
 std::string TestoZone(const std::vector<Zona>& zone);
 
@@ -58,6 +70,8 @@ std::string TestoZone(const std::vector<Zona>& zone);
 struct FileZone
 {
     std::vector<Zona> zone;
+    std::size_t righeErrate = 0; // as LetturaZone
+    std::size_t primaRigaErrata = 0;
     text::Encoding codifica = text::Encoding::Utf8;
     bool esiste = false;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/folder/LayWindow.h"
+#include "app/folder/tests/SfondoProva.h"
 #include "core/Globali.h"
 #include "core/RicercaDialog.h"
 #include "core/tests/ArchivioFixture.h"
@@ -35,6 +36,7 @@ protected:
             "[Rete]\nAttiva=1\nTimeout=10\n[Risorse comuni]\nCommon Path=" + (root_ / "comune").string() +
             "\nUser Path=" + cartellaUtente().string() + "\n" + impostazioniExtra());
         startSettings();
+        ScriviSfondoProva(studio()); // the chart's standard background
         core::IniziaVariabiliGlobali();
         *core::_AnStruct = {};
         *core::_AnStructF = {};
@@ -75,6 +77,16 @@ protected:
         c.caricaTimer = caricaTimer_;
         finestre_.push_back({std::move(an), std::move(anF), std::make_unique<TLayWindow>(c)});
         return *finestre_.back().w;
+    }
+
+    // The context of a folder window over the fixture's archives and the shared records.
+    ContestoCartelle contesto() const
+    {
+        ContestoCartelle c;
+        c.fileDB = fileDB_.get();
+        c.an = core::_AnStruct.get();
+        c.anF = core::_AnStructF.get();
+        return c;
     }
 
     static core::TRicercaStruct hit(const std::string& cognome, const std::string& nome, short codice)

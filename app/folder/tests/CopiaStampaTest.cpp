@@ -559,9 +559,7 @@ TEST_F(StampaCartellaTest, LaFinestraDellaCartellaApreLaCopiaEStampaIlPazienteCo
     c.an = core::_AnStruct.get();
     c.anF = core::_AnStructF.get();
     c.stampante = &stampante;
-    LayWindowView v(c);
-    const GraficoFinto grafico(QRect(0, 0, 400, 300));
-    v.ImpostaGraficoStampa(&grafico);
+    LayWindowView v(c); // the printout takes the chart of its pane
 
     std::vector<std::string> archivi;
     {

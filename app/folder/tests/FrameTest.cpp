@@ -1,4 +1,5 @@
 // The folder window as the frame's work area: its menu merged into the frame's while it is the client.
+#include "app/folder/tests/SfondoProva.h"
 #include "app/folder/views/VisteCartelle.h"
 #include "app/shell/ProgrammiEsterni.h"
 #include "app/shell/tests/ShellFixture.h"
@@ -33,6 +34,7 @@ TEST_F(CartelleNelFrame, IlMenuDelleCartelleSiUnisceAQuelloDelFrameFinCheSonoIlC
         return std::unique_ptr<shell::FinestraPrincipale>(std::make_unique<shell::FrameView>(f, b));
     };
     InstallaVisteCartelle();
+    ScriviSfondoProva(studio());
     avvia();
     auto* frame = dynamic_cast<shell::FrameView*>(app_->Finestra());
     ASSERT_NE(frame, nullptr);

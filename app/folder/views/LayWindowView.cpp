@@ -4,6 +4,7 @@
 #include "app/folder/CopiaSposta.h"
 #include "app/folder/StampaCartella.h"
 #include "app/folder/views/ClassTreeWin.h"
+#include "app/folder/views/ClinicaWindowView.h"
 #include "app/folder/views/DatiAnWndView.h"
 #include "app/folder/views/RichNote.h"
 
@@ -27,6 +28,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace clinora::folder {
 
@@ -95,14 +98,9 @@ QWidget* LayWindowView::creaPannello(Pannello p)
 {
     QWidget* w = nullptr;
     switch (p) {
-    case Pannello::Grafico: {
-        auto* f = new QFrame(this);
-        f->setFrameShape(QFrame::StyledPanel);
-        f->setFocusPolicy(Qt::StrongFocus);
-        f->setObjectName(QStringLiteral("PannelloGrafico"));
-        grafico_ = w = f;
+    case Pannello::Grafico:
+        grafico_ = w = new TClinicaWindowView(*this);
         break;
-    }
     case Pannello::Anagrafica:
         anagrafica_ = new TDatiAnWnd(this);
         w = anagrafica_;
@@ -171,6 +169,7 @@ void LayWindowView::AggiornaLayout()
     layout()->addWidget(costruisci(*disposizione_));
     RidisegnaAnagrafica();
     RiempiAlberi();
+    if (logica_->PazienteAperto()) RidisegnaGrafico(); // the new chart pane shows the open folder
     AbilitaNote(noteAbilitate_);
     if (logica_->PazienteAperto() && logica_->TieniOperatore == 0)
         SelezionaOperatore(logica_->Contesto().an->Dottore);
@@ -214,10 +213,59 @@ void LayWindowView::RiempiAlberi()
     logica_->Caricamento = caricamento;
 }
 
-void LayWindowView::AggiornaPrestazione(int /*tipo*/, core::Item* /*item*/)
+void LayWindowView::AggiornaPrestazione(int tipo, core::Item* item)
 {
     // The trees are a function of the chart's states: filled again they place every node as it goes.
     RiempiAlberi();
+    // A deletion is followed by the whole chart drawn again; an addition is the last child of `item`.
+    if (TClinicaWindowView* g = grafico(); g && item && tipo != 1)
+        g->logica().AggiornaItem(tipo, item,
+                                 tipo == 2 && !item->Figli().empty() ? item->Figli().back().get() : nullptr);
+}
+
+TClinicaWindowView* LayWindowView::grafico() const
+{
+    return static_cast<TClinicaWindowView*>(grafico_);
+}
+
+void LayWindowView::RidisegnaGrafico()
+{
+    if (TClinicaWindowView* g = grafico()) g->logica().AggiornaGrafico(logica_->Prestazioni());
+}
+
+void LayWindowView::SvuotaGrafico()
+{
+    if (TClinicaWindowView* g = grafico()) g->logica().Svuota();
+}
+
+void LayWindowView::ZoomGrafico()
+{
+    if (TClinicaWindowView* g = grafico()) g->Zoom();
+}
+
+std::optional<shell::PazienteCorrente> LayWindowView::PazienteEsterno() const
+{
+    std::optional<shell::PazienteCorrente> p = logica_->PazienteEsterno();
+    if (p && grafico()) p->fileZone = grafico()->logica().FileZoneCorrente();
+    return p;
+}
+
+std::optional<std::string> LayWindowView::SfondoGrafico() const
+{
+    if (!grafico() || grafico()->logica().PercorsoSfondo().empty()) return std::nullopt;
+    return grafico()->logica().PercorsoSfondo().string();
+}
+
+bool LayWindowView::RicaricaZone()
+{
+    if (!grafico()) return false;
+    grafico()->RicaricaZone();
+    return true;
+}
+
+void LayWindowView::AvvisoImmagini(std::string_view dati)
+{
+    if (TClinicaWindowView* g = grafico()) g->logica().SetImmagini(dati);
 }
 
 void LayWindowView::AbilitaNote(bool abilita)
@@ -350,13 +398,33 @@ void LayWindowView::CopiaPazienti()
     (void)ui::dialogs().run(dialogo); // the dialog tells each outcome itself
 }
 
+namespace {
+
+// The chart pane's drawing as the folder printout takes it.
+class GraficoDelPannello final : public GraficoStampabile
+{
+public:
+    explicit GraficoDelPannello(const TClinicaWindow& grafico) : grafico_(grafico) {}
+    QRect Estensione() const override { return grafico_.Estensione(); }
+    void Disegna(QPainter& painter) const override { grafico_.Disegna(painter); }
+
+private:
+    const TClinicaWindow& grafico_;
+};
+
+} // namespace
+
 void LayWindowView::StampaClinica(const std::vector<std::string>& righe, bool anteprima)
 {
     const ContestoCartelle& c = logica_->Contesto();
     if (!c.stampante) return;
     const std::string paziente =
         c.an ? core::DatiAnagPaziente(*c.an, logica_->AnagraficaCompleta) : std::string();
-    (void)folder::StampaClinica(*c.stampante, owner(), graficoStampa_, righe, &logica_->Note(), paziente,
+    // The chart printed is the pane's, unless another was set; a layout without the pane prints none.
+    std::optional<GraficoDelPannello> pannello;
+    const GraficoStampabile* stampato = graficoStampa_;
+    if (!stampato && grafico_) stampato = &pannello.emplace(grafico()->logica());
+    (void)folder::StampaClinica(*c.stampante, owner(), stampato, righe, &logica_->Note(), paziente,
                                 anteprima); // failures are told in boxes
 }
 

@@ -24,6 +24,7 @@ namespace clinora::folder {
 
 class GraficoStampabile;
 class TClassTreeWin;
+class TClinicaWindowView;
 class TDatiAnWnd;
 class TRichNote;
 
@@ -54,10 +55,11 @@ public:
     const shell::MenuArea* Menu() const override;
     std::optional<rtfedit::CommandState> StatoComando(int id) const override;
     bool Comando(int id) override;
-    std::optional<shell::PazienteCorrente> PazienteEsterno() const override
-    {
-        return logica_->PazienteEsterno();
-    }
+    // The logic's patient, with the chart's zone file.
+    std::optional<shell::PazienteCorrente> PazienteEsterno() const override;
+    std::optional<std::string> SfondoGrafico() const override;
+    bool RicaricaZone() override;
+    void AvvisoImmagini(std::string_view dati) override;
     void ProgrammaUtente(int n) override;
     bool ProgrammaUtenteAbilitato(int n) const override;
 
@@ -67,6 +69,9 @@ public:
     void RiempiAlberi() override;
     // The trees follow the change and the current treatment stays selected.
     void AggiornaPrestazione(int tipo, core::Item* item) override;
+    void RidisegnaGrafico() override;
+    void SvuotaGrafico() override;
+    void ZoomGrafico() override;
     void AbilitaNote(bool abilita) override;
     void FuocoFinestra() override;
     void FuocoGrafico() override;
@@ -83,7 +88,7 @@ public:
     // The copy / move dialog on the program's open archives, with the frame's outside programs.
     void CopiaPazienti() override;
     void StampaClinica(const std::vector<std::string>& righe, bool anteprima) override;
-    // The chart as the clinical printout paints it (null, the default: the printout has no chart).
+    // Another chart for the clinical printout than the pane's (null, the default: the pane's).
     void ImpostaGraficoStampa(const GraficoStampabile* grafico) { graficoStampa_ = grafico; }
 
     // The trees: the entry of a row (null for none or the title).
@@ -91,6 +96,8 @@ public:
     TClassTreeWin* albero(bool daFare) const { return daFare ? daFare_ : fatte_; }
     TDatiAnWnd* anagrafica() const { return anagrafica_; }
     TRichNote* note() const { return note_; }
+    // The chart pane; null when the arrangement has none.
+    TClinicaWindowView* grafico() const;
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;

@@ -34,6 +34,8 @@ public:
     QLabel* testo1() const { return testo1_; }
     QLabel* testo2() const { return testo2_; }
     QWidget* client() const { return client_; }
+    // The frame's logic, for the work areas' windows that ask it for its services.
+    SDIDecFrame& Frame() const { return frame_; }
 
     // FinestraPrincipale
     ui::Owner Owner() const override;
