@@ -209,10 +209,22 @@ void LayWindowView::RiempiAlberi()
     logica_->Caricamento = caricamento;
 }
 
-void LayWindowView::AggiornaPrestazione(int /*tipo*/, core::Item* /*item*/)
+void LayWindowView::AggiornaPrestazione(int /*tipo*/, core::Item* /*item*/) {}
+
+void LayWindowView::AggiornaAlberi(int tipo, core::Item* item, core::Item* altro)
 {
-    // The trees are a function of the chart's states: filled again they place every node as it goes.
-    RiempiAlberi();
+    const bool caricamento = logica_->Caricamento;
+    logica_->Caricamento = true; // following a change chooses nothing
+    for (TClassTreeWin* t : {daFare_, fatte_}) {
+        if (!t) continue;
+        t->Aggiorna(tipo, item, altro);
+        // By address only: the current treatment may be an entry being deleted.
+        QTreeWidgetItem* n = t->NodoDi(logica_->PrestazioneCorrente);
+        if (!n && tipo == 2) n = t->NodoDi(altro);
+        if (!n && tipo == 3) n = t->NodoDi(item);
+        if (n) t->setCurrentItem(n);
+    }
+    logica_->Caricamento = caricamento;
 }
 
 void LayWindowView::AbilitaNote(bool abilita)
