@@ -155,7 +155,21 @@ TEST_F(AlberiFixture, OgniCambiamentoToccaSoloISuoiNodi)
     EXPECT_TRUE(segnato(daFare().NodoDi(w().Prestazioni()[0])));
     EXPECT_TRUE(segnato(daFare().NodoDi(p21)));
 
-    // A stored treatment is only marked deleted: its tooth leaves the tree all the same.
+    // A stored treatment is only marked deleted: its tooth stays while it lists another treatment,
+    // and leaves the tree with the last.
+    Item* d21 = w().Prestazioni()[1];
+    core::TClinicaRec altraRec = p21->Rec;
+    altraRec.Terapia = "ABL";
+    altraRec.Descrizione = "Ablazione";
+    Item* altra = d21->AggiungiDato(altraRec);
+    altra->SetAzione(Item::Nuovo);
+    w().FiglioAggiunto(d21);
+    ASSERT_EQ(testi(nodo(daFare(), d21)).size(), 2);
+    w().PrestazioneCorrente = altra;
+    ui_.answer(ui::Answer::Ok);
+    w().CmElimina();
+    EXPECT_TRUE(segnato(daFare().NodoDi(d21)));
+    EXPECT_EQ(testi(nodo(daFare(), d21)), QStringList{QString::fromStdString(p21->Testo())});
     w().PrestazioneCorrente = p21;
     ui_.answer(ui::Answer::Ok);
     w().CmElimina();
@@ -349,6 +363,14 @@ TEST_F(IconeFotoFixture, LaFotoRilasciaIlPazientePerLaChiamataELoRiprende)
     EXPECT_EQ(ui_.boxes[0].caption, "Lock");
     EXPECT_FALSE(w().StatoComando(cmd::NuovaPrestazione).enabled);
     seconda.ChiudiPaziente();
+}
+
+TEST_F(IconeFotoFixture, SenzaPazienteLeIconeNonFannoNulla)
+{
+    w().ChiudiPaziente();
+    for (IconaAnagrafica i : {IconaAnagrafica::Foto, IconaAnagrafica::Sfondo})
+        EXPECT_FALSE(clic(i));
+    EXPECT_TRUE(chiamate_.empty());
 }
 
 TEST_F(IconeFotoFixture, SenzaLibreriaLoDiceETieneIlPaziente)
