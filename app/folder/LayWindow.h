@@ -122,6 +122,9 @@ public:
     // The chart and the trees show a change: kind 0 `item` modified, 1 being deleted, 2 a dependent
     // entry added under `item`, 3 `item` added with its dependent entries.
     virtual void AggiornaPrestazione(int /*tipo*/, core::Item* /*item*/) { RiempiAlberi(); }
+    // The trees follow the same change node by node (kinds as above; 1 is told before the deletion,
+    // with `altro` carrying the state, and kind 0 of the tooth, or of none, after it).
+    virtual void AggiornaAlberi(int /*tipo*/, core::Item* /*item*/, core::Item* /*altro*/) {}
     virtual FuocoCartella Fuoco() const { return FuocoCartella::Altro; }
     // The index of the operator chosen in the operators pane; -1 with none (or no pane).
     virtual int OperatoreScelto() const { return -1; }
@@ -141,6 +144,9 @@ public:
     // The clinical printout titled "Clinica" of `righe`: printed through the print dialog, or previewed
     // ("Anteprima di stampa") modally.
     virtual void StampaClinica(const std::vector<std::string>& /*righe*/, bool /*anteprima*/) {}
+    // The folder's chart picture changed: the chart forgets the picture it holds and loads picture and
+    // treatments again.
+    virtual void RicaricaGrafico() { RidisegnaGrafico(); }
 };
 
 // What the folder window works on, owned by the process.
@@ -283,6 +289,14 @@ public:
     void EseguiProgrammaUtente(int n);
     // The patient as the outside programs are told of it; nothing without one.
     std::optional<shell::PazienteCorrente> PazienteEsterno() const;
+    // The registry heading's photo icon: the imaging library's photo window on the open patient, with
+    // the patient saved and its lock released for the call and taken again after (a refusal is told
+    // as on opening). A missing library is told in "Gestione Errori"; a missing entry skips the call.
+    void FotoPaziente();
+    // The heading's background icon: the imaging library's chooser on the chart pictures' folder; a
+    // picture chosen with OK becomes the current folder's and the chart loads it. Only on a writable
+    // folder (else the "Attenzione" box of the chart's zones).
+    void SfondoCartella();
 
     void CmRicercaPaziente();
     void CmNuovoPaziente();
@@ -408,6 +422,8 @@ std::optional<process::Command> ComandoProgrammaUtente(int n, const profile::Ini
 // within the process only).
 inline constexpr const char* kLibreriaContab = "clacct32";
 inline constexpr const char* kLibreriaElenchi = "clpick32";
+inline constexpr const char* kLibreriaImmagini = "climg5";
+inline constexpr const char* kCampoFoto = "Foto";
 // The entries are those of core/AcctEntries.h (Preventivo) and lists/pick/PickEntries.h
 // (ClPickListTerapieDlg, ClPickRichiamiDlg); the calls hand their data over in those headers' C forms.
 

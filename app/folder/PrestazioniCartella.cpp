@@ -100,6 +100,7 @@ void TLayWindow::AggiornaViste(int tipo, core::Item* item, core::Item* altro)
         ScriviPrezzi();
     }
     vista_->AggiornaPrestazione(tipo, item);
+    vista_->AggiornaAlberi(tipo, item, altro);
 }
 
 void TLayWindow::ricalcola()
@@ -150,12 +151,14 @@ void TLayWindow::EvPrestazioniAggiunte(int tipo, core::Item* item, core::Item* a
     SommaPrezzi(altro);
     ScriviPrezzi();
     vista_->AggiornaPrestazione(3, d);
+    vista_->AggiornaAlberi(3, d, nullptr);
 }
 
 void TLayWindow::EvPrestazioneCambiata(core::Item* item)
 {
     ScriviPrezzi();
     vista_->AggiornaPrestazione(0, item);
+    vista_->AggiornaAlberi(0, item, nullptr);
 }
 
 int TLayWindow::EvSelezionaPrestazione(int tipo, core::Item* item)
@@ -266,7 +269,8 @@ void TLayWindow::SpostaFraAlberi(core::Item* item, bool daFare)
     // From the to-do tree an entry goes to done; from the done tree back to to do. A partly done one
     // moves what the source tree lists of it.
     const short vecchio = daFare ? 0 : 1;
-    if (item->Rec.Fatto != vecchio && item->Rec.Fatto != 2) return; // not an entry of that tree
+    // A tooth moves what the tree lists of it, whatever state it records itself.
+    if (item->Livello() > 0 && item->Rec.Fatto != vecchio && item->Rec.Fatto != 2) return; // not listed
     cambiaStato(item, daFare ? 1 : 0, vecchio);
     AggiornaViste(0, item, nullptr);
 }
@@ -286,11 +290,17 @@ void TLayWindow::CmElimina()
         const short stato = item->Rec.Fatto;
         core::Item vuoto;
         vuoto.Rec.Fatto = stato;
-        AggiornaViste(1, &vuoto, nullptr);
+        const std::string denteCancellato = dente(item)->Rec.Dente;
+        AggiornaViste(1, item, &vuoto);
         items_.Cancella(item, stato, this, prezzi()); // `item` may be gone now
         PrestazioneCorrente = nullptr;
         vista_->RidisegnaGrafico();
         vista_->AggiornaPrestazione(1, nullptr);
+        // The trees compare the tooth again (found by its teeth: it may be gone too).
+        core::Item* rimasto = nullptr;
+        for (const auto& d : items_.Denti())
+            if (d->Rec.Dente == denteCancellato) rimasto = d.get();
+        vista_->AggiornaAlberi(0, rimasto, nullptr);
     }
     ricalcola();
 }

@@ -602,7 +602,8 @@ TEST_F(PannelloGrafico, TheFolderWindowDrawsThePatientsChartAndTellsItsZoneFile)
         QApplication::sendEvent(g->viewport(), &e);
         return g->viewport()->cursor().shape();
     };
-    const gdi::Point zona = g->logica().InClient(gdi::Point{z2.X + 5, z2.Y + 5});
+    const TZona& z2dopo = g->logica().Zone()[1]; // the zones were read again above
+    const gdi::Point zona = g->logica().InClient(gdi::Point{z2dopo.X + 5, z2dopo.Y + 5});
     EXPECT_EQ(muovi(QPoint(zona.x, zona.y)), Qt::PointingHandCursor);
     EXPECT_EQ(muovi(QPoint(600, 600)), Qt::ArrowCursor);
 

@@ -1,6 +1,7 @@
 // The folder window's widgets: the panes as the arrangement lays them out, the proportions written back,
 // the merged menu, the idle timer and user activity in a modal dialog.
 #include "app/folder/tests/CartelleFixture.h"
+#include "app/folder/tests/VistaFixture.h"
 #include "app/folder/views/AgDlgView.h"
 #include "app/folder/views/ClassTreeWin.h"
 #include "app/folder/views/DatiAnWndView.h"
@@ -38,25 +39,6 @@ void salvaSchermata(QWidget& w, const std::string& nome)
 }
 
 } // namespace
-
-class VistaFixture : public CartelleFixture
-{
-protected:
-    std::unique_ptr<LayWindowView> vista()
-    {
-        ContestoCartelle c;
-        c.fileDB = fileDB_.get();
-        c.an = core::_AnStruct.get();
-        c.anF = core::_AnStructF.get();
-        operatori_.Clear();
-        operatori_.AddString("00 - Medico 1", 0, false);
-        operatori_.AddString("01 - Medico 2", 0, true);
-        c.operatori = &operatori_;
-        return std::make_unique<LayWindowView>(c);
-    }
-    profile::IniFile utente() const { return profile::IniFile(cartellaUtente() / "ordiva.ini"); }
-    core::TListBoxData operatori_;
-};
 
 TEST_F(VistaFixture, ConImpostazioniUtenteVuoteLayoutZeroEProporzioniPredefiniteRiscritte)
 {

@@ -21,6 +21,20 @@ QString q(const std::string& s)
     return QString::fromStdString(s);
 }
 
+// The first node from `radice` down (depth first) for which `trovato` holds; null when none.
+template <class F> QTreeWidgetItem* cerca(QTreeWidgetItem* radice, F trovato)
+{
+    std::vector<QTreeWidgetItem*> pila{radice};
+    while (!pila.empty()) {
+        QTreeWidgetItem* n = pila.back();
+        pila.pop_back();
+        if (trovato(n)) return n;
+        for (int c = 0; c < n->childCount(); ++c)
+            pila.push_back(n->child(c));
+    }
+    return nullptr;
+}
+
 // The images of the nodes, 16 pixels wide: title, tooth, treatment, entry and the excluded two.
 QIcon immagine(int i)
 {
@@ -78,50 +92,149 @@ void TClassTreeWin::imposta(QTreeWidgetItem* n, core::Item* item)
     n->setIcon(0, immagine(i));
 }
 
-QTreeWidgetItem* TClassTreeWin::nodo(QTreeWidgetItem* padre, core::Item* item)
+bool TClassTreeWin::QualificaDente(const core::Item& dente, int tipo)
 {
-    auto* n = padre ? new QTreeWidgetItem(padre) : new QTreeWidgetItem(this);
-    imposta(n, item);
-    return n;
+    const auto& figli = dente.Figli();
+    return std::any_of(figli.begin(), figli.end(), [tipo](const auto& p) { return Qualifica(*p, tipo); });
 }
 
-void TClassTreeWin::inserisci(QTreeWidgetItem* padre, core::Item* item)
+namespace {
+
+// The child of `padre` (or top-level node, without `padre`) from position `da` on whose entry is `item`.
+QTreeWidgetItem* figlioDi(QTreeWidget* albero, QTreeWidgetItem* padre, const core::Item* item, int da)
 {
-    QTreeWidgetItem* n = nodo(padre, item);
-    for (const auto& f : item->Figli())
-        if (Qualifica(*f, tipo_)) inserisci(n, f.get());
+    const int n = padre ? padre->childCount() : albero->topLevelItemCount();
+    for (int i = da; i < n; ++i) {
+        QTreeWidgetItem* c = padre ? padre->child(i) : albero->topLevelItem(i);
+        if (TClassTreeWin::ItemDi(c) == item) return c;
+    }
+    return nullptr;
+}
+
+// `c` (a child of `padre`, or top-level) moved to position `i`, keeping whether it was open.
+void metti(QTreeWidget* albero, QTreeWidgetItem* padre, QTreeWidgetItem* c, int i)
+{
+    const int dove = padre ? padre->indexOfChild(c) : albero->indexOfTopLevelItem(c);
+    if (dove == i) return;
+    const bool aperto = c->isExpanded();
+    if (padre) {
+        padre->takeChild(dove);
+        padre->insertChild(i, c);
+    } else {
+        albero->takeTopLevelItem(dove);
+        albero->insertTopLevelItem(i, c);
+    }
+    c->setExpanded(aperto);
+}
+
+} // namespace
+
+void TClassTreeWin::allinea(QTreeWidgetItem* n, core::Item* item)
+{
+    imposta(n, item);
+    int i = 0;
+    for (const auto& f : item->Figli()) {
+        if (!Qualifica(*f, tipo_)) continue;
+        QTreeWidgetItem* c = figlioDi(this, n, f.get(), i);
+        if (c) {
+            metti(this, n, c, i);
+        } else {
+            c = new QTreeWidgetItem;
+            n->insertChild(i, c);
+            c->setExpanded(true);
+        }
+        allinea(c, f.get());
+        ++i;
+    }
+    // Whatever is left no longer qualifies, or its entry is gone: deleted unread.
+    while (n->childCount() > i)
+        delete n->takeChild(i);
+}
+
+void TClassTreeWin::allineaDenti(const core::Item* dente, bool tutti)
+{
+    if (!prestazioni_) return;
+    int i = 1; // after the title
+    for (const auto& d : prestazioni_->Denti()) {
+        if (!QualificaDente(*d, tipo_)) continue;
+        QTreeWidgetItem* c = figlioDi(this, nullptr, d.get(), i);
+        const bool nuovo = c == nullptr;
+        if (nuovo) {
+            c = new QTreeWidgetItem;
+            insertTopLevelItem(i, c);
+            c->setExpanded(true);
+        } else {
+            metti(this, nullptr, c, i);
+        }
+        if (nuovo || tutti || d.get() == dente) allinea(c, d.get());
+        ++i;
+    }
+    while (topLevelItemCount() > i)
+        delete takeTopLevelItem(i);
 }
 
 void TClassTreeWin::Riempi(const core::ArrayOfItem& prestazioni)
 {
     clear();
+    prestazioni_ = &prestazioni;
     auto* titolo = new QTreeWidgetItem(
         this, {tipo_ == 0 ? QStringLiteral("Prestazioni da fare") : QStringLiteral("Prestazioni Fatte")});
     titolo->setData(0, kRuoloImmagine, static_cast<int>(Titolo));
     titolo->setIcon(0, immagine(Titolo));
-    for (const auto& dente : prestazioni.Denti()) {
-        const auto& figli = dente->Figli();
-        if (std::none_of(figli.begin(), figli.end(), [this](const auto& p) { return Qualifica(*p, tipo_); }))
-            continue;
-        QTreeWidgetItem* n = nodo(nullptr, dente.get());
-        for (const auto& p : figli)
-            if (Qualifica(*p, tipo_)) inserisci(n, p.get());
-    }
+    allineaDenti(nullptr, true);
     expandAll();
+}
+
+QTreeWidgetItem* TClassTreeWin::NodoDi(const core::Item* item) const
+{
+    if (!item) return nullptr;
+    for (int i = 1; i < topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* n =
+                cerca(topLevelItem(i), [item](QTreeWidgetItem* x) { return ItemDi(x) == item; }))
+            return n;
+    return nullptr;
+}
+
+void TClassTreeWin::togli(core::Item* item)
+{
+    QTreeWidgetItem* n = NodoDi(item);
+    if (!n) return;
+    QTreeWidgetItem* padre = n->parent();
+    delete n;
+    // A partly done treatment listed only for its entries of this kind goes with the last of them; a
+    // tooth with its last treatment.
+    if (padre && padre->parent() && padre->childCount() == 0 && item->Padre() &&
+        item->Padre()->Rec.Fatto == 2) {
+        QTreeWidgetItem* dente = padre->parent();
+        delete padre;
+        padre = dente;
+    }
+    if (padre && !padre->parent() && padre->childCount() == 0) delete padre;
+}
+
+void TClassTreeWin::Aggiorna(int tipo, core::Item* item, core::Item* altro)
+{
+    if (!prestazioni_) return;
+    if (tipo == 1 && item) {
+        const short stato = altro ? altro->Rec.Fatto : item->Rec.Fatto;
+        if (stato == tipo_ || (stato == 2 && item->Livello() == 1)) togli(item);
+        return;
+    }
+    if (tipo < 0 || tipo > 3) return;
+    // Each change touches one tooth: its nodes are compared with the chart, the other teeth stay.
+    const core::Item* dente = item;
+    while (dente && dente->Padre())
+        dente = dente->Padre();
+    allineaDenti(dente);
 }
 
 void TClassTreeWin::AggiornaIcone()
 {
-    for (int i = 1; i < topLevelItemCount(); ++i) {
-        std::vector<QTreeWidgetItem*> pila{topLevelItem(i)};
-        while (!pila.empty()) {
-            QTreeWidgetItem* n = pila.back();
-            pila.pop_back();
+    for (int i = 1; i < topLevelItemCount(); ++i)
+        (void)cerca(topLevelItem(i), [this](QTreeWidgetItem* n) {
             if (core::Item* item = ItemDi(n)) imposta(n, item);
-            for (int c = 0; c < n->childCount(); ++c)
-                pila.push_back(n->child(c));
-        }
-    }
+            return false; // every node
+        });
 }
 
 QTreeWidgetItem* TClassTreeWin::TrovaNodo(const core::Item* item) const
@@ -134,14 +247,7 @@ QTreeWidgetItem* TClassTreeWin::TrovaNodo(const core::Item* item) const
     for (int i = 1; i < topLevelItemCount(); ++i) {
         QTreeWidgetItem* t = topLevelItem(i);
         if (t->text(0) != testo) continue;
-        std::vector<QTreeWidgetItem*> pila{t};
-        while (!pila.empty()) {
-            QTreeWidgetItem* n = pila.back();
-            pila.pop_back();
-            if (ItemDi(n) == item) return n;
-            for (int c = 0; c < n->childCount(); ++c)
-                pila.push_back(n->child(c));
-        }
+        if (QTreeWidgetItem* n = cerca(t, [item](QTreeWidgetItem* x) { return ItemDi(x) == item; })) return n;
     }
     return nullptr;
 }
@@ -162,11 +268,20 @@ void TClassTreeWin::Sposta()
 {
     QTreeWidgetItem* n = currentItem();
     core::Item* item = ItemDi(n);
-    if (!item || item->Livello() == 0) return;
+    if (!item) return;
     // The only entry listed under its treatment takes the treatment along.
     if (item->Livello() >= 2 && n->parent() && n->parent()->childCount() == 1)
         if (core::Item* padre = ItemDi(n->parent())) item = padre;
-    finestra_->logica().SpostaFraAlberi(item, tipo_ == 0);
+    TLayWindow& logica = finestra_->logica();
+    logica.SpostaFraAlberi(item, tipo_ == 0);
+    // The moved entry is selected where it went; the current treatment stays what it was.
+    TClassTreeWin* altro = finestra_->albero(tipo_ != 0);
+    QTreeWidgetItem* arrivato = altro ? altro->NodoDi(item) : nullptr;
+    if (!arrivato) return;
+    const bool caricamento = logica.Caricamento;
+    logica.Caricamento = true;
+    altro->setCurrentItem(arrivato);
+    logica.Caricamento = caricamento;
 }
 
 void TClassTreeWin::menuOperazioni(const core::Item& item, QPoint globale)

@@ -4,6 +4,11 @@
 // tooth, treatment or entry and whether it is excluded from the estimate. Dragging an entry onto the
 // other tree, or the state command, changes its state; right button, Enter and Shift+F9 reach the
 // operations of the entry.
+//
+// After a change the tree follows node by node: only the changed tooth is compared with the chart, so
+// every other node (and the user's selection and expansion) stays as it was. A node keeps the address
+// of its entry; the comparison matches nodes by that address alone and never reads through a node
+// whose entry is gone, so a deletion may be followed after the chart has freed the entry.
 #pragma once
 
 #include "core/ArrayOfItem.h"
@@ -33,8 +38,15 @@ public:
     TClassTreeWin(LayWindowView* finestra, int tipo);
 
     int Tipo() const { return tipo_; }
-    // Empties the tree and fills it from the chart's teeth.
+    // Empties the tree and fills it from the chart's teeth; the chart is kept for the updates.
     void Riempi(const core::ArrayOfItem& prestazioni);
+    // Follows a change of the chart given to Riempi: kind 0 `item` modified (its state may have changed:
+    // its nodes move between the trees), 1 `item` about to be deleted (`altro` carries its state; null
+    // `item`: the top level is compared again), 2 `altro` added under `item`, 3 `item` added with its
+    // entries. Nothing before the first Riempi.
+    void Aggiorna(int tipo, core::Item* item, core::Item* altro);
+    // The node holding `item`, found by address only (safe for an entry already freed); null if absent.
+    QTreeWidgetItem* NodoDi(const core::Item* item) const;
     // Sets the image of every treatment and entry again from its exclusion.
     void AggiornaIcone();
     // The node of `item` (by its tooth's text among the top-level nodes, then by identity); null if absent.
@@ -44,11 +56,14 @@ public:
     // The entry of the selected node; null for none (or the title).
     core::Item* Selezionato() const;
     // Moves the selected entry into the other tree: the entry (or its treatment, when it was the only
-    // entry listed under it) takes the other tree's state.
+    // entry listed under it; a tooth with all it lists here) takes the other tree's state and is
+    // selected there.
     void Sposta();
     // Does `item` belong in a tree of kind `tipo` (state `tipo` or partly done, not deleted)?
     static bool Qualifica(const core::Item& item, int tipo);
     static core::Item* ItemDi(const QTreeWidgetItem* nodo);
+    // Does tooth `dente` have a treatment for a tree of kind `tipo`?
+    static bool QualificaDente(const core::Item& dente, int tipo);
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -59,14 +74,21 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
-    QTreeWidgetItem* nodo(QTreeWidgetItem* padre, core::Item* item);
-    void inserisci(QTreeWidgetItem* padre, core::Item* item);
     void imposta(QTreeWidgetItem* n, core::Item* item);
+    // The children of `n` (the node of `item`) made those of `item` that qualify, in chart order:
+    // matching nodes stay (moved when out of place), missing ones are made, the rest deleted.
+    void allinea(QTreeWidgetItem* n, core::Item* item);
+    // The same for the teeth at the top level; only `dente` (every tooth with `tutti`) and new teeth are
+    // compared below.
+    void allineaDenti(const core::Item* dente, bool tutti = false);
+    // The node of `item` removed, with the treatment and tooth nodes it leaves empty.
+    void togli(core::Item* item);
     void menuOperazioni(const core::Item& item, QPoint globale);
     bool accetta(QDropEvent* e) const;
 
     LayWindowView* finestra_;
     int tipo_;
+    const core::ArrayOfItem* prestazioni_ = nullptr;
 };
 
 } // namespace clinora::folder

@@ -79,8 +79,11 @@ bool TDatiAnWnd::Clic(int x, int y)
     case IconaAnagrafica::Sms:
         return finestra_->Comando(cmd::SmsPaziente);
     case IconaAnagrafica::Foto:
+        w.FotoPaziente();
+        return true;
     case IconaAnagrafica::Sfondo:
-        return finestra_->Comando(cmd::Immagini);
+        w.SfondoCartella();
+        return true;
     }
     return false;
 }

@@ -215,9 +215,8 @@ void LayWindowView::RiempiAlberi()
 
 void LayWindowView::AggiornaPrestazione(int tipo, core::Item* item)
 {
-    // The trees are a function of the chart's states: filled again they place every node as it goes.
-    RiempiAlberi();
-    // A deletion is followed by the whole chart drawn again; an addition is the last child of `item`.
+    // The chart's part (the trees follow in AggiornaAlberi). A deletion is followed by the whole chart
+    // drawn again; an addition is the last child of `item`.
     if (TClinicaWindowView* g = grafico(); g && item && tipo != 1)
         g->logica().AggiornaItem(tipo, item,
                                  tipo == 2 && !item->Figli().empty() ? item->Figli().back().get() : nullptr);
@@ -236,6 +235,12 @@ void LayWindowView::RidisegnaGrafico()
 void LayWindowView::SvuotaGrafico()
 {
     if (TClinicaWindowView* g = grafico()) g->logica().Svuota();
+}
+
+void LayWindowView::RicaricaGrafico()
+{
+    // The folder's picture was chosen again: read it and its zones afresh, whatever name it has.
+    if (TClinicaWindowView* g = grafico()) g->RicaricaZone();
 }
 
 void LayWindowView::ZoomGrafico()
@@ -266,6 +271,22 @@ bool LayWindowView::RicaricaZone()
 void LayWindowView::AvvisoImmagini(std::string_view dati)
 {
     if (TClinicaWindowView* g = grafico()) g->logica().SetImmagini(dati);
+}
+
+void LayWindowView::AggiornaAlberi(int tipo, core::Item* item, core::Item* altro)
+{
+    const bool caricamento = logica_->Caricamento;
+    logica_->Caricamento = true; // following a change chooses nothing
+    for (TClassTreeWin* t : {daFare_, fatte_}) {
+        if (!t) continue;
+        t->Aggiorna(tipo, item, altro);
+        // By address only: the current treatment may be an entry being deleted.
+        QTreeWidgetItem* n = t->NodoDi(logica_->PrestazioneCorrente);
+        if (!n && tipo == 2) n = t->NodoDi(altro);
+        if (!n && tipo == 3) n = t->NodoDi(item);
+        if (n) t->setCurrentItem(n);
+    }
+    logica_->Caricamento = caricamento;
 }
 
 void LayWindowView::AbilitaNote(bool abilita)

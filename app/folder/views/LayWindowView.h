@@ -67,11 +67,15 @@ public:
     ui::Owner owner() const override { return Finestra(); }
     void RidisegnaAnagrafica() override;
     void RiempiAlberi() override;
-    // The trees follow the change and the current treatment stays selected.
+    // The chart's part of a change (the trees follow in AggiornaAlberi).
     void AggiornaPrestazione(int tipo, core::Item* item) override;
     void RidisegnaGrafico() override;
     void SvuotaGrafico() override;
     void ZoomGrafico() override;
+    void RicaricaGrafico() override;
+    // The trees follow the change node by node and the current treatment stays selected (where a tree
+    // does not list it: the entry added, for kinds 2 and 3).
+    void AggiornaAlberi(int tipo, core::Item* item, core::Item* altro) override;
     void AbilitaNote(bool abilita) override;
     void FuocoFinestra() override;
     void FuocoGrafico() override;

@@ -3,6 +3,8 @@
 
 #include "app/folder/PopWindow.h"
 #include "app/folder/views/LayWindowView.h"
+#include "dbkit/FontClinica.h"
+#include "platform/gdi/PainterCanvas.h"
 #include "platform/ui/Ui.h"
 
 #include <QGuiApplication>
@@ -16,7 +18,16 @@ namespace clinora::folder {
 
 namespace {
 constexpr int kBordo = 1;
+
+// The font of treatment kind `tipo` as the chart selects it; the window's own without kinds.
+QFont fontTipo(const dbkit::TFontClinica* tipi, std::string_view tipo, const QWidget& finestra)
+{
+    if (!tipi || tipi->size() == 0) return finestra.font();
+    gdi::PainterCanvas dc(gdi::PainterCanvas::capsOf(finestra)); // measuring only: no painter
+    tipi->SetFont(dc, tipo);
+    return dc.qfontFor(dc.font()); // screen units: logical and device sizes are one
 }
+} // namespace
 
 TPopWindow::TPopWindow(QPoint posizione, core::Item* prestazione, LayWindowView* finestra)
     : QWidget(finestra, Qt::Popup), finestra_(finestra), prestazione_(prestazione),
@@ -25,14 +36,18 @@ TPopWindow::TPopWindow(QPoint posizione, core::Item* prestazione, LayWindowView*
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
-    const QFontMetrics m = fontMetrics();
+    const dbkit::TFontClinica* tipi = finestra->logica().Contesto().font;
     int larghezza = 0, altezza = 0;
     for (const core::Item* r : righe_) {
+        font_.push_back(fontTipo(tipi, r->Rec.Tipo, *this));
+        const QFontMetrics m(font_.back());
         larghezza = std::max(larghezza, m.horizontalAdvance(QString::fromStdString(r->Testo())));
         altezze_.push_back(m.height() + 1);
         altezza += altezze_.back();
     }
+    fontVuoto_ = fontTipo(tipi, {}, *this);
     if (righe_.empty()) {
+        const QFontMetrics m(fontVuoto_);
         larghezza = m.horizontalAdvance(QString::fromUtf8(kNessunCollegamento));
         altezza = m.height();
     }
@@ -89,7 +104,9 @@ void TPopWindow::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     if (righe_.empty()) {
-        p.drawText(QPoint(kBordo, kBordo + fontMetrics().ascent()), QString::fromUtf8(kNessunCollegamento));
+        p.setFont(fontVuoto_);
+        p.drawText(QPoint(kBordo, kBordo + QFontMetrics(fontVuoto_).ascent()),
+                   QString::fromUtf8(kNessunCollegamento));
         return;
     }
     int alto = kBordo;
@@ -99,6 +116,7 @@ void TPopWindow::paintEvent(QPaintEvent*)
         p.fillRect(riga, r->Rec.Fatto != 0 ? QColor(Qt::lightGray) : QColor(Qt::white));
         const ui::Colour c = ui::Colour::fromColorRef(static_cast<std::uint32_t>(r->Rec.Colore));
         p.setPen(r->Rec.Stato != 0 ? QColor(Qt::gray) : QColor(c.red, c.green, c.blue));
+        p.setFont(font_[i]);
         p.drawText(riga, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(r->Testo()));
         if (static_cast<int>(i) == sottolineata_) {
             p.setPen(Qt::black);

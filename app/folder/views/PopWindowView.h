@@ -1,10 +1,12 @@
 // The chart's pop-up list of a treatment's dependent entries: one row each, the row under the mouse
 // underlined; a click on a row makes that entry the folder window's current treatment and opens the
-// operations menu; a click outside, or any key, closes it.
+// operations menu; a click outside, or any key, closes it. Each row is measured and drawn in the font of
+// its entry's treatment kind (the first kind's for an unknown one; the window's own without kinds).
 #pragma once
 
 #include "core/Item.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <functional>
@@ -30,6 +32,8 @@ public:
     std::function<int(QPoint)> sceltaMenu;
     int RigaSottolineata() const { return sottolineata_; }
     const std::vector<core::Item*>& Righe() const { return righe_; }
+    // The font of row `i` (of "Nessun Collegamento" when there is no row).
+    QFont FontRiga(std::size_t i) const { return righe_.empty() ? fontVuoto_ : font_.at(i); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -42,6 +46,8 @@ private:
     core::Item* prestazione_;
     std::vector<core::Item*> righe_;
     std::vector<int> altezze_;
+    std::vector<QFont> font_;
+    QFont fontVuoto_;
     int sottolineata_ = 0;
 };
 
