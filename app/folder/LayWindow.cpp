@@ -98,6 +98,7 @@ TLayWindow::TLayWindow(ContestoCartelle contesto)
     if (!layout_.operatori) TieniOperatore = CambioOperatore = 0;
     inattivo_ = 0;
     diario_ = std::make_unique<DiarioNote>(note_.document());
+    elenco_.Collega(this);
     registraComandi();
     CmAttivaPrezzi();
 }
@@ -246,6 +247,8 @@ void TLayWindow::registraComandi()
     aggiungi(cmd::SmsTutti, &TLayWindow::CmSmsTutti);
     aggiungi(cmd::Stampa, &TLayWindow::CmStampa);
     aggiungi(cmd::Anteprima, &TLayWindow::CmAnteprima);
+    aggiungi(cmd::CartelleStoriche, &TLayWindow::CmCartelleStoriche);
+    aggiungi(cmd::Sostituisci, &TLayWindow::CmSostituisci);
 }
 
 shell::MenuArea TLayWindow::Menu() const

@@ -1,6 +1,7 @@
 // The patient folder window.
 #include "app/folder/views/LayWindowView.h"
 
+#include "app/folder/views/CartelleStoricheView.h"
 #include "app/folder/views/ClassTreeWin.h"
 #include "app/folder/views/DatiAnWndView.h"
 #include "app/folder/views/RichNote.h"
@@ -361,6 +362,30 @@ bool LayWindowView::eventFilter(QObject* oggetto, QEvent* evento)
         break;
     }
     return QWidget::eventFilter(oggetto, evento);
+}
+
+// ---- Historical folders ----
+
+void LayWindowView::NascondiStoriche()
+{
+    if (storiche_) storiche_->hide();
+}
+
+void LayWindowView::MostraStoriche()
+{
+    if (!storiche_) storiche_ = new TCartelle(logica_->ElencoCartelle(), this);
+    storiche_->show();
+    storiche_->raise();
+}
+
+bool LayWindowView::StoricheVisibili() const
+{
+    return storiche_ && storiche_->isVisible();
+}
+
+void LayWindowView::Anamnesi()
+{
+    logica_->ElencoCartelle().Anamnesi();
 }
 
 } // namespace clinora::folder

@@ -22,6 +22,7 @@ class QTreeWidgetItem;
 
 namespace clinora::folder {
 
+class TCartelle;
 class TClassTreeWin;
 class TDatiAnWnd;
 class TRichNote;
@@ -79,6 +80,12 @@ public:
     FuocoCartella Fuoco() const override;
     int OperatoreScelto() const override;
     bool InserisciNote(std::string_view testo) override;
+    // The historical folders frame, made at first use and kept for the window's life.
+    void NascondiStoriche() override;
+    void MostraStoriche() override;
+    bool StoricheVisibili() const override;
+    void Anamnesi() override;
+    TCartelle* storiche() const { return storiche_; }
 
     // The trees: the entry of a row (null for none or the title).
     static core::Item* PrestazioneDi(const QTreeWidgetItem* riga);
@@ -106,6 +113,7 @@ private:
     QWidget* grafico_ = nullptr;
     QTimer* timer_ = nullptr;
     bool noteAbilitate_ = true;
+    TCartelle* storiche_ = nullptr; // a child window: goes with the panes
 };
 
 } // namespace clinora::folder
