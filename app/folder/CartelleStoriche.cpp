@@ -308,18 +308,18 @@ void TStoricoDial::Salva() const
 
 // ---- Placement ----
 
-PosizioneFinestra LeggiPosizioneCartelle(const profile::IniFile& utente, int larghezza, int altezza)
+PosizioneCartelle LeggiPosizioneCartelle(const profile::IniFile& utente, int larghezza, int altezza)
 {
     const std::string testo = utente.readString("Setup", "Pos Cartelle", "");
-    PosizioneFinestra p;
+    PosizioneCartelle p;
     char resto = 0;
     if (std::sscanf(testo.c_str(), "%d,%d,%d,%d%c", &p.x, &p.y, &p.w, &p.h, &resto) != 4 || p.x <= 0 ||
         p.y <= 0 || p.w <= 0 || p.h <= 0 || p.x + p.w >= larghezza || p.y + p.h >= altezza)
-        return PosizioneFinestra{};
+        return PosizioneCartelle{};
     return p;
 }
 
-void ScriviPosizioneCartelle(profile::IniFile& utente, const PosizioneFinestra& p)
+void ScriviPosizioneCartelle(profile::IniFile& utente, const PosizioneCartelle& p)
 {
     (void)utente.writeString("Setup", "Pos Cartelle", // a file that cannot be written keeps the old place
                              std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.w) +

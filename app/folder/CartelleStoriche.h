@@ -185,14 +185,14 @@ private:
 };
 
 // ---- Placement of the historical folders frame ----
-struct PosizioneFinestra
+struct PosizioneCartelle
 {
     int x = 10, y = 10, w = 100, h = 150;
-    friend bool operator==(const PosizioneFinestra&, const PosizioneFinestra&) = default;
+    friend bool operator==(const PosizioneCartelle&, const PosizioneCartelle&) = default;
 };
 // The stored "x,y,w,h" when it is whole, x and y are above 0, x + w is less than `larghezza` and y + h
 // less than `altezza`; the default position (10, 10, 100 x 150) otherwise.
-PosizioneFinestra LeggiPosizioneCartelle(const profile::IniFile& utente, int larghezza, int altezza);
-void ScriviPosizioneCartelle(profile::IniFile& utente, const PosizioneFinestra& p);
+PosizioneCartelle LeggiPosizioneCartelle(const profile::IniFile& utente, int larghezza, int altezza);
+void ScriviPosizioneCartelle(profile::IniFile& utente, const PosizioneCartelle& p);
 
 } // namespace clinora::folder

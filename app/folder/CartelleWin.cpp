@@ -241,8 +241,12 @@ void TCartelleWin::Modifica()
     const std::string grafico = rec.Grafico, listino = rec.Prezziario;
     TCartelleDial dialogo(richieste_->ProprietarioCartelle(), rec, prezzi, false, "Modifica");
     if (!ui::dialogs().run(dialogo)) return;
+    // The amounts go with the row, in its transaction, not with the patient's save before it.
+    const bool prezziCambiati = prezzi.Cambiato;
+    prezzi.Cambiato = false;
     richieste_->SalvaPerCartelle();
-    if (!richieste_->EvSalvaCartella(paziente_, rec, prezzi.Cambiato ? &prezzi : nullptr)) return;
+    prezzi.Cambiato = prezziCambiati;
+    if (!richieste_->EvSalvaCartella(paziente_, rec, prezziCambiati ? &prezzi : nullptr)) return;
     righe_[static_cast<std::size_t>(selezione_)] = {testoRiga(rec), rec.Disattiva, rec.NumeroCartella};
     if (!corrente) return;
     principale_.Tipo = rec.Tipo;

@@ -354,6 +354,7 @@ bool TLayWindow::ApriPaziente(const core::TRicercaStruct& paziente, short archiv
     CaricaPrestazioni(paziente.Codice, cartella);
     contab_.SetDB(&a->CursoreContab, &a->BufferContab, paziente.Codice, cartella, a->Sessione());
     rigaAnagrafica();
+    if (cartella > 1) vista_->MostraStoriche(); // a patient with a history shows it
     vista_->FuocoGrafico();
     nessunPaziente_ = false;
     if (!CartellaChiusa() && core::_PrezziStruct) {

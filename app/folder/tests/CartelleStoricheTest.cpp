@@ -154,6 +154,7 @@ TEST_F(StoricheFixture, NuovaModificaECancellaSulPaziente)
     EXPECT_EQ(e.Corrente(), 0);
     EXPECT_EQ(w.Prestazioni().size(), 2u); // folder 0's chart again
     EXPECT_EQ(vista_.cancellata, 1);
+    EXPECT_EQ(vista_.cartelleAllaFoto, (std::vector<int>{0})); // told once the rows were gone
 }
 
 TEST_F(StoricheFixture, CancellareLUnicaCartellaNeCreaUnaNuovaDelTipoScelto)
@@ -501,9 +502,9 @@ TEST_F(StoricheFixture, LaPosizioneDelleStoricheSiLeggeSoloSeStaNelloSchermo)
     struct Caso
     {
         const char* testo;
-        PosizioneFinestra attesa;
+        PosizioneCartelle attesa;
     };
-    const PosizioneFinestra base;
+    const PosizioneCartelle base;
     for (const Caso& c :
          {Caso{"-5,10,200,300", base}, Caso{"20,30,200,300", {20, 30, 200, 300}}, Caso{"0,30,200,300", base},
           Caso{"1200,30,200,300", base}, Caso{"20,600,200,300", base}, Caso{"20,30", base},

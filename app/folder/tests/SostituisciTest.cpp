@@ -4,9 +4,17 @@
 // command that saves what OK applied.
 #include "app/folder/Sostituisci.h"
 #include "app/folder/tests/CartelleFixture.h"
+#include "app/folder/views/SostituisciView.h"
 #include "core/Item.h"
 #include "dbkit/CreaTabelle.h"
 #include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +183,39 @@ TEST_F(SostituisciFixture, IlComandoSalvaCioCheOkHaApplicato)
     // The chart was saved and loaded again: the table holds the new rows and none of the replaced.
     EXPECT_EQ(conta(*a(archivio_).CursoreClinica, kVerdi), 5);
     EXPECT_DOUBLE_EQ(core::_PrezziStruct->Preventivo, 2 * 130.75 + 40);
+}
+
+TEST_F(SostituisciFixture, NellaFinestraOkSiAccendeDopoUnaSostituzioneEAnnullaLasciaTutto)
+{
+    TLayWindow& w = verdi();
+    const std::vector<std::string> prima = quadro(w.Prestazioni());
+    TSostDialog d({}, w.Prestazioni(), listino_, *core::_PrezziStruct);
+    std::vector<bool> ok;
+    QTimer::singleShot(0, [&] {
+        auto* v = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->windowTitle(), "Sostituisci Prestazioni");
+        QPushButton *sostituisci = nullptr, *conferma = nullptr, *annulla = nullptr;
+        for (QPushButton* b : v->findChildren<QPushButton*>()) {
+            if (b->text() == "&Sostituisci") sostituisci = b;
+            if (b->text() == "&Ok") conferma = b;
+            if (b->text() == "&Annulla") annulla = b;
+        }
+        ASSERT_TRUE(sostituisci && conferma && annulla);
+        ok.push_back(conferma->isEnabled());
+        auto* trova = v->findChild<QComboBox*>();
+        auto* codici = v->findChild<QListWidget*>();
+        trova->setCurrentIndex(0);
+        emit trova->activated(0);
+        codici->setCurrentRow(rigaCodice(d, "CAP"));
+        sostituisci->click();
+        ok.push_back(conferma->isEnabled());
+        annulla->click();
+    });
+    EXPECT_FALSE(EseguiSostDialog(d));
+    EXPECT_EQ(ok, (std::vector<bool>{false, true}));
+    EXPECT_EQ(d.Storia().size(), 1u);
+    EXPECT_EQ(quadro(w.Prestazioni()), prima);
 }
 
 } // namespace

@@ -84,7 +84,7 @@ TCartelle::TCartelle(TCartelleWin& elenco, QWidget* parent)
     l->addWidget(lista_);
     const QRect schermo =
         QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
-    const PosizioneFinestra p = LeggiPosizioneCartelle(utente(), schermo.width(), schermo.height());
+    const PosizioneCartelle p = LeggiPosizioneCartelle(utente(), schermo.width(), schermo.height());
     setGeometry(p.x, p.y, p.w, p.h);
     Aggiorna();
 }

@@ -196,6 +196,10 @@ bool LayWindowView::RicercaCodice(std::string_view badge)
 void LayWindowView::RidisegnaAnagrafica()
 {
     if (anagrafica_) anagrafica_->update();
+    // The folder list follows too, once the command that changed it has returned.
+    if (storiche_)
+        QMetaObject::invokeMethod(
+            storiche_, [s = storiche_] { s->Aggiorna(); }, Qt::QueuedConnection);
 }
 
 void LayWindowView::RiempiAlberi()
