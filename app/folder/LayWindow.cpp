@@ -98,6 +98,7 @@ TLayWindow::TLayWindow(ContestoCartelle contesto)
     if (!layout_.operatori) TieniOperatore = CambioOperatore = 0;
     inattivo_ = 0;
     diario_ = std::make_unique<DiarioNote>(note_.document());
+    elenco_.Collega(this);
     registraComandi();
     CmAttivaPrezzi();
 }
@@ -246,6 +247,8 @@ void TLayWindow::registraComandi()
     aggiungi(cmd::SmsTutti, &TLayWindow::CmSmsTutti);
     aggiungi(cmd::Stampa, &TLayWindow::CmStampa);
     aggiungi(cmd::Anteprima, &TLayWindow::CmAnteprima);
+    aggiungi(cmd::CartelleStoriche, &TLayWindow::CmCartelleStoriche);
+    aggiungi(cmd::Sostituisci, &TLayWindow::CmSostituisci);
 }
 
 shell::MenuArea TLayWindow::Menu() const
@@ -351,6 +354,7 @@ bool TLayWindow::ApriPaziente(const core::TRicercaStruct& paziente, short archiv
     CaricaPrestazioni(paziente.Codice, cartella);
     contab_.SetDB(&a->CursoreContab, &a->BufferContab, paziente.Codice, cartella, a->Sessione());
     rigaAnagrafica();
+    if (cartella > 1) vista_->MostraStoriche(); // a patient with a history shows it
     vista_->FuocoGrafico();
     nessunPaziente_ = false;
     if (!CartellaChiusa() && core::_PrezziStruct) {

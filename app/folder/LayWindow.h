@@ -147,6 +147,23 @@ public:
     // The folder's chart picture changed: the chart forgets the picture it holds and loads picture and
     // treatments again.
     virtual void RicaricaGrafico() { RidisegnaGrafico(); }
+
+    // ---- Historical folders ----
+    // The historical folders frame (made at first use) is shown; is it shown now?
+    virtual void MostraStoriche() {}
+    virtual bool StoricheVisibili() const { return false; }
+    // The account view, when it exists, loads the current folder again.
+    virtual void RicaricaConto() {}
+    // The photo archive's link of the frame: its notices stopped, the patient and folder handed over,
+    // folders merged (receiving one first), a folder's data deleted in every outside archive (returning
+    // once they have answered, or after their time limit).
+    virtual void FermaAvvisiFoto() {}
+    virtual void CaricaDatiFoto() {}
+    virtual void FondiCartelleFoto(const std::vector<int>& /*cartelle*/) {}
+    virtual void CancellaDatiEsterni(short /*archivio*/, const core::TRicercaStruct& /*paziente*/,
+                                     int /*cartella*/)
+    {
+    }
 };
 
 // What the folder window works on, owned by the process.
@@ -181,7 +198,7 @@ ElencoCronologico CreaCronologico(const core::ArrayOfItem& prestazioni);
 // "Data\tDataFatto\tDente\tTerapia\tDescrizione\tNote\tDottore\tTempo\t" of an entry.
 std::string RigaCronologico(const core::TClinicaRec& rec);
 
-class TLayWindow final : public core::FinestraCartella
+class TLayWindow final : public core::FinestraCartella, public RichiesteCartelle
 {
 public:
     // Reads the window's settings ([DeskTop], [Avvio] "Multiple", [Rete] "Timeout" in multi-user mode)
@@ -308,6 +325,36 @@ public:
     // "RICERCACODICE": the patient of a badge; always true (the message's answer).
     bool EvRicercaCodice(std::string_view badge);
 
+    // ---- Historical folders and folder operations (OperazioniCartella.cpp) ----
+    // 109: the historical folders frame shown when hidden, hidden when shown.
+    void CmCartelleStoriche();
+    // 11843: the replace-treatments dialog on the open price list; on OK the chart is saved, loaded
+    // again and the prices recomputed.
+    void CmSostituisci();
+    // The account view found the patient paid: the folder-closing options, then the patient saved
+    // even when the folder has just been closed.
+    void EvFineCura();
+    // The chart's picture changed: it is drawn again; the price list the folder names is opened.
+    void EvGraficoCambiato() override;
+    void EvListinoCambiato(const std::string& listino) override;
+    // RichiesteCartelle: each change of the tables is one transaction over those it touches, and the
+    // photo archive is told only after it was made.
+    ui::Owner ProprietarioCartelle() const override { return vista_->owner(); }
+    void LeggiControlli() override {}
+    void ScriviControlli() override { vista_->RidisegnaAnagrafica(); }
+    void SalvaPerCartelle() override { SalvaPaziente(); }
+    bool CartelleScrivibili() const override { return LockTenuto(); }
+    const core::TAnStruct& AnagraficaCartelle() const override { return *ctx_.an; }
+    void EvCambiaCartella(short codice, short cartella) override;
+    short EvNuovaCartella(short codice, core::TCartellaRec& rec) override;
+    bool EvSalvaCartella(short codice, core::TCartellaRec& rec, core::TPrezziStruct* prezzi) override;
+    bool EvCancellaCartella(short codice, short cartella) override;
+    bool EvFondiCartelle(int azzera, const core::TListBoxData& lista) override;
+    bool EvRiordinaCartelle(core::TListBoxData& lista) override;
+    short EvDuplicaCartella(short codice, short cartella) override;
+    // Called at each step of a merge or reordering (see core::FondiCartelle::Passo).
+    std::function<void(std::string_view)> PassoCartelle;
+
     // ---- Idle time-out ----
     // User activity (a command, a key or click in the window or in one of its dialogs).
     void Attivita();
@@ -367,6 +414,8 @@ private:
     void avvisaBadge();
     std::vector<std::string> righeOperatori() const;
     void registraComandi();
+    // The chart of the current folder dropped (its rows were moved or deleted), nothing of it saved.
+    void lasciaCartella();
 
     ContestoCartelle ctx_;
     VistaCartelle nessunaVista_;

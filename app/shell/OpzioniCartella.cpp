@@ -126,11 +126,11 @@ int TVisalizzaDlg::PrimoCheInizia(const std::vector<std::string>& voci, std::str
     return -1;
 }
 
-bool TVisalizzaDlg::ScegliGrafico(ui::Owner owner)
+std::optional<std::string> ScegliSfondoGrafici(ui::Owner owner)
 {
     const ui::WaitCursor attesa;
     const dbkit::CFileIni* ini = dbkit::cFileIni();
-    if (!ini) return false;
+    if (!ini) return std::nullopt;
     try {
         const module::Module immagini = module::Module::load("climg5");
         const auto mostraSfondi = immagini.entry<int(char*, void*)>("MOSTRASFONDI");
@@ -138,16 +138,23 @@ bool TVisalizzaDlg::ScegliGrafico(ui::Owner owner)
         std::array<char, 261> buffer{};
         const std::string cartella = ini->GetDefaultDir(e_sec_type::Grafici);
         cartella.copy(buffer.data(), buffer.size() - 1);
-        if (mostraSfondi(buffer.data(), owner.widget) == 0) return false;
+        if (mostraSfondi(buffer.data(), owner.widget) == 0) return std::nullopt;
         buffer.back() = '\0';
-        const int i = PrimoCheInizia(grafici, buffer.data());
-        if (i < 0) return false;
-        grafico = i;
-        Tocca();
-        return true;
+        return std::string(buffer.data());
     } catch (const module::ModuleError&) {
-        return false;
+        return std::nullopt;
     }
+}
+
+bool TVisalizzaDlg::ScegliGrafico(ui::Owner owner)
+{
+    const std::optional<std::string> scelto = ScegliSfondoGrafici(owner);
+    if (!scelto) return false;
+    const int i = PrimoCheInizia(grafici, *scelto);
+    if (i < 0) return false;
+    grafico = i;
+    Tocca();
+    return true;
 }
 
 bool TVisalizzaDlg::Scrivi(ui::Owner owner)

@@ -80,6 +80,10 @@ protected:
     bool Scrivi(ui::Owner owner) override;
 };
 
+// The imaging library's background chooser (MOSTRASFONDI) over the chart backgrounds' folder: the
+// bare name of the picture chosen; nothing on Cancel or when the library cannot be loaded.
+std::optional<std::string> ScegliSfondoGrafici(ui::Owner owner);
+
 // "Stampa cartella clinica" (dialog 167).
 class TStampeDlg final : public PaginaOpzioni
 {

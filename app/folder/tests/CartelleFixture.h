@@ -1,6 +1,7 @@
 // The folder window's tests: the archive fixture of the core library (settings on a temporary folder,
 // the engine with a session, a TFileDB, a recording user interface) in multi-user mode with an idle
-// time-out, a user settings file of its own, and an archive "ROSSI" of three patients.
+// time-out, a user settings file of its own, and an archive "ROSSI" of three patients; the core copy tests'
+// picture of an archive (fotografia) tells that an operation changed nothing.
 #pragma once
 
 #include "app/folder/LayWindow.h"
@@ -8,6 +9,7 @@
 #include "core/Globali.h"
 #include "core/RicercaDialog.h"
 #include "core/tests/ArchivioFixture.h"
+#include "core/tests/CopiaFixture.h"
 #include "dbkit/FileIni.h"
 
 #include <memory>
@@ -21,7 +23,7 @@ using core::TAnStructFiscale;
 using core::TCursori;
 using core::TFileDB;
 
-class CartelleFixture : public core::test::ArchivioFixture
+class CartelleFixture : public core::test::CopiaFixture
 {
 protected:
     static constexpr short kDeRossi = 1, kBianchi = 2, kVerdi = 3;
@@ -75,6 +77,7 @@ protected:
         c.an = finestre_.empty() ? core::_AnStruct.get() : an.get();
         c.anF = finestre_.empty() ? core::_AnStructF.get() : anF.get();
         c.caricaTimer = caricaTimer_;
+        c.codici = codici_;
         finestre_.push_back({std::move(an), std::move(anF), std::make_unique<TLayWindow>(c)});
         return *finestre_.back().w;
     }
@@ -116,6 +119,7 @@ protected:
 
     short archivio_ = 0;
     ModuloTimer::Caricatore caricaTimer_;
+    core::TFileDBCod* codici_ = nullptr; // the price list the windows get (none by default)
     struct Finestra
     {
         std::unique_ptr<TAnStruct> an;

@@ -3,6 +3,7 @@
 
 #include "app/folder/CopiaSposta.h"
 #include "app/folder/StampaCartella.h"
+#include "app/folder/views/CartelleStoricheView.h"
 #include "app/folder/views/ClassTreeWin.h"
 #include "app/folder/views/ClinicaWindowView.h"
 #include "app/folder/views/DatiAnWndView.h"
@@ -199,6 +200,10 @@ bool LayWindowView::RicercaCodice(std::string_view badge)
 void LayWindowView::RidisegnaAnagrafica()
 {
     if (anagrafica_) anagrafica_->update();
+    // The folder list follows too, once the command that changed it has returned.
+    if (storiche_)
+        QMetaObject::invokeMethod(
+            storiche_, [s = storiche_] { s->Aggiorna(); }, Qt::QueuedConnection);
 }
 
 void LayWindowView::RiempiAlberi()
@@ -435,6 +440,30 @@ private:
 
 } // namespace
 
+void LayWindowView::FermaAvvisiFoto()
+{
+    if (shell::ProgrammiEsterni* e = shell::programma().esterni) e->FermaAvvisiFoto();
+}
+
+void LayWindowView::CaricaDatiFoto()
+{
+    if (shell::ProgrammiEsterni* e = shell::programma().esterni) e->CaricaDatiFoto();
+}
+
+void LayWindowView::FondiCartelleFoto(const std::vector<int>& cartelle)
+{
+    if (shell::ProgrammiEsterni* e = shell::programma().esterni) e->FondiCartelleFoto(cartelle);
+}
+
+void LayWindowView::CancellaDatiEsterni(short archivio, const core::TRicercaStruct& paziente, int cartella)
+{
+    shell::ProgrammiEsterni* e = shell::programma().esterni;
+    if (!e) return;
+    e->CancellaDatiEsterni(archivio, paziente, cartella);
+    // The folder goes on only once the archives have answered, or their time is up.
+    (void)e->AttendiArchiviEsterni(CopiaEsternaFrame::kAttesaMassima);
+}
+
 void LayWindowView::StampaClinica(const std::vector<std::string>& righe, bool anteprima)
 {
     const ContestoCartelle& c = logica_->Contesto();
@@ -475,6 +504,30 @@ bool LayWindowView::eventFilter(QObject* oggetto, QEvent* evento)
         break;
     }
     return QWidget::eventFilter(oggetto, evento);
+}
+
+// ---- Historical folders ----
+
+void LayWindowView::NascondiStoriche()
+{
+    if (storiche_) storiche_->hide();
+}
+
+void LayWindowView::MostraStoriche()
+{
+    if (!storiche_) storiche_ = new TCartelle(logica_->ElencoCartelle(), this);
+    storiche_->show();
+    storiche_->raise();
+}
+
+bool LayWindowView::StoricheVisibili() const
+{
+    return storiche_ && storiche_->isVisible();
+}
+
+void LayWindowView::Anamnesi()
+{
+    logica_->ElencoCartelle().Anamnesi();
 }
 
 } // namespace clinora::folder

@@ -23,6 +23,7 @@ class QTreeWidgetItem;
 namespace clinora::folder {
 
 class GraficoStampabile;
+class TCartelle;
 class TClassTreeWin;
 class TClinicaWindowView;
 class TDatiAnWnd;
@@ -94,6 +95,17 @@ public:
     void StampaClinica(const std::vector<std::string>& righe, bool anteprima) override;
     // Another chart for the clinical printout than the pane's (null, the default: the pane's).
     void ImpostaGraficoStampa(const GraficoStampabile* grafico) { graficoStampa_ = grafico; }
+    // The historical folders frame, made at first use and kept for the window's life.
+    void NascondiStoriche() override;
+    void MostraStoriche() override;
+    bool StoricheVisibili() const override;
+    void Anamnesi() override;
+    // The frame's links to the outside archives (nothing without a frame).
+    void FermaAvvisiFoto() override;
+    void CaricaDatiFoto() override;
+    void FondiCartelleFoto(const std::vector<int>& cartelle) override;
+    void CancellaDatiEsterni(short archivio, const core::TRicercaStruct& paziente, int cartella) override;
+    TCartelle* storiche() const { return storiche_; }
 
     // The trees: the entry of a row (null for none or the title).
     static core::Item* PrestazioneDi(const QTreeWidgetItem* riga);
@@ -124,6 +136,7 @@ private:
     QTimer* timer_ = nullptr;
     bool noteAbilitate_ = true;
     const GraficoStampabile* graficoStampa_ = nullptr;
+    TCartelle* storiche_ = nullptr; // a child window: goes with the panes
 };
 
 } // namespace clinora::folder

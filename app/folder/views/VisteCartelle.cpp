@@ -1,11 +1,15 @@
 // The folder window's maker and dialog views.
 #include "app/folder/views/VisteCartelle.h"
 
+#include "app/folder/CartelleStoriche.h"
 #include "app/folder/SchedaAnagrafica.h"
+#include "app/folder/Sostituisci.h"
 #include "app/folder/views/AgDlgView.h"
 #include "app/folder/views/CancDialView.h"
 #include "app/folder/views/CopiaSpostaView.h"
+#include "app/folder/views/DialoghiStoricheView.h"
 #include "app/folder/views/LayWindowView.h"
+#include "app/folder/views/SostituisciView.h"
 #include "app/shell/Finestre.h"
 #include "app/shell/Programma.h"
 #include "core/Globali.h"
@@ -45,6 +49,12 @@ void InstallaVisteCartelle()
     d.add<TCancDial>(&CancDialView::esegui);
     d.add<SchedaAnagrafica>(&eseguiScheda);
     d.add<TCopiaPaz>(&CopiaSpostaView::esegui);
+    d.add<TCartelleDial>(&EseguiCartelleDial);
+    d.add<TAnamnesiDial>(&EseguiAnamnesiDial);
+    d.add<TCartelleFondi>(&EseguiCartelleFondi);
+    d.add<TCartelleRiordina>(&EseguiCartelleRiordina);
+    d.add<TStoricoDial>(&EseguiStoricoDial);
+    d.add<TSostDialog>(&EseguiSostDialog);
     shell::finestre().cartelle = []() -> std::unique_ptr<shell::AreaLavoro> {
         shell::StatoProgramma& p = shell::programma();
         core::IniziaVariabiliGlobali();
