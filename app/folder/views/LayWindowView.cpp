@@ -2,9 +2,11 @@
 #include "app/folder/views/LayWindowView.h"
 
 #include "app/folder/views/ClassTreeWin.h"
+#include "app/folder/views/ContoWinView.h"
 #include "app/folder/views/DatiAnWndView.h"
 #include "app/folder/views/RichNote.h"
 
+#include "app/shell/Finestre.h"
 #include "app/shell/Messaggi.h"
 #include "app/shell/ProgrammiEsterni.h"
 #include "platform/ipc/Window.h"
@@ -260,6 +262,18 @@ void LayWindowView::CambiaLayout()
 {
     (void)ipc::postMessage(ipc::Target("ORDIVA_WINDOW"), shell::kChangeLayout, 0,
                            0); // no frame: nothing to rebuild
+}
+
+bool LayWindowView::MostraContabilita()
+{
+    if (!shell::scambioConto().mostra) return false;
+    shell::scambioConto().mostra(std::make_unique<ContoWinView>(*logica_));
+    return true;
+}
+
+void LayWindowView::TornaDaConto()
+{
+    if (shell::scambioConto().torna) shell::scambioConto().torna();
 }
 
 void LayWindowView::Beep()

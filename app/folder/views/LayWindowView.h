@@ -79,6 +79,9 @@ public:
     FuocoCartella Fuoco() const override;
     int OperatoreScelto() const override;
     bool InserisciNote(std::string_view testo) override;
+    // The account view over this window's patient, handed to the application to stand in for it.
+    bool MostraContabilita() override;
+    void TornaDaConto() override;
 
     // The trees: the entry of a row (null for none or the title).
     static core::Item* PrestazioneDi(const QTreeWidgetItem* riga);

@@ -4,6 +4,7 @@
 #include "app/folder/SchedaAnagrafica.h"
 #include "app/folder/views/AgDlgView.h"
 #include "app/folder/views/CancDialView.h"
+#include "app/folder/views/CasseView.h"
 #include "app/folder/views/LayWindowView.h"
 #include "app/shell/Finestre.h"
 #include "app/shell/Programma.h"
@@ -43,6 +44,7 @@ void InstallaVisteCartelle()
     d.add<TAgDlg>(&AgDlgView::esegui);
     d.add<TCancDial>(&CancDialView::esegui);
     d.add<SchedaAnagrafica>(&eseguiScheda);
+    InstallaVisteCasse();
     shell::finestre().cartelle = []() -> std::unique_ptr<shell::AreaLavoro> {
         shell::StatoProgramma& p = shell::programma();
         core::IniziaVariabiliGlobali();
