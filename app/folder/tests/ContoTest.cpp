@@ -8,7 +8,14 @@
 #include "dbkit/CampiDB.h"
 #include "dbkit/Data.h"
 #include "dbkit/MotoreDB.h"
+#include "dbkit/Preview.h"
+#include "platform/gdi/PrintJob.h"
 #include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
+#include "tests/support/Figlio.h"
+#include "tests/support/TempFolder.h"
+
+#include <QPrinter>
 
 #include <gtest/gtest.h>
 
@@ -367,6 +374,63 @@ TEST_F(ContoTest, OneWorkstationInvoicesAtATime)
     EXPECT_EQ(g.Prendi(quarta.get(), fileLock, "quarta", titolare), core::TLockPaziente::Esito::Preso);
 }
 
+TEST_F(ContoTest, DeleteAllAsksWithCancelAsTheDefaultAndEmptiesTheLedger)
+{
+    movimento(0, 100, ieri_);
+    movimento(1, 100, ieri_, "5");
+    TLayWindow& w = verdi();
+    TContabWindow conto(w);
+    conto.Carica();
+    ui_.answer(ui::Answer::Cancel);
+    conto.CmCancellaTutto();
+    ASSERT_FALSE(ui_.boxes.empty());
+    const ui::Box domanda = ui_.boxes.back();
+    EXPECT_EQ(domanda.caption, "Cancella Tutto");
+    EXPECT_EQ(domanda.icon, ui::Icon::Error);
+    EXPECT_EQ(domanda.defaultButton, 1);
+    EXPECT_EQ(libro(w).size(), 2u);
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 100);
+
+    conto.CmCancellaTutto();
+    EXPECT_TRUE(libro(w).empty());
+    EXPECT_EQ(conto.Lista(ListaConto::Pagamenti).GetCount(), 0);
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 0);
+    EXPECT_DOUBLE_EQ(conto.Fatturato(), 0);
+    EXPECT_TRUE(core::_PrezziStruct->Cambiato);
+}
+
+TEST_F(ContoTest, TheStatementIsPreviewedWithTheLedgersLines)
+{
+    movimento(0, 100, ieri_);
+    TLayWindow& w = verdi();
+    TContabWindow senzaStampante(w);
+    int anteprime = 0;
+    std::string titolo, stampa;
+    int pagine = 0;
+    const ui::ScopedDialog<dbkit::RichiestaAnteprima> anteprima([&](dbkit::RichiestaAnteprima& r) {
+        ++anteprime;
+        titolo = r.titolo;
+        stampa = r.printout->title();
+        const gdi::DeviceCaps caps = gdi::printerCaps(*r.stampante);
+        dbkit::Preview v(*r.printout, caps, *r.margine1, *r.margine2, r.fileUtente);
+        v.SetupWindow();
+        pagine = v.paginazione().maxPage();
+        return true;
+    });
+    senzaStampante.CmAnteprima(); // no printer: nothing
+    EXPECT_EQ(anteprime, 0);
+
+    QPrinter stampante;
+    const_cast<ContestoCartelle&>(w.Contesto()).stampante = &stampante;
+    TContabWindow conto(w);
+    conto.CmAnteprima();
+    EXPECT_EQ(anteprime, 1);
+    EXPECT_EQ(titolo, "Anteprima di stampa");
+    EXPECT_EQ(stampa, "Contabilita");
+    EXPECT_EQ(pagine, 1);
+    const_cast<ContestoCartelle&>(w.Contesto()).stampante = nullptr;
+}
+
 TEST_F(ContoTest, TheAdvancesCoveringTheFinalPriceEndTheCure)
 {
     TLayWindow& w = verdi();
@@ -386,6 +450,52 @@ TEST_F(ContoTest, TheAdvancesCoveringTheFinalPriceEndTheCure)
     conto.CmNuovoPagamento();
     EXPECT_EQ(vista.fineCura, 1);
     EXPECT_DOUBLE_EQ(p.Acconti, 120);
+}
+
+// The holder of the guard is a workstation of its own, killed as a crash would end it.
+TEST(GuardiaFatturazione, AWorkstationThatDiesLetsTheNextOneInvoice)
+{
+    using Esito = core::TLockPaziente::Esito;
+    clinora::test::RecordingUi ui;
+    const std::filesystem::path cartella = clinora::test::uniqueTempPath("clinora-guardia");
+    const std::filesystem::path lock = cartella / "lock";
+    std::filesystem::create_directories(lock);
+    const std::string fileLock = (lock / "ct_lock.db").string();
+
+    clinora::test::Figlio figlio([&](int su, int giu) {
+        if (engine::Engine::open() != engine::rc::Ok) return 1;
+        engine::SessionOptions o;
+        o.lockFolder = lock;
+        o.privateFolder = cartella / "figlio";
+        std::filesystem::create_directories(o.privateFolder);
+        o.user = "figlio";
+        engine::Result r = 0;
+        std::unique_ptr<engine::Session> s = engine::Session::start(o, &r);
+        if (!s || s->openDatabase() != engine::rc::Ok) return 1;
+        TGuardiaFatturazione g;
+        std::string titolare;
+        clinora::test::scriviByte(su, g.Prendi(s.get(), fileLock, "figlio", titolare) == Esito::Preso ? 'k'
+                                                                                                      : 'e');
+        clinora::test::leggiByte(giu); // held until killed
+        return 0;
+    });
+    ASSERT_TRUE(figlio.avviato());
+    ASSERT_EQ(figlio.risposta(), 'k');
+
+    auto sessione = clinora::test::startTestSession(lock, cartella / "privata");
+    ASSERT_TRUE(sessione);
+    {
+        TGuardiaFatturazione g;
+        std::string titolare;
+        EXPECT_EQ(g.Prendi(sessione.get(), fileLock, "prova", titolare), Esito::InUso);
+        EXPECT_EQ(titolare, "figlio");
+    }
+    figlio.uccidi();
+    TGuardiaFatturazione g;
+    std::string titolare;
+    EXPECT_EQ(g.Prendi(sessione.get(), fileLock, "prova", titolare), Esito::Preso) << titolare;
+    clinora::test::stopTestSession(sessione);
+    clinora::test::removeFolder(cartella);
 }
 
 } // namespace clinora::folder::test
