@@ -3,6 +3,7 @@
 // back), the operators' fees of a payment, and the invoicing guard between two workstations.
 #include "app/folder/ContoWin.h"
 #include "app/folder/tests/CartelleFixture.h"
+#include "app/folder/views/ContoWinView.h"
 #include "core/FileDB.h"
 #include "core/PrezziStruct.h"
 #include "dbkit/CampiDB.h"
@@ -15,6 +16,10 @@
 #include "tests/support/Figlio.h"
 #include "tests/support/TempFolder.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
 #include <QPrinter>
 
 #include <gtest/gtest.h>
@@ -450,6 +455,44 @@ TEST_F(ContoTest, TheAdvancesCoveringTheFinalPriceEndTheCure)
     conto.CmNuovoPagamento();
     EXPECT_EQ(vista.fineCura, 1);
     EXPECT_DOUBLE_EQ(p.Acconti, 120);
+}
+
+TEST_F(ContoTest, TheViewShowsTheListsAndTakesEnterAndDelete)
+{
+    movimento(0, 100, ieri_);
+    movimento(2, 30, TData::today());
+    movimento(2, 40, TData::today() + 1);
+    TLayWindow& w = verdi();
+    std::vector<bool> dialoghi;
+    LibreriaConto lib;
+    lib.Pagamento = [&](TContabRec&, bool nuovo) {
+        dialoghi.push_back(nuovo);
+        return false;
+    };
+    ContoWinView v(w, lib);
+    EXPECT_EQ(v.totale(ListaConto::Pagamenti)->text(), "INCASSATO L. 100");
+    EXPECT_EQ(v.totale(ListaConto::Scadenze)->text(), "SCADENZARIO L. 70");
+    QListWidget* scadenze = v.lista(ListaConto::Scadenze);
+    ASSERT_EQ(scadenze->count(), 2);
+    EXPECT_EQ(scadenze->item(0)->foreground().color(), QColor(Qt::gray)); // reached
+    EXPECT_EQ(scadenze->item(1)->foreground().color(), QColor(Qt::black));
+    EXPECT_TRUE(scadenze->isEnabled());
+
+    QListWidget* pagamenti = v.lista(ListaConto::Pagamenti);
+    pagamenti->setCurrentRow(0);
+    QKeyEvent invio(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(pagamenti, &invio);
+    EXPECT_EQ(dialoghi, (std::vector<bool>{false}));
+    ui_.answer(ui::Answer::Cancel);
+    QKeyEvent canc(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(pagamenti, &canc);
+    EXPECT_EQ(ui_.boxes.back().text, "Conferma Cancellazione");
+    EXPECT_EQ(pagamenti->count(), 1);
+
+    // Without the patient's lock the lists take nothing.
+    w.SbloccaPaziente();
+    ContoWinView soloLettura(w, lib);
+    EXPECT_FALSE(soloLettura.lista(ListaConto::Pagamenti)->isEnabled());
 }
 
 // The holder of the guard is a workstation of its own, killed as a crash would end it.
