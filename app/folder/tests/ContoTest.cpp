@@ -379,6 +379,61 @@ TEST_F(ContoTest, OneWorkstationInvoicesAtATime)
     EXPECT_EQ(g.Prendi(quarta.get(), fileLock, "quarta", titolare), core::TLockPaziente::Esito::Preso);
 }
 
+TEST_F(ContoTest, InvoicesAreMadeOutToThePayerAndCountedOnceStored)
+{
+    TLayWindow& w = verdi();
+    w.Contesto().anF->CognomeF = "ROSSI";
+    w.Contesto().anF->NomeF = "ANNA";
+    core::TContabRecAn intestatario;
+    int chiamate = 0;
+    std::string importo = "150";
+    bool conIncasso = false;
+    LibreriaConto lib;
+    // The invoice dialog stores what it confirms, as the library does.
+    lib.Fattura = [&](TContabRec& rec, bool nuovo, double&, bool& cambiato, const core::TContabRecAn* an) {
+        ++chiamate;
+        if (an) intestatario = *an;
+        rec.Tipo = core::DatabaseContab::Fattura;
+        rec.Data = TData::today().text();
+        rec.Importo = importo;
+        rec.Numero = "13";
+        if (!nuovo && !w.Contab().Posiziona(rec.Auto, nullptr)) return false;
+        if (!w.Contab().Salva(&rec, nuovo, nullptr, an)) return false;
+        if (conIncasso) {
+            TContabRec pagamento;
+            pagamento.Data = rec.Data;
+            pagamento.Importo = importo;
+            if (!w.Contab().Salva(&pagamento, true)) return false;
+            cambiato = true;
+        }
+        return true;
+    };
+    TContabWindow conto(w, lib);
+    conto.CmNuovaFattura();
+    EXPECT_EQ(intestatario.Cognome, "ROSSI");
+    EXPECT_EQ(intestatario.Nome, "ANNA");
+    ASSERT_EQ(conto.Lista(ListaConto::Fatture).GetCount(), 1);
+    EXPECT_DOUBLE_EQ(conto.Fatturato(), 150);
+
+    // Changed in the dialog: the total moves by the difference.
+    importo = "250";
+    conto.Attiva = ListaConto::Fatture;
+    conto.Lista(ListaConto::Fatture).Select(0);
+    conto.CmModifica();
+    EXPECT_DOUBLE_EQ(conto.Fatturato(), 250);
+    EXPECT_NE(conto.Lista(ListaConto::Fatture).Strings[0].find("L 250"), std::string::npos);
+
+    // With its payment recorded too, everything is read again: the advances follow.
+    conIncasso = true;
+    importo = "100";
+    conto.CmNuovaFattura();
+    EXPECT_EQ(conto.Lista(ListaConto::Fatture).GetCount(), 2);
+    EXPECT_EQ(conto.Lista(ListaConto::Pagamenti).GetCount(), 1);
+    EXPECT_DOUBLE_EQ(conto.Fatturato(), 350);
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 100);
+    EXPECT_EQ(chiamate, 3);
+}
+
 TEST_F(ContoTest, DeleteAllAsksWithCancelAsTheDefaultAndEmptiesTheLedger)
 {
     movimento(0, 100, ieri_);
