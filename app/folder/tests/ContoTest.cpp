@@ -16,11 +16,13 @@
 #include "tests/support/Figlio.h"
 #include "tests/support/TempFolder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPrinter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -543,6 +545,13 @@ TEST_F(ContoTest, TheViewShowsTheListsAndTakesEnterAndDelete)
     QCoreApplication::sendEvent(pagamenti, &canc);
     EXPECT_EQ(ui_.boxes.back().text, "Conferma Cancellazione");
     EXPECT_EQ(pagamenti->count(), 1);
+
+    // Alt+F2 as the menu shows it: a new payment.
+    v.show();
+    QApplication::setActiveWindow(&v);
+    pagamenti->setFocus();
+    QTest::keyClick(pagamenti, Qt::Key_F2, Qt::AltModifier);
+    EXPECT_EQ(dialoghi, (std::vector<bool>{false, true}));
 
     // Without the patient's lock the lists take nothing.
     w.SbloccaPaziente();

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPointer>
+#include <QShortcut>
 #include <QTimer>
 
 namespace clinora::folder {
@@ -134,6 +135,20 @@ ContoWinView::ContoWinView(TLayWindow& cartelle, LibreriaConto libreria, QWidget
     g->addWidget(riepilogo_, 2, 0, 1, 2);
     g->setRowStretch(1, 1);
     g->setRowStretch(4, 1);
+
+    // The keys the menu shows beside its items.
+    const std::pair<QKeySequence, int> tasti[] = {
+        {QKeySequence(Qt::ALT | Qt::Key_F2), cmdConto::NuovoPagamento},
+        {QKeySequence(Qt::ALT | Qt::Key_F3), cmdConto::NuovaFattura},
+        {QKeySequence(Qt::ALT | Qt::Key_F5), cmdConto::NuovaScadenza},
+        {QKeySequence(Qt::CTRL | Qt::Key_D), cmdConto::Modifica}};
+    for (const auto& [tasto, id] : tasti) {
+        auto* s = new QShortcut(tasto, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, [this, id = id] {
+            (void)logica_.Comandi().execute(id); // disabled: nothing happens
+        });
+    }
 
     logica_.SetupWindow();
     const bool abilitate = logica_.ListeAbilitate();
