@@ -553,6 +553,19 @@ TEST_F(ContoTest, TheViewShowsTheListsAndTakesEnterAndDelete)
     QTest::keyClick(pagamenti, Qt::Key_F2, Qt::AltModifier);
     EXPECT_EQ(dialoghi, (std::vector<bool>{false, true}));
 
+    // Without the accounting library the key tells it in the application's error box.
+    clinora::test::TempFolder vuota;
+    const_cast<ContestoCartelle&>(w.Contesto()).caricaLibreria = [&](const std::string& nome) {
+        return module::Module::load(vuota.path(), nome);
+    };
+    {
+        ContoWinView senzaLibreria(w);
+        senzaLibreria.lista(ListaConto::Pagamenti)->setCurrentRow(0);
+        QCoreApplication::sendEvent(senzaLibreria.lista(ListaConto::Pagamenti), &invio);
+        EXPECT_EQ(ui_.boxes.back().caption, "Gestione Errori");
+    }
+    const_cast<ContestoCartelle&>(w.Contesto()).caricaLibreria = {};
+
     // Without the patient's lock the lists take nothing.
     w.SbloccaPaziente();
     ContoWinView soloLettura(w, lib);

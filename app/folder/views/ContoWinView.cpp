@@ -3,6 +3,7 @@
 
 #include "app/folder/LayWindow.h"
 #include "app/shell/Finestre.h"
+#include "app/shell/OwlMain.h"
 #include "dbkit/Data.h"
 
 #include <QApplication>
@@ -127,7 +128,7 @@ ContoWinView::ContoWinView(TLayWindow& cartelle, LibreriaConto libreria, QWidget
         });
         connect(l, &QListWidget::itemDoubleClicked, this, [this, quale] {
             logica_.Attiva = quale;
-            (void)logica_.Comandi().execute(cmdConto::Modifica); // disabled: nothing happens
+            esegui(cmdConto::Modifica);
         });
     }
     totali_[std::size_t(ListaConto::Competenze)]->setText(q(kTestoCompetenze));
@@ -145,9 +146,7 @@ ContoWinView::ContoWinView(TLayWindow& cartelle, LibreriaConto libreria, QWidget
     for (const auto& [tasto, id] : tasti) {
         auto* s = new QShortcut(tasto, this);
         s->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, this, [this, id = id] {
-            (void)logica_.Comandi().execute(id); // disabled: nothing happens
-        });
+        connect(s, &QShortcut::activated, this, [this, id = id] { esegui(id); });
     }
 
     logica_.SetupWindow();
@@ -188,6 +187,17 @@ void ContoWinView::Aggiorna()
     riepilogo_->update();
 }
 
+void ContoWinView::esegui(int id)
+{
+    // A key or a click is no frame command: what the frame would show of an error is shown here (a
+    // library that is not installed).
+    try {
+        (void)logica_.Comandi().execute(id); // disabled: nothing happens
+    } catch (const std::exception& e) {
+        shell::GestioneErrori(e.what(), Finestra());
+    }
+}
+
 void ContoWinView::Fuoco(ListaConto l)
 {
     logica_.Attiva = l;
@@ -216,12 +226,12 @@ bool ContoWinView::eventFilter(QObject* oggetto, QEvent* evento)
             const int tasto = static_cast<QKeyEvent*>(evento)->key();
             if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
                 logica_.Attiva = ListaConto(n);
-                (void)logica_.Comandi().execute(cmdConto::Modifica); // disabled: nothing happens
+                esegui(cmdConto::Modifica);
                 return true;
             }
             if (tasto == Qt::Key_Delete) {
                 logica_.Attiva = ListaConto(n);
-                (void)logica_.Comandi().execute(cmdConto::Cancella);
+                esegui(cmdConto::Cancella);
                 return true;
             }
         }

@@ -54,6 +54,8 @@ protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
+    // A command of a key or a double click, through the logic's enablers.
+    void esegui(int id);
     // After the folder window acted for this view: its patient's ledger, or back to it without one.
     void dopoCartelle();
 
