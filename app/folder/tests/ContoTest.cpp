@@ -461,7 +461,7 @@ TEST_F(ContoTest, DeleteAllAsksWithCancelAsTheDefaultAndEmptiesTheLedger)
     EXPECT_TRUE(core::_PrezziStruct->Cambiato);
 }
 
-TEST_F(ContoTest, TheStatementIsPreviewedWithTheLedgersLines)
+TEST_F(ContoTest, TheStatementIsPreviewedOnlyWithAPrinter)
 {
     movimento(0, 100, ieri_);
     TLayWindow& w = verdi();
