@@ -113,6 +113,19 @@ void AggiungiComandiApplicazione(rtfedit::CommandTable& comandi, liteApp& app)
                 gdi::applyPrintSettings(*scelta, *programma().stampante);
         },
         [] { return CommandState{programma().stampante != nullptr}; });
+    // The accounting lists are set from the desktop only, behind the password of area "2".
+    const auto dalDesktop = [&app] {
+        return CommandState{!app.Area() || app.Area()->Tipo() == TipoArea::Desktop};
+    };
+    for (const auto& [id, dialogo] :
+         {std::pair{CmContiCostoRicavo, &Finestre::conti}, std::pair{CmCasseBanche, &Finestre::casse}})
+        comandi.add(
+            id,
+            [&app, dialogo] {
+                if ((finestre().*dialogo) && ChiediPassword(app.Owner(), "2"))
+                    (finestre().*dialogo)(app.Owner());
+            },
+            dalDesktop);
     // Printing itself is the work area's; without one these stay off.
     comandi.add(
         CmStampa, [] {}, conStampante);

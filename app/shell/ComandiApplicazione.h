@@ -21,6 +21,7 @@ inline constexpr int CmNuovoArchivio = 24331, CmApriArchivio = 24332, CmChiudiAr
                      CmImpostaFileStandard = 24333, CmIntestazione = 24336, CmNomiOperatori = 24343,
                      CmTipologie = 314, CmConvertiFileEuro = 11845, CmSfondiWeb = 11846,
                      CmImpostaStampante = 24338, CmStampa = 24337, CmAnteprima = 24340;
+inline constexpr int CmContiCostoRicavo = 315, CmCasseBanche = 316;
 
 // Adds the commands to the frame's table; they run on `app`.
 void AggiungiComandiApplicazione(rtfedit::CommandTable& comandi, liteApp& app);

@@ -39,4 +39,10 @@ Finestre& finestre()
     return f;
 }
 
+ScambioConto& scambioConto()
+{
+    static ScambioConto s;
+    return s;
+}
+
 } // namespace clinora::shell

@@ -90,9 +90,23 @@ struct Finestre
     std::function<std::unique_ptr<VistaCodici>(TCodTreeWin&)> vistaCodici;
     // The splash window with the version text, shown until the handle is dropped.
     std::function<std::shared_ptr<void>(const std::string& versione)> splash;
+    // The settings dialogs of the tills and banks and of the cost and revenue accounts, run modally
+    // over the main window; none until the folder library installs them.
+    std::function<void(ui::Owner)> casse, conti;
 };
 
 // The makers in force for this process; empty members make nothing (a headless run).
 Finestre& finestre();
+
+// How the folder window asks the application to swap it with the account view (the old WM_USER+7),
+// set by the application object while it lives; empty members: no application to ask.
+struct ScambioConto
+{
+    // wParam 0: the account view stands in for the folder window.
+    std::function<void(std::unique_ptr<AreaLavoro>)> mostra;
+    // wParam 1: the account view goes and the folder window is shown again.
+    std::function<void()> torna;
+};
+ScambioConto& scambioConto();
 
 } // namespace clinora::shell

@@ -73,6 +73,8 @@ liteApp::liteApp(std::vector<std::string> argomenti)
         massimizzata_ = true;
     }
     core::IniziaVariabiliGlobali();
+    scambioConto() = {[this](std::unique_ptr<AreaLavoro> conto) { MostraConto(std::move(conto)); },
+                      [this] { TornaCartelle(); }};
 
     p.operatori.Clear();
     p.nomiZone.Clear();
@@ -101,6 +103,7 @@ liteApp::liteApp(std::vector<std::string> argomenti)
 
 liteApp::~liteApp()
 {
+    scambioConto() = {};
     // The window lets go of the work area's window before either goes.
     if (finestra_) finestra_->ImpostaClient(nullptr);
     finestra_.reset();

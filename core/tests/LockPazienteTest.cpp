@@ -5,12 +5,9 @@
 #include "core/DatabaseAn.h"
 #include "core/tests/ArchivioFixture.h"
 #include "dbkit/CreaTabelle.h"
+#include "tests/support/Figlio.h"
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace clinora::core {
 namespace {
@@ -308,66 +305,9 @@ TEST(LockPazienteTesto, NamesThePatientAndTheHolder)
 
 // ---- Across processes ----
 
-// A forked workstation: runs `corpo` with a pipe for its reports and one for the test's commands.
-class Figlio
-{
-public:
-    template <typename F> explicit Figlio(F corpo)
-    {
-        int su[2], giu[2];
-        if (::pipe(su) != 0 || ::pipe(giu) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(su[0]);
-            ::close(giu[1]);
-            ::_exit(corpo(su[1], giu[0]));
-        }
-        ::close(su[1]);
-        ::close(giu[0]);
-        da_ = su[0];
-        a_ = giu[1];
-    }
-    ~Figlio()
-    {
-        uccidi();
-        if (da_ >= 0) ::close(da_);
-        if (a_ >= 0) ::close(a_);
-    }
-    char risposta()
-    {
-        char c = 0;
-        return ::read(da_, &c, 1) == 1 ? c : 0;
-    }
-    char chiedi(char c)
-    {
-        if (::write(a_, &c, 1) != 1) return 0;
-        return risposta();
-    }
-    void uccidi()
-    {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        int st = 0;
-        ::waitpid(pid_, &st, 0);
-        pid_ = -1;
-    }
-    bool avviato() const { return pid_ > 0; }
-
-private:
-    pid_t pid_ = -1;
-    int da_ = -1, a_ = -1;
-};
-
-void scrivi(int fd, char c)
-{
-    [[maybe_unused]] auto n = ::write(fd, &c, 1);
-}
-
-char leggi(int fd)
-{
-    char c = 0;
-    return ::read(fd, &c, 1) == 1 ? c : 0;
-}
+using clinora::test::Figlio;
+using clinora::test::leggiByte;
+using clinora::test::scriviByte;
 
 TEST_P(LockPaziente, AcrossProcessesTheHolderKeepsThePatientUntilItDies)
 {
@@ -379,13 +319,13 @@ TEST_P(LockPaziente, AcrossProcessesTheHolderKeepsThePatientUntilItDies)
         Postazione p;
         std::string t;
         if (!p.apri(cartellaLock(), root_ / "privata", "rossi", percorso) || !p.prendi("Rossi", 1, t)) {
-            scrivi(su, 'e');
+            scriviByte(su, 'e');
             return 1;
         }
-        scrivi(su, 'k');
-        for (char c; (c = leggi(giu)) == 's';) {
+        scriviByte(su, 'k');
+        for (char c; (c = leggiByte(giu)) == 's';) {
             p.an.Telefono += "1";
-            scrivi(su, p.acc->SalvaAnagrafica(false) ? 's' : 'e');
+            scriviByte(su, p.acc->SalvaAnagrafica(false) ? 's' : 'e');
         }
         return 0;
     });
@@ -426,17 +366,17 @@ TEST_P(LockPaziente, APatientChangedElsewhereBetweenSearchAndLockIsShownAsChange
         if (engine::Engine::open() != rc::Ok) return 1;
         Postazione p;
         if (!p.apri(cartellaLock(), root_ / "privata", "rossi", percorso)) return 1;
-        scrivi(su, 'k');
-        if (leggi(giu) != 'c') return 1;
+        scriviByte(su, 'k');
+        if (leggiByte(giu) != 'c') return 1;
         std::string t;
         if (!p.prendi("Rossi", 1, t)) {
-            scrivi(su, 'e');
+            scriviByte(su, 'e');
             return 1;
         }
         p.an.Telefono = "06 1234";
         const bool ok = p.acc->SalvaAnagrafica(false) && p.acc->UnLock(true);
-        scrivi(su, ok ? 's' : 'e');
-        leggi(giu);
+        scriviByte(su, ok ? 's' : 'e');
+        leggiByte(giu);
         return 0;
     });
     ASSERT_TRUE(altro.avviato());

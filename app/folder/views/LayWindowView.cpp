@@ -6,9 +6,11 @@
 #include "app/folder/views/CartelleStoricheView.h"
 #include "app/folder/views/ClassTreeWin.h"
 #include "app/folder/views/ClinicaWindowView.h"
+#include "app/folder/views/ContoWinView.h"
 #include "app/folder/views/DatiAnWndView.h"
 #include "app/folder/views/RichNote.h"
 
+#include "app/shell/Finestre.h"
 #include "app/shell/Messaggi.h"
 #include "app/shell/Programma.h"
 #include "app/shell/ProgrammiEsterni.h"
@@ -339,6 +341,25 @@ void LayWindowView::CambiaLayout()
 {
     (void)ipc::postMessage(ipc::Target("ORDIVA_WINDOW"), shell::kChangeLayout, 0,
                            0); // no frame: nothing to rebuild
+}
+
+bool LayWindowView::MostraContabilita()
+{
+    if (!shell::scambioConto().mostra) return false;
+    auto conto = std::make_unique<ContoWinView>(*logica_);
+    conto_ = conto.get();
+    shell::scambioConto().mostra(std::move(conto));
+    return true;
+}
+
+void LayWindowView::RicaricaConto()
+{
+    if (conto_) conto_->Ricarica();
+}
+
+void LayWindowView::TornaDaConto()
+{
+    if (shell::scambioConto().torna) shell::scambioConto().torna();
 }
 
 void LayWindowView::Beep()

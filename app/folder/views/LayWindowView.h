@@ -9,6 +9,7 @@
 #include "app/folder/LayWindow.h"
 #include "app/shell/AreaLavoro.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <map>
@@ -24,6 +25,7 @@ namespace clinora::folder {
 
 class GraficoStampabile;
 class TCartelle;
+class ContoWinView;
 class TClassTreeWin;
 class TClinicaWindowView;
 class TDatiAnWnd;
@@ -106,6 +108,10 @@ public:
     void FondiCartelleFoto(const std::vector<int>& cartelle) override;
     void CancellaDatiEsterni(short archivio, const core::TRicercaStruct& paziente, int cartella) override;
     TCartelle* storiche() const { return storiche_; }
+    // The account view over this window's patient, handed to the application to stand in for it.
+    bool MostraContabilita() override;
+    void TornaDaConto() override;
+    void RicaricaConto() override;
 
     // The trees: the entry of a row (null for none or the title).
     static core::Item* PrestazioneDi(const QTreeWidgetItem* riga);
@@ -137,6 +143,7 @@ private:
     bool noteAbilitate_ = true;
     const GraficoStampabile* graficoStampa_ = nullptr;
     TCartelle* storiche_ = nullptr; // a child window: goes with the panes
+    QPointer<ContoWinView> conto_;  // the account view standing in for this window, while it lives
 };
 
 } // namespace clinora::folder

@@ -6,6 +6,7 @@
 #include "app/folder/Sostituisci.h"
 #include "app/folder/views/AgDlgView.h"
 #include "app/folder/views/CancDialView.h"
+#include "app/folder/views/CasseView.h"
 #include "app/folder/views/CopiaSpostaView.h"
 #include "app/folder/views/DialoghiStoricheView.h"
 #include "app/folder/views/LayWindowView.h"
@@ -55,6 +56,7 @@ void InstallaVisteCartelle()
     d.add<TCartelleRiordina>(&EseguiCartelleRiordina);
     d.add<TStoricoDial>(&EseguiStoricoDial);
     d.add<TSostDialog>(&EseguiSostDialog);
+    InstallaVisteCasse();
     shell::finestre().cartelle = []() -> std::unique_ptr<shell::AreaLavoro> {
         shell::StatoProgramma& p = shell::programma();
         core::IniziaVariabiliGlobali();

@@ -5,7 +5,8 @@
 namespace clinora::folder {
 
 // Installs the folder window's maker (shell::finestre().cartelle) over the process's objects, and the
-// views of the "Vai alla cartella" dialog, of the registry sheet and of the copy / move dialog.
+// views of the "Vai alla cartella" dialog, of the registry sheet, of the folder dialogs and of the tills and
+// accounts dialogs.
 void InstallaVisteCartelle();
 
 } // namespace clinora::folder

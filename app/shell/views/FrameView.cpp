@@ -1,6 +1,7 @@
 // The main frame's window.
 #include "app/shell/views/FrameView.h"
 
+#include "app/shell/ComandiApplicazione.h"
 #include "app/shell/ComandiImpostazioni.h"
 #include "app/shell/SDIDecFrame.h"
 #include "app/shell/views/BarraQt.h"
@@ -195,6 +196,8 @@ void FrameView::creaMenu()
     QMenu* impostazioni = nuovoMenu(QStringLiteral("Impostazioni &generali"));
     voce(impostazioni, QStringLiteral("&Sfondi grafici e zone sensibili"), SDIDecFrame::CmSfondiZone);
     voce(impostazioni, QStringLiteral("M&ultiutenza e sistema"), CmMultiutenzaSistema);
+    voce(impostazioni, QStringLiteral("&Conti di costo e ricavo"), CmContiCostoRicavo);
+    voce(impostazioni, QStringLiteral("Casse e &banche"), CmCasseBanche);
     QMenu* password = impostazioni->addMenu(QStringLiteral("Password"));
     const char* voci[] = {"&Generale",
                           "&Riepiloghi, statistiche",

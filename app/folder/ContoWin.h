@@ -1,0 +1,206 @@
+// TContabWindow: the logic of the account view, which stands in for the folder window while it shows
+// the ledger of the open folder: payments, invoices, due dates and operators' fees in four lists, their
+// totals, and the summary of estimate, matured amount and balances. It runs the accounting library's
+// dialogs for every new or changed movement, keeps the advances of the price summary equal to the sum
+// of the payments, computes the operators' share of a payment and prints the statement.
+//
+// Totals move only after the movement was stored: a save that fails leaves lines and totals as they
+// were. Invoicing is guarded between workstations by an engine lock (TGuardiaFatturazione), which one
+// session holds at a time and which a workstation that dies frees at once.
+//
+// No widgets here: the window (views/ContoWinView) implements VistaConto. User-interface thread only.
+#pragma once
+
+#include "app/shell/MenuArea.h"
+#include "core/DatabaseContab.h"
+#include "core/ListBoxData.h"
+#include "core/LockPaziente.h"
+#include "platform/module/Module.h"
+#include "platform/ui/Ui.h"
+#include "rtfedit/CommandTable.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace clinora::core {
+class TPrezziStruct;
+}
+
+namespace clinora::folder {
+
+class TLayWindow;
+
+// The command ids of the account view (menu 400).
+namespace cmdConto {
+inline constexpr int NuovoPagamento = 401, NuovaFattura = 402, Cancella = 403, Modifica = 404,
+                     NuovaScadenza = 405, TornaClinica = 406, Password = 407, CancellaTutto = 408,
+                     CalcolaCompetenze = 409, NuovaCompetenza = 410, DataCompetenze = 411, Stampa = 24337,
+                     Anteprima = 24340;
+}
+
+// The kind of an operator's fee movement.
+inline constexpr std::int16_t kTipoCompetenza = 10;
+
+// The four lists, as the controls' order gives them.
+enum class ListaConto
+{
+    Pagamenti,
+    Fatture,
+    Scadenze,
+    Competenze
+};
+
+inline constexpr const char* kErroreSalvataggio = "Errore di salvataggio record";
+inline constexpr const char* kTestoCompetenze = "Incassi di competenza operatori";
+// The statement's title and the preview's.
+inline constexpr const char* kTitoloEstratto = "Contabilita";
+inline constexpr const char* kTitoloAnteprima = "Anteprima di stampa";
+
+// What the logic asks of its window. The defaults do nothing.
+class VistaConto
+{
+public:
+    virtual ~VistaConto() = default;
+    virtual ui::Owner owner() const { return {}; }
+    // Lists, totals and summary block shown again from the logic.
+    virtual void Aggiorna() {}
+    virtual void Fuoco(ListaConto /*lista*/) {}
+    // The patient has paid it all: the folder window offers to close the folder.
+    virtual void FineCura() {}
+    // Back to the folder window (the application destroys the account view afterwards).
+    virtual void Torna() {}
+    virtual void Beep() {}
+};
+
+// The accounting library's dialogs as the account view calls them; each empty member is loaded from
+// the library for its call. Tests put their own.
+struct LibreriaConto
+{
+    // The payment dialog on `rec` (new or existing); true on OK. Saves nothing.
+    std::function<bool(core::TContabRec& rec, bool nuovo)> Pagamento;
+    // The invoice dialog; on OK it has stored the invoice (and a payment with it, then `cambiato`).
+    // `fatturato` is the folder's invoiced total, updated by the dialog.
+    std::function<bool(core::TContabRec& rec, bool nuovo, double& fatturato, bool& cambiato,
+                       const core::TContabRecAn* intestatario)>
+        Fattura;
+    // The fee recalculation dialog; true when the fees were rewritten.
+    std::function<bool()> Competenze;
+    std::function<void()> DataCompetenze;
+};
+
+// The invoicing guard: a lock, in the shared lock table, that one session holds while it invoices.
+// Taking it is one atomic step for every workstation; the engine frees it when its holder's session
+// ends, crashed or not. Released when the object goes.
+class TGuardiaFatturazione
+{
+public:
+    // The key the guard's row carries in the lock table.
+    static constexpr const char* kChiave = "Fatturazione";
+    // Takes the guard in `db`'s lock table for `utente`. On refusal `titolare` receives the user who
+    // holds it.
+    core::TLockPaziente::Esito Prendi(engine::Session* db, const std::string& fileLock,
+                                      const std::string& utente, std::string& titolare);
+    bool Presa() const { return lock_.Preso(); }
+
+private:
+    core::TLockPaziente lock_;
+};
+
+// "Fatturazione in corso", " da " and the holder when known, and the advice to try again.
+std::string TestoFatturazioneInCorso(const std::string& utente);
+
+class TContabWindow
+{
+public:
+    // Over the folder window's open patient and folder. `cartelle` outlives the view.
+    explicit TContabWindow(TLayWindow& cartelle, LibreriaConto libreria = {});
+    ~TContabWindow();
+    TContabWindow(const TContabWindow&) = delete;
+    TContabWindow& operator=(const TContabWindow&) = delete;
+
+    void SetVista(VistaConto* vista) { vista_ = vista ? vista : &nessunaVista_; }
+    TLayWindow& Cartelle() const { return cartelle_; }
+
+    // Loads the ledger and puts the focus on the payments.
+    void SetupWindow();
+    // Reads the folder's movements into the lists and the totals; the advances follow the payments
+    // (unless the folder is archived).
+    void Carica();
+
+    // ---- What the window shows ----
+    core::TListBoxData& Lista(ListaConto l) { return liste_[std::size_t(l)]; }
+    const core::TListBoxData& Lista(ListaConto l) const { return liste_[std::size_t(l)]; }
+    // The list that has the focus (the window tells it).
+    ListaConto Attiva = ListaConto::Pagamenti;
+    // The lists take input only while this user holds the patient's lock.
+    bool ListeAbilitate() const;
+    double Fatturato() const { return fatturato_; }
+    double TotaleScadenze() const { return scadenze_; }
+    double Acconti() const;
+    std::string TestoIncassato() const;
+    std::string TestoFatturato() const;
+    std::string TestoScadenzario() const;
+    // The summary block: four labels, their four amounts and four lines of the patient's registry.
+    struct Riepilogo
+    {
+        std::array<std::string, 4> etichette, importi, paziente;
+    };
+    Riepilogo RiepilogoConto() const;
+    // The line of a movement in its list.
+    static std::string RigaMovimento(const core::TContabRec& rec);
+
+    // ---- Commands ----
+    const rtfedit::CommandTable& Comandi() const { return comandi_; }
+    shell::MenuArea Menu() const;
+    void CmNuovoPagamento();
+    void CmNuovaFattura();
+    void CmNuovaScadenza();
+    void CmNuovaCompetenza();
+    void CmCalcolaCompetenze();
+    void CmDataCompetenze();
+    void CmModifica();
+    void CmCancella();
+    void CmCancellaTutto();
+    void CmStampa();
+    void CmAnteprima();
+    void CmTorna();
+
+    // Writes the operators' fees of payment `pagamento` (see the .cpp for the period and the rule).
+    void CalcolaCompetenze(const core::TContabRec& pagamento);
+    // Tells the folder window when the advances cover the final price and [Fattura] "Fine cura" asks.
+    void VerificaFineCura();
+
+private:
+    core::TPrezziStruct& prezzi() const;
+    core::DatabaseContab& db() const;
+    bool scrivibile() const;
+    short disattiva() const;
+    void mostraTotali();
+    void aggiungi(ListaConto l, const core::TContabRec& rec, bool seleziona);
+    // Due dates of today or earlier count in the done amount when the matured amount follows them.
+    void muoviCureFatte(const core::TContabRec& rec, double segno);
+    void competenzeUltimoPagamento();
+    void stampa(bool anteprima);
+    // The accounting library, loaded for one call; module::ModuleError when it is missing.
+    module::Module modulo() const;
+    // Takes the invoicing guard; false, after telling who invoices, when another workstation has it.
+    bool prendiGuardia(TGuardiaFatturazione& guardia) const;
+    bool pagamento(core::TContabRec& rec, bool nuovo);
+    bool fattura(core::TContabRec& rec, bool nuovo, bool& cambiato, const core::TContabRecAn* an);
+    void nuovoMovimento(std::int16_t tipo, ListaConto lista);
+    void registraComandi();
+
+    TLayWindow& cartelle_;
+    LibreriaConto libreria_;
+    VistaConto nessunaVista_;
+    VistaConto* vista_ = &nessunaVista_;
+    std::array<core::TListBoxData, 4> liste_;
+    double fatturato_ = 0, scadenze_ = 0;
+    std::unique_ptr<core::TPrezziStruct> propri_; // when the process has no price summary
+    rtfedit::CommandTable comandi_;
+};
+
+} // namespace clinora::folder

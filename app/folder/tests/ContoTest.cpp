@@ -1,0 +1,621 @@
+// The account view on patient VERDI's folder: loading a fixture ledger (lines, totals, advances), new
+// payments and due dates, modifying and deleting movements (a failed save, the invoice number given
+// back), the operators' fees of a payment, and the invoicing guard between two workstations.
+#include "app/folder/ContoWin.h"
+#include "app/folder/tests/CartelleFixture.h"
+#include "app/folder/views/ContoWinView.h"
+#include "core/FileDB.h"
+#include "core/PrezziStruct.h"
+#include "dbkit/CampiDB.h"
+#include "dbkit/Data.h"
+#include "dbkit/MotoreDB.h"
+#include "dbkit/Preview.h"
+#include "platform/gdi/PrintJob.h"
+#include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
+#include "tests/support/Figlio.h"
+#include "tests/support/TempFolder.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPrinter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace clinora::folder::test {
+
+namespace {
+
+using core::TContabRec;
+using dbkit::TData;
+
+std::int64_t giorno(const TData& d)
+{
+    return static_cast<std::int64_t>(d.toEngineDate());
+}
+
+class VistaContoProva final : public VistaConto
+{
+public:
+    void FineCura() override { ++fineCura; }
+    int fineCura = 0;
+};
+
+} // namespace
+
+class ContoTest : public CartelleFixture
+{
+protected:
+    std::string impostazioniExtra() const override
+    {
+        return "[Perc Operatori]\nCD=40\n[Quote operatori]\nData=1\n[Fattura]\n0=12\n";
+    }
+    void SetUp() override
+    {
+        CartelleFixture::SetUp();
+        ieri_ = TData::today() - 1;
+    }
+
+    // A movement of VERDI's folder 0 written straight into the ledger.
+    void movimento(std::int16_t tipo, double importo, const TData& data, const std::string& numero = {},
+                   const std::string& dottore = {})
+    {
+        std::vector<std::pair<int, engine::Value>> campi = {
+            {1, std::int64_t{kVerdi}}, {2, std::int64_t{0}}, {4, std::int64_t{tipo}},
+            {6, giorno(data)},         {7, importo},         {8, std::string("Mov ") + std::to_string(tipo)}};
+        if (!numero.empty()) {
+            campi.emplace_back(5, numero);
+            campi.emplace_back(14, std::string("Fattura"));
+            campi.emplace_back(22, std::string("0"));
+        }
+        if (!dottore.empty()) campi.emplace_back(10, dottore);
+        riga(*a(archivio_).CursoreContab, campi);
+    }
+    // A treatment of VERDI's chart done by `dottore` on `data`.
+    void prestazione(const std::string& dente, double prezzo, const TData& data, const std::string& dottore,
+                     std::int16_t fatto = 1)
+    {
+        riga(*a(archivio_).CursoreClinica, {{1, std::int64_t{kVerdi}},
+                                            {2, std::int64_t{0}},
+                                            {3, dente},
+                                            {4, std::string("OTT")},
+                                            {7, std::string("Otturazione")},
+                                            {8, std::int64_t{fatto}},
+                                            {9, prezzo},
+                                            {10, giorno(data)},
+                                            {11, dottore}});
+    }
+    TLayWindow& verdi()
+    {
+        TLayWindow& w = finestra();
+        apri(w, "VERDI", "LUCA", kVerdi);
+        return w;
+    }
+    // The folder's movements as (kind, amount, operator), read afresh from the ledger.
+    std::vector<std::tuple<int, double, std::string>> libro(TLayWindow& w)
+    {
+        std::vector<std::tuple<int, double, std::string>> out;
+        TContabRec rec;
+        if (w.Contab().Cerca())
+            while (w.Contab().IsCliente(&rec))
+                out.emplace_back(rec.Tipo, dbkit::atolE(rec.Importo), rec.Dottore);
+        return out;
+    }
+    profile::IniFile impostazioni() const { return profile::IniFile(studio() / "ordiva.ini"); }
+
+    TData ieri_;
+};
+
+TEST_F(ContoTest, LoadingListsTheMovementsAndTheAdvancesFollowThePayments)
+{
+    movimento(0, 100, ieri_);
+    movimento(0, 200, ieri_);
+    movimento(1, 150, ieri_, "7");
+    movimento(2, 80, TData::today() + 30);
+    movimento(10, 40, ieri_, {}, "CD");
+    movimento(7, 999, ieri_); // a kind of another module: neither listed nor counted
+    TLayWindow& w = verdi();
+    core::_PrezziStruct->Acconti = 250;
+    core::_PrezziStruct->Cambiato = false;
+
+    TContabWindow conto(w);
+    conto.Carica();
+    EXPECT_EQ(conto.Lista(ListaConto::Pagamenti).GetCount(), 2);
+    EXPECT_EQ(conto.Lista(ListaConto::Fatture).GetCount(), 1);
+    EXPECT_EQ(conto.Lista(ListaConto::Scadenze).GetCount(), 1);
+    EXPECT_EQ(conto.Lista(ListaConto::Competenze).GetCount(), 1);
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 300);
+    EXPECT_TRUE(core::_PrezziStruct->Cambiato);
+    EXPECT_DOUBLE_EQ(conto.Fatturato(), 150);
+    EXPECT_DOUBLE_EQ(conto.TotaleScadenze(), 80);
+    EXPECT_EQ(conto.TestoIncassato(), "INCASSATO L. 300");
+    EXPECT_EQ(conto.TestoFatturato(), "FATTURATO L. 150");
+    EXPECT_EQ(conto.TestoScadenzario(), "SCADENZARIO L. 80");
+    const std::string data = ieri_.text();
+    EXPECT_EQ(conto.Lista(ListaConto::Pagamenti).Strings[0], data + "   L 100  Mov 0");
+    EXPECT_EQ(conto.Lista(ListaConto::Fatture).Strings[0], data + "   Fattura n. 7 L 150");
+    EXPECT_EQ(conto.Lista(ListaConto::Competenze).Strings[0], data + "   L 40  Mov 10  CD");
+
+    const TContabWindow::Riepilogo r = conto.RiepilogoConto();
+    EXPECT_EQ(r.etichette[0], "Preventivo L.");
+    EXPECT_EQ(r.etichette[3], "Saldo Totale L.");
+    EXPECT_EQ(r.paziente[0], "VERDI LUCA");
+
+    // An archived folder keeps the advances it has.
+    core::_PrezziStruct->Acconti = 250;
+    core::_PrezziStruct->Cambiato = false;
+    w.RecordCartella.Disattiva = 1;
+    conto.Carica();
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 250);
+    EXPECT_FALSE(core::_PrezziStruct->Cambiato);
+}
+
+TEST_F(ContoTest, ANewPaymentProposesWhatIsMaturedAndNotPaid)
+{
+    TLayWindow& w = verdi();
+    core::TPrezziStruct& p = *core::_PrezziStruct;
+    std::vector<std::string> proposte;
+    LibreriaConto lib;
+    lib.Pagamento = [&](TContabRec& rec, bool nuovo) {
+        EXPECT_TRUE(nuovo);
+        proposte.push_back(rec.Importo);
+        return false; // refused: nothing is stored
+    };
+    TContabWindow conto(w, lib);
+    p.Preventivo = p.CureFatte = 100;
+    p.Acconti = 100;
+    conto.CmNuovoPagamento();
+    p.Acconti = 70;
+    conto.CmNuovoPagamento();
+    EXPECT_EQ(proposte, (std::vector<std::string>{"", "30"}));
+    EXPECT_TRUE(libro(w).empty());
+    EXPECT_DOUBLE_EQ(p.Acconti, 70);
+}
+
+TEST_F(ContoTest, DueDatesReachedCountInTheDoneAmount)
+{
+    TLayWindow& w = verdi();
+    core::TPrezziStruct& p = *core::_PrezziStruct;
+    p.Clin_Scad = 1;
+    p.CureFatte = 0;
+    TData quando;
+    LibreriaConto lib;
+    lib.Pagamento = [&](TContabRec& rec, bool) {
+        rec.Data = quando.text();
+        rec.Importo = "50";
+        return true;
+    };
+    TContabWindow conto(w, lib);
+    quando = TData::today();
+    conto.CmNuovaScadenza();
+    EXPECT_DOUBLE_EQ(p.CureFatte, 50);
+    quando = TData::today() + 1;
+    conto.CmNuovaScadenza();
+    EXPECT_DOUBLE_EQ(p.CureFatte, 50);
+    EXPECT_DOUBLE_EQ(conto.TotaleScadenze(), 100);
+    EXPECT_EQ(conto.Lista(ListaConto::Scadenze).GetCount(), 2);
+
+    // Deleting the one reached takes it off the done amount again.
+    conto.Attiva = ListaConto::Scadenze;
+    conto.Lista(ListaConto::Scadenze).Select(0);
+    ui_.answer(ui::Answer::Ok);
+    conto.CmCancella();
+    EXPECT_DOUBLE_EQ(p.CureFatte, 0);
+    EXPECT_DOUBLE_EQ(conto.TotaleScadenze(), 50);
+}
+
+TEST_F(ContoTest, AFailedSaveChangesNoTotals)
+{
+    movimento(0, 100, ieri_);
+    TLayWindow& w = verdi();
+    LibreriaConto lib;
+    lib.Pagamento = [](TContabRec& rec, bool) {
+        rec.Importo = "500";
+        return true;
+    };
+    TContabWindow conto(w, lib);
+    conto.Carica();
+    const std::string riga = conto.Lista(ListaConto::Pagamenti).Strings[0];
+    ASSERT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 100);
+
+    // Another workstation holds the movement's row.
+    auto altra = altraPostazione();
+    ASSERT_TRUE(altra);
+    core::TCursori suo;
+    ASSERT_TRUE(suo.Apri(archivio("ROSSI"), 0, altra.get()));
+    engine::Record r = suo.CursoreContab->makeRecord();
+    bool preso = false;
+    while (!preso && suo.CursoreContab->next(&r) == engine::rc::Ok)
+        if (dbkit::GetShortField(r, 1) == kVerdi)
+            preso = suo.CursoreContab->getRecord(nullptr, engine::LockType::Write) == engine::rc::Ok;
+    ASSERT_TRUE(preso);
+
+    conto.Attiva = ListaConto::Pagamenti;
+    conto.Lista(ListaConto::Pagamenti).Select(0);
+    conto.CmModifica();
+    EXPECT_TRUE(ui_.hasText(kErroreSalvataggio));
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 100);
+    EXPECT_EQ(conto.Lista(ListaConto::Pagamenti).Strings[0], riga);
+    EXPECT_EQ(std::get<1>(libro(w).at(0)), 100);
+
+    // Once it is free the same change is stored and counted.
+    ASSERT_EQ(suo.CursoreContab->releaseAllLocks(), engine::rc::Ok);
+    conto.CmModifica();
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 500);
+    EXPECT_EQ(std::get<1>(libro(w).at(0)), 500);
+    EXPECT_NE(conto.Lista(ListaConto::Pagamenti).Strings[0], riga);
+}
+
+TEST_F(ContoTest, DeletingTheLastInvoiceGivesItsNumberBack)
+{
+    movimento(1, 100, ieri_, "12");
+    movimento(1, 100, ieri_, "11");
+    TLayWindow& w = verdi();
+    TContabWindow conto(w);
+    conto.Carica();
+    conto.Attiva = ListaConto::Fatture;
+    const auto cancella = [&](const std::string& numero) {
+        core::TListBoxData& l = conto.Lista(ListaConto::Fatture);
+        for (int i = 0; i < l.GetCount(); ++i)
+            if (l.Strings[std::size_t(i)].find("n. " + numero + " ") != std::string::npos) l.Select(i);
+        ui_.answer(ui::Answer::Ok);
+        conto.CmCancella();
+    };
+    cancella("11"); // not the last one: the numbering stays
+    EXPECT_EQ(impostazioni().readString("Fattura", "0"), "12");
+    cancella("12");
+    EXPECT_EQ(impostazioni().readString("Fattura", "0"), "11");
+    EXPECT_EQ(conto.Lista(ListaConto::Fatture).GetCount(), 0);
+    EXPECT_DOUBLE_EQ(conto.Fatturato(), 0);
+    EXPECT_TRUE(libro(w).empty());
+}
+
+TEST_F(ContoTest, FeesOfAPaymentGoToTheOperatorsWhoDidTheWork)
+{
+    prestazione("11", 100, ieri_, "CD");
+    prestazione("21", 100, ieri_, "AB");                 // by the payment's own operator
+    prestazione("31", 100, ieri_, "CD", 0);              // not done
+    prestazione("41", 100, TData::today() + 1, "CD", 1); // after the payment
+    TLayWindow& w = verdi();
+    core::TPrezziStruct& p = *core::_PrezziStruct;
+    p.Preventivo = 400;
+    ASSERT_DOUBLE_EQ(p.PrezzoFinale(), p.Preventivo);
+    LibreriaConto lib;
+    lib.Pagamento = [](TContabRec& rec, bool) {
+        rec.Importo = "100";
+        rec.Dottore = "AB";
+        rec.Descrizione = "Acconto";
+        rec.QuoteOperatori = 1;
+        return true;
+    };
+    TContabWindow conto(w, lib);
+    conto.Carica();
+    conto.CmNuovoPagamento();
+    const auto movimenti = libro(w);
+    ASSERT_EQ(movimenti.size(), 3u);
+    EXPECT_EQ(movimenti[1], std::make_tuple(int(kTipoCompetenza), 40.0, std::string("CD")));
+    EXPECT_EQ(movimenti[2], std::make_tuple(int(kTipoCompetenza), -40.0, std::string("AB")));
+    ASSERT_EQ(conto.Lista(ListaConto::Competenze).GetCount(), 2);
+    EXPECT_NE(conto.Lista(ListaConto::Competenze).Strings[0].find("% Acconto  CD"), std::string::npos);
+    EXPECT_EQ(impostazioni().readString("Quote operatori", "Pagamento"), "1");
+}
+
+TEST_F(ContoTest, NoFeesWhenTheFinalPriceIsZero)
+{
+    prestazione("11", 100, ieri_, "CD");
+    TLayWindow& w = verdi();
+    core::TPrezziStruct& p = *core::_PrezziStruct;
+    const struct
+    {
+        double preventivo;
+        std::int16_t sconto;
+        std::size_t quote;
+    } casi[] = {{100, 100, 0}, {0, 0, 0}, {100, 0, 2}}; // the last one shows the treatment counts
+    for (const auto& c : casi) {
+        p.Preventivo = c.preventivo;
+        p.Sconto = c.sconto;
+        TContabRec pagamento;
+        pagamento.Data = TData::today().text();
+        pagamento.Dottore = "AB";
+        TContabWindow conto(w);
+        conto.Lista(ListaConto::Pagamenti).AddString(pagamento.Data + "   L 100", 1);
+        conto.CalcolaCompetenze(pagamento);
+        EXPECT_EQ(conto.Lista(ListaConto::Competenze).Strings.size(), c.quote) << c.preventivo;
+        EXPECT_EQ(libro(w).size(), c.quote) << c.preventivo;
+    }
+}
+
+TEST_F(ContoTest, OneWorkstationInvoicesAtATime)
+{
+    TLayWindow& w = verdi();
+    const std::string fileLock = w.Registro().PercorsoFileLock();
+    auto altra = altraPostazione("altro");
+    ASSERT_TRUE(altra);
+    auto suaGuardia = std::make_unique<TGuardiaFatturazione>();
+    std::string titolare;
+    ASSERT_EQ(suaGuardia->Prendi(altra.get(), fileLock, "altro", titolare),
+              core::TLockPaziente::Esito::Preso);
+
+    int fatture = 0;
+    LibreriaConto lib;
+    lib.Fattura = [&](TContabRec&, bool, double&, bool&, const core::TContabRecAn*) {
+        ++fatture;
+        return false;
+    };
+    TContabWindow conto(w, lib);
+    conto.CmNuovaFattura();
+    EXPECT_EQ(fatture, 0);
+    ASSERT_FALSE(ui_.boxes.empty());
+    EXPECT_EQ(ui_.boxes.back().text, TestoFatturazioneInCorso("altro"));
+    EXPECT_EQ(ui_.boxes.back().caption, "Attenzione");
+    EXPECT_EQ(ui_.boxes.back().buttons, ui::Buttons::Ok); // nothing to override it with
+
+    // A second guard of the other workstation is refused as well; the holder's session ending frees it.
+    TGuardiaFatturazione mia;
+    EXPECT_EQ(mia.Prendi(db_, fileLock, "prova", titolare), core::TLockPaziente::Esito::InUso);
+    EXPECT_EQ(titolare, "altro");
+    suaGuardia.reset();
+    altra.reset();
+    conto.CmNuovaFattura();
+    EXPECT_EQ(fatture, 1);
+
+    // While this workstation invoices, the other one is kept out.
+    lib.Fattura = [&](TContabRec&, bool, double&, bool&, const core::TContabRecAn*) {
+        auto terza = altraPostazione("terza");
+        TGuardiaFatturazione g;
+        std::string chi;
+        EXPECT_EQ(g.Prendi(terza.get(), fileLock, "terza", chi), core::TLockPaziente::Esito::InUso);
+        ++fatture;
+        return false;
+    };
+    TContabWindow altroConto(w, lib);
+    altroConto.CmNuovaFattura();
+    EXPECT_EQ(fatture, 2);
+    // ... and free again afterwards.
+    auto quarta = altraPostazione("quarta");
+    TGuardiaFatturazione g;
+    EXPECT_EQ(g.Prendi(quarta.get(), fileLock, "quarta", titolare), core::TLockPaziente::Esito::Preso);
+}
+
+TEST_F(ContoTest, InvoicesAreMadeOutToThePayerAndCountedOnceStored)
+{
+    TLayWindow& w = verdi();
+    w.Contesto().anF->CognomeF = "ROSSI";
+    w.Contesto().anF->NomeF = "ANNA";
+    core::TContabRecAn intestatario;
+    int chiamate = 0;
+    std::string importo = "150";
+    bool conIncasso = false;
+    LibreriaConto lib;
+    // The invoice dialog stores what it confirms, as the library does.
+    lib.Fattura = [&](TContabRec& rec, bool nuovo, double&, bool& cambiato, const core::TContabRecAn* an) {
+        ++chiamate;
+        if (an) intestatario = *an;
+        rec.Tipo = core::DatabaseContab::Fattura;
+        rec.Data = TData::today().text();
+        rec.Importo = importo;
+        rec.Numero = "13";
+        if (!nuovo && !w.Contab().Posiziona(rec.Auto, nullptr)) return false;
+        if (!w.Contab().Salva(&rec, nuovo, nullptr, an)) return false;
+        if (conIncasso) {
+            TContabRec pagamento;
+            pagamento.Data = rec.Data;
+            pagamento.Importo = importo;
+            if (!w.Contab().Salva(&pagamento, true)) return false;
+            cambiato = true;
+        }
+        return true;
+    };
+    TContabWindow conto(w, lib);
+    conto.CmNuovaFattura();
+    EXPECT_EQ(intestatario.Cognome, "ROSSI");
+    EXPECT_EQ(intestatario.Nome, "ANNA");
+    ASSERT_EQ(conto.Lista(ListaConto::Fatture).GetCount(), 1);
+    EXPECT_DOUBLE_EQ(conto.Fatturato(), 150);
+
+    // Changed in the dialog: the total moves by the difference.
+    importo = "250";
+    conto.Attiva = ListaConto::Fatture;
+    conto.Lista(ListaConto::Fatture).Select(0);
+    conto.CmModifica();
+    EXPECT_DOUBLE_EQ(conto.Fatturato(), 250);
+    EXPECT_NE(conto.Lista(ListaConto::Fatture).Strings[0].find("L 250"), std::string::npos);
+
+    // With its payment recorded too, everything is read again: the advances follow.
+    conIncasso = true;
+    importo = "100";
+    conto.CmNuovaFattura();
+    EXPECT_EQ(conto.Lista(ListaConto::Fatture).GetCount(), 2);
+    EXPECT_EQ(conto.Lista(ListaConto::Pagamenti).GetCount(), 1);
+    EXPECT_DOUBLE_EQ(conto.Fatturato(), 350);
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 100);
+    EXPECT_EQ(chiamate, 3);
+}
+
+TEST_F(ContoTest, DeleteAllAsksWithCancelAsTheDefaultAndEmptiesTheLedger)
+{
+    movimento(0, 100, ieri_);
+    movimento(1, 100, ieri_, "5");
+    TLayWindow& w = verdi();
+    TContabWindow conto(w);
+    conto.Carica();
+    ui_.answer(ui::Answer::Cancel);
+    conto.CmCancellaTutto();
+    ASSERT_FALSE(ui_.boxes.empty());
+    const ui::Box domanda = ui_.boxes.back();
+    EXPECT_EQ(domanda.caption, "Cancella Tutto");
+    EXPECT_EQ(domanda.icon, ui::Icon::Error);
+    EXPECT_EQ(domanda.defaultButton, 1);
+    EXPECT_EQ(libro(w).size(), 2u);
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 100);
+
+    conto.CmCancellaTutto();
+    EXPECT_TRUE(libro(w).empty());
+    EXPECT_EQ(conto.Lista(ListaConto::Pagamenti).GetCount(), 0);
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 0);
+    EXPECT_DOUBLE_EQ(conto.Fatturato(), 0);
+    EXPECT_TRUE(core::_PrezziStruct->Cambiato);
+}
+
+TEST_F(ContoTest, TheStatementIsPreviewedOnlyWithAPrinter)
+{
+    movimento(0, 100, ieri_);
+    TLayWindow& w = verdi();
+    TContabWindow senzaStampante(w);
+    int anteprime = 0;
+    std::string titolo, stampa;
+    int pagine = 0;
+    const ui::ScopedDialog<dbkit::RichiestaAnteprima> anteprima([&](dbkit::RichiestaAnteprima& r) {
+        ++anteprime;
+        titolo = r.titolo;
+        stampa = r.printout->title();
+        const gdi::DeviceCaps caps = gdi::printerCaps(*r.stampante);
+        dbkit::Preview v(*r.printout, caps, *r.margine1, *r.margine2, r.fileUtente);
+        v.SetupWindow();
+        pagine = v.paginazione().maxPage();
+        return true;
+    });
+    senzaStampante.CmAnteprima(); // no printer: nothing
+    EXPECT_EQ(anteprime, 0);
+
+    QPrinter stampante;
+    const_cast<ContestoCartelle&>(w.Contesto()).stampante = &stampante;
+    TContabWindow conto(w);
+    conto.CmAnteprima();
+    EXPECT_EQ(anteprime, 1);
+    EXPECT_EQ(titolo, "Anteprima di stampa");
+    EXPECT_EQ(stampa, "Contabilita");
+    EXPECT_EQ(pagine, 1);
+    const_cast<ContestoCartelle&>(w.Contesto()).stampante = nullptr;
+}
+
+TEST_F(ContoTest, TheAdvancesCoveringTheFinalPriceEndTheCure)
+{
+    TLayWindow& w = verdi();
+    impostazioni().writeString("Fattura", "Fine cura", "1");
+    core::TPrezziStruct& p = *core::_PrezziStruct;
+    p.Preventivo = 100;
+    LibreriaConto lib;
+    lib.Pagamento = [](TContabRec& rec, bool) {
+        rec.Importo = "60";
+        return true;
+    };
+    VistaContoProva vista;
+    TContabWindow conto(w, lib);
+    conto.SetVista(&vista);
+    conto.CmNuovoPagamento();
+    EXPECT_EQ(vista.fineCura, 0);
+    conto.CmNuovoPagamento();
+    EXPECT_EQ(vista.fineCura, 1);
+    EXPECT_DOUBLE_EQ(p.Acconti, 120);
+}
+
+TEST_F(ContoTest, TheViewShowsTheListsAndTakesEnterAndDelete)
+{
+    movimento(0, 100, ieri_);
+    movimento(2, 30, TData::today());
+    movimento(2, 40, TData::today() + 1);
+    TLayWindow& w = verdi();
+    std::vector<bool> dialoghi;
+    LibreriaConto lib;
+    lib.Pagamento = [&](TContabRec&, bool nuovo) {
+        dialoghi.push_back(nuovo);
+        return false;
+    };
+    ContoWinView v(w, lib);
+    EXPECT_EQ(v.totale(ListaConto::Pagamenti)->text(), "INCASSATO L. 100");
+    EXPECT_EQ(v.totale(ListaConto::Scadenze)->text(), "SCADENZARIO L. 70");
+    QListWidget* scadenze = v.lista(ListaConto::Scadenze);
+    ASSERT_EQ(scadenze->count(), 2);
+    EXPECT_EQ(scadenze->item(0)->foreground().color(), QColor(Qt::gray)); // reached
+    EXPECT_EQ(scadenze->item(1)->foreground().color(), QColor(Qt::black));
+    EXPECT_TRUE(scadenze->isEnabled());
+
+    QListWidget* pagamenti = v.lista(ListaConto::Pagamenti);
+    pagamenti->setCurrentRow(0);
+    QKeyEvent invio(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(pagamenti, &invio);
+    EXPECT_EQ(dialoghi, (std::vector<bool>{false}));
+    ui_.answer(ui::Answer::Cancel);
+    QKeyEvent canc(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(pagamenti, &canc);
+    EXPECT_EQ(ui_.boxes.back().text, "Conferma Cancellazione");
+    EXPECT_EQ(pagamenti->count(), 1);
+
+    // Alt+F2 as the menu shows it: a new payment.
+    v.show();
+    QApplication::setActiveWindow(&v);
+    pagamenti->setFocus();
+    QTest::keyClick(pagamenti, Qt::Key_F2, Qt::AltModifier);
+    EXPECT_EQ(dialoghi, (std::vector<bool>{false, true}));
+
+    // Without the accounting library the key tells it in the application's error box.
+    clinora::test::TempFolder vuota;
+    const_cast<ContestoCartelle&>(w.Contesto()).caricaLibreria = [&](const std::string& nome) {
+        return module::Module::load(vuota.path(), nome);
+    };
+    {
+        ContoWinView senzaLibreria(w);
+        senzaLibreria.lista(ListaConto::Pagamenti)->setCurrentRow(0);
+        QCoreApplication::sendEvent(senzaLibreria.lista(ListaConto::Pagamenti), &invio);
+        EXPECT_EQ(ui_.boxes.back().caption, "Gestione Errori");
+    }
+    const_cast<ContestoCartelle&>(w.Contesto()).caricaLibreria = {};
+
+    // Without the patient's lock the lists take nothing.
+    w.SbloccaPaziente();
+    ContoWinView soloLettura(w, lib);
+    EXPECT_FALSE(soloLettura.lista(ListaConto::Pagamenti)->isEnabled());
+}
+
+// The holder of the guard is a workstation of its own, killed as a crash would end it.
+TEST(GuardiaFatturazione, AWorkstationThatDiesLetsTheNextOneInvoice)
+{
+    using Esito = core::TLockPaziente::Esito;
+    clinora::test::RecordingUi ui;
+    const std::filesystem::path cartella = clinora::test::uniqueTempPath("clinora-guardia");
+    const std::filesystem::path lock = cartella / "lock";
+    std::filesystem::create_directories(lock);
+    const std::string fileLock = (lock / "ct_lock.db").string();
+
+    clinora::test::Figlio figlio([&](int su, int giu) {
+        if (engine::Engine::open() != engine::rc::Ok) return 1;
+        engine::SessionOptions o;
+        o.lockFolder = lock;
+        o.privateFolder = cartella / "figlio";
+        std::filesystem::create_directories(o.privateFolder);
+        o.user = "figlio";
+        engine::Result r = 0;
+        std::unique_ptr<engine::Session> s = engine::Session::start(o, &r);
+        if (!s || s->openDatabase() != engine::rc::Ok) return 1;
+        TGuardiaFatturazione g;
+        std::string titolare;
+        clinora::test::scriviByte(su, g.Prendi(s.get(), fileLock, "figlio", titolare) == Esito::Preso ? 'k'
+                                                                                                      : 'e');
+        clinora::test::leggiByte(giu); // held until killed
+        return 0;
+    });
+    ASSERT_TRUE(figlio.avviato());
+    ASSERT_EQ(figlio.risposta(), 'k');
+
+    auto sessione = clinora::test::startTestSession(lock, cartella / "privata");
+    ASSERT_TRUE(sessione);
+    {
+        TGuardiaFatturazione g;
+        std::string titolare;
+        EXPECT_EQ(g.Prendi(sessione.get(), fileLock, "prova", titolare), Esito::InUso);
+        EXPECT_EQ(titolare, "figlio");
+    }
+    figlio.uccidi();
+    TGuardiaFatturazione g;
+    std::string titolare;
+    EXPECT_EQ(g.Prendi(sessione.get(), fileLock, "prova", titolare), Esito::Preso) << titolare;
+    clinora::test::stopTestSession(sessione);
+    clinora::test::removeFolder(cartella);
+}
+
+} // namespace clinora::folder::test
