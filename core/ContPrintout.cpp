@@ -43,12 +43,8 @@ void TContPrintout::setPrintParams(gdi::Canvas* canvas, gdi::Size pageSize)
 {
     gdi::Printout::setPrintParams(canvas, pageSize);
     altezzaRiga_ = kAltezzaRigaMinima;
-    if (canvas) {
-        const gdi::LogFont prima = canvas->selectFont(Carattere(*canvas));
-        const gdi::TextMetrics tm = canvas->textMetrics();
-        if (tm.height > 0) altezzaRiga_ = tm.height + tm.externalLeading;
-        canvas->selectFont(prima);
-    }
+    if (canvas)
+        if (const int h = gdi::lineHeight(*canvas, Carattere(*canvas)); h > 0) altezzaRiga_ = h;
     // However small the page, a page carries at least one line, so that the statement always ends.
     const int utile = pageSize.cy - margine1_.cy - margine2_.cy;
     righePerPagina_ = std::max(1, utile / altezzaRiga_ - kRigheRiservate);
@@ -65,10 +61,7 @@ bool TContPrintout::hasPage(int page)
 void TContPrintout::getDialogInfo(int& minPage, int& maxPage, int& selFromPage, int& selToPage)
 {
     gdi::Printout::getDialogInfo(minPage, maxPage, selFromPage, selToPage);
-    if (aPagina_ > 1) {
-        minPage = selFromPage = daPagina_;
-        maxPage = selToPage = aPagina_;
-    }
+    gdi::offerPages(daPagina_, aPagina_, minPage, maxPage, selFromPage, selToPage);
 }
 
 void TContPrintout::printPage(int page, gdi::Rect&, unsigned)

@@ -113,12 +113,8 @@ void TClinPrintout::setPrintParams(gdi::Canvas* canvas, gdi::Size pageSize)
 {
     gdi::Printout::setPrintParams(canvas, pageSize);
     altezzaRiga_ = kAltezzaRigaMinima;
-    if (canvas) {
-        const gdi::LogFont prima = canvas->selectFont(Carattere(*canvas));
-        const gdi::TextMetrics tm = canvas->textMetrics();
-        if (tm.height > 0) altezzaRiga_ = tm.height + tm.externalLeading;
-        canvas->selectFont(prima);
-    }
+    if (canvas)
+        if (const int h = gdi::lineHeight(*canvas, Carattere(*canvas)); h > 0) altezzaRiga_ = h;
     const int h = altezzaRiga_;
     const int L = margine1_.cx, T = margine1_.cy, R = margine2_.cx, B = margine2_.cy;
     const int W = pageSize.cx, H = pageSize.cy;
@@ -169,10 +165,7 @@ void TClinPrintout::setPrintParams(gdi::Canvas* canvas, gdi::Size pageSize)
 void TClinPrintout::getDialogInfo(int& minPage, int& maxPage, int& selFromPage, int& selToPage)
 {
     gdi::Printout::getDialogInfo(minPage, maxPage, selFromPage, selToPage);
-    if (aPagina_ > 1) {
-        minPage = selFromPage = daPagina_;
-        maxPage = selToPage = aPagina_;
-    }
+    gdi::offerPages(daPagina_, aPagina_, minPage, maxPage, selFromPage, selToPage);
 }
 
 bool TClinPrintout::hasPage(int page)

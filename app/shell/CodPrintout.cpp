@@ -33,12 +33,8 @@ void TCodPrintout::setPrintParams(gdi::Canvas* canvas, gdi::Size pageSize)
 {
     gdi::Printout::setPrintParams(canvas, pageSize);
     altezzaRiga_ = kAltezzaRigaMinima;
-    if (canvas) {
-        const gdi::LogFont prima = canvas->selectFont(Carattere(*canvas));
-        const gdi::TextMetrics tm = canvas->textMetrics();
-        if (tm.height > 0) altezzaRiga_ = tm.height + tm.externalLeading;
-        canvas->selectFont(prima);
-    }
+    if (canvas)
+        if (const int h = gdi::lineHeight(*canvas, Carattere(*canvas)); h > 0) altezzaRiga_ = h;
     // A page too small for its heading still carries one row, so that the page count is never divided
     // by zero and the printout always ends.
     const double utile = pageSize.cy - margine1_.cy - margine2_.cy;
@@ -59,10 +55,7 @@ void TCodPrintout::setPrintParams(gdi::Canvas* canvas, gdi::Size pageSize)
 void TCodPrintout::getDialogInfo(int& minPage, int& maxPage, int& selFromPage, int& selToPage)
 {
     gdi::Printout::getDialogInfo(minPage, maxPage, selFromPage, selToPage);
-    if (aPagina_ > 1) {
-        minPage = selFromPage = daPagina_;
-        maxPage = selToPage = aPagina_;
-    }
+    gdi::offerPages(daPagina_, aPagina_, minPage, maxPage, selFromPage, selToPage);
 }
 
 bool TCodPrintout::hasPage(int page)

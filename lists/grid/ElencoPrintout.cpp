@@ -42,12 +42,8 @@ void TElencoPrintout::setPrintParams(gdi::Canvas* canvas, gdi::Size pageSize)
 {
     gdi::Printout::setPrintParams(canvas, pageSize);
     altezzaRiga_ = kAltezzaRigaMinima;
-    if (canvas) {
-        const gdi::LogFont prima = canvas->selectFont(carattere(*canvas));
-        const gdi::TextMetrics tm = canvas->textMetrics();
-        if (tm.height > 0) altezzaRiga_ = tm.height + tm.externalLeading + 2;
-        canvas->selectFont(prima);
-    }
+    if (canvas)
+        if (const int h = gdi::lineHeight(*canvas, carattere(*canvas)); h > 0) altezzaRiga_ = h + 2;
     // However small the page, each one carries a row, so that the list always comes to an end.
     righePerPagina_ =
         std::max(1, MulDiv(pageSize.cy - margine1_.cy - margine2_.cy, 1, altezzaRiga_) - kRigheRiservate);
@@ -76,10 +72,7 @@ void TElencoPrintout::setPrintParams(gdi::Canvas* canvas, gdi::Size pageSize)
 void TElencoPrintout::getDialogInfo(int& minPage, int& maxPage, int& selFromPage, int& selToPage)
 {
     gdi::Printout::getDialogInfo(minPage, maxPage, selFromPage, selToPage);
-    if (aPagina_ > 1) {
-        minPage = selFromPage = daPagina_;
-        maxPage = selToPage = aPagina_;
-    }
+    gdi::offerPages(daPagina_, aPagina_, minPage, maxPage, selFromPage, selToPage);
 }
 
 bool TElencoPrintout::hasPage(int page)

@@ -1,6 +1,8 @@
 // Default behaviour of a printout.
 #include "platform/gdi/Printout.h"
 
+#include "platform/gdi/Canvas.h"
+
 #include <climits>
 
 namespace clinora::gdi {
@@ -30,5 +32,20 @@ bool Printout::hasPage(int page)
 }
 void Printout::endDocument() {}
 void Printout::endPrinting() {}
+
+int lineHeight(Canvas& canvas, const LogFont& font)
+{
+    const LogFont prima = canvas.selectFont(font);
+    const TextMetrics tm = canvas.textMetrics();
+    canvas.selectFont(prima);
+    return tm.height > 0 ? tm.height + tm.externalLeading : 0;
+}
+
+void offerPages(int first, int last, int& minPage, int& maxPage, int& selFromPage, int& selToPage)
+{
+    if (last <= 1) return;
+    minPage = selFromPage = first;
+    maxPage = selToPage = last;
+}
 
 } // namespace clinora::gdi

@@ -10,6 +10,7 @@
 namespace clinora::gdi {
 
 class Canvas;
+struct LogFont;
 
 // Flags handed to beginDocument and printPage: the whole page is drawn (no banding).
 inline constexpr unsigned kPrintAll = 3;
@@ -49,5 +50,13 @@ private:
     Canvas* canvas_ = nullptr;
     Size pageSize_{};
 };
+
+// The height of a line in `font` on `canvas`: its text height plus external leading; 0 when the canvas
+// gives no height. The canvas keeps the font it had.
+int lineHeight(Canvas& canvas, const LogFont& font);
+
+// For a printout of pages `first` to `last`, after the base's getDialogInfo: with more than one page
+// the print dialog offers and selects that range.
+void offerPages(int first, int last, int& minPage, int& maxPage, int& selFromPage, int& selToPage);
 
 } // namespace clinora::gdi
