@@ -4,6 +4,7 @@
 #include "app/shell/Finestre.h"
 #include "dbkit/views/CenterDialog.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/qt/DialogSupport.h"
 #include "platform/ui/qt/FormView.h"
 
 #include <QComboBox>
@@ -25,16 +26,6 @@ namespace {
 QString q(const std::string& s)
 {
     return QString::fromStdString(s);
-}
-
-QDialogButtonBox* bottoniOk(QDialog* d)
-{
-    auto* b = new QDialogButtonBox(d);
-    b->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    b->addButton(QStringLiteral("&Annulla"), QDialogButtonBox::RejectRole);
-    QObject::connect(b, &QDialogButtonBox::accepted, d, &QDialog::accept);
-    QObject::connect(b, &QDialogButtonBox::rejected, d, &QDialog::reject);
-    return b;
 }
 
 QPushButton* bottone(QWidget* padre, const char* testo, int id, std::function<void()> azione)
@@ -83,7 +74,7 @@ ImpCasseView::ImpCasseView(TImpCasseDialog& logica, QWidget* parent)
     auto* g = new QGridLayout(this);
     g->addWidget(lista_, 0, 0);
     g->addLayout(colonna, 0, 1);
-    g->addWidget(bottoniOk(this), 1, 0, 1, 2);
+    g->addWidget(ui::okCancelButtons(this), 1, 0, 1, 2);
     mostra();
     ui::settleForm(this);
     dbkit::CenterDialog(this);
@@ -139,7 +130,7 @@ ImpContiView::ImpContiView(TImpContiDialog& logica, QWidget* parent)
     g->addWidget(tipo_, 0, 0);
     g->addWidget(lista_, 1, 0);
     g->addLayout(colonna, 1, 1);
-    g->addWidget(bottoniOk(this), 2, 0, 1, 2);
+    g->addWidget(ui::okCancelButtons(this), 2, 0, 1, 2);
     mostra();
     ui::settleForm(this);
     dbkit::CenterDialog(this);
@@ -198,7 +189,7 @@ ModContoView::ModContoView(TModContoDlg& logica, QWidget* parent)
         g->addWidget(e, riga, 0);
         g->addWidget(c.campo, riga++, 1);
     }
-    g->addWidget(bottoniOk(this), riga, 0, 1, 2);
+    g->addWidget(ui::okCancelButtons(this), riga, 0, 1, 2);
     ui::settleForm(this);
     dbkit::CenterDialog(this);
 }

@@ -3,6 +3,7 @@
 
 #include "app/folder/CartelleStoriche.h"
 #include "dbkit/views/CenterDialog.h"
+#include "platform/ui/qt/DialogSupport.h"
 #include "platform/ui/qt/FormView.h"
 
 #include <QCheckBox>
@@ -28,16 +29,6 @@ QString q(const std::string& s)
 std::string s(const QString& t)
 {
     return t.toStdString();
-}
-
-QDialogButtonBox* bottoniOkAnnulla(QDialog* d)
-{
-    auto* b = new QDialogButtonBox(d);
-    b->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    b->addButton(QStringLiteral("&Annulla"), QDialogButtonBox::RejectRole);
-    QObject::connect(b, &QDialogButtonBox::accepted, d, &QDialog::accept);
-    QObject::connect(b, &QDialogButtonBox::rejected, d, &QDialog::reject);
-    return b;
 }
 
 QWidget* parentDi(ui::Owner o)
@@ -112,7 +103,7 @@ public:
         riga("&Prezziario", listini_);
         riga("&Grafico", grafici_);
         g->addWidget(sfondo, r - 1, 2);
-        g->addWidget(bottoniOkAnnulla(this), r, 0, 1, 3);
+        g->addWidget(ui::okCancelButtons(this), r, 0, 1, 3);
         connect(valuta_, &QLineEdit::textEdited, this, [this](const QString& t) {
             leggiImporti();
             l_.ValutaCambiata(s(t));
@@ -186,7 +177,7 @@ public:
         protezione_ = new QCheckBox(QStringLiteral("Protezione"), this);
         protezione_->setChecked(l.Protezione);
         g->addWidget(protezione_, 4, 0, 1, 4);
-        g->addWidget(bottoniOkAnnulla(this), 5, 0, 1, 4);
+        g->addWidget(ui::okCancelButtons(this), 5, 0, 1, 4);
         ui::settleForm(this);
         dbkit::CenterDialog(this);
     }
@@ -214,7 +205,7 @@ public:
                  const char* titoloSinistra, const char* titoloDestra, QWidget* parent)
         : QDialog(parent), l_(l), datiS_(sinistra), datiD_(destra), sinistra_(new QListWidget(this)),
           destra_(new QListWidget(this)), aggiungi_(new QPushButton(QStringLiteral(">>"), this)),
-          togli_(new QPushButton(QStringLiteral("<<"), this)), bottoni_(bottoniOkAnnulla(this))
+          togli_(new QPushButton(QStringLiteral("<<"), this)), bottoni_(ui::okCancelButtons(this))
     {
         setWindowTitle(QString::fromUtf8(caption));
         griglia_ = new QGridLayout(this);
@@ -333,7 +324,7 @@ public:
         g->addWidget(disattiva_, 0, 0);
         g->addWidget(azzera_, 1, 0);
         g->addWidget(prossima_, 2, 0);
-        g->addWidget(bottoniOkAnnulla(this), 3, 0);
+        g->addWidget(ui::okCancelButtons(this), 3, 0);
         ui::settleForm(this);
         dbkit::CenterDialog(this);
     }
