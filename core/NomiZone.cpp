@@ -4,6 +4,7 @@
 #include "platform/text/Text.h"
 
 #include <fstream>
+#include <iterator>
 
 namespace clinora::core {
 
@@ -43,20 +44,8 @@ bool NomiZone::Carica(const std::filesystem::path& file)
         nomi_ = Predefiniti();
         return false;
     }
-    std::string testa(kMaxByte, '\0');
-    in.read(testa.data(), static_cast<std::streamsize>(kMaxByte));
-    testa.resize(static_cast<std::size_t>(in.gcount()));
-    // The head may end inside a character of a UTF-8 file: drop the broken tail so the rest still
-    // reads as UTF-8.
-    if (testa.size() == kMaxByte && !text::isValidUtf8(testa)) {
-        for (std::size_t taglio = 1; taglio <= 3 && taglio < testa.size(); ++taglio)
-            if (static_cast<unsigned char>(testa[testa.size() - taglio]) >= 0xC0 &&
-                text::isValidUtf8(std::string_view(testa).substr(0, testa.size() - taglio))) {
-                testa.resize(testa.size() - taglio);
-                break;
-            }
-    }
-    nomi_ = Parole(testa);
+    const std::string testo{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    nomi_ = Parole(testo);
     return true;
 }
 

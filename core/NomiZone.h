@@ -16,9 +16,6 @@ class NomiZone
 {
 public:
     static constexpr std::size_t kNomi = 55;
-    // Only the head of a zone-names file is read.
-    static constexpr std::size_t kMaxByte = 4096;
-
     // The default names.
     NomiZone();
 
@@ -27,8 +24,8 @@ public:
     // text is UTF-8 or, when not, Windows-1252). Words are kept whole, however long.
     static std::vector<std::string> Parole(std::string_view testo);
 
-    // Reads the names of `file` (its first kMaxByte bytes); the default names when it cannot be
-    // opened. True when the file was read.
+    // Reads the names of `file`, read whole; the default names when it cannot be opened. True when the
+    // file was read.
     bool Carica(const std::filesystem::path& file);
 
     const std::vector<std::string>& Nomi() const { return nomi_; }

@@ -365,13 +365,14 @@ TEST(NomiZoneFile, WordsComeFromTheFileOrTheDefaults)
               (std::vector<std::string>{"18", "17", "16", "MOLARE_SUPERIORE_DESTRO_MOLTO_LUNGO", "È"}));
     EXPECT_FALSE(n.Nome(5));
     {
-        // Only the head of a big file is read; the words there are whole.
+        // A big file is read whole: no word is cut or lost at some byte count.
         std::ofstream f(dir / "b.ncz", std::ios::binary);
         for (int i = 0; i < 2000; ++i)
             f << "AB ";
     }
     ASSERT_TRUE(n.Carica(dir / "b.ncz"));
-    EXPECT_LE(n.size(), NomiZone::kMaxByte / 3 + 1);
+    EXPECT_EQ(n.size(), 2000u);
+    EXPECT_EQ(n.Nomi().back(), "AB");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/NomiZone.h"
 
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace clinora::zones {
@@ -32,14 +33,12 @@ FileNomiZone LeggiNomiZone(const std::filesystem::path& file)
     std::error_code ec;
     std::ifstream in(file, std::ios::binary);
     if (!fs::is_regular_file(file, ec) || !in) return NomiPredefiniti();
-    // The chart reads the head of the file only; read it the same way so the dialog shows its names.
+    // Read as the chart reads it, so the dialog shows the names the chart uses.
     core::NomiZone nomi;
     (void)nomi.Carica(file); // opened above; a failure reads as the defaults
     FileNomiZone f = daParole(nomi.Nomi());
-    std::string testa(core::NomiZone::kMaxByte, '\0');
-    in.read(testa.data(), static_cast<std::streamsize>(testa.size()));
-    testa.resize(static_cast<std::size_t>(in.gcount()));
-    f.codifica = text::detect(testa);
+    const std::string testo{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    f.codifica = text::detect(testo);
     f.esiste = true;
     return f;
 }
