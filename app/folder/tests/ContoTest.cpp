@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -512,6 +513,36 @@ TEST_F(ContoTest, TheAdvancesCoveringTheFinalPriceEndTheCure)
     conto.CmNuovoPagamento();
     EXPECT_EQ(vista.fineCura, 1);
     EXPECT_DOUBLE_EQ(p.Acconti, 120);
+}
+
+TEST_F(ContoTest, OnlyTheFocusedListShowsItsSelectionAndGetsItBack)
+{
+    movimento(0, 100, ieri_);
+    movimento(2, 30, TData::today());
+    ContoWinView v(verdi(), LibreriaConto{});
+    QListWidget* pagamenti = v.lista(ListaConto::Pagamenti);
+    QListWidget* scadenze = v.lista(ListaConto::Scadenze);
+    const auto fuoco = [](QListWidget* l, QEvent::Type t, Qt::FocusReason r = Qt::TabFocusReason) {
+        QFocusEvent e(t, r);
+        QCoreApplication::sendEvent(l, &e);
+    };
+    pagamenti->setCurrentRow(0);
+    fuoco(pagamenti, QEvent::FocusIn);
+    EXPECT_TRUE(pagamenti->item(0)->isSelected());
+    fuoco(pagamenti, QEvent::FocusOut, Qt::PopupFocusReason); // a menu opens: the selection stays
+    EXPECT_TRUE(pagamenti->item(0)->isSelected());
+    fuoco(pagamenti, QEvent::FocusOut);
+    scadenze->setCurrentRow(0);
+    fuoco(scadenze, QEvent::FocusIn);
+    EXPECT_TRUE(pagamenti->selectedItems().isEmpty());
+    EXPECT_EQ(pagamenti->currentRow(), 0); // remembered
+    EXPECT_EQ(v.logica().Attiva, ListaConto::Scadenze);
+    fuoco(scadenze, QEvent::FocusOut);
+    fuoco(pagamenti, QEvent::FocusIn);
+    EXPECT_TRUE(pagamenti->item(0)->isSelected());
+    EXPECT_TRUE(scadenze->selectedItems().isEmpty());
+    EXPECT_EQ(v.logica().Attiva, ListaConto::Pagamenti);
+    EXPECT_EQ(v.logica().Lista(ListaConto::Pagamenti).GetSelIndex(), 0);
 }
 
 TEST_F(ContoTest, TheViewShowsTheListsAndTakesEnterAndDelete)

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -221,7 +222,16 @@ bool ContoWinView::eventFilter(QObject* oggetto, QEvent* evento)
 {
     for (std::size_t n = 0; n < 4; ++n) {
         if (oggetto != liste_[n]) continue;
-        if (evento->type() == QEvent::FocusIn) logica_.Attiva = ListaConto(n);
+        if (evento->type() == QEvent::FocusIn) {
+            logica_.Attiva = ListaConto(n);
+            // The line chosen before shows again with the focus.
+            if (QListWidgetItem* r = liste_[n]->currentItem()) r->setSelected(true);
+        }
+        // Only the list with the focus shows a selection (a menu opening keeps it); the line itself is
+        // remembered.
+        if (evento->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(evento)->reason() != Qt::PopupFocusReason)
+            liste_[n]->selectionModel()->clearSelection();
         if (evento->type() == QEvent::KeyPress) {
             const int tasto = static_cast<QKeyEvent*>(evento)->key();
             if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
