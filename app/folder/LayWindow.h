@@ -125,6 +125,9 @@ public:
     // The trees follow the same change node by node (kinds as above; 1 is told before the deletion,
     // with `altro` carrying the state, and kind 0 of the tooth, or of none, after it).
     virtual void AggiornaAlberi(int /*tipo*/, core::Item* /*item*/, core::Item* /*altro*/) {}
+    // Selects the node of `item` in the to-do (`daFare`) or done tree; whether it was found, or nothing
+    // when the window has no trees.
+    virtual std::optional<bool> SelezionaNodo(bool /*daFare*/, core::Item* /*item*/) { return std::nullopt; }
     virtual FuocoCartella Fuoco() const { return FuocoCartella::Altro; }
     // The index of the operator chosen in the operators pane; -1 with none (or no pane).
     virtual int OperatoreScelto() const { return -1; }

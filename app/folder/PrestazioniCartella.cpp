@@ -168,15 +168,24 @@ int TLayWindow::EvSelezionaPrestazione(int tipo, core::Item* item)
     switch (tipo) {
     case 3:
         return 0;
-    case 2:
+    case 2: {
+        // From the chart's pop-up: its parent, then itself, in the tree of its state.
         if (!item || item->Rec.Fatto == 2) return 0;
-        if (!item->Padre()) {
+        const bool daFare = item->Rec.Fatto != 1;
+        const std::optional<bool> padre =
+            item->Padre() ? vista_->SelezionaNodo(daFare, item->Padre()) : std::optional<bool>(false);
+        if (!padre) return 1; // no trees
+        if (!*padre) {
             vista_->Beep();
             return 0;
         }
-        return 1;
-    case 1:
-        return item ? 1 : 0;
+        return vista_->SelezionaNodo(daFare, item).value_or(true) ? 1 : 0;
+    }
+    case 1: {
+        // From the chart: the tree of its state (a partly done one is still to do).
+        if (!item) return 0;
+        return vista_->SelezionaNodo(item->Rec.Fatto != 1, item).value_or(true) ? 1 : 0;
+    }
     default:
         return 0;
     }

@@ -266,6 +266,30 @@ TEST_F(AlberiFixture, UnaPrestazioneFattaSuUnDenteNuovoVaTraLeFatte)
     EXPECT_EQ(denti(daFare()), (QStringList{"11", "21"}));
 }
 
+// A treatment made current from the chart is selected in the tree of its state; an entry of the chart's
+// pop-up selects its parent and itself there, and one the tree does not hold answers no.
+TEST_F(AlberiFixture, IlGraficoEIlPopupSelezionanoNellAlberoDelloStato)
+{
+    Item* t11 = cura(0);
+    Item* t21 = cura(1);
+    daFare().setCurrentItem(nullptr);
+    EXPECT_EQ(w().EvSelezionaPrestazione(1, t21), 1);
+    EXPECT_EQ(daFare().currentItem(), nodo(daFare(), t21));
+    EXPECT_EQ(w().PrestazioneCorrente, t21);
+
+    Item* sotto = aggiungi(t11, "rifinitura", 0);
+    EXPECT_EQ(w().EvSelezionaPrestazione(2, sotto), 1);
+    EXPECT_EQ(daFare().currentItem(), nodo(daFare(), sotto));
+    EXPECT_EQ(w().PrestazioneCorrente, sotto);
+
+    // An entry the trees do not list (put there behind the views' back): no, and no beep for it.
+    core::TClinicaRec rec = t21->Rec;
+    rec.Descrizione = "altrove";
+    Item* estranea = t21->AggiungiDato(rec);
+    EXPECT_EQ(w().EvSelezionaPrestazione(2, estranea), 0);
+    EXPECT_EQ(w().EvSelezionaPrestazione(1, estranea), 0);
+}
+
 // ---- The heading's picture icons ----
 
 class IconeFotoFixture : public AlberiFixture

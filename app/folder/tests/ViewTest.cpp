@@ -496,6 +496,7 @@ TEST_F(VistaFixture, IlPopupElencaLeCollegateViveEFaCorrenteQuellaCliccata)
         collegate.push_back(p11->AggiungiDato(rec));
     }
     collegate[1]->SetAzione(core::Item::Cancellato);
+    v->RiempiAlberi(); // the trees list the entries, as after the commands that add them
 
     auto* pop = new TPopWindow(QPoint(10, 10), p11, v.get());
     ASSERT_EQ(pop->Righe(), (std::vector<core::Item*>{collegate[0], collegate[2]}));

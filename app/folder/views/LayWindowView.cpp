@@ -296,6 +296,20 @@ void LayWindowView::AggiornaAlberi(int tipo, core::Item* item, core::Item* altro
     logica_->Caricamento = caricamento;
 }
 
+std::optional<bool> LayWindowView::SelezionaNodo(bool daFare, core::Item* item)
+{
+    TClassTreeWin* t = albero(daFare);
+    if (!t) return std::nullopt;
+    QTreeWidgetItem* n = t->NodoDi(item);
+    if (!n) return false;
+    const bool caricamento = logica_->Caricamento;
+    logica_->Caricamento = true; // the chart made it current already
+    t->setCurrentItem(n);
+    t->scrollToItem(n);
+    logica_->Caricamento = caricamento;
+    return true;
+}
+
 void LayWindowView::AbilitaNote(bool abilita)
 {
     noteAbilitate_ = abilita;

@@ -79,6 +79,7 @@ public:
     // The trees follow the change node by node and the current treatment stays selected (where a tree
     // does not list it: the entry added, for kinds 2 and 3).
     void AggiornaAlberi(int tipo, core::Item* item, core::Item* altro) override;
+    std::optional<bool> SelezionaNodo(bool daFare, core::Item* item) override;
     void AbilitaNote(bool abilita) override;
     void FuocoFinestra() override;
     void FuocoGrafico() override;
