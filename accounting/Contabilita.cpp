@@ -5,33 +5,12 @@
 #include "accounting/PagDialog.h"
 #include "core/AcctEntries.h"
 #include "core/Pagamenti.h"
-#include "platform/log/Log.h"
 #include "platform/ui/Dialogs.h"
 
 #include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-namespace clinora::accounting {
-
-namespace {
-
-// Runs `f`; anything thrown is logged, told in a box and answers `fallito`.
-template <class F, class R> R senzaEccezioni(const char* entrata, void* parent, R fallito, F&& f)
-{
-    try {
-        return f();
-    } catch (...) {
-        log::caught(entrata);
-    }
-    ui::messageBox("Operazione non riuscita", entrata, ui::Icon::Error, ui::Buttons::Ok, {parent});
-    return fallito;
-}
-
-} // namespace
-
-} // namespace clinora::accounting
 
 using namespace clinora;
 
@@ -40,7 +19,7 @@ extern "C" __attribute__((visibility("default"))) int32_t Pagamento(void* parent
                                                                     uint8_t nuovo, int16_t disattiva)
 {
     if (!movimento) return 0;
-    return accounting::senzaEccezioni("Pagamento", parent, int32_t{0}, [&]() -> int32_t {
+    return ui::guarded("Pagamento", {parent}, int32_t{0}, [&]() -> int32_t {
         core::TContabRec rec;
         core::MovimentoDaLibreria(*movimento, rec);
         std::vector<std::string> voci;
@@ -58,7 +37,7 @@ extern "C" __attribute__((visibility("default"))) int32_t
 Competenze(const ClAcctRichiestaCompetenze* richiesta)
 {
     if (!richiesta) return 0;
-    return accounting::senzaEccezioni("Competenze", richiesta->parent, int32_t{0}, [&]() -> int32_t {
+    return ui::guarded("Competenze", {richiesta->parent}, int32_t{0}, [&]() -> int32_t {
         std::vector<accounting::VocePagamento> pagamenti;
         if (richiesta->pagamenti)
             for (int32_t i = 0; i < richiesta->numero; ++i) {
@@ -77,7 +56,7 @@ static_assert(std::is_same_v<decltype(Competenze), ClAcctCompetenze>);
 
 extern "C" __attribute__((visibility("default"))) void DataCompetenze(void* parent)
 {
-    (void)accounting::senzaEccezioni("DataCompetenze", parent, false, [&] {
+    (void)ui::guarded("DataCompetenze", {parent}, false, [&] {
         accounting::TDataCompDial dialogo({parent});
         return ui::dialogs().run(dialogo);
     });

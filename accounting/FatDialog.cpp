@@ -18,7 +18,6 @@
 #include "dbkit/LuoghiStampa.h"
 #include "dbkit/Money.h"
 #include "platform/gdi/PrintJob.h"
-#include "platform/log/Log.h"
 #include "platform/path/Path.h"
 #include "platform/profile/IniFile.h"
 #include "platform/ui/Dialogs.h"
@@ -372,10 +371,8 @@ extern "C" __attribute__((visibility("default"))) int32_t Fattura(const ClAcctRi
         *richiesta->movimento = core::MovimentoPerLibreria(rec);
         return 1;
     } catch (...) {
-        log::caught("Fattura");
+        ui::reportFailed("Fattura", {richiesta->parent});
     }
-    ui::messageBox("Operazione non riuscita", "Fattura", ui::Icon::Error, ui::Buttons::Ok,
-                   {richiesta->parent});
     return 0;
 }
 

@@ -2,7 +2,6 @@
 // keeps nothing afterwards; nothing thrown inside crosses the C boundary.
 #include "accounting/PrevDlg.h"
 #include "core/AcctEntries.h"
-#include "platform/log/Log.h"
 #include "platform/ui/Dialogs.h"
 
 #include <type_traits>
@@ -29,10 +28,8 @@ Preventivo(const ClAcctRichiestaPreventivo* richiesta)
             dialogo.setAvviso([r = *richiesta] { r.esclusioniCambiate(r.contesto); });
         return ui::dialogs().run(dialogo) ? 1 : 0;
     } catch (...) {
-        log::caught("Preventivo");
+        ui::reportFailed("Preventivo", {richiesta->parent});
     }
-    ui::messageBox("Operazione non riuscita", "Preventivo", ui::Icon::Error, ui::Buttons::Ok,
-                   {richiesta->parent});
     return 0;
 }
 

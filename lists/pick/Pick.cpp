@@ -7,7 +7,6 @@
 #include "lists/pick/PickEntries.h"
 #include "lists/pick/RichDlg.h"
 #include "lists/pick/TabDialog.h"
-#include "platform/log/Log.h"
 #include "platform/ui/Dialogs.h"
 
 #include <cstring>
@@ -18,18 +17,6 @@
 namespace clinora::pick {
 
 namespace {
-
-// Runs `f`; anything thrown is logged, told in a box and answers `fallito`.
-template <class F, class R> R senzaEccezioni(const char* entrata, void* parent, R fallito, F&& f)
-{
-    try {
-        return f();
-    } catch (...) {
-        log::caught(entrata);
-    }
-    ui::messageBox("Operazione non riuscita", entrata, ui::Icon::Error, ui::Buttons::Ok, {parent});
-    return fallito;
-}
 
 RigheTerapie righe(const ClPickRighe& sorgente)
 {
@@ -51,7 +38,7 @@ using namespace clinora;
 extern "C" __attribute__((visibility("default"))) int32_t RichiamiDlg(void* parent, ClPickRichiamo* richiamo)
 {
     if (!richiamo) return 0;
-    return pick::senzaEccezioni("RichiamiDlg", parent, int32_t{0}, [&]() -> int32_t {
+    return ui::guarded("RichiamiDlg", {parent}, int32_t{0}, [&]() -> int32_t {
         // The dialog edits a copy, so that a failure half-way leaves the caller's record as it was.
         core::TRichiamoRec copia = *richiamo;
         pick::TRichDlg dialogo({parent}, copia);
@@ -67,7 +54,7 @@ ListTerapieDlg(void* parent, const ElencoCronologico* elenco, const ClPickOperat
                const ClPickTesti* tipi, const ClPickCartella* cartella, ClPickStampante* stampante)
 {
     if (!elenco) return;
-    (void)pick::senzaEccezioni("ListTerapieDlg", parent, false, [&] {
+    (void)ui::guarded("ListTerapieDlg", {parent}, false, [&] {
         std::array<pick::RigheTerapie, pick::TTabDialog::kSchede> liste;
         for (std::size_t i = 0; i < liste.size(); ++i)
             liste[i] = pick::righe(elenco->liste[i]);

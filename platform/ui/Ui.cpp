@@ -195,4 +195,14 @@ void reportCaught(std::string_view where, const std::string& caption) noexcept
     }
 }
 
+void reportFailed(std::string_view where, Owner owner) noexcept
+{
+    log::caught(where);
+    try {
+        (void)messageBox("Operazione non riuscita", std::string(where), Icon::Error, Buttons::Ok, owner);
+    } catch (...) {
+        log::caught(where);
+    }
+}
+
 } // namespace clinora::ui

@@ -299,6 +299,21 @@ std::vector<Answer> buttonsOf(Buttons buttons);
 // text (or "Errore imprevisto") in an error box captioned `caption`. Throws nothing.
 void reportCaught(std::string_view where, const std::string& caption) noexcept;
 
+// For a catch block of a library entry: logs the exception under `where` and tells "Operazione non
+// riuscita" in an error box captioned `where`, over `owner`. Throws nothing.
+void reportFailed(std::string_view where, Owner owner) noexcept;
+
+// Runs `f` for a library entry that lets nothing escape: its answer, or `failed` after reportFailed.
+template <class R, class F> R guarded(std::string_view where, Owner owner, R failed, F&& f) noexcept
+{
+    try {
+        return f();
+    } catch (...) {
+        reportFailed(where, owner);
+    }
+    return failed;
+}
+
 // Shows the wait cursor for as long as it lives.
 class WaitCursor
 {
