@@ -67,16 +67,8 @@ bool StampaCopie(gdi::Printout& p, int copie,
 bool Anteprima(gdi::Printout& p, QPrinter* stampante, gdi::Size& margine1, gdi::Size& margine2,
                ui::Owner owner)
 {
-    dbkit::RichiestaAnteprima a;
-    a.printout = &p;
-    a.stampante = stampante;
-    a.margine1 = &margine1;
-    a.margine2 = &margine2;
-    a.titolo = "Anteprima di stampa";
-    if (const dbkit::CFileIni* ini = dbkit::cFileIni())
-        a.fileUtente = dbkit::FileImpostazioni(*ini, dbkit::e_sec_type::Utente);
-    a.owner = owner;
-    return dbkit::MostraAnteprima(a);
+    return dbkit::MostraAnteprima(
+        dbkit::RichiestaAnteprimaUtente(p, stampante, margine1, margine2, "Anteprima di stampa", owner));
 }
 
 } // namespace clinora::accounting::stampa

@@ -1,6 +1,8 @@
 // Paging, layout, margins and page drawing of the print preview.
 #include "dbkit/Preview.h"
 
+#include "dbkit/FileIni.h"
+#include "dbkit/LuoghiStampa.h"
 #include "dbkit/MarginiDialog.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterCanvas.h"
@@ -345,6 +347,20 @@ bool StampaConDialogo(gdi::Printout& printout, QPrinter& stampante, ui::Owner ow
         return false;
     }
     return true;
+}
+
+RichiestaAnteprima RichiestaAnteprimaUtente(gdi::Printout& printout, QPrinter* stampante, gdi::Size& margine1,
+                                            gdi::Size& margine2, std::string titolo, ui::Owner owner)
+{
+    RichiestaAnteprima r;
+    r.printout = &printout;
+    r.stampante = stampante;
+    r.margine1 = &margine1;
+    r.margine2 = &margine2;
+    r.titolo = std::move(titolo);
+    if (const CFileIni* ini = cFileIni()) r.fileUtente = FileImpostazioni(*ini, e_sec_type::Utente);
+    r.owner = owner;
+    return r;
 }
 
 bool MostraAnteprima(const RichiestaAnteprima& richiesta)

@@ -186,5 +186,9 @@ struct RichiestaAnteprima
 // Shows the preview modally (the preview window runs a RichiestaAnteprima through ui::dialogs()); false
 // when nothing can show it or the request is incomplete.
 bool MostraAnteprima(const RichiestaAnteprima& richiesta);
+// The request most printouts make: `printout` on `stampante` with its margins, titled `titolo`, margin
+// changes kept in the user's settings file of the process's settings (none without them).
+RichiestaAnteprima RichiestaAnteprimaUtente(gdi::Printout& printout, QPrinter* stampante, gdi::Size& margine1,
+                                            gdi::Size& margine2, std::string titolo, ui::Owner owner);
 
 } // namespace clinora::dbkit

@@ -767,16 +767,8 @@ void TContabWindow::stampa(bool anteprima)
         core::CreaReport(db(), righe, &prezzi());
         core::TContPrintout printout(kTitoloEstratto, righe, m1, m2, vista_->owner());
         if (anteprima) {
-            dbkit::RichiestaAnteprima r;
-            r.printout = &printout;
-            r.stampante = stampante;
-            r.margine1 = &m1;
-            r.margine2 = &m2;
-            r.titolo = kTitoloAnteprima;
-            if (const dbkit::CFileIni* ini = dbkit::cFileIni())
-                r.fileUtente = dbkit::FileImpostazioni(*ini, e_sec_type::Utente);
-            r.owner = vista_->owner();
-            (void)dbkit::MostraAnteprima(r); // nothing to do after it
+            (void)dbkit::MostraAnteprima(dbkit::RichiestaAnteprimaUtente(
+                printout, stampante, m1, m2, kTitoloAnteprima, vista_->owner())); // nothing to do after it
         } else {
             (void)dbkit::StampaConDialogo(printout, *stampante, vista_->owner()); // a cancel changes nothing
         }

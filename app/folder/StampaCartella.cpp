@@ -244,16 +244,8 @@ bool StampaClinica(QPrinter& stampante, ui::Owner owner, const GraficoStampabile
     dbkit::GetPrintMargin(m1, m2);
     TClinPrintout printout(TClinPrintout::kTitolo, m1, m2, grafico, righe, note, std::move(paziente));
     if (!anteprima) return dbkit::StampaConDialogo(printout, stampante, owner);
-    dbkit::RichiestaAnteprima richiesta;
-    richiesta.printout = &printout;
-    richiesta.stampante = &stampante;
-    richiesta.margine1 = &m1;
-    richiesta.margine2 = &m2;
-    richiesta.titolo = "Anteprima di stampa";
-    if (const dbkit::CFileIni* ini = dbkit::cFileIni())
-        richiesta.fileUtente = dbkit::FileImpostazioni(*ini, dbkit::e_sec_type::Utente);
-    richiesta.owner = owner;
-    return dbkit::MostraAnteprima(richiesta);
+    return dbkit::MostraAnteprima(
+        dbkit::RichiestaAnteprimaUtente(printout, &stampante, m1, m2, "Anteprima di stampa", owner));
 }
 
 } // namespace clinora::folder

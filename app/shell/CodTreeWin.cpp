@@ -397,16 +397,8 @@ void TCodTreeWin::stampa(bool anteprima)
         TCodPrintout printout(anteprima ? TCodPrintout::kTitoloAnteprima : TCodPrintout::kTitoloStampa, righe,
                               m1, m2);
         if (anteprima) {
-            dbkit::RichiestaAnteprima richiesta;
-            richiesta.printout = &printout;
-            richiesta.stampante = stampante_;
-            richiesta.margine1 = &m1;
-            richiesta.margine2 = &m2;
-            richiesta.titolo = "Anteprima di stampa";
-            if (const dbkit::CFileIni* ini = dbkit::cFileIni())
-                richiesta.fileUtente = dbkit::FileImpostazioni(*ini, dbkit::e_sec_type::Utente);
-            richiesta.owner = owner();
-            (void)dbkit::MostraAnteprima(richiesta); // the preview reports its own failures
+            (void)dbkit::MostraAnteprima(dbkit::RichiestaAnteprimaUtente(
+                printout, stampante_, m1, m2, "Anteprima di stampa", owner())); // it reports its own failures
         } else {
             (void)dbkit::StampaConDialogo(printout, *stampante_, owner()); // failures are told in a box
         }
