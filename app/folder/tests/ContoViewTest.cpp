@@ -2,12 +2,11 @@
 // frame's archive commands off, and gives the folder window back; the settings dialogs of the tills and
 // accounts open from the frame's menu.
 #include "app/folder/Casse.h"
-#include "app/folder/tests/SfondoProva.h"
+#include "app/folder/tests/CartelleNelFrame.h"
 #include "app/folder/views/ContoWinView.h"
 #include "app/folder/views/LayWindowView.h"
 #include "app/folder/views/VisteCartelle.h"
 #include "app/shell/ComandiApplicazione.h"
-#include "app/shell/tests/ShellFixture.h"
 #include "app/shell/views/FrameView.h"
 #include "platform/ui/Dialogs.h"
 
@@ -20,18 +19,8 @@
 
 namespace clinora::folder::test {
 
-class ContoNelFrame : public shell::test::ShellFixture
+class ContoNelFrame : public CartelleNelFrame
 {
-protected:
-    void avviaConCartelle()
-    {
-        shell::finestre().frame = [](shell::SDIDecFrame& f, const shell::OpzioniBarre& b) {
-            return std::unique_ptr<shell::FinestraPrincipale>(std::make_unique<shell::FrameView>(f, b));
-        };
-        InstallaVisteCartelle();
-        ScriviSfondoProva(studio()); // the chart's standard background
-        avvia();
-    }
 };
 
 TEST_F(ContoNelFrame, TheAccountViewStandsInForTheFolderWindowAndGivesItBack)

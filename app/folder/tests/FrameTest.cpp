@@ -1,9 +1,6 @@
 // The folder window as the frame's work area: its menu merged into the frame's while it is the client.
-#include "app/folder/tests/SfondoProva.h"
-#include "app/folder/views/VisteCartelle.h"
+#include "app/folder/tests/CartelleNelFrame.h"
 #include "app/shell/ProgrammiEsterni.h"
-#include "app/shell/tests/ShellFixture.h"
-#include "app/shell/views/FrameView.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -24,18 +21,9 @@ QStringList titoli(QMenuBar* barra)
 
 } // namespace
 
-class CartelleNelFrame : public shell::test::ShellFixture
-{
-};
-
 TEST_F(CartelleNelFrame, IlMenuDelleCartelleSiUnisceAQuelloDelFrameFinCheSonoIlClient)
 {
-    shell::finestre().frame = [](shell::SDIDecFrame& f, const shell::OpzioniBarre& b) {
-        return std::unique_ptr<shell::FinestraPrincipale>(std::make_unique<shell::FrameView>(f, b));
-    };
-    InstallaVisteCartelle();
-    ScriviSfondoProva(studio());
-    avvia();
+    avviaConCartelle();
     auto* frame = dynamic_cast<shell::FrameView*>(app_->Finestra());
     ASSERT_NE(frame, nullptr);
     const QStringList prima = titoli(frame->menuBar());
