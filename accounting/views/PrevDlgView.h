@@ -7,11 +7,48 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
 
 namespace clinora::accounting {
+
+class PrevDlgView;
+
+// The five pages under the tab control, "Importo", "Rateizzazione", "Testo", "Note" and
+// "Intestazioni": each lays its controls out over its record of the logic (TPrevPg1Rec ... and the
+// letterheads' list) and forwards to the logic's handlers.
+class TPrevPg1 : public QWidget
+{
+public:
+    explicit TPrevPg1(PrevDlgView& dialogo);
+};
+class TPrevPg2 : public QWidget
+{
+public:
+    explicit TPrevPg2(PrevDlgView& dialogo);
+};
+class TPrevPg3 : public QWidget
+{
+public:
+    explicit TPrevPg3(PrevDlgView& dialogo);
+};
+class TPrevPg4 : public QWidget
+{
+public:
+    explicit TPrevPg4(PrevDlgView& dialogo);
+};
+class TPrevPg5 : public QWidget
+{
+public:
+    explicit TPrevPg5(PrevDlgView& dialogo);
+};
 
 class PrevDlgView : public QDialog
 {
@@ -22,6 +59,19 @@ public:
     static bool esegui(TPrevDlg& logica);
 
 private:
+    friend class TPrevPg1;
+    friend class TPrevPg2;
+    friend class TPrevPg3;
+    friend class TPrevPg4;
+    friend class TPrevPg5;
+
+    // The controls of the pages, bound to a field of the logic: `dopo` runs after the user changed it,
+    // then the dialog shows the logic again. An edit of `larghezza` - 1 characters taking `filtro`; a
+    // date with the picture "##/##/####"; a check box.
+    QLineEdit* edit(QWidget* pagina, int id, std::string& campo, int larghezza, const QString& filtro,
+                    std::function<void()> dopo);
+    QLineEdit* data(QWidget* pagina, int id, std::string& campo, std::function<void()> dopo);
+    QCheckBox* casella(QWidget* pagina, int id, const char* testo, bool& campo, std::function<void()> dopo);
     // The logic's texts and states into the controls that follow them.
     void mostra();
     // The text box into the logic, and page 4's data when it is shown (before print, preview, export
