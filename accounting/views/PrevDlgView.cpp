@@ -39,7 +39,7 @@ std::string ss(const QString& s)
 
 // ---- The pages: each lays its controls out over its record in the logic ----
 
-TPrevPg1::TPrevPg1(PrevDlgView& v)
+template <> TPrevPg1::TPrevPagina(PrevDlgView& v)
 {
     const auto ricomponi = [&v] { v.logica_.AggiornaTesto(); };
     const QString importo = "[0-9+,\\-]*";
@@ -97,7 +97,7 @@ TPrevPg1::TPrevPg1(PrevDlgView& v)
     f1->addRow(filtro);
 }
 
-TPrevPg2::TPrevPg2(PrevDlgView& v)
+template <> TPrevPg2::TPrevPagina(PrevDlgView& v)
 {
     auto* f2 = new QFormLayout(this);
     auto rata = [&v] { v.logica_.EvImportiRata(); };
@@ -131,7 +131,7 @@ TPrevPg2::TPrevPg2(PrevDlgView& v)
     });
 }
 
-TPrevPg3::TPrevPg3(PrevDlgView& v)
+template <> TPrevPg3::TPrevPagina(PrevDlgView& v)
 {
     const auto ricomponi = [&v] { v.logica_.AggiornaTesto(); };
     auto* f3 = new QFormLayout(this);
@@ -161,7 +161,7 @@ TPrevPg3::TPrevPg3(PrevDlgView& v)
     f3->addRow(salva);
 }
 
-TPrevPg4::TPrevPg4(PrevDlgView& v)
+template <> TPrevPg4::TPrevPagina(PrevDlgView& v)
 {
     auto* f4 = new QFormLayout(this);
     f4->addRow("(max 120 caratteri)", v.edit(this, 401, v.logica_.Pg4.Note, 121, {}, {}));
@@ -187,7 +187,7 @@ TPrevPg4::TPrevPg4(PrevDlgView& v)
     f4->addRow(modelli);
 }
 
-TPrevPg5::TPrevPg5(PrevDlgView& v)
+template <> TPrevPg5::TPrevPagina(PrevDlgView& v)
 {
     auto* f5 = new QVBoxLayout(this);
     auto* intest = conId(new QListWidget(this), 501);

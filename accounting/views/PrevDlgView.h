@@ -24,31 +24,16 @@ class PrevDlgView;
 // The five pages under the tab control, "Importo", "Rateizzazione", "Testo", "Note" and
 // "Intestazioni": each lays its controls out over its record of the logic (TPrevPg1Rec ... and the
 // letterheads' list) and forwards to the logic's handlers.
-class TPrevPg1 : public QWidget
+template <int N> class TPrevPagina : public QWidget
 {
 public:
-    explicit TPrevPg1(PrevDlgView& dialogo);
+    explicit TPrevPagina(PrevDlgView& dialogo);
 };
-class TPrevPg2 : public QWidget
-{
-public:
-    explicit TPrevPg2(PrevDlgView& dialogo);
-};
-class TPrevPg3 : public QWidget
-{
-public:
-    explicit TPrevPg3(PrevDlgView& dialogo);
-};
-class TPrevPg4 : public QWidget
-{
-public:
-    explicit TPrevPg4(PrevDlgView& dialogo);
-};
-class TPrevPg5 : public QWidget
-{
-public:
-    explicit TPrevPg5(PrevDlgView& dialogo);
-};
+using TPrevPg1 = TPrevPagina<1>;
+using TPrevPg2 = TPrevPagina<2>;
+using TPrevPg3 = TPrevPagina<3>;
+using TPrevPg4 = TPrevPagina<4>;
+using TPrevPg5 = TPrevPagina<5>;
 
 class PrevDlgView : public QDialog
 {
@@ -59,11 +44,7 @@ public:
     static bool esegui(TPrevDlg& logica);
 
 private:
-    friend class TPrevPg1;
-    friend class TPrevPg2;
-    friend class TPrevPg3;
-    friend class TPrevPg4;
-    friend class TPrevPg5;
+    template <int N> friend class TPrevPagina;
 
     // The controls of the pages, bound to a field of the logic: `dopo` runs after the user changed it,
     // then the dialog shows the logic again. An edit of `larghezza` - 1 characters taking `filtro`; a
