@@ -218,7 +218,7 @@ TEST_F(VideoCapture, TheStatusBarTellsWhatTheCameraAndTheDialogDid)
     EXPECT_FALSE(camera.onStato); // the dialog let go of the camera
 }
 
-TEST_F(VideoCapture, DriverOnlyEntriesAreThereDisabledSayingWhy)
+TEST_F(VideoCapture, TheCameraChooserWorksAndDriverOnlyEntriesAreThereDisabledSayingWhy)
 {
     registry::Registry reg(registry::Hive::CurrentUser);
     ASSERT_TRUE(reg.writeInt(kChiaveVcap, "index", 0));
@@ -244,16 +244,8 @@ TEST_F(VideoCapture, DriverOnlyEntriesAreThereDisabledSayingWhy)
     EXPECT_NE(v.CheckOverl()->toolTip().indexOf("Non disponibile"), -1);
     // "&Preview" follows the camera: enabled with one chosen.
     EXPECT_TRUE(v.CheckPrev()->isEnabled());
-    v.reject();
-}
 
-TEST_F(VideoCapture, TheCameraChooserListsTheCamerasAndTakesTheOneChosen)
-{
-    registry::Registry reg(registry::Hive::CurrentUser);
-    ASSERT_TRUE(reg.writeInt(kChiaveVcap, "index", 0));
-    TOKBottomDlg1 d(camera);
-    OKBottomDlg1View v(d);
-    v.show();
+    // The chooser lists the cameras, the one in use chosen, and takes the one picked.
     std::vector<std::string> offerte;
     std::string titolo;
     int preselezionata = -1;
