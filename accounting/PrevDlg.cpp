@@ -287,6 +287,11 @@ void TPrevDlg::CalcolaRata()
     Pg2.Scadenziario = true;
 }
 
+void TPrevDlg::EvImportiRata()
+{
+    CalcolaRata();
+}
+
 void TPrevDlg::CmRateizza()
 {
     Pg2.Scadenziario = Pg2.Rateizza;
@@ -454,24 +459,31 @@ void TPrevDlg::CompilaTesto()
             RigheCorpo.emplace_back(kRegola);
         }
     }
-    if (Pg4.InserisciSempre) {
-        const std::string file = FileModello();
-        std::ifstream in(file, std::ios::binary);
-        if (!file.empty() && in) {
-            std::ostringstream tutto;
-            tutto << in.rdbuf();
-            if (in.good() || in.eof()) {
-                RigheCorpo.emplace_back();
-                std::istringstream righe(text::decode(tutto.str()));
-                for (std::string r; std::getline(righe, r);) {
-                    if (!r.empty() && r.back() == '\r') r.pop_back();
-                    RigheCorpo.push_back(taglia(r, preventivo::kRigaLetta));
-                }
-            }
-        }
+    if (Pg4.InserisciSempre) InserisciTestoTipo();
+    RigheCorpo.emplace_back();
+    RigheCorpo.emplace_back();
+}
+
+void TPrevDlg::InserisciTestoTipo()
+{
+    const std::string file = FileModello();
+    std::ifstream in(file, std::ios::binary);
+    if (file.empty() || !in) return; // a missing or unreadable template adds nothing
+    std::ostringstream tutto;
+    tutto << in.rdbuf();
+    if (!in.good() && !in.eof()) return;
+    RigheCorpo.emplace_back();
+    std::istringstream righe(text::decode(tutto.str()));
+    for (std::string r; std::getline(righe, r);) {
+        if (!r.empty() && r.back() == '\r') r.pop_back();
+        RigheCorpo.push_back(taglia(r, preventivo::kRigaLetta));
     }
-    RigheCorpo.emplace_back();
-    RigheCorpo.emplace_back();
+}
+
+void TPrevDlg::CmTipoTesto(bool avanzamento)
+{
+    Pg1.Avanzamento = avanzamento;
+    AggiornaTesto();
 }
 
 void TPrevDlg::AggiornaTesto()
@@ -509,6 +521,11 @@ void TPrevDlg::CmSalvaImpostazioni()
     scrivi(e_sec_type::Fatture, "Tipo Stampa", std::to_string(Pg3.TipoStampa));
     scrivi(e_sec_type::Fatture, "Suffisso", taglia(Pg3.Suffisso, preventivo::kSuffisso));
     scrivi(e_sec_type::Fatture, "Mostra Sconto", Pg3.MostraSconto ? "1" : "0");
+}
+
+void TPrevDlg::CambiaPagina(int lasciata)
+{
+    if (lasciata == kPaginaNote) SalvaPagina4();
 }
 
 void TPrevDlg::SalvaPagina4()

@@ -109,6 +109,7 @@ class TPrevDlg
 {
 public:
     static constexpr int Risorsa = 1;
+    static constexpr int kPaginaNote = 3; // the pages from 0: "Importo" .. "Intestazioni"
     // Called once on OK when exclusions were written back into the chart.
     using Avviso = std::function<void()>;
 
@@ -143,10 +144,14 @@ public:
     void EvSconto();
     // The user edited 21324: converts the quote to L or E (exclusions made stay), then the text.
     void EvValuta();
+    // Radios 411 ("Avan&zam. cure", true) and 412 ("&Preventivo"): the kind of text, then the text.
+    void CmTipoTesto(bool avanzamento);
 
     // ---- Deposit and instalments ----
     // The proposed instalment into Pg2.Rata; ticks "Metti in scadenziario" when there are instalments.
     void CalcolaRata();
+    // The user edited the deposit (111) or the number of instalments (113): CalcolaRata.
+    void EvImportiRata();
     // "Rateizza" toggled: the plan controls follow it.
     void CmRateizza();
     // Checks the plan and posts it; an earlier plan asks Yes/No/Cancel. Replacing and posting are one
@@ -155,6 +160,9 @@ public:
 
     // ---- Text ----
     void CompilaTesto();
+    // The lines of the template chosen on page 4 after an empty line at the end of RigheCorpo (each at
+    // most 255 characters); nothing when none is chosen or it cannot be read.
+    void InserisciTestoTipo();
     // CompilaTesto, then Testo = the body lines joined by CR LF.
     void AggiornaTesto();
     // "Stampa i Prezzi" changed: "Mostra sconto" follows, then the text.
@@ -165,6 +173,8 @@ public:
     void CmSalvaImpostazioni();
     // Page 4's data taken: its settings written.
     void SalvaPagina4();
+    // The tab control moved off page `lasciata` (from 0): the page gives its data (page 4 its settings).
+    void CambiaPagina(int lasciata);
     // The path of the selected template; empty without one.
     std::string FileModello() const;
 

@@ -7,6 +7,7 @@
 #include "agenda/FileDBAg.h"
 #include "agenda/Globali.h"
 #include "agenda/OraMinuto.h"
+#include "agenda/OrariGruppo.h"
 #include "core/AnStruct.h"
 #include "platform/ipc/Window.h"
 #include "platform/path/Path.h"
@@ -103,15 +104,13 @@ std::string ComponiTestoAppuntamento(std::string_view testo, int tempo, int inte
 
 void RiempiOrari(TArrayCellaLOrari& orari)
 {
-    const profile::IniFile ini = definizioni();
-    const std::string inizio = ini.readString(SezioneOrari, "Ora Iniziale", "09:00").substr(0, 5);
-    const std::string fine = ini.readString(SezioneOrari, "Ora Finale", "19:00").substr(0, 5);
-    int intervallo = ini.readInt(SezioneOrari, "Intervallo", 30);
-    if (intervallo < 1 || intervallo > 60) intervallo = 30;
-    orari.Riempi(inizio, fine, intervallo);
-    OraMinuto f;
-    f = OraMinuto::DaTesto(fine);
-    orari.Aggiungi(f.InTesto(), 0);
+    // The same clamped hours as the free-slot checks and the day masks, so a damaged setting can
+    // neither show rows past midnight nor offer a slot the book then refuses.
+    const OrariGruppo o = LeggiOrariGruppo(FileDefinizioniAgende(), GruppoCorrente);
+    orari.Svuota();
+    orari.IntervalloOrari = o.Intervallo;
+    for (const OraMinuto& posto : o.Posti())
+        orari.Aggiungi(posto.InTesto(), 0);
 }
 
 Lavorativi LeggiLavorativi()

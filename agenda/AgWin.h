@@ -92,9 +92,10 @@ std::unique_ptr<TimerAgenda> CreaTimerQt();
 std::string ComponiTestoAppuntamento(std::string_view testo, int tempo, int intervallo, std::string_view data,
                                      std::string_view ora, std::string_view badge);
 
-// Fills the time labels from `SezioneOrari` of the agenda definitions file: one per interval from "Ora
-// Iniziale" while before "Ora Finale", then "Ora Finale" itself. An "Intervallo" outside 1..60 counts as
-// 30, so the stepping always ends on whole minutes.
+// Fills the time labels from the current group's hours in the agenda definitions file: one per interval
+// from "Ora Iniziale" while before "Ora Finale", then "Ora Finale" itself, read clamped as the free-slot
+// checks read them (LeggiOrariGruppo: times within the day, an "Intervallo" of 0 or less 30, above 60
+// 60), so the rows never wrap round midnight.
 void RiempiOrari(TArrayCellaLOrari& orari);
 // The seven working-day flags of `SezioneGiorni` (keys "0" to "6", default 1).
 Lavorativi LeggiLavorativi();

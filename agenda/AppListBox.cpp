@@ -214,7 +214,8 @@ bool TAppListBox::Anteprima()
 
 // ---- The memo ----
 
-TMemoPrintout::TMemoPrintout(std::vector<std::string> linee, gdi::Size margine1, gdi::Size margine2)
+TMemoPrintout::TMemoPrintout(std::vector<std::string> linee, const gdi::Size& margine1,
+                             const gdi::Size& margine2)
     : gdi::Printout("Memo"), linee_(std::move(linee)), m1_(margine1), m2_(margine2)
 {
     intestazione_ = std::string(core::primiCaratteri(

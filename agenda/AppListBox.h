@@ -96,8 +96,9 @@ private:
 class TMemoPrintout : public gdi::Printout
 {
 public:
-    // `margine1` left and top, `margine2` right and bottom, in device units.
-    TMemoPrintout(std::vector<std::string> linee, gdi::Size margine1, gdi::Size margine2);
+    // `margine1` left and top, `margine2` right and bottom, in device units. They are the caller's,
+    // read at each layout, so a change made in the preview shows at its next redraw.
+    TMemoPrintout(std::vector<std::string> linee, const gdi::Size& margine1, const gdi::Size& margine2);
     void setPrintParams(gdi::Canvas* canvas, gdi::Size pageSize) override;
     void getDialogInfo(int& minPage, int& maxPage, int& selFromPage, int& selToPage) override;
     bool hasPage(int page) override;
@@ -109,7 +110,8 @@ private:
     gdi::LogFont scalato(gdi::LogFont f) const;
 
     std::vector<std::string> linee_;
-    gdi::Size m1_, m2_;
+    const gdi::Size& m1_;
+    const gdi::Size& m2_;
     std::string intestazione_;
     gdi::LogFont intes_, memo_;
     int primaPagina_ = 0; // lines on the first page (below the title)

@@ -4,12 +4,43 @@
 #include "agenda/AgendaIni.h"
 #include "agenda/Globali.h"
 #include "agenda/OrariGruppo.h"
+#include "agenda/OrariNonAttivi.h"
 #include "platform/path/Path.h"
 #include "platform/profile/IniFile.h"
 
+#include "platform/text/Text.h"
+
 #include <cstdlib>
+#include <optional>
 
 namespace clinora::agenda {
+
+namespace {
+
+// Day masks of the old form, one character per slot, say nothing of the time: they hold only against
+// the hours they were set under. Before the hours change, those of the group's agendas are rewritten by
+// time of day from the hours in force, so the same times stay closed and new slots open.
+profile::Error convertiMaschereVecchie(profile::IniDocument& doc, std::string_view gruppo,
+                                       const OrariGruppo& vecchi)
+{
+    const std::string sezioneGruppo = gruppo.empty() ? std::string(kGruppoAgenda) : std::string(gruppo);
+    const std::vector<OraMinuto> posti = vecchi.Posti();
+    for (const std::string& agenda : doc.keys(sezioneGruppo)) {
+        for (int d = 0; d < 7; ++d) {
+            const std::string giorno = std::to_string(d);
+            const std::optional<std::string> maschera = doc.get(giorno, agenda);
+            if (!maschera || text::trim(*maschera).empty() || !OrariNonAttivi::FormaVecchia(*maschera))
+                continue;
+            const std::string testo = OrariNonAttivi::Leggi(*maschera, posti, vecchi.Intervallo).Testo();
+            doc.remove(giorno, agenda);
+            if (testo.empty()) continue; // every slot works
+            if (profile::Error e = doc.set(giorno, agenda, testo)) return e;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 TImpostaOrariDial::TImpostaOrariDial(ui::Owner owner)
     : owner_(owner), fileIni_(FileAgendaIni(CentralizzaAgende()))
@@ -65,8 +96,14 @@ bool TImpostaOrariDial::salva()
     const char* intervallo = kIntervalli[static_cast<std::size_t>(voce)];
     Fine = FineArrotondata(Inizio, Fine, std::atoi(intervallo));
     const std::string sezione = SezioneGruppo("Orari", Gruppo);
+    // The hours the grid reads now (its own default end), against which old masks were set.
+    const OrariGruppo vecchi = LeggiOrariGruppo(fileIni_, Gruppo);
+    const OrariGruppo nuovi{Inizio, Fine, std::atoi(intervallo)};
+    const bool cambiati = vecchi.Posti() != nuovi.Posti() || vecchi.Intervallo != nuovi.Intervallo;
     profile::IniFile ini(path::toNative(fileIni_));
     const bool scritto = ini.update([&](profile::IniDocument& doc) -> profile::Error {
+        if (cambiati)
+            if (profile::Error e = convertiMaschereVecchie(doc, Gruppo, vecchi)) return e;
         if (profile::Error e = doc.set(sezione, "Intervallo", intervallo)) return e;
         if (profile::Error e = doc.set(sezione, "Ora Iniziale", Inizio.InTesto())) return e;
         return doc.set(sezione, "Ora Finale", Fine.InTesto());

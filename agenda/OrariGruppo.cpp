@@ -53,7 +53,7 @@ OrariGruppo LeggiOrariGruppo(const std::string& fileIni, std::string_view gruppo
     const std::string sezione = SezioneGruppo("Orari", gruppo);
     OrariGruppo o;
     o.Inizio = OraValida(f.readString(sezione, "Ora Iniziale", kOraInizialePredefinita));
-    o.Fine = std::max(o.Inizio, OraValida(f.readString(sezione, "Ora Finale", fineMancante)));
+    o.Fine = OraValida(f.readString(sezione, "Ora Finale", fineMancante));
     o.Intervallo = IntervalloValido(f.readInt(sezione, "Intervallo", kIntervalloOrariPredefinito));
     return o;
 }

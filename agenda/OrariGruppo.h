@@ -2,9 +2,10 @@
 // "Giorni", with the group suffix, in the agenda definitions file), read with their values made safe to
 // use, the slots of a day that follow from the hours, and the group names of "[Gruppi]".
 //
-// A hand-edited or damaged settings file must not stop the book: every time is clamped into the day,
-// the end is never before the start, and the slot length lies within 1 to 60 minutes (0, a negative or
-// an unreadable length gives the default 30), so that walking the slots of a day always ends.
+// A hand-edited or damaged settings file must not stop the book: every time is clamped into the day
+// (an end not after the start gives the one slot of the end), and the slot length lies within 1 to 60
+// minutes (0, a negative or an unreadable length gives the default 30; a longer one 60), so that walking
+// the slots of a day always ends. The grid, the free-slot checks and the day masks all read them here.
 #pragma once
 
 #include "agenda/OraMinuto.h"

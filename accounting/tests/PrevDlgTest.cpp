@@ -164,6 +164,10 @@ TEST_F(PrevDlgTest, GoldenTextsOfProgress)
     EXPECT_EQ(d->RigheTitolo.size(), 4u); // one detailed list with its column heading
     const std::vector<std::string> fine{"", "", "Importo cure effettuate\t1.000,00", "", ""};
     EXPECT_EQ(std::vector<std::string>(d->RigheCorpo.end() - 5, d->RigheCorpo.end()), fine);
+
+    d->CmTipoTesto(false); // "&Preventivo": the quote again, without the progress lines
+    EXPECT_FALSE(d->Pg1.Avanzamento);
+    EXPECT_EQ(std::find(d->RigheCorpo.begin(), d->RigheCorpo.end(), fine[2]), d->RigheCorpo.end());
 }
 
 TEST_F(PrevDlgTest, APlanOf1200Less200Over4PostsFourInstalmentsThreeMonthsApart)
@@ -366,7 +370,10 @@ TEST_F(PrevDlgTest, SettingsDefaultsSavingAndTheDefaultTemplate)
     d->AggiornaTesto();
     const std::vector<std::string> fine{"", "Riga uno", "Riga due", "", ""};
     EXPECT_EQ(std::vector<std::string>(d->RigheCorpo.end() - 5, d->RigheCorpo.end()), fine);
-    d->SalvaPagina4();
+    d->CambiaPagina(0); // leaving another page writes nothing of page 4
+    EXPECT_EQ(preventivoIni("Insert Txt"), "-");
+    d->CambiaPagina(TPrevDlg::kPaginaNote);
+    EXPECT_EQ(preventivoIni("Insert Txt"), "1");
     d->Pg3.TipoStampa = 0;
     d->Pg3.Giorni = "60";
     d->CmSalvaImpostazioni();

@@ -37,6 +37,227 @@ std::string ss(const QString& s)
 
 } // namespace
 
+// ---- The pages: each lays its controls out over its record in the logic ----
+
+template <> TPrevPg1::TPrevPagina(PrevDlgView& v)
+{
+    const auto ricomponi = [&v] { v.logica_.AggiornaTesto(); };
+    const QString importo = "[0-9+,\\-]*";
+    auto* f1 = new QFormLayout(this);
+    f1->addRow("Sconto %",
+               v.edit(this, 136, v.logica_.Pg1.Sconto, 4, importo, [&v] { v.logica_.EvSconto(); }));
+    f1->addRow("Sconto",
+               v.edit(this, 137, v.logica_.Pg1.ScontoImporto, 15, importo, [&v] { v.logica_.EvSconto(); }));
+    auto* cure = conId(new QRadioButton("Rispetto alle cure fatte", this), 117);
+    auto* rate = conId(new QRadioButton("Rispetto alla rateizzazione", this), 119);
+    auto* maturato = new QButtonGroup(this); // each pair of radios on its own
+    maturato->addButton(cure);
+    maturato->addButton(rate);
+    (v.logica_.Pg1.RispettoCure ? cure : rate)->setChecked(true);
+    connect(cure, &QRadioButton::toggled, this, [&v](bool si) { v.logica_.Pg1.RispettoCure = si; });
+    f1->addRow(cure, rate);
+    f1->addRow("Data", v.data(this, 410, v.logica_.Pg1.Data, ricomponi));
+    auto* avanz = conId(new QRadioButton("Avan&zam. cure", this), 411);
+    auto* prev = conId(new QRadioButton("&Preventivo", this), 412);
+    auto* tipoTesto = new QButtonGroup(this);
+    tipoTesto->addButton(avanz);
+    tipoTesto->addButton(prev);
+    (v.logica_.Pg1.Avanzamento ? avanz : prev)->setChecked(true);
+    connect(avanz, &QRadioButton::toggled, this, [&v](bool si) {
+        v.logica_.CmTipoTesto(si);
+        v.mostra();
+    });
+    f1->addRow(avanz, prev);
+    auto* quadranti = new QHBoxLayout;
+    const char* nomi[] = {"I Quadr.", "II Quadr.", "III Quadr.", "IV Quadr.", "Prest. Globali"};
+    for (std::size_t i = 0; i < TPrevPg1Rec::kIdQuadranti.size(); ++i) {
+        const int id = TPrevPg1Rec::kIdQuadranti[i];
+        auto* q = conId(new QCheckBox(nomi[i], this), id);
+        q->setTristate(true);
+        connect(q, &QCheckBox::clicked, this, [&v, id] {
+            v.logica_.CmQuadrante(id);
+            v.mostra();
+        });
+        v.aggiorna_.push_back([&v, q, i] {
+            const short stato = v.logica_.Pg1.Quadranti[i];
+            q->setCheckState(stato == 0 ? Qt::Unchecked : stato == 1 ? Qt::Checked : Qt::PartiallyChecked);
+        });
+        quadranti->addWidget(q);
+    }
+    f1->addRow(quadranti);
+    f1->addRow("Valuta",
+               v.edit(this, 21324, v.logica_.Pg1.Valuta, 2, "[LE]?", [&v] { v.logica_.EvValuta(); }));
+    auto* filtro = conId(new QComboBox(this), 143);
+    filtro->addItems({"Tutte le prestazioni", "Prestazioni convenzionate", "Prestazioni non convenzionate"});
+    connect(filtro, &QComboBox::activated, this, [&v](int i) {
+        v.logica_.Pg1.Filtro = static_cast<FiltroConvenzione>(i);
+        v.logica_.AggiornaTesto();
+        v.mostra();
+    });
+    f1->addRow(filtro);
+}
+
+template <> TPrevPg2::TPrevPagina(PrevDlgView& v)
+{
+    auto* f2 = new QFormLayout(this);
+    auto rata = [&v] { v.logica_.EvImportiRata(); };
+    auto* acconto = v.edit(this, 111, v.logica_.Pg2.Acconto, 15, "[0-9,]*", rata);
+    auto* nRate = v.edit(this, 113, v.logica_.Pg2.NumRate, 3, "[0-9,]*", rata);
+    auto* dataAc = v.data(this, 105, v.logica_.Pg2.DataAcconto, {});
+    auto* dataRata = v.data(this, 142, v.logica_.Pg2.DataRata, {});
+    f2->addRow("Acconto", acconto);
+    f2->addRow("N. Rate", nRate);
+    f2->addRow("Data Ac.", dataAc);
+    f2->addRow("Data Rata", dataRata);
+    f2->addRow("Rata", v.edit(this, 101, v.logica_.Pg2.Rata, 15, "[0-9,]*", {}));
+    f2->addRow("Descriz.", v.edit(this, 104, v.logica_.Pg2.Descrizione, 80, {}, {}));
+    auto* cadenza = conId(new QComboBox(this), 114);
+    cadenza->addItems({"1", "2", "3", "4", "5", "6"});
+    cadenza->setCurrentIndex(v.logica_.Pg2.Cadenza);
+    connect(cadenza, &QComboBox::activated, this, [&v](int i) { v.logica_.Pg2.Cadenza = i; });
+    f2->addRow("Cadenza", cadenza);
+    auto* scad = v.casella(this, 143, "Metti in s&cadenziario", v.logica_.Pg2.Scadenziario, {});
+    f2->addRow(scad);
+    f2->addRow(v.casella(this, 141, "&Rateizza", v.logica_.Pg2.Rateizza, [&v] { v.logica_.CmRateizza(); }));
+    auto* ricompila = conId(new QPushButton("Ricompila Preventivo", this), 103);
+    connect(ricompila, &QPushButton::clicked, this, [&v] {
+        v.logica_.AggiornaTesto();
+        v.mostra();
+    });
+    f2->addRow(ricompila);
+    v.aggiorna_.push_back([=, &v] {
+        for (QWidget* w : std::initializer_list<QWidget*>{acconto, nRate, dataAc, dataRata, cadenza, scad})
+            w->setEnabled(v.logica_.PlanAbilitato());
+    });
+}
+
+template <> TPrevPg3::TPrevPagina(PrevDlgView& v)
+{
+    const auto ricomponi = [&v] { v.logica_.AggiornaTesto(); };
+    auto* f3 = new QFormLayout(this);
+    f3->addRow(v.casella(this, 115, "Stampa alle&gati", v.logica_.Pg3.StampaAllegati, ricomponi));
+    f3->addRow(v.casella(this, 116, "Stampa i Prez&zi", v.logica_.Pg3.StampaPrezzi,
+                         [&v] { v.logica_.CmStampaPrezzi(); }));
+    f3->addRow(v.casella(this, 144, "&Escludi Linee con prezzo 0", v.logica_.Pg3.EscludiZero, ricomponi));
+    f3->addRow("Giorni validità", v.edit(this, 109, v.logica_.Pg3.Giorni, 4, "[0-9]*", ricomponi));
+    const std::pair<int, const char*> stili[] = {
+        {151, "Per &tipologia"}, {150, "&Dettagliato"}, {152, "&Raggruppa prestazioni"}};
+    for (int tipo = 0; tipo < 3; ++tipo) {
+        auto* r = conId(new QRadioButton(QString::fromUtf8(stili[tipo].second), this), stili[tipo].first);
+        r->setChecked(v.logica_.Pg3.TipoStampa == tipo);
+        connect(r, &QRadioButton::clicked, this, [&v, tipo] {
+            v.logica_.Pg3.TipoStampa = tipo;
+            v.logica_.AggiornaTesto();
+            v.mostra();
+        });
+        f3->addRow(r);
+    }
+    f3->addRow("Suffiso Intestazione Cliente", v.edit(this, 154, v.logica_.Pg3.Suffisso, 15, {}, {}));
+    auto* sconto = v.casella(this, 155, "Mostra &sconto", v.logica_.Pg3.MostraSconto, ricomponi);
+    v.aggiorna_.push_back([&v, sconto] { sconto->setEnabled(v.logica_.MostraScontoAbilitato()); });
+    f3->addRow(sconto);
+    auto* salva = conId(new QPushButton("Sal&va Impostazioni", this), 118);
+    connect(salva, &QPushButton::clicked, this, [&v] { v.logica_.CmSalvaImpostazioni(); });
+    f3->addRow(salva);
+}
+
+template <> TPrevPg4::TPrevPagina(PrevDlgView& v)
+{
+    auto* f4 = new QFormLayout(this);
+    f4->addRow("(max 120 caratteri)", v.edit(this, 401, v.logica_.Pg4.Note, 121, {}, {}));
+    f4->addRow(v.casella(this, 400, "&Attivate", v.logica_.Pg4.NoteAttive, {}));
+    f4->addRow(v.casella(this, 405, "Attiva Password per entrare in Preventivo", v.logica_.Pg4.Password, {}));
+    // Composing while the page is shown takes its data, settings included.
+    auto ricomponi4 = [&v] {
+        v.logica_.SalvaPagina4();
+        v.logica_.AggiornaTesto();
+    };
+    f4->addRow(v.casella(this, 101, "Inserisci sempre il testo", v.logica_.Pg4.InserisciSempre, ricomponi4));
+    f4->addRow(
+        v.casella(this, 103, "Escludi 'Firma per accettazione' in stampa", v.logica_.Pg4.SenzaFirma, {}));
+    auto* modelli = conId(new QComboBox(this), 102);
+    for (const std::string& m : v.logica_.Pg4.Modelli)
+        modelli->addItem(qs(m));
+    modelli->setCurrentIndex(v.logica_.Pg4.Modello);
+    connect(modelli, &QComboBox::activated, this, [&v, ricomponi4](int i) {
+        v.logica_.Pg4.Modello = i;
+        ricomponi4();
+        v.mostra();
+    });
+    f4->addRow(modelli);
+}
+
+template <> TPrevPg5::TPrevPagina(PrevDlgView& v)
+{
+    auto* f5 = new QVBoxLayout(this);
+    auto* intest = conId(new QListWidget(this), 501);
+    for (const std::string& s : v.logica_.Intestazioni.Strings)
+        intest->addItem(qs(s));
+    if (!v.logica_.Intestazioni.SelIndices.empty())
+        intest->setCurrentRow(v.logica_.Intestazioni.SelIndices.front());
+    connect(intest, &QListWidget::currentRowChanged, this, [&v](int r) {
+        v.logica_.Intestazioni.SelIndices.assign(1, r);
+        v.logica_.CaricaIntestazione();
+    });
+    f5->addWidget(intest);
+}
+
+// ---- The dialog ----
+
+QLineEdit* PrevDlgView::edit(QWidget* pagina, int id, std::string& campo, int larghezza,
+                             const QString& filtro, std::function<void()> dopo)
+{
+    auto* e = conId(new QLineEdit(pagina), id);
+    e->setMaxLength(larghezza - 1);
+    if (!filtro.isEmpty()) e->setValidator(new QRegularExpressionValidator(QRegularExpression(filtro), e));
+    e->setText(qs(campo));
+    connect(e, &QLineEdit::textEdited, this, [this, &campo, dopo](const QString& t) {
+        campo = ss(t);
+        if (dopo) dopo();
+        mostra();
+    });
+    aggiorna_.push_back([e, &campo] {
+        if (e->text() != qs(campo)) e->setText(qs(campo));
+    });
+    return e;
+}
+
+QLineEdit* PrevDlgView::data(QWidget* pagina, int id, std::string& campo, std::function<void()> dopo)
+{
+    // The picture "##/##/####": digits in their places, the slashes standing; the slashes alone are
+    // an empty date.
+    auto* e = conId(new QLineEdit(pagina), id);
+    e->setInputMask("99/99/9999");
+    auto testo = [e] {
+        const std::string t = ss(e->text());
+        return t == "//" ? std::string() : t;
+    };
+    e->setText(qs(campo));
+    connect(e, &QLineEdit::textEdited, this, [this, &campo, testo, dopo](const QString&) {
+        campo = testo();
+        if (dopo) dopo();
+        mostra();
+    });
+    aggiorna_.push_back([e, &campo, testo] {
+        if (testo() != campo) e->setText(qs(campo));
+    });
+    return e;
+}
+
+QCheckBox* PrevDlgView::casella(QWidget* pagina, int id, const char* testo, bool& campo,
+                                std::function<void()> dopo)
+{
+    auto* c = conId(new QCheckBox(QString::fromUtf8(testo), pagina), id);
+    c->setChecked(campo);
+    connect(c, &QCheckBox::clicked, this, [this, &campo, dopo](bool si) {
+        campo = si;
+        if (dopo) dopo();
+        mostra();
+    });
+    aggiorna_.push_back([c, &campo] { c->setChecked(campo); });
+    return c;
+}
+
 PrevDlgView::PrevDlgView(TPrevDlg& logica, QWidget* parent)
     : QDialog(parent), logica_(logica), schede_(conId(new QTabWidget(this), 101)),
       listino_(conId(new QLabel(this), 139)), applicato_(conId(new QLabel(this), 140)),
@@ -49,219 +270,16 @@ PrevDlgView::PrevDlgView(TPrevDlg& logica, QWidget* parent)
     testo_->setTabChangesFocus(false);
     testo_->setTabStopDistance(fontMetrics().averageCharWidth() * 30);
 
-    auto edit = [this](QWidget* pagina, int id, std::string& campo, int larghezza, const QString& filtro,
-                       std::function<void()> dopo) {
-        auto* e = conId(new QLineEdit(pagina), id);
-        e->setMaxLength(larghezza - 1);
-        if (!filtro.isEmpty())
-            e->setValidator(new QRegularExpressionValidator(QRegularExpression(filtro), e));
-        e->setText(qs(campo));
-        connect(e, &QLineEdit::textEdited, this, [this, &campo, dopo](const QString& t) {
-            campo = ss(t);
-            if (dopo) dopo();
-            mostra();
-        });
-        aggiorna_.push_back([e, &campo] {
-            if (e->text() != qs(campo)) e->setText(qs(campo));
-        });
-        return e;
-    };
-    // The picture "##/##/####": digits in their places, the slashes standing; the slashes alone are
-    // an empty date.
-    auto data = [this](QWidget* pagina, int id, std::string& campo, std::function<void()> dopo) {
-        auto* e = conId(new QLineEdit(pagina), id);
-        e->setInputMask("99/99/9999");
-        auto testo = [e] {
-            const std::string t = ss(e->text());
-            return t == "//" ? std::string() : t;
-        };
-        e->setText(qs(campo));
-        connect(e, &QLineEdit::textEdited, this, [this, &campo, testo, dopo](const QString&) {
-            campo = testo();
-            if (dopo) dopo();
-            mostra();
-        });
-        aggiorna_.push_back([e, &campo, testo] {
-            if (testo() != campo) e->setText(qs(campo));
-        });
-        return e;
-    };
-    auto casella = [this](QWidget* pagina, int id, const char* testo, bool& campo,
-                          std::function<void()> dopo) {
-        auto* c = conId(new QCheckBox(QString::fromUtf8(testo), pagina), id);
-        c->setChecked(campo);
-        connect(c, &QCheckBox::clicked, this, [this, &campo, dopo](bool si) {
-            campo = si;
-            if (dopo) dopo();
-            mostra();
-        });
-        aggiorna_.push_back([c, &campo] { c->setChecked(campo); });
-        return c;
-    };
-    auto ricomponi = [this] { logica_.AggiornaTesto(); };
-    const QString importo = "[0-9+,\\-]*";
-
-    // Page 1 "Importo".
-    auto* p1 = new QWidget;
-    auto* f1 = new QFormLayout(p1);
-    f1->addRow("Sconto %", edit(p1, 136, logica_.Pg1.Sconto, 4, importo, [this] { logica_.EvSconto(); }));
-    f1->addRow("Sconto",
-               edit(p1, 137, logica_.Pg1.ScontoImporto, 15, importo, [this] { logica_.EvSconto(); }));
-    auto* cure = conId(new QRadioButton("Rispetto alle cure fatte", p1), 117);
-    auto* rate = conId(new QRadioButton("Rispetto alla rateizzazione", p1), 119);
-    auto* maturato = new QButtonGroup(p1); // each pair of radios on its own
-    maturato->addButton(cure);
-    maturato->addButton(rate);
-    (logica_.Pg1.RispettoCure ? cure : rate)->setChecked(true);
-    connect(cure, &QRadioButton::toggled, this, [this](bool si) { logica_.Pg1.RispettoCure = si; });
-    f1->addRow(cure, rate);
-    f1->addRow("Data", data(p1, 410, logica_.Pg1.Data, ricomponi));
-    auto* avanz = conId(new QRadioButton("Avan&zam. cure", p1), 411);
-    auto* prev = conId(new QRadioButton("&Preventivo", p1), 412);
-    auto* tipoTesto = new QButtonGroup(p1);
-    tipoTesto->addButton(avanz);
-    tipoTesto->addButton(prev);
-    (logica_.Pg1.Avanzamento ? avanz : prev)->setChecked(true);
-    connect(avanz, &QRadioButton::toggled, this, [this](bool si) {
-        logica_.Pg1.Avanzamento = si;
-        logica_.AggiornaTesto();
-        mostra();
-    });
-    f1->addRow(avanz, prev);
-    auto* quadranti = new QHBoxLayout;
-    const char* nomi[] = {"I Quadr.", "II Quadr.", "III Quadr.", "IV Quadr.", "Prest. Globali"};
-    for (std::size_t i = 0; i < TPrevPg1Rec::kIdQuadranti.size(); ++i) {
-        const int id = TPrevPg1Rec::kIdQuadranti[i];
-        auto* q = conId(new QCheckBox(nomi[i], p1), id);
-        q->setTristate(true);
-        connect(q, &QCheckBox::clicked, this, [this, id] {
-            logica_.CmQuadrante(id);
-            mostra();
-        });
-        aggiorna_.push_back([this, q, i] {
-            const short v = logica_.Pg1.Quadranti[i];
-            q->setCheckState(v == 0 ? Qt::Unchecked : v == 1 ? Qt::Checked : Qt::PartiallyChecked);
-        });
-        quadranti->addWidget(q);
-    }
-    f1->addRow(quadranti);
-    f1->addRow("Valuta", edit(p1, 21324, logica_.Pg1.Valuta, 2, "[LE]?", [this] { logica_.EvValuta(); }));
-    auto* filtro = conId(new QComboBox(p1), 143);
-    filtro->addItems({"Tutte le prestazioni", "Prestazioni convenzionate", "Prestazioni non convenzionate"});
-    connect(filtro, &QComboBox::activated, this, [this](int i) {
-        logica_.Pg1.Filtro = static_cast<FiltroConvenzione>(i);
-        logica_.AggiornaTesto();
-        mostra();
-    });
-    f1->addRow(filtro);
-    schede_->addTab(p1, "Importo");
-
-    // Page 2 "Rateizzazione".
-    auto* p2 = new QWidget;
-    auto* f2 = new QFormLayout(p2);
-    auto rata = [this] { logica_.CalcolaRata(); };
-    auto* acconto = edit(p2, 111, logica_.Pg2.Acconto, 15, "[0-9,]*", rata);
-    auto* nRate = edit(p2, 113, logica_.Pg2.NumRate, 3, "[0-9,]*", rata);
-    auto* dataAc = data(p2, 105, logica_.Pg2.DataAcconto, {});
-    auto* dataRata = data(p2, 142, logica_.Pg2.DataRata, {});
-    f2->addRow("Acconto", acconto);
-    f2->addRow("N. Rate", nRate);
-    f2->addRow("Data Ac.", dataAc);
-    f2->addRow("Data Rata", dataRata);
-    f2->addRow("Rata", edit(p2, 101, logica_.Pg2.Rata, 15, "[0-9,]*", {}));
-    f2->addRow("Descriz.", edit(p2, 104, logica_.Pg2.Descrizione, 80, {}, {}));
-    auto* cadenza = conId(new QComboBox(p2), 114);
-    cadenza->addItems({"1", "2", "3", "4", "5", "6"});
-    cadenza->setCurrentIndex(logica_.Pg2.Cadenza);
-    connect(cadenza, &QComboBox::activated, this, [this](int i) { logica_.Pg2.Cadenza = i; });
-    f2->addRow("Cadenza", cadenza);
-    auto* scad = casella(p2, 143, "Metti in s&cadenziario", logica_.Pg2.Scadenziario, {});
-    f2->addRow(scad);
-    f2->addRow(casella(p2, 141, "&Rateizza", logica_.Pg2.Rateizza, [this] { logica_.CmRateizza(); }));
-    auto* ricompila = conId(new QPushButton("Ricompila Preventivo", p2), 103);
-    connect(ricompila, &QPushButton::clicked, this, [this] {
-        logica_.AggiornaTesto();
-        mostra();
-    });
-    f2->addRow(ricompila);
-    aggiorna_.push_back([=, this] {
-        for (QWidget* w : std::initializer_list<QWidget*>{acconto, nRate, dataAc, dataRata, cadenza, scad})
-            w->setEnabled(logica_.PlanAbilitato());
-    });
-    schede_->addTab(p2, "Rateizzazione");
-
-    // Page 3 "Testo".
-    auto* p3 = new QWidget;
-    auto* f3 = new QFormLayout(p3);
-    f3->addRow(casella(p3, 115, "Stampa alle&gati", logica_.Pg3.StampaAllegati, ricomponi));
-    f3->addRow(
-        casella(p3, 116, "Stampa i Prez&zi", logica_.Pg3.StampaPrezzi, [this] { logica_.CmStampaPrezzi(); }));
-    f3->addRow(casella(p3, 144, "&Escludi Linee con prezzo 0", logica_.Pg3.EscludiZero, ricomponi));
-    f3->addRow("Giorni validità", edit(p3, 109, logica_.Pg3.Giorni, 4, "[0-9]*", ricomponi));
-    const std::pair<int, const char*> stili[] = {
-        {151, "Per &tipologia"}, {150, "&Dettagliato"}, {152, "&Raggruppa prestazioni"}};
-    for (int tipo = 0; tipo < 3; ++tipo) {
-        auto* r = conId(new QRadioButton(QString::fromUtf8(stili[tipo].second), p3), stili[tipo].first);
-        r->setChecked(logica_.Pg3.TipoStampa == tipo);
-        connect(r, &QRadioButton::clicked, this, [this, tipo] {
-            logica_.Pg3.TipoStampa = tipo;
-            logica_.AggiornaTesto();
-            mostra();
-        });
-        f3->addRow(r);
-    }
-    f3->addRow("Suffiso Intestazione Cliente", edit(p3, 154, logica_.Pg3.Suffisso, 15, {}, {}));
-    auto* sconto = casella(p3, 155, "Mostra &sconto", logica_.Pg3.MostraSconto, ricomponi);
-    aggiorna_.push_back([this, sconto] { sconto->setEnabled(logica_.MostraScontoAbilitato()); });
-    f3->addRow(sconto);
-    auto* salva = conId(new QPushButton("Sal&va Impostazioni", p3), 118);
-    connect(salva, &QPushButton::clicked, this, [this] { logica_.CmSalvaImpostazioni(); });
-    f3->addRow(salva);
-    schede_->addTab(p3, "Testo");
-
-    // Page 4 "Note".
-    auto* p4 = new QWidget;
-    auto* f4 = new QFormLayout(p4);
-    f4->addRow("(max 120 caratteri)", edit(p4, 401, logica_.Pg4.Note, 121, {}, {}));
-    f4->addRow(casella(p4, 400, "&Attivate", logica_.Pg4.NoteAttive, {}));
-    f4->addRow(casella(p4, 405, "Attiva Password per entrare in Preventivo", logica_.Pg4.Password, {}));
-    // Composing while the page is shown takes its data, settings included.
-    auto ricomponi4 = [this] {
-        logica_.SalvaPagina4();
-        logica_.AggiornaTesto();
-    };
-    f4->addRow(casella(p4, 101, "Inserisci sempre il testo", logica_.Pg4.InserisciSempre, ricomponi4));
-    f4->addRow(casella(p4, 103, "Escludi 'Firma per accettazione' in stampa", logica_.Pg4.SenzaFirma, {}));
-    auto* modelli = conId(new QComboBox(p4), 102);
-    for (const std::string& m : logica_.Pg4.Modelli)
-        modelli->addItem(qs(m));
-    modelli->setCurrentIndex(logica_.Pg4.Modello);
-    connect(modelli, &QComboBox::activated, this, [this, ricomponi4](int i) {
-        logica_.Pg4.Modello = i;
-        ricomponi4();
-        mostra();
-    });
-    f4->addRow(modelli);
-    schede_->addTab(p4, "Note");
-
-    // Page 5 "Intestazioni".
-    auto* p5 = new QWidget;
-    auto* f5 = new QVBoxLayout(p5);
-    auto* intest = conId(new QListWidget(p5), 501);
-    for (const std::string& s : logica_.Intestazioni.Strings)
-        intest->addItem(qs(s));
-    if (!logica_.Intestazioni.SelIndices.empty())
-        intest->setCurrentRow(logica_.Intestazioni.SelIndices.front());
-    connect(intest, &QListWidget::currentRowChanged, this, [this](int r) {
-        logica_.Intestazioni.SelIndices.assign(1, r);
-        logica_.CaricaIntestazione();
-    });
-    f5->addWidget(intest);
-    schede_->addTab(p5, "Intestazioni");
-    // Page 4's settings are written whenever the page is left.
-    connect(schede_, &QTabWidget::currentChanged, this, [this, p4, ultima = 0](int) mutable {
-        if (ultima == schede_->indexOf(p4)) logica_.SalvaPagina4();
-        ultima = schede_->currentIndex();
+    // The five pages under the tab control.
+    schede_->addTab(new TPrevPg1(*this), "Importo");
+    schede_->addTab(new TPrevPg2(*this), "Rateizzazione");
+    schede_->addTab(new TPrevPg3(*this), "Testo");
+    schede_->addTab(new TPrevPg4(*this), "Note");
+    schede_->addTab(new TPrevPg5(*this), "Intestazioni");
+    // The page left gives its data (page 4 writes its settings).
+    connect(schede_, &QTabWidget::currentChanged, this, [this, ultima = 0](int corrente) mutable {
+        logica_.CambiaPagina(ultima);
+        ultima = corrente;
     });
 
     auto* prezzi = new QHBoxLayout;
@@ -347,7 +365,7 @@ void PrevDlgView::inserisciTesto()
 void PrevDlgView::prendiTesto()
 {
     logica_.Testo = ss(testo_->toPlainText());
-    if (schede_->currentIndex() == 3) logica_.SalvaPagina4();
+    if (schede_->currentIndex() == TPrevDlg::kPaginaNote) logica_.SalvaPagina4();
 }
 
 void PrevDlgView::accept()

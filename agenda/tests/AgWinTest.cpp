@@ -104,12 +104,21 @@ TEST_F(AgWinTest, TimeLabelsFollowTheWorkingHours)
     {
         std::string orari;
         std::vector<std::string> attese;
+        int intervallo = 30;
     } casi[] = {
         {"", {}}, // the defaults: checked by count below
         {"[Orari]\nOra Iniziale=08:00\nOra Finale=13:00\nIntervallo=45\n",
-         {"08:00", "08:45", "09:30", "10:15", "11:00", "11:45", "12:30", "13:00"}},
+         {"08:00", "08:45", "09:30", "10:15", "11:00", "11:45", "12:30", "13:00"},
+         45},
         {"[Orari]\nOra Iniziale=14:00\nOra Finale=13:00\n", {"13:00"}},
         {"[Orari]\nOra Iniziale=9:00\nOra Finale=10:00\nIntervallo=0\n", {"09:00", "09:30", "10:00"}},
+        // A damaged setting: the hours stay within the day, nothing wraps round midnight.
+        {"[Orari]\nOra Iniziale=22:00\nOra Finale=99:99\nIntervallo=60\n", {"22:00", "23:00", "23:59"}, 60},
+        {"[Orari]\nOra Iniziale=25:70\nOra Finale=99:99\n", {"23:59"}},
+        // A slot longer than the book offers is the longest one, as the free-slot checks take it.
+        {"[Orari]\nOra Iniziale=09:00\nOra Finale=12:00\nIntervallo=90\n",
+         {"09:00", "10:00", "11:00", "12:00"},
+         60},
     };
     for (const auto& c : casi) {
         definizioni(c.orari);
@@ -122,6 +131,10 @@ TEST_F(AgWinTest, TimeLabelsFollowTheWorkingHours)
         } else {
             EXPECT_EQ(testi(o), c.attese) << c.orari;
         }
+        EXPECT_EQ(o.IntervalloOrari, c.intervallo) << c.orari;
+        agende_->ApriGruppo("");
+        EXPECT_EQ(agende_->Intervallo, o.IntervalloOrari) << "one slot length for the grid and the checks";
+        agende_->ChiudiTutto();
     }
 }
 

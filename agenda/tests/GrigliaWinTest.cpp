@@ -1,12 +1,17 @@
 // The grid window and the list of found appointments over two real agenda tables: the cursor keys and
 // their wrap, clicks on continuation slots, paste of blocks and names with its checks, cut that deletes
 // only what reached the clipboard, the list sorted by date, "Vai a" to the appointment itself, the weak
-// reference to the grid window, and the memo printed over all its pages.
+// reference to the grid window, and the memo printed over all its pages and redrawn in its preview with
+// the margins changed there.
 #include "agenda/AppListBox.h"
 #include "agenda/AppWin.h"
 #include "agenda/tests/AgendaFixture.h"
+#include "dbkit/MarginiDialog.h"
+#include "dbkit/Preview.h"
 #include "platform/gdi/PrintJob.h"
 #include "platform/gdi/RecordingCanvas.h"
+#include "platform/profile/IniFile.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QPrinter>
 
@@ -410,6 +415,40 @@ TEST_F(GrigliaWinTest, TheMemoPrintsEveryLineOverItsPages)
     std::vector<std::string> attese = {"Memo Appuntamenti"};
     attese.insert(attese.end(), linee.begin(), linee.end());
     EXPECT_EQ(dc.texts(), attese);
+}
+
+TEST_F(GrigliaWinTest, TheListPreviewRedrawsWithTheMarginsItWrote)
+{
+    riga(p1_, g(1), 14 * 60, "Rossi Mario");
+    apri();
+    griglia_->PortaCursore(cella(1, 10));
+    const std::shared_ptr<TAppListBox> lista = griglia_->CercaCorrente();
+    ASSERT_TRUE(lista);
+    const gdi::DeviceCaps a4 =
+        gdi::DeviceCaps::forPixels(2480, 3508, 300, 300, gdi::Technology::RasterPrinter);
+    std::vector<int> sinistre; // the left edge of every text drawn after the change
+    const ui::ScopedDialog<dbkit::RichiestaAnteprima> anteprima([&](dbkit::RichiestaAnteprima& r) {
+        dbkit::Preview v(*r.printout, a4, *r.margine1, *r.margine2, r.fileUtente);
+        v.SetupWindow();
+        const ui::ScopedDialog<dbkit::TMarginiDialog> margini([](dbkit::TMarginiDialog& d) {
+            d.sinistro = "60";
+            d.alto = "80";
+            return d.CanClose();
+        });
+        EXPECT_TRUE(v.PPR_Margin());
+        gdi::RecordingCanvas dc(a4);
+        r.printout->setPrintParams(&dc, {2480, 3508});
+        gdi::Rect pagina{0, 0, 2480, 3508};
+        r.printout->printPage(1, pagina, gdi::kPrintAll);
+        for (const gdi::Record& t : dc.recordsOf(gdi::RecordKind::Text))
+            sinistre.push_back(t.anchor.x);
+        return true;
+    });
+    ASSERT_TRUE(lista->Anteprima());
+    EXPECT_EQ(profile::IniFile(root_ / "agenda.ini").readString("Stampante", "Margini"), "(60,80)(50,50)");
+    ASSERT_FALSE(sinistre.empty());
+    EXPECT_TRUE(std::all_of(sinistre.begin(), sinistre.end(), [](int x) { return x == 60; }))
+        << "drawn at " << sinistre.front() << " instead of the new margin";
 }
 
 } // namespace

@@ -73,7 +73,7 @@ TEST_F(OrariTest, HoursFromTheSettingsAreClamped)
         {"Intervallo=abc\n", "09:00", "19:00", 30},
         {"Intervallo=90\n", "09:00", "19:00", 60},
         {"Ora Iniziale=27:75\nOra Finale=99:99\n", "23:59", "23:59", 30},
-        {"Ora Iniziale=14:00\nOra Finale=13:00\n", "14:00", "14:00", 30},
+        {"Ora Iniziale=14:00\nOra Finale=13:00\n", "14:00", "13:00", 30}, // one slot: the end
     };
     for (const Caso& c : casi) {
         scrivi("agenda.ini", std::string("[Orari]\n") + c.orari);
@@ -221,6 +221,49 @@ TEST_F(OrariTest, GroupsLeftThroughTheListAreSavedTheShownOneOnlyOnOk)
     d.Inizio = {10, 0};
     // Cancel: nothing of Sala B.
     EXPECT_EQ(leggi("Orari Sala B", "Ora Iniziale"), "(manca)");
+}
+
+TEST_F(OrariTest, HoursDialogTurnsOldDayMasksIntoTimesBeforeTheHoursChange)
+{
+    creaAgenda("P1.db");
+    // Under the grid's hours (09:00 to 19:00 by 30, 21 slots): Monday closed at 19:00, Tuesday at 13:00
+    // and 13:30; another group's agenda and a mask already kept by time of day.
+    const std::string prima =
+        "[Gruppi]\nSala=\nAltra=\n[Sala]\nUno=P1.db\n[Altra]\nDue=P2.db\n"
+        "[Orari Altra]\nOra Iniziale=09:00\nOra Finale=19:00\nIntervallo=30\n"
+        "[0]\nUno=111111111111111111110\nDue=0111\n"
+        "[1]\nUno=111111110011111111111\n[2]\nUno=12:00-12:30\n[3]\nUno=111111111111111111111\n";
+    scrivi("agenda.ini", prima);
+    TImpostaOrariDial d;
+    d.SetupWindow();
+    d.EvGruppo(1); // "Altra", saved as it was, then "Sala"
+    ASSERT_EQ(d.Gruppo, "Sala");
+    d.Inizio = {8, 0};
+    d.Fine = {20, 0};
+    ASSERT_TRUE(d.CanClose());
+    EXPECT_EQ(leggi("0", "Uno"), "19:00-19:30");
+    EXPECT_EQ(leggi("1", "Uno"), "13:00-14:00");
+    EXPECT_EQ(leggi("2", "Uno"), "12:00-12:30") << "already by time of day";
+    EXPECT_EQ(leggi("3", "Uno"), "(manca)") << "every slot works";
+    EXPECT_EQ(leggi("0", "Due"), "0111") << "hours saved unchanged: left as it was";
+
+    // The book under the new hours, 08:00 to 20:00: the same times closed, the new slots open.
+    ImpostaSezioniGruppo("Sala");
+    TFileDBAg agende(&db_);
+    agende.ApriGruppo("Sala");
+    ASSERT_EQ(agende.Aperte.size(), 1u);
+    agende.LeggiGiorniAttivi(25);
+    EXPECT_EQ(agende.Aperte[0]->Giorni[0], "1111111111111111111111011");
+    EXPECT_EQ(agende.Aperte[0]->Giorni[1], "1111111111001111111111111");
+
+    // Saving the same hours again leaves an old mask as it is.
+    scrivi("agenda.ini", prima);
+    TImpostaOrariDial stesse;
+    stesse.SetupWindow();
+    stesse.EvGruppo(1);
+    stesse.Fine = {19, 0};
+    ASSERT_TRUE(stesse.CanClose());
+    EXPECT_EQ(leggi("0", "Uno"), "111111111111111111110");
 }
 
 // ---- The days dialog ----

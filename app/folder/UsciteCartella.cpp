@@ -15,6 +15,7 @@
 #include "core/AcctEntries.h"
 #include "core/DatabaseAn.h"
 #include "core/Globali.h"
+#include "core/Ricerca.h"
 #include "core/TestiPaziente.h"
 #include "dbkit/Data.h"
 #include "dbkit/FontClinica.h"
@@ -350,19 +351,16 @@ void TLayWindow::CmSmsTutti()
 {
     std::vector<std::string> righe;
     ctx_.fileDB->ApriCloniAn();
-    if (ctx_.fileDB->Cloni)
-        for (const auto& clone : *ctx_.fileDB->Cloni) {
-            if (!clone || !clone->CursoreAn) continue;
-            core::Cursore& c = clone->CursoreAn;
-            (void)c->resetRange();
-            if (c->setToBegin() != 0) continue;
-            engine::Record r = c->makeRecord();
-            while (c->next(&r) == 0) {
-                core::TAnStruct an;
-                core::LeggiAnagrafica(r, an);
+    {
+        // The registry holds suppliers too (codes 0 and below): only patients are walked.
+        core::TRicerca ricerca(*ctx_.fileDB);
+        const std::size_t archivi = ctx_.fileDB->Cloni ? ctx_.fileDB->Cloni->size() : 0;
+        for (std::size_t n = 0; n < archivi; ++n) {
+            core::TAnStruct an;
+            while (ricerca.IteraCloneClienti(static_cast<short>(n), &an))
                 if (an.SMS != 0 && !an.TelCell.empty()) righe.push_back(shell::RigaSms(an));
-            }
         }
+    }
     ctx_.fileDB->ChiudiCloniAn();
     if (righe.empty()) return;
     const std::optional<ipc::Window> sms = shell::AvviaProgrammaSms(vista_->owner());

@@ -14,6 +14,7 @@
 #include "dbkit/Intestazione.h"
 #include "platform/gdi/PrinterSettings.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Ui.h"
 
 #include <QPrinter>
 
@@ -99,8 +100,8 @@ void AggiungiComandiApplicazione(rtfedit::CommandTable& comandi, liteApp& app)
         if (programma().fontClinica)
             (void)programma().fontClinica->Imposta(app.Owner()); // the windows read the kinds afresh
     });
-    // Only a beep in the old program: a price list is converted from its own window.
-    comandi.add(CmConvertiFileEuro, [] {});
+    // The files are converted elsewhere (a price list from its own window): the command only beeps.
+    comandi.add(CmConvertiFileEuro, [] { ui::current().beep(); });
     comandi.add(CmSfondiWeb, [&app] { (void)AvviaComando(ComandoSfondiWeb(), false, app.Owner()); });
     comandi.add(
         CmImpostaStampante,

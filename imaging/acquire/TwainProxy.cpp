@@ -96,7 +96,7 @@ process::Readiness TwainProxy::attendi(process::Process& p, const std::function<
     return esito;
 }
 
-bool TwainProxy::avvia(int comando)
+bool TwainProxy::AvviaTwainBridge()
 {
     Chiudi();
     errore_.clear();
@@ -128,6 +128,12 @@ bool TwainProxy::avvia(int comando)
         return false;
     }
     proxy_ = found;
+    return true;
+}
+
+bool TwainProxy::avvia(int comando)
+{
+    if (!AvviaTwainBridge()) return false;
     // The reply may come before the post's receipt does: it is awaited from before the command leaves.
     pending_ = comando == kComandoAcquisisci;
     ipc::CallOptions o;

@@ -56,6 +56,10 @@ public:
     bool ScegliSorgente();
     // Closes the proxy this object started, when one is running.
     void Chiudi();
+    // Closes a proxy started earlier and starts a fresh one hidden, waiting for its window (at most
+    // startLimit, the event loop running). False, with an Italian reason in errore(), when it cannot be
+    // started or does not answer in time.
+    bool AvviaTwainBridge();
 
     bool InAttesa() const { return pending_; }
     const std::string& errore() const { return errore_; }

@@ -164,7 +164,9 @@ std::string DbaseWriter::Contenuto(int anno, int mese, int giorno) const
     scrivi32(s, static_cast<std::uint32_t>(record_.size()));
     scrivi16(s, intestazione);
     scrivi16(s, static_cast<unsigned>(lunghezzaRecord));
-    s.append(20, '\0');
+    s.append(17, '\0');
+    s += static_cast<char>(kCodePageWindows1252); // byte 29: readers decode the text by it
+    s.append(2, '\0');
     for (const CampoDbase& c : campi_) {
         std::string nome = c.nome;
         nome.resize(11, '\0');

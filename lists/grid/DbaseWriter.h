@@ -1,7 +1,8 @@
 // A dBASE III table file (.dbf) written from engine rows, for the programs that take lists as dBASE
-// files: the 32-byte header, one 32-byte descriptor per field, fixed-width records in Windows-1252, the
-// end mark. Texts become character fields of their width (memos at most 254 characters), dates "D"
-// (yyyymmdd), logicals "L", numbers "N" (amounts with two decimals); pictures and times are left out.
+// files: the 32-byte header (marked Windows-1252), one 32-byte descriptor per field, fixed-width records
+// in Windows-1252, the end mark. Texts become character fields of their width (memos at most 254 characters),
+// dates "D" (yyyymmdd), logicals "L", numbers "N" (amounts with two decimals); pictures and times are left
+// out.
 #pragma once
 
 #include "platform/engine/Record.h"
@@ -26,6 +27,9 @@ struct CampoDbase
 class DbaseWriter
 {
 public:
+    // The header's code-page mark (the language driver byte) of Windows-1252, the records' encoding.
+    static constexpr unsigned char kCodePageWindows1252 = 0x57;
+
     // The dBASE fields of a table's engine fields.
     static std::vector<CampoDbase> Campi(const std::vector<engine::FieldDesc>& campi);
 

@@ -131,7 +131,7 @@ std::vector<int> GridLayout::LeggiLayout(std::string_view testo, std::vector<int
             valore = std::min<long long>(valore * 10 + (testo[cifre] - '0'), INT_MAX);
             ++cifre;
         }
-        if (cifre == primaCifra) break;
+        if (cifre == primaCifra || valore > kPosizioneMassima) break;
         posizione = static_cast<int>(negativo ? -valore : valore);
         at = cifre + 1; // the blank after the number
     }
@@ -141,8 +141,13 @@ std::vector<int> GridLayout::LeggiLayout(std::string_view testo, std::vector<int
 void GridLayout::Correggi(std::vector<int>& posizioni)
 {
     long long minimo = kLarghezzaMinima;
+    long long dopo = static_cast<long long>(posizioni.size()); // boundaries from this one to the last
     for (int& p : posizioni) {
-        const long long corretta = std::min<long long>(std::max<long long>(p, minimo), INT_MAX);
+        --dopo;
+        // Room is left for the later columns at the narrowest width; with more columns than the limit
+        // holds, the narrowest width wins.
+        const long long massimo = std::max(minimo, kPosizioneMassima - dopo * kLarghezzaMinima);
+        const long long corretta = std::clamp<long long>(p, minimo, massimo);
         p = static_cast<int>(corretta);
         minimo = corretta + kLarghezzaMinima;
     }

@@ -3,8 +3,9 @@
 // a tab), the finding and dragging of a boundary in the header strip, and the layout kept per list under
 // "[Grid]" <key> of the user's settings file as the positions each followed by a blank ("60 120 160 ").
 //
-// Boundaries always increase by at least kLarghezzaMinima pixels from the left edge on: a drag stops
-// there, and a stored layout that breaks the rule is corrected when it is read.
+// Boundaries always increase by at least kLarghezzaMinima pixels from the left edge on and stay within
+// kPosizioneMassima: a drag stops there, and a stored layout that breaks the rule is corrected when it
+// is read (a stored number past the limit is damage, read as a missing one).
 #pragma once
 
 #include <filesystem>
@@ -21,6 +22,9 @@ public:
     static constexpr const char* kSezione = "Grid";
     // The narrowest a column can be made, in pixels.
     static constexpr int kLarghezzaMinima = 4;
+    // The farthest a boundary may lie from the row's left edge, in pixels: twice an 8K screen, so any
+    // layout a user can drag stays, and a damaged one cannot push the columns out of reach.
+    static constexpr int kPosizioneMassima = 16384;
 
     // The key of the layout in "[Grid]"; none: the layout is neither read nor written.
     void setChiave(std::optional<std::string> chiave) { chiave_ = std::move(chiave); }
@@ -68,9 +72,11 @@ public:
     // The stored form of positions: each in decimal followed by one blank.
     static std::string TestoLayout(const std::vector<int>& posizioni);
     // `posizioni` with the numbers of a stored value in place, from the first: one integer per column,
-    // one character skipped after each; the rest keep their values once a number is missing.
+    // one character skipped after each; the rest keep their values once a number is missing (or lies
+    // outside 0 to kPosizioneMassima, which only damage writes).
     static std::vector<int> LeggiLayout(std::string_view testo, std::vector<int> posizioni);
-    // The positions made increasing by at least kLarghezzaMinima from 0 on.
+    // The positions made increasing by at least kLarghezzaMinima from 0 on, none past
+    // kPosizioneMassima (the last columns kept narrowest-wide before it).
     static void Correggi(std::vector<int>& posizioni);
 
 private:

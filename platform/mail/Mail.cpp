@@ -4,6 +4,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -46,23 +48,84 @@ std::optional<std::string> readAll(const std::filesystem::path& p)
     return bytes;
 }
 
-std::string boundary()
+std::string randomText(int length)
 {
     static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::random_device rd;
-    std::string b = "=_clinora_";
-    for (int i = 0; i < 24; ++i)
-        b += kDigits[rd() % 36];
-    return b;
+    std::string t;
+    for (int i = 0; i < length; ++i)
+        t += kDigits[rd() % 36];
+    return t;
 }
 
+std::string boundary()
+{
+    return "=_clinora_" + randomText(24);
+}
+
+// The date of RFC 5322 in local time with its offset, with the English names the format fixes
+// whatever the locale: "Sun, 27 Dec 2026 11:15:44 +0100".
+std::string dateHeader(std::time_t when)
+{
+    static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::tm t{};
+    localtime_r(&when, &t);
+    const long offset = t.tm_gmtoff / 60;
+    const long minutes = offset < 0 ? -offset : offset;
+    char text[64];
+    std::snprintf(text, sizeof text, "%s, %d %s %04d %02d:%02d:%02d %c%02ld%02ld", kDays[t.tm_wday % 7],
+                  t.tm_mday, kMonths[t.tm_mon % 12], t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec,
+                  offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return text;
+}
+
+// A message identifier unique to this message, in the sender's domain.
+std::string messageId(std::string_view fromAddress, std::time_t when)
+{
+    const std::string_view domain = fromAddress.substr(fromAddress.find('@') + 1);
+    return "<" + std::to_string(static_cast<long long>(when)) + "." + randomText(20) + "@" +
+           std::string(domain) + ">";
+}
+
+// Attachments travel as the bytes they are: a text file sent as text would have its line ends turned
+// into the reader's own on saving (the zone files must keep CR LF).
 std::string contentType(const std::filesystem::path& p)
 {
     std::string ext = p.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     if (ext == ".bmp") return "image/bmp";
-    if (ext == ".txt") return "text/plain";
     return "application/octet-stream";
+}
+
+// The user's words for a secure connection that failed; empty for other failures.
+std::string tlsFailure(CURLcode rc, const std::string& host)
+{
+    switch (rc) {
+    case CURLE_USE_SSL_FAILED:
+        return "Il server di posta " + host +
+               " non offre una connessione protetta (TLS): il messaggio non è stato inviato.";
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        return "Il certificato del server di posta " + host +
+               " non è valido o non è riconosciuto: il messaggio non è stato inviato.";
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+        return "La connessione protetta (TLS) con il server di posta " + host +
+               " non è riuscita: il messaggio non è stato inviato.";
+    default:
+        return {};
+    }
 }
 
 void globalInit()
@@ -173,11 +236,14 @@ std::optional<std::string> compose(const Message& m, std::string* error)
     const bool ascii = isAscii(body);
     const std::string b = boundary();
 
+    const std::time_t now = std::time(nullptr);
     std::string out;
     out +=
         "From: " + (m.fromName.empty() ? "" : displayName(m.fromName) + " ") + "<" + m.fromAddress + ">\r\n";
     out += "To: <" + m.to + ">\r\n";
     out += "Subject: " + headerText(m.subject) + "\r\n";
+    out += "Date: " + dateHeader(now) + "\r\n";
+    out += "Message-ID: " + messageId(m.fromAddress, now) + "\r\n";
     out += "MIME-Version: 1.0\r\n";
     out += "X-Mailer: Clinora 2000\r\n";
     out += "Content-Type: multipart/mixed; boundary=\"" + b + "\"\r\n\r\n";
@@ -262,6 +328,14 @@ Outcome send(const Server& server, const Message& m, const Observer& observer)
     if (rc == CURLE_OK) {
         outcome.sent = true;
         return outcome;
+    }
+    if (server.security == Security::Tls) {
+        if (std::string tls = tlsFailure(rc, server.host); !tls.empty()) {
+            // The server's greeting says nothing of why; only a refusal of its own is worth adding.
+            outcome.error = std::move(tls);
+            if (!trace.refusal.empty()) outcome.error += "\nRisposta del server: " + trace.refusal;
+            return outcome;
+        }
     }
     outcome.error = curlError[0] ? curlError : curl_easy_strerror(rc);
     const std::string& answer = trace.refusal.empty() ? trace.lastAnswer : trace.refusal;

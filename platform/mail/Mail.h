@@ -1,6 +1,8 @@
-// E-mail out: a message with plain-text body lines and file attachments, composed as MIME (attachments
-// in base64) and sent to an SMTP server through libcurl. TLS is the default (SMTPS on port 465, else
-// STARTTLS that must succeed); plain SMTP only when the caller's settings ask for it. The password is
+// E-mail out: a message with plain-text body lines and file attachments, composed as MIME (a date and a
+// message identifier of its own; attachments in base64 as the bytes they are, so text files keep their
+// line ends) and sent to an SMTP server through libcurl. TLS is the default (SMTPS on port 465, else
+// STARTTLS that must succeed), a failed one told in Italian with the server's name; plain SMTP only when
+// the caller's settings ask for it. The password is
 // only handed to libcurl, never kept or written anywhere; nothing here logs.
 #pragma once
 

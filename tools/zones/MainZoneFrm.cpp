@@ -25,11 +25,6 @@ bool dentro(const gdi::Rect& r, gdi::Point p)
     return r.contains(p);
 }
 
-gdi::Rect quadrato(gdi::Point angolo, int lato)
-{
-    return {angolo.x, angolo.y, angolo.x + lato, angolo.y + lato};
-}
-
 } // namespace
 
 TMainZoneFrm::TMainZoneFrm(fs::path cartellaProgramma)
@@ -77,7 +72,7 @@ bool TMainZoneFrm::ApriSfondo(const fs::path& immagine)
     const FileZone file = CaricaZone(fileZona_);
     codifica_ = file.codifica;
     for (const Zona& z : file.zone) {
-        ZonaEditor ze{z, {}, {}};
+        TZonaShape ze{z, {}, {}};
         colloca(ze);
         zone_.push_back(std::move(ze));
     }
@@ -152,7 +147,7 @@ void TMainZoneFrm::salva()
     if (!modificato_) return;
     fs::path scritto;
     std::vector<Zona> dati;
-    for (const ZonaEditor& z : zone_)
+    for (const TZonaShape& z : zone_)
         dati.push_back(z.dati);
     if (!SalvaZone(immagine_, cartellaSfondi_, dati, codifica_, scritto)) return;
     fileZona_ = scritto;
@@ -165,7 +160,7 @@ void TMainZoneFrm::Zoom(int fattore)
 {
     if (!HaSfondo() || fattore < 1 || fattore > 3) return;
     vista_.zoom = fattore;
-    for (ZonaEditor& z : zone_)
+    for (TZonaShape& z : zone_)
         colloca(z);
     seleziona(std::nullopt);
     cambiato();
@@ -204,7 +199,7 @@ void TMainZoneFrm::aggiungi()
         ui::messageBox(*errore, "Attenzione", ui::Icon::Warning);
         return;
     }
-    ZonaEditor z;
+    TZonaShape z;
     z.dati.nome = *nome;
     z.dati.X = 10;
     z.dati.Y = 10;
@@ -232,7 +227,7 @@ void TMainZoneFrm::elimina()
 void TMainZoneFrm::proprieta()
 {
     if (!selezione_) return;
-    ZonaEditor& z = zone_[*selezione_];
+    TZonaShape& z = zone_[*selezione_];
     TOKBottomDlg dlg(z.dati);
     if (!ui::dialogs().run(dlg)) return;
     z.dati = dlg.Risultato();
@@ -262,7 +257,7 @@ void TMainZoneFrm::seleziona(std::optional<std::size_t> zona)
     manigliaTrascinata_.reset();
 }
 
-void TMainZoneFrm::colloca(ZonaEditor& z) const
+void TMainZoneFrm::colloca(TZonaShape& z) const
 {
     z.forma = RettangoloVista(vista_, z.dati);
     z.punto = PuntoVista(vista_, z.dati);
@@ -280,23 +275,25 @@ void TMainZoneFrm::cambiato()
     if (onChange) onChange();
 }
 
-std::optional<std::array<gdi::Point, 8>> TMainZoneFrm::Maniglie() const
+std::optional<TShapeSelect> TMainZoneFrm::selettore() const
 {
     if (!selezione_) return std::nullopt;
-    std::array<gdi::Point, 8> out{};
-    for (std::size_t i = 0; i < kManiglie.size(); ++i)
-        out[i] = PosizioneManiglia(zone_[*selezione_].forma, kManiglie[i]);
-    if (manigliaTrascinata_) out[static_cast<std::size_t>(maniglia_)] = *manigliaTrascinata_;
-    return out;
+    TShapeSelect s(zone_[*selezione_].forma);
+    if (manigliaTrascinata_) s.Sposta(maniglia_, *manigliaTrascinata_);
+    return s;
+}
+
+std::optional<std::array<gdi::Point, 8>> TMainZoneFrm::Maniglie() const
+{
+    const std::optional<TShapeSelect> s = selettore();
+    if (!s) return std::nullopt;
+    return s->Posizioni();
 }
 
 std::optional<Maniglia> TMainZoneFrm::manigliaA(gdi::Point p) const
 {
-    const auto m = Maniglie();
-    if (!m) return std::nullopt;
-    for (std::size_t i = 0; i < m->size(); ++i)
-        if (dentro(quadrato((*m)[i], kManiglia), p)) return kManiglie[i];
-    return std::nullopt;
+    const std::optional<TShapeSelect> s = selettore();
+    return s ? s->ManigliaA(p) : std::nullopt;
 }
 
 std::optional<std::size_t> TMainZoneFrm::zonaA(gdi::Point p, bool& sulPunto) const
@@ -359,7 +356,7 @@ void TMainZoneFrm::Muovi(gdi::Point p)
     const int dx = p.x - pressione_.x, dy = p.y - pressione_.y;
     switch (trascina_) {
     case Trascina::Rettangolo: {
-        ZonaEditor& z = zone_[zonaTrascinata_];
+        TZonaShape& z = zone_[zonaTrascinata_];
         const gdi::Rect nuova = formaPressione_.offset(dx, dy);
         pannelli_[0] = coordinate(p);
         pannelli_[1] = z.dati.nome;
@@ -373,7 +370,7 @@ void TMainZoneFrm::Muovi(gdi::Point p)
         return;
     }
     case Trascina::Punto: {
-        ZonaEditor& z = zone_[zonaTrascinata_];
+        TZonaShape& z = zone_[zonaTrascinata_];
         const gdi::Rect nuovo = formaPressione_.offset(dx, dy);
         pannelli_[0] = coordinate(p);
         pannelli_[1] = z.dati.nome + " direzione testo " + std::string(ParolaDirezione(z.dati.direzione));
@@ -410,7 +407,7 @@ void TMainZoneFrm::Rilascia(gdi::Point p)
 {
     if (trascina_ == Trascina::Maniglia && selezione_) {
         Muovi(p);
-        ZonaEditor& z = zone_[*selezione_];
+        TZonaShape& z = zone_[*selezione_];
         z.forma = RidimensionaConManiglia(z.forma, maniglia_, *manigliaTrascinata_);
         manigliaTrascinata_.reset();
         RettangoloDaVista(vista_, z.forma, z.dati);
@@ -451,7 +448,7 @@ void TMainZoneFrm::Scorri(int sx, int sy)
     if (dx == 0 && dy == 0) return;
     vista_.sx = sx;
     vista_.sy = sy;
-    for (ZonaEditor& z : zone_) {
+    for (TZonaShape& z : zone_) {
         z.forma = z.forma.offset(dx, dy);
         z.punto = z.punto.offset(dx, dy);
     }
@@ -480,11 +477,11 @@ void TMainZoneFrm::Disegna(gdi::Canvas& dc) const
         dc.selectBrush(gdi::solidBrush(scelta ? gdi::colours::LightRed : gdi::colours::White));
         dc.ellipse(zone_[i].punto);
     }
-    if (const auto m = Maniglie()) {
+    if (const std::optional<TShapeSelect> s = selettore()) {
         dc.selectPen(gdi::solidPen(gdi::colours::Black));
         dc.selectBrush(gdi::solidBrush(gdi::colours::Black));
-        for (const gdi::Point& angolo : *m)
-            dc.rectangle(quadrato(angolo, kManiglia));
+        for (std::size_t i = 0; i < s->Posizioni().size(); ++i)
+            dc.rectangle(s->Quadrato(i));
     }
 }
 

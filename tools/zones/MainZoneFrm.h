@@ -47,8 +47,9 @@ enum class Cursore
     Orizzontale
 };
 
-// A zone as the window holds it: its record and its two shapes in view pixels.
-struct ZonaEditor
+// A zone's shape as the window holds it: its record (name and direction with the rest) and its two
+// shapes in view pixels, the rectangle and the text point.
+struct TZonaShape
 {
     Zona dati;
     gdi::Rect forma;
@@ -101,7 +102,7 @@ public:
     bool HaSfondo() const { return !sfondo_.isNull(); }
     const std::filesystem::path& Immagine() const { return immagine_; }
     const std::filesystem::path& FileZona() const { return fileZona_; }
-    const std::vector<ZonaEditor>& Zone() const { return zone_; }
+    const std::vector<TZonaShape>& Zone() const { return zone_; }
     std::optional<std::size_t> Selezione() const { return selezione_; }
     bool Modificato() const { return modificato_; }
     // Status panels: 0 the mouse position, 1 the zone, 2 the picture path.
@@ -129,9 +130,10 @@ private:
     void nomi();
     void pubblica();
     void seleziona(std::optional<std::size_t> zona);
-    void colloca(ZonaEditor& z) const;
+    void colloca(TZonaShape& z) const;
     void modifica();
     void cambiato();
+    std::optional<TShapeSelect> selettore() const;
     std::optional<Maniglia> manigliaA(gdi::Point p) const;
     std::optional<std::size_t> zonaA(gdi::Point p, bool& sulPunto) const;
     std::string coordinate(gdi::Point vista) const;
@@ -142,7 +144,7 @@ private:
     std::filesystem::path fileZona_;
     text::Encoding codifica_ = text::Encoding::Utf8;
     gdi::Picture sfondo_;
-    std::vector<ZonaEditor> zone_;
+    std::vector<TZonaShape> zone_;
     Vista vista_;
     std::optional<std::size_t> selezione_;
     bool modificato_ = false;

@@ -93,4 +93,28 @@ gdi::Rect RidimensionaConManiglia(const gdi::Rect& r, Maniglia m, gdi::Point man
     return {left, top, left + width, top + height};
 }
 
+TShapeSelect::TShapeSelect(const gdi::Rect& r)
+{
+    for (std::size_t i = 0; i < kManiglie.size(); ++i)
+        posizioni_[i] = PosizioneManiglia(r, kManiglie[i]);
+}
+
+void TShapeSelect::Sposta(Maniglia m, gdi::Point angolo)
+{
+    posizioni_[static_cast<std::size_t>(m)] = angolo;
+}
+
+gdi::Rect TShapeSelect::Quadrato(std::size_t i) const
+{
+    const gdi::Point a = posizioni_.at(i);
+    return {a.x, a.y, a.x + kManiglia, a.y + kManiglia};
+}
+
+std::optional<Maniglia> TShapeSelect::ManigliaA(gdi::Point p) const
+{
+    for (std::size_t i = 0; i < posizioni_.size(); ++i)
+        if (Quadrato(i).contains(p)) return kManiglie[i];
+    return std::nullopt;
+}
+
 } // namespace clinora::zones

@@ -7,6 +7,7 @@
 #include "platform/gdi/Geometry.h"
 
 #include <array>
+#include <optional>
 
 namespace clinora::zones {
 
@@ -54,5 +55,24 @@ gdi::Point TrascinaManiglia(Maniglia m, gdi::Point da, int dx, int dy);
 // The rectangle after a handle was released with its top-left at `maniglia`: the handle's edges follow
 // it, the other edges stay.
 gdi::Rect RidimensionaConManiglia(const gdi::Rect& r, Maniglia m, gdi::Point maniglia);
+
+// The selection: the eight kManiglia-square handles around the selected zone's rectangle, in the order
+// of kManiglie, one of them possibly following the mouse while it is dragged.
+class TShapeSelect
+{
+public:
+    explicit TShapeSelect(const gdi::Rect& r);
+    // Handle `m` drawn with its top-left at `angolo` (while dragged).
+    void Sposta(Maniglia m, gdi::Point angolo);
+    // The top-left corners of the handles.
+    const std::array<gdi::Point, 8>& Posizioni() const { return posizioni_; }
+    // The square of handle i.
+    gdi::Rect Quadrato(std::size_t i) const;
+    // The handle under `p` (the first in order), if any.
+    std::optional<Maniglia> ManigliaA(gdi::Point p) const;
+
+private:
+    std::array<gdi::Point, 8> posizioni_{};
+};
 
 } // namespace clinora::zones

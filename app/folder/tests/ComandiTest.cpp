@@ -541,7 +541,7 @@ TEST_F(ComandiFixture, UnaNuovaTerapiaSullaZonaDiUnaCartellaChiusaLoDice)
     EXPECT_FALSE(w.StatoComando(shell::ProgrammiEsterni::CmPrimoProgramma).enabled);
 }
 
-TEST_F(ComandiFixture, SmsAlPazienteEATutti)
+TEST_F(ComandiFixture, SmsAlPazienteEATuttiIPazientiNonAiFornitori)
 {
     TLayWindow& w = verdi();
     core::_AnStruct->SMS = 0;
@@ -568,7 +568,7 @@ TEST_F(ComandiFixture, SmsAlPazienteEATutti)
     EXPECT_EQ(sms.ricevuti[0].dwData, 1);
     EXPECT_EQ(sms.ricevuti[0].bytes, std::string("VERDI, LUCA,333 1234567"));
 
-    // Two archives: the first archive's patients, then the second's; only those with consent and mobile.
+    // Two archives: the first archive's patients, then the second's; only patients with consent and mobile.
     TCursori& r = a(archivio_);
     riga(*r.CursoreAn, {{1, std::string("ROSA")},
                         {2, std::string("ADA")},
@@ -580,6 +580,11 @@ TEST_F(ComandiFixture, SmsAlPazienteEATutti)
                         {3, std::int64_t{8}},
                         {33, std::string("348")},
                         {45, std::int64_t{0}}});
+    riga(*r.CursoreAn, {{1, std::string("FORNITORE")}, // a supplier with consent and mobile: not a patient
+                        {2, std::string("SRL")},
+                        {3, std::int64_t{-1}},
+                        {33, std::string("777")},
+                        {45, std::int64_t{1}}});
     const short secondo = creaEApri("BLU");
     riga(*a(secondo).CursoreAn, {{1, std::string("AZZURRI")},
                                  {2, std::string("EVA")},

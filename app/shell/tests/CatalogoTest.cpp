@@ -1,7 +1,8 @@
 // The catalogue of work areas and the application's commands: the plug-ins with the list of open
 // archives (one loaded at a time), the maintenance work area and the archives reopened only once the
 // work area agreed to close, the price list swapping menus and bars in the frame's window, the user's
-// programs, the backgrounds program, and an error that escapes a command.
+// programs, the backgrounds program, the euro conversion that only beeps, and an error that escapes a
+// command.
 #include "app/shell/Barre.h"
 #include "app/shell/CodTreeWin.h"
 #include "app/shell/ComandiApplicazione.h"
@@ -13,6 +14,7 @@
 #include "core/tests/CodiciFixture.h"
 #include "platform/module/Module.h"
 #include "platform/ui/Dialogs.h"
+#include "tests/support/RecordingUi.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -195,6 +197,15 @@ TEST_F(CatalogoTest, TheBackgroundsProgramStartsFromTheProgramsFolder)
     const process::Command c = ComandoSfondiWeb();
     EXPECT_EQ(c.arguments, (std::vector<std::string>{(root_ / "bin" / "WebBackdrops").string()}));
     EXPECT_EQ(c.folder, root_ / "bin");
+}
+
+TEST_F(CatalogoTest, ConvertingFilesToEuroOnlyBeeps)
+{
+    avvia();
+    const clinora::test::RecordingUi ui;
+    EXPECT_TRUE(frame().EseguiComando(CmConvertiFileEuro));
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(CatalogoTest, TheArchiveCommandsCloseOnlyWhenTheWorkAreaAgrees)

@@ -1,17 +1,20 @@
 // Waiting for the scanner program without stopping the windows: a proxy that is slow to start or never
 // opens its window leaves timers and painting running, the photo window takes no input meanwhile, a
 // close asked during the wait is carried out after it, and the wait keeps its limit. Only the window's
-// own proxy is heard and closed; the source chooser goes to it. The capture dialog's status bar and the
-// driver-only entries it shows disabled.
+// own proxy is heard and closed; the source chooser goes to it. The capture dialog's status bar, the
+// driver-only entries it shows disabled and its camera chooser.
 #include "imaging/acquire/OKBottomDlg1.h"
 #include "imaging/acquire/tests/FotoFixture.h"
 #include "imaging/acquire/views/OKBottomDlg1View.h"
+#include "imaging/acquire/views/SelectDriverDlg.h"
 #include "platform/ipc/Endpoint.h"
 #include "platform/ipc/Window.h"
 #include "platform/process/Process.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
@@ -215,7 +218,7 @@ TEST_F(VideoCapture, TheStatusBarTellsWhatTheCameraAndTheDialogDid)
     EXPECT_FALSE(camera.onStato); // the dialog let go of the camera
 }
 
-TEST_F(VideoCapture, DriverOnlyEntriesAreThereDisabledSayingWhy)
+TEST_F(VideoCapture, TheCameraChooserWorksAndDriverOnlyEntriesAreThereDisabledSayingWhy)
 {
     registry::Registry reg(registry::Hive::CurrentUser);
     ASSERT_TRUE(reg.writeInt(kChiaveVcap, "index", 0));
@@ -241,6 +244,31 @@ TEST_F(VideoCapture, DriverOnlyEntriesAreThereDisabledSayingWhy)
     EXPECT_NE(v.CheckOverl()->toolTip().indexOf("Non disponibile"), -1);
     // "&Preview" follows the camera: enabled with one chosen.
     EXPECT_TRUE(v.CheckPrev()->isEnabled());
+
+    // The chooser lists the cameras, the one in use chosen, and takes the one picked.
+    std::vector<std::string> offerte;
+    std::string titolo;
+    int preselezionata = -1;
+    QTimer risponde; // answers the chooser once it is up
+    risponde.setInterval(10);
+    QObject::connect(&risponde, &QTimer::timeout, [&] {
+        auto* scelta = dynamic_cast<TSelectDriverDlg*>(QApplication::activeModalWidget());
+        if (!scelta) return;
+        risponde.stop();
+        titolo = scelta->windowTitle().toStdString();
+        preselezionata = scelta->ComboBox1()->currentIndex();
+        for (int i = 0; i < scelta->ComboBox1()->count(); ++i)
+            offerte.push_back(scelta->ComboBox1()->itemText(i).toStdString());
+        scelta->ComboBox1()->setCurrentIndex(1);
+        scelta->accept();
+    });
+    risponde.start();
+    v.Opzioni()->actions().front()->trigger(); // "Selezione &Driver"
+    EXPECT_EQ(titolo, "Seleziona driver Vfw");
+    EXPECT_EQ(offerte, (std::vector<std::string>{"Prova USB", "Seconda"}));
+    EXPECT_EQ(preselezionata, 0) << "the camera in use";
+    EXPECT_EQ(d.Indice(), 1);
+    EXPECT_EQ(v.StatusBar1()->currentMessage().toStdString(), "Anteprima: Seconda");
     v.reject();
 }
 

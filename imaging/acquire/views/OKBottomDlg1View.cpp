@@ -2,12 +2,11 @@
 #include "imaging/acquire/views/OKBottomDlg1View.h"
 
 #include "imaging/acquire/views/Posizione.h"
+#include "imaging/acquire/views/SelectDriverDlg.h"
 #include "platform/ui/qt/FormView.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -101,7 +100,7 @@ OKBottomDlg1View::OKBottomDlg1View(TOKBottomDlg1& logic, QWidget* owner) : QDial
     connect(annulla, &QPushButton::clicked, this, &QDialog::reject);
     connect(salva_, &QPushButton::clicked, this, &QDialog::accept);
     connect(driver, &QAction::triggered, this, [this] {
-        logic_.Driver1Click(SelezionaDriver(this, logic_.Driver(), logic_.Indice()));
+        logic_.Driver1Click(TSelectDriverDlg::Scegli(this, logic_.Driver(), logic_.Indice()));
         aggiorna();
     });
     logic_.Camera().onFotogramma = [this](const QImage& frame) {
@@ -125,32 +124,13 @@ bool OKBottomDlg1View::esegui(TOKBottomDlg1& logic)
     return w.exec() == QDialog::Accepted;
 }
 
-std::optional<int> OKBottomDlg1View::SelezionaDriver(QWidget* owner, const std::vector<std::string>& names,
-                                                     int current)
-{
-    QDialog d(owner);
-    d.setWindowTitle("Seleziona driver Vfw");
-    auto* layout = new QVBoxLayout(&d);
-    auto* combo = new QComboBox(&d);
-    for (const std::string& n : names)
-        combo->addItem(QString::fromStdString(n));
-    if (current >= 0 && current < combo->count()) combo->setCurrentIndex(current);
-    layout->addWidget(combo);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    d.resize(313, 149);
-    if (d.exec() != QDialog::Accepted || combo->currentIndex() < 0) return std::nullopt;
-    return combo->currentIndex();
-}
-
 void OKBottomDlg1View::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (mostrato_) return;
     mostrato_ = true;
-    if (logic_.FormShow()) logic_.Driver1Click(SelezionaDriver(this, logic_.Driver(), logic_.Indice()));
+    if (logic_.FormShow())
+        logic_.Driver1Click(TSelectDriverDlg::Scegli(this, logic_.Driver(), logic_.Indice()));
     aggiorna();
 }
 

@@ -8,8 +8,6 @@
 
 #include <QDialog>
 
-#include <optional>
-
 class QCheckBox;
 class QLabel;
 class QMenu;
@@ -26,9 +24,6 @@ public:
 
     // Shows the dialog modally; true on "&Salva e chiudi".
     static bool esegui(TOKBottomDlg1& logic);
-    // The camera chooser: the chosen index on OK, nothing on cancel.
-    static std::optional<int> SelezionaDriver(QWidget* owner, const std::vector<std::string>& names,
-                                              int current);
 
     QCheckBox* CheckPrev() const { return prev_; }
     QCheckBox* CheckOverl() const { return overlay_; }

@@ -50,6 +50,10 @@ TEST_F(GridLayoutTest, AStoredLayoutReplacesThePositionsItHolds)
         {"  75 ", {75, 120, 160}},       // blanks before a number
         {"100 50 50 ", {100, 104, 108}}, // corrected: every column at least the narrowest width
         {"-20 0 500 ", {4, 8, 500}},     // nothing left of the row's edge
+        // A number past the screen is damage: read as missing, so the columns passed in stay.
+        {"99999999999 5 ", {60, 120, 160}},
+        {"70 20000 ", {70, 120, 160}},
+        {"16380 16384 ", {16376, 16380, 16384}}, // at the limit: room kept for the later columns
     };
     for (const Caso& caso : casi) {
         salvato(caso.valore);
@@ -191,7 +195,7 @@ TEST_F(GridLayoutTest, LongLayoutsAreNotCut)
 {
     std::vector<int> molte;
     for (int i = 1; i <= 60; ++i)
-        molte.push_back(i * 1000);
+        molte.push_back(i * 100);
     const std::string testo = GridLayout::TestoLayout(molte);
     ASSERT_GT(testo.size(), 128u);
     salvato(testo);

@@ -219,6 +219,9 @@ TEST_F(MemCurTest, SavedAsDbaseTheValuesReadBack)
     EXPECT_EQ(r[0].at("NOTE"), "una nota piuttosto lunga");
     EXPECT_FALSE(r[0].contains("FOTO"));             // pictures have no dBASE form
     EXPECT_EQ(r[2].at("COGNOME"), "Verdi \xE0\xE8"); // Windows-1252
+    const std::string bytes = clinora::test::readFile(file);
+    ASSERT_GT(bytes.size(), 32u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[29]), 0x57) << "the header tells readers the code page";
     EXPECT_EQ(r[2].at("IMPORTO"), "");
     EXPECT_EQ(r[2].at("SMS"), "?");
 }

@@ -1,8 +1,13 @@
-// The SMTP sender against the local sink: what arrives, refusals and a server that never answers.
+// The SMTP sender against the local sink: what arrives (with its date and identifier, attachments as
+// their bytes), refusals, a server that offers no TLS and a server that never answers.
 #include "platform/mail/Mail.h"
 #include "platform/mail/tests/SmtpSink.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
 
 namespace clinora::mail {
 namespace {
@@ -75,6 +80,38 @@ TEST(Mail, SendsToTheSinkWithEnvelopeAndDotStuffing)
     EXPECT_NE(got[0].data.find("\r\n.inizia con un punto\r\n"), std::string::npos);
 }
 
+TEST(Mail, AMessageCarriesItsDateAndAnIdentifierOfItsOwn)
+{
+    const std::string a = compose(sample()).value();
+    const std::regex date("\r\nDate: (Mon|Tue|Wed|Thu|Fri|Sat|Sun), [0-9]{1,2} "
+                          "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-9]{4} "
+                          "[0-9]{2}:[0-9]{2}:[0-9]{2} [+-][0-9]{4}\r\n");
+    EXPECT_TRUE(std::regex_search(a, date)) << a.substr(0, 400);
+    const std::regex id("\r\nMessage-ID: (<[0-9a-z.]+@example\\.org>)\r\n");
+    std::smatch primo, secondo;
+    ASSERT_TRUE(std::regex_search(a, primo, id)) << a.substr(0, 400);
+    const std::string b = compose(sample()).value();
+    ASSERT_TRUE(std::regex_search(b, secondo, id));
+    EXPECT_NE(primo[1].str(), secondo[1].str()) << "one identifier per message";
+    EXPECT_LT(a.find("Message-ID:"), a.find("\r\n\r\n")) << "among the headers";
+}
+
+TEST(Mail, ZoneFilesTravelAsTheirBytes)
+{
+    const clinora::test::TempFolder cartella;
+    const std::string zone = "Incisivo\t10\t20\r\nCanino\t30\t40\r\n";
+    const std::filesystem::path txt = cartella.path() / "Sfondo.txt";
+    std::ofstream(txt, std::ios::binary) << zone;
+    Message m = sample();
+    m.attachments = {txt};
+    const std::string testo = compose(m).value();
+    EXPECT_NE(testo.find("Content-Type: application/octet-stream; name=\"Sfondo.txt\"\r\n"),
+              std::string::npos)
+        << "not as text, which a reader saves with its own line ends";
+    EXPECT_EQ(testo.find("text/plain; name="), std::string::npos);
+    EXPECT_NE(testo.find("\r\n\r\n" + base64(zone) + "\r\n"), std::string::npos) << "CR LF kept";
+}
+
 TEST(Mail, RefusedRecipientAndSilentServerAreErrorsWithTheAnswer)
 {
     {
@@ -105,6 +142,11 @@ TEST(Mail, TlsIsRequiredByDefault)
     const Outcome r = send(s, sample());
     EXPECT_FALSE(r.sent);
     EXPECT_TRUE(sink.received().empty());
+    // Told in the user's words, with the server's name, not in libcurl's.
+    EXPECT_EQ(r.error.rfind("Il server di posta 127.0.0.1 non offre una connessione protetta (TLS)", 0), 0u)
+        << r.error;
+    EXPECT_EQ(r.error.find("STARTTLS not"), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find("SSL"), std::string::npos) << r.error;
 }
 
 TEST(Mail, MissingAttachmentIsToldAndNothingIsSent)
