@@ -313,7 +313,25 @@ std::optional<bool> LayWindowView::SelezionaNodo(bool daFare, core::Item* item)
 void LayWindowView::AbilitaNote(bool abilita)
 {
     noteAbilitate_ = abilita;
-    if (note_) note_->Editor()->editor().setReadOnly(!abilita);
+    if (!note_) return;
+    note_->Editor()->editor().setReadOnly(!abilita);
+    // A notes field that takes no typing looks like one.
+    QWidget* campo = note_->Editor();
+    QPalette pal = campo->palette();
+    pal.setColor(QPalette::Base, palette().color(abilita ? QPalette::Base : QPalette::Window));
+    campo->setPalette(pal);
+}
+
+void LayWindowView::MostraSolaLettura(std::string_view avviso)
+{
+    QWidget* alto = window();
+    const QString suffisso = avviso.empty() ? QString() : QStringLiteral(" - ") + q(avviso);
+    // The title as it is now, less our own notice (the frame may have set another title meanwhile).
+    QString titolo = alto->windowTitle();
+    if (!avvisoTitolo_.isEmpty() && titolo.endsWith(avvisoTitolo_)) titolo.chop(avvisoTitolo_.size());
+    alto->setWindowTitle(titolo + suffisso);
+    avvisoTitolo_ = suffisso;
+    if (anagrafica_) anagrafica_->update();
 }
 
 void LayWindowView::FuocoFinestra()
@@ -534,6 +552,10 @@ bool LayWindowView::eventFilter(QObject* oggetto, QEvent* evento)
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
         if (w && (w == this || isAncestorOf(w) || QApplication::activeModalWidget())) logica_->Attivita();
+        // A click on a patient shown for reading looks at once whether its holder has let it go.
+        if (evento->type() == QEvent::MouseButtonPress && w && (w == this || isAncestorOf(w)) &&
+            logica_->SolaLettura())
+            QTimer::singleShot(0, this, [this] { logica_->OffriPaziente(); });
         break;
     default:
         break;
