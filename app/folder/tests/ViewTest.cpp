@@ -571,6 +571,9 @@ TEST_F(VistaFixture, UnPazienteTenutoAltroveSiLeggeSoltantoEPoiSiPuoPrendere)
               std::string::npos);
     QTextEdit* note = v->note()->Editor();
     EXPECT_TRUE(note->isReadOnly());
+    QToolButton* grassetto = v->note()->Bottone(26504);
+    ASSERT_NE(grassetto, nullptr);
+    EXPECT_FALSE(grassetto->isEnabled()) << "the formatting bar does nothing and shows it";
     EXPECT_NE(note->palette().color(QPalette::Base), v->palette().color(QPalette::Base));
     EXPECT_TRUE(v->timer()->isActive());
 
@@ -597,6 +600,7 @@ TEST_F(VistaFixture, UnPazienteTenutoAltroveSiLeggeSoltantoEPoiSiPuoPrendere)
     EXPECT_EQ(cornice.windowTitle(), "Cartelle Cliniche");
     EXPECT_EQ(TestoRiga(v->anagrafica()->Righe()[0]).find("Sola consultazione"), std::string::npos);
     EXPECT_FALSE(note->isReadOnly());
+    EXPECT_TRUE(grassetto->isEnabled());
     EXPECT_TRUE(w.StatoComando(cmd::SalvaPaziente).enabled);
     w.ChiudiPaziente();
 }

@@ -2,6 +2,7 @@
 #include "app/folder/views/LayWindowView.h"
 
 #include "app/folder/CopiaSposta.h"
+#include "app/folder/RichNote.h"
 #include "app/folder/StampaCartella.h"
 #include "app/folder/views/CartelleStoricheView.h"
 #include "app/folder/views/ClassTreeWin.h"
@@ -29,6 +30,7 @@
 #include <QSplitter>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -315,6 +317,9 @@ void LayWindowView::AbilitaNote(bool abilita)
     noteAbilitate_ = abilita;
     if (!note_) return;
     note_->Editor()->editor().setReadOnly(!abilita);
+    // Neither do the formatting buttons: a button that does nothing is shown so.
+    for (const BottoneNote& b : BottoniNote())
+        if (QToolButton* t = b.id != 0 ? note_->Bottone(b.id) : nullptr) t->setEnabled(abilita);
     // A notes field that takes no typing looks like one.
     QWidget* campo = note_->Editor();
     QPalette pal = campo->palette();
