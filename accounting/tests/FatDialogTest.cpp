@@ -59,9 +59,8 @@ protected:
     {
         ASSERT_TRUE(fatture().writeString(sezione, chiave, valore));
     }
-    // A new invoice of the folder in `valuta`, opened; manual text `testo`, taxable amount `importo`.
-    TFatDialog& nuova(const std::string& valuta, const std::string& importo, bool iva = false,
-                      bool stampante = true)
+    // A new invoice of the folder in `valuta`, opened as the dialog proposes it.
+    TFatDialog& proposta(const std::string& valuta, bool stampante = true)
     {
         rec = TContabRec{};
         rec.Valuta = valuta;
@@ -74,7 +73,13 @@ protected:
         r.incassoRegistrato = &registrato;
         dialogo = std::make_unique<TFatDialog>(std::move(r));
         dialogo->SetupWindow();
-        TFatModello& f = dialogo->Modello();
+        return *dialogo;
+    }
+    // The same made manual, with taxable amount `importo` and a text.
+    TFatDialog& nuova(const std::string& valuta, const std::string& importo, bool iva = false,
+                      bool stampante = true)
+    {
+        TFatModello& f = proposta(valuta, stampante).Modello();
         f.Pagina1().CmManuale();
         f.Pg1.ConIva = iva;
         f.Pg1.Importo = importo;
@@ -187,18 +192,7 @@ TEST_F(FatDialogTest, ABalanceOfNothingOrLessIsRefusedUnlessItIsAChosenCreditNot
     core::_PrezziStruct->Valuta = "E";
     core::_PrezziStruct->Acconti = 100;
     fatturato = 100;
-    rec = TContabRec{};
-    rec.Valuta = "E";
-    TFatDialog::Richiesta r;
-    r.db = &ledger;
-    r.rec = &rec;
-    r.nuovo = true;
-    r.fatturato = &fatturato;
-    r.haStampante = true;
-    r.incassoRegistrato = &registrato;
-    dialogo = std::make_unique<TFatDialog>(std::move(r));
-    dialogo->SetupWindow();
-    TFatModello& f = dialogo->Modello();
+    TFatModello& f = proposta("E").Modello();
     ASSERT_TRUE(f.Pg1.Saldo);
     ASSERT_DOUBLE_EQ(dbkit::atolE(f.Pg1.Importo), -100);
     f.Testo = "Saldo prestazioni";

@@ -445,12 +445,9 @@ TEST_F(ComandiFixture, SenzaIlLockNessunGestoreScriveELaConversioneNonSiRipete)
     }
     TLayWindow& prima = verdi();
     ASSERT_TRUE(prima.LockTenuto());
-    std::unique_ptr<engine::Session> altra = altraPostazione();
+    const std::unique_ptr<Postazione> altra = postazione();
     ASSERT_TRUE(altra);
-    engine::Session* db2 = altra.get();
-    TFileDB fileDB2(&db2);
-    ASSERT_TRUE(fileDB2.AggiungiFileDB(archivio("ROSSI")));
-    TLayWindow& seconda = finestra(&fileDB2);
+    TLayWindow& seconda = finestra(altra->fileDB.get());
     apri(seconda, "VERDI", "LUCA", kVerdi);
     ASSERT_FALSE(seconda.LockTenuto());
     const std::vector<std::string> intatto = fotografia(archivio_);

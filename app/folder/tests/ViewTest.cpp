@@ -543,18 +543,15 @@ TEST_F(VistaFixture, IlPopupElencaLeCollegateViveEFaCorrenteQuellaCliccata)
 // shows it as the holder saved it.
 TEST_F(VistaFixture, UnPazienteTenutoAltroveSiLeggeSoltantoEPoiSiPuoPrendere)
 {
-    std::unique_ptr<engine::Session> altra = altraPostazione("root", "RECEPTION");
+    const std::unique_ptr<Postazione> altra = postazione("root", "RECEPTION");
     ASSERT_TRUE(altra);
-    engine::Session* db2 = altra.get();
-    TFileDB fileDB2(&db2);
-    ASSERT_TRUE(fileDB2.AggiungiFileDB(archivio("ROSSI")));
     QWidget cornice; // the frame, whose title the window shares
     cornice.setWindowTitle(QStringLiteral("Cartelle Cliniche"));
     std::unique_ptr<LayWindowView> v = vista();
     v->setParent(&cornice);
     cornice.show();
     (void)finestra(); // the shared records are the view's: the holder gets records of its own
-    TLayWindow& titolare = finestra(&fileDB2);
+    TLayWindow& titolare = finestra(altra->fileDB.get());
     apri(titolare, "DE ROSSI", "MARIO", kDeRossi);
     ASSERT_TRUE(titolare.LockTenuto());
 
