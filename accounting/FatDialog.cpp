@@ -95,8 +95,16 @@ bool TFatDialog::Valida()
         box("Introdurre il testo", owner());
         return false;
     }
-    if (f.Pg1.Descrizioni.Selection == 1 && atolE(f.Pg1.Importo) > 0) {
+    // A credit note is made only by choosing it; an invoice of nothing or less (a balance proposed after
+    // an advance that covered everything) would be a fiscal document of no sale.
+    const bool notaCredito = f.Pg1.Descrizioni.Selection == 1;
+    const double importo = atolE(f.Pg1.Importo);
+    if (notaCredito && importo > 0) {
         box("La nota di credito deve essere emessa con importo negativo", owner());
+        return false;
+    }
+    if (!notaCredito && !(importo > 0)) {
+        box(kNessunImporto, owner());
         return false;
     }
     return true;

@@ -32,6 +32,7 @@ class TFatDialog
 public:
     static constexpr const char* kCaption = "Fatturazione";
     static constexpr const char* kCaptionModifica = "Fatturazione - Modifica";
+    static constexpr const char* kNessunImporto = "Nessun importo da fatturare";
     static constexpr std::size_t kDescrizionePagamento = 19; // characters of the description in a payment
     // The control ids the view and the tests name.
     static constexpr int kOk = 1, kStampa = 107, kAnteprima = 110;

@@ -451,6 +451,17 @@ bool DatabaseAn::SetLock(bool lock, std::string& titolare)
     return Locked;
 }
 
+bool DatabaseAn::Disponibile()
+{
+    if (Locked || !CursoreAn || !*CursoreAn) return false;
+    const std::string fileLock = HardLock ? PercorsoFileLock() : std::string();
+    if (HardLock && fileLock.empty()) return false;
+    TLockPaziente prova; // released quietly when it goes
+    std::string titolare;
+    return prova.Prendi(**CursoreAn, Riga, Codice, sessione(), fileLock, utenteLock(), titolare) ==
+           TLockPaziente::Esito::Preso;
+}
+
 bool DatabaseAn::SetHardLock(std::string& titolare)
 {
     if (!pronto("Hard Lock")) return false;

@@ -89,6 +89,11 @@ public:
     // the records and the buffer take the row as it is, `Aggiornato` is set and the user is told, so
     // that the old copy is neither shown nor saved over the other's changes.
     bool SetLock(bool lock, std::string& titolare);
+    // After a refused SetLock: the workstation (host) of the holder, when the engine names it.
+    const std::string& PostazioneTitolare() const { return lock_.PostazioneTitolare(); }
+    // Could SetLock take the patient in hand now? Looks by taking both levels and letting them go at
+    // once, quietly; false while another holds it (and when this accessor holds it already).
+    bool Disponibile();
     // The lock-table level alone.
     bool SetHardLock(std::string& titolare);
     // Releases what SetLock took (`unlock` false: nothing). False when the engine refused; the accessor

@@ -15,6 +15,7 @@
 #include "dbkit/OpenCursor.h"
 #include "platform/engine/Blob.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Session.h"
 #include "platform/path/Path.h"
 #include "platform/profile/IniFile.h"
 #include "platform/text/Text.h"
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace clinora::core {
@@ -563,27 +565,43 @@ bool TFileDB::GetNuovoCodiceForn(short n, short& codice)
 
 bool TFileDB::NuovoCodice(short n, short& codice, bool fornitore)
 {
-    if (!(fornitore ? GetNuovoCodiceForn(n, codice) : GetNuovoCodicePaz(n, codice))) return false;
     std::shared_ptr<TCursori> a = Archivio(n);
+    if (!a || !a->Aperto()) return false;
     engine::Cursor& c = *a->CursoreCartelle;
     engine::Record& b = a->BufferCartelle;
-    Result r = c.init(&b);
-    if (r == rc::Ok) r = b.putInt(1, codice);
-    if (r == rc::Ok) r = b.putInt(2, 0);
-    if (r == rc::Ok) r = b.putString(3, "Conservativa");
-    if (dbkit::TData oggi = dbkit::TData::today(); r == rc::Ok && oggi.isValid())
-        r = b.putDate(4, oggi.toEngineDate());
-    for (int campo : {6, 22, 7, 8, 10})
-        if (r == rc::Ok) r = b.putDouble(campo, 0);
-    for (int campo : {9, 11, 12, 13, 14, 17, 19})
-        if (r == rc::Ok) r = b.putInt(campo, 0);
-    if (r == rc::Ok && !fornitore && _AnStruct) {
-        r = b.putString(20, _AnStruct->Prezziario);
-        if (r == rc::Ok) r = b.putString(21, _AnStruct->Grafico);
+    engine::Session* db = a->Sessione();
+    // Another workstation may reserve the same code between the look and the append: the look and
+    // the append are one transaction over the folders table, and a code that is taken all the same
+    // (a caller's transaction, an older program on the folder) is looked for again, quietly.
+    constexpr int kTentativi = 20;
+    for (int tentativo = 0; tentativo < kTentativi; ++tentativo) {
+        std::optional<engine::Transaction> t;
+        if (db && !db->inTransaction()) {
+            t.emplace(*db, std::vector<engine::Cursor*>{&c});
+            if (ChkRslt(t->result(), "Append") != rc::Ok) return false;
+        }
+        if (!(fornitore ? GetNuovoCodiceForn(n, codice) : GetNuovoCodicePaz(n, codice))) return false;
+        Result r = c.init(&b);
+        if (r == rc::Ok) r = b.putInt(1, codice);
+        if (r == rc::Ok) r = b.putInt(2, 0);
+        if (r == rc::Ok) r = b.putString(3, "Conservativa");
+        if (dbkit::TData oggi = dbkit::TData::today(); r == rc::Ok && oggi.isValid())
+            r = b.putDate(4, oggi.toEngineDate());
+        for (int campo : {6, 22, 7, 8, 10})
+            if (r == rc::Ok) r = b.putDouble(campo, 0);
+        for (int campo : {9, 11, 12, 13, 14, 17, 19})
+            if (r == rc::Ok) r = b.putInt(campo, 0);
+        if (r == rc::Ok && !fornitore && _AnStruct) {
+            r = b.putString(20, _AnStruct->Prezziario);
+            if (r == rc::Ok) r = b.putString(21, _AnStruct->Grafico);
+        }
+        if (r == rc::Ok && ValutaEuro()) r = b.putString(23, "E");
+        if (r == rc::Ok) r = c.append(b);
+        if (r == rc::KeyViolation) continue; // taken meanwhile: the transaction goes with it
+        if (r == rc::Ok && t) r = t->commit();
+        return ChkRslt(r, "Append") == rc::Ok;
     }
-    if (r == rc::Ok && ValutaEuro()) r = b.putString(23, "E");
-    if (r == rc::Ok) r = c.append(b);
-    return ChkRslt(r, "Append") == rc::Ok;
+    return false;
 }
 
 void TFileDB::ApriCloniAn()

@@ -133,7 +133,8 @@ public:
     // open or every code of that side is used.
     bool GetNuovoCodicePaz(short n, short& codice);
     bool GetNuovoCodiceForn(short n, short& codice);
-    // Reserves a new code by appending its folder 0; true when the row was appended.
+    // Reserves a new code by appending its folder 0; true when the row was appended. A code another
+    // workstation reserves at the same moment is never given twice: the next free one is taken.
     [[nodiscard]] bool NuovoCodice(short n, short& codice, bool fornitore);
 
     void ApriCloniAn();

@@ -6,6 +6,9 @@
 #include "dbkit/ChkRslt.h"
 #include "platform/ui/Ui.h"
 
+#include <tuple>
+#include <utility>
+
 namespace clinora::core {
 
 using engine::Result;
@@ -25,16 +28,16 @@ void posizioneErrata()
     ui::messageBox("Posizionamento anagrafica errato", "Errore", ui::Icon::None, ui::Buttons::Ok);
 }
 
-// The holder of a record lock refused with LockedByOther: the engine names it in the failure; when it
-// does not, the last record lock listed for the table.
-std::string titolareRiga(engine::Cursor& c)
+// The holder (user, then workstation) of a record lock refused with LockedByOther: the engine names it
+// in the failure; when it does not, the last record lock listed for the table.
+std::pair<std::string, std::string> titolareRiga(engine::Cursor& c)
 {
-    std::string utente = engine::lastError().contexts[0];
-    if (!utente.empty()) return utente;
+    const engine::ErrorInfo& e = engine::lastError();
+    if (!e.contexts[0].empty()) return {e.contexts[0], e.contexts[1]};
     std::vector<engine::RecordLockInfo> locks;
     if (c.listLocks(&locks) == rc::Ok)
         for (auto it = locks.rbegin(); it != locks.rend(); ++it)
-            if (it->kind == 1) return it->user;
+            if (it->kind == 1) return {it->user, it->host};
     return {};
 }
 
@@ -86,13 +89,14 @@ TLockPaziente::Esito TLockPaziente::PrendiRiga(engine::Cursor& registro, const e
                                                short codice, std::string& titolare, engine::Record* letta)
 {
     if (riga_) return Esito::Preso;
+    postazione_.clear();
     Cursore c;
     if (ChkRslt(registro.clone(&c), "GetRecord") != rc::Ok) return Esito::Errore;
     if (riga.valid && ChkRslt(c->setToBookmark(riga), "GetRecord") != rc::Ok) return Esito::Errore;
     engine::Record rec = c->makeRecord();
     const Result r = c->getRecord(&rec, engine::LockType::Write);
     if (r == rc::LockedByOther) {
-        titolare = titolareRiga(*c);
+        std::tie(titolare, postazione_) = titolareRiga(*c);
         return Esito::InUso;
     }
     // 10247: another holder of this session has it; the lock is this session's either way.
@@ -149,6 +153,7 @@ bool TLockPaziente::liberaRighe(const std::string& file, short codice, std::stri
             continue;
         }
         if (l == rc::LockedByOther || l == rc::AlreadyLocked) {
+            if (l == rc::LockedByOther) postazione_ = engine::lastError().contexts[1];
             titolare = GetTextField(x, kLockUser);
             if (titolare.empty() && l == rc::LockedByOther) titolare = engine::lastError().contexts[0];
         } else {
@@ -175,6 +180,7 @@ TLockPaziente::Esito TLockPaziente::PrendiFileLock(engine::Session* db, const st
                                                    const std::string& utente, std::string& titolare)
 {
     if (lockTab_) return Esito::Preso;
+    postazione_.clear();
     if (!db) {
         ChkRslt(engine::fail(rc::InvalidHandle, fileLock, "database non aperto"), fileLock);
         return Esito::Errore;

@@ -79,6 +79,9 @@ public:
     // True when this object holds the row lock of patient `codice` in the registry table `tabella`
     // (the table's file name, as the cursor gives it).
     bool Tiene(std::string_view tabella, short codice) const;
+    // After InUso: the name of the workstation (host) whose session holds the patient, as the engine's
+    // record lock tells it; empty when it does not (then only the user name is known).
+    const std::string& PostazioneTitolare() const { return postazione_; }
 
 private:
     // The rows of "ct_lock.db" for (file, codice) other than ours: stale ones removed; false with
@@ -92,6 +95,7 @@ private:
     Cursore lockTab_;  // "ct_lock.db", holding the record lock of our row
     engine::Bookmark lockPos_;
     std::string fileLock_;
+    std::string postazione_; // the holder's workstation after a refusal
 };
 
 } // namespace clinora::core

@@ -59,9 +59,8 @@ protected:
     {
         ASSERT_TRUE(fatture().writeString(sezione, chiave, valore));
     }
-    // A new invoice of the folder in `valuta`, opened; manual text `testo`, taxable amount `importo`.
-    TFatDialog& nuova(const std::string& valuta, const std::string& importo, bool iva = false,
-                      bool stampante = true)
+    // A new invoice of the folder in `valuta`, opened as the dialog proposes it.
+    TFatDialog& proposta(const std::string& valuta, bool stampante = true)
     {
         rec = TContabRec{};
         rec.Valuta = valuta;
@@ -74,7 +73,13 @@ protected:
         r.incassoRegistrato = &registrato;
         dialogo = std::make_unique<TFatDialog>(std::move(r));
         dialogo->SetupWindow();
-        TFatModello& f = dialogo->Modello();
+        return *dialogo;
+    }
+    // The same made manual, with taxable amount `importo` and a text.
+    TFatDialog& nuova(const std::string& valuta, const std::string& importo, bool iva = false,
+                      bool stampante = true)
+    {
+        TFatModello& f = proposta(valuta, stampante).Modello();
         f.Pagina1().CmManuale();
         f.Pg1.ConIva = iva;
         f.Pg1.Importo = importo;
@@ -150,6 +155,9 @@ TEST_F(FatDialogTest, ChecksInTheirOrder)
         {"credit note of 0", "05/01/2004", "7", "x", 1, "0", nullptr},
         {"negative credit note", "", "7", "x", 1, "-100", nullptr},
         {"invoice", "05/01/2004", "7", "x", 0, "100", nullptr},
+        {"invoice of 0", "05/01/2004", "7", "x", 0, "0", "Nessun importo da fatturare"},
+        {"invoice of nothing typed", "05/01/2004", "7", "x", 0, "", "Nessun importo da fatturare"},
+        {"negative invoice", "05/01/2004", "7", "x", 0, "-100", "Nessun importo da fatturare"},
     };
     for (const Caso& c : casi) {
         TFatDialog& d = nuova("", "0");
@@ -175,6 +183,44 @@ TEST_F(FatDialogTest, ChecksInTheirOrder)
     d.Modello().Testo.clear();
     EXPECT_FALSE(d.CanClose());
     EXPECT_TRUE(movimenti().empty());
+}
+
+// After an advance invoice that covers what has matured, a new invoice opens on the balance, which is
+// negative: OK, print and the payment with it store nothing; only a credit note, chosen as such, goes.
+TEST_F(FatDialogTest, ABalanceOfNothingOrLessIsRefusedUnlessItIsAChosenCreditNote)
+{
+    core::_PrezziStruct->Valuta = "E";
+    core::_PrezziStruct->Acconti = 100;
+    fatturato = 100;
+    TFatModello& f = proposta("E").Modello();
+    ASSERT_TRUE(f.Pg1.Saldo);
+    ASSERT_DOUBLE_EQ(dbkit::atolE(f.Pg1.Importo), -100);
+    f.Testo = "Saldo prestazioni";
+    f.Pg1.RegIncasso = true;
+    int stampe = 0;
+    dialogo->DialogoStampa = [](int) { return std::optional<int>(1); };
+    dialogo->StampaCopia = [&](gdi::Printout&) {
+        ++stampe;
+        return gdi::PrintResult{true, 1, ""};
+    };
+    boxes.boxes.clear();
+    EXPECT_FALSE(dialogo->CanClose());
+    EXPECT_FALSE(dialogo->CmStampa());
+    EXPECT_EQ(stampe, 0);
+    EXPECT_TRUE(movimenti().empty());
+    EXPECT_EQ(registrato, 0);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].text, TFatDialog::kNessunImporto);
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 100);
+
+    f.Pg1.Descrizioni.Select(1);
+    ASSERT_EQ(f.Pg1.Descrizioni.SelectionText, "Nota di credito");
+    f.Pg1.RegIncasso = false;
+    EXPECT_TRUE(dialogo->CanClose());
+    const std::vector<TContabRec> m = movimenti();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].DescrMov, "Nota di credito");
+    EXPECT_DOUBLE_EQ(dbkit::atolE(m[0].Importo), -100);
 }
 
 TEST_F(FatDialogTest, OkWithThePaymentWritesBothRowsAndCountsTheAdvanceInTheFoldersCurrency)

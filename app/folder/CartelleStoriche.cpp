@@ -171,7 +171,8 @@ TAnamnesiDial::TAnamnesiDial(ui::Owner owner, core::TPrincipaleRec& rec)
         primo = static_cast<std::int16_t>(primo - kProtezione);
         Protezione = true;
     }
-    Flag = {primo > 0, rec.Anam2 != 0, rec.Anam3 != 0, rec.Anam4 != 0};
+    // Any value but 0 is a set flag, as the heading pane shows it.
+    Flag = {primo != 0, rec.Anam2 != 0, rec.Anam3 != 0, rec.Anam4 != 0};
     static constexpr std::array<const char*, 4> kPredefinite = {"DIABETE", "CARDIOP.", "IPERTENS.",
                                                                 "ALLERGIE"};
     const profile::IniFile locale = shell::Impostazioni(e_sec_type::Locale);

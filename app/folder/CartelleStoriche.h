@@ -90,8 +90,9 @@ public:
     TAnamnesiDial(ui::Owner owner, core::TPrincipaleRec& rec);
     ui::Owner owner() const { return owner_; }
 
-    // The first flag stores the protection: above 1 means protected.
-    static bool Protetta(const core::TPrincipaleRec& rec) { return rec.Anam1 > 1; }
+    // The first flag stores the protection: 10 or more means protected (the flag itself is the rest).
+    // The heading pane, the set-up and OK all read it by this one rule.
+    static bool Protetta(const core::TPrincipaleRec& rec) { return rec.Anam1 >= kProtezione; }
 
     std::string Intestazione, Tipo; // statics 136 and 118
     std::string Note;               // edit 113

@@ -352,7 +352,8 @@ void TCartelleWin::FineCura(core::ArrayOfItem* prestazioni)
 
 void TCartelleWin::Anamnesi()
 {
-    if (corrente_ < 0) return;
+    // It writes the folder: only while the patient is held here.
+    if (corrente_ < 0 || (richieste_ && !richieste_->CartelleScrivibili())) return;
     const ui::Owner owner = richieste_ ? richieste_->ProprietarioCartelle() : ui::Owner{};
     if (TAnamnesiDial::Protetta(principale_) && !shell::ChiediPassword(owner, kAreaAnamnesi)) return;
     core::TPrincipaleRec copia = principale_;

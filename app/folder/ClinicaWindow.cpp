@@ -61,6 +61,12 @@ gdi::Rect rettangoloZona(const TZona& z)
 
 } // namespace
 
+bool NomeSfondoAmmesso(std::string_view nome)
+{
+    return !nome.empty() && nome != "." && nome != ".." &&
+           nome.find_first_of("/\\:") == std::string_view::npos;
+}
+
 ImpostazioniGrafico ImpostazioniGrafico::Leggi()
 {
     ImpostazioniGrafico i;
@@ -159,8 +165,13 @@ void TClinicaWindow::AggiornaGrafico(const core::ArrayOfItem& prestazioni)
     std::string nome;
     if (cartelle_) cartelle_->GetGrafico(nome);
     if (nome != nomeCorrente_ || ricarica_) {
-        const fs::path file =
-            impostazioni_.cartellaSfondi / path::toNative(nome.empty() ? kSfondoPredefinito : nome);
+        std::string scelto = nome.empty() ? std::string(kSfondoPredefinito) : nome;
+        if (!NomeSfondoAmmesso(scelto)) {
+            // The row comes from the shared tables: it never reads a picture or zones from elsewhere.
+            ui::messageBox(kSfondoNonAmmesso, nome, ui::Icon::Warning, ui::Buttons::Ok, vista_->owner());
+            scelto = kSfondoPredefinito;
+        }
+        const fs::path file = impostazioni_.cartellaSfondi / path::toNative(scelto);
         if (CaricaSfondo(file)) {
             nomeCorrente_ = nome;
             ricarica_ = false;

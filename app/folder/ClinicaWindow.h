@@ -54,6 +54,13 @@ struct ItemClinica
 // The picture of a folder that names none, and the standard background by default.
 inline constexpr const char* kSfondoPredefinito = "sc1.bmp";
 
+// A picture name from a folder row names a file of the chart-pictures folder: a bare file name, never a
+// path (absolute, with a drive, with either separator) nor "." or "..".
+bool NomeSfondoAmmesso(std::string_view nome);
+inline constexpr const char* kSfondoNonAmmesso =
+    "Il nome dello sfondo grafico della cartella non è un file della cartella degli sfondi: viene mostrato "
+    "lo sfondo predefinito";
+
 // What the chart reads of the settings.
 struct ImpostazioniGrafico
 {

@@ -1,6 +1,8 @@
 // The heading's texts and icon places.
 #include "app/folder/DatiAnWnd.h"
 
+#include "app/folder/CartelleStoriche.h"
+
 #include "dbkit/FileIni.h"
 #include "platform/profile/IniFile.h"
 
@@ -27,7 +29,7 @@ std::array<RigaAnagrafica, 3> RigheAnagrafica(const core::TPrincipaleRec& cartel
     paziente += cartella.RigaPaziente;
     r[0] = {{"Paziente: ", C::Blu}, {paziente, C::Nero}};
     r[1] = {{"Cartella: ", C::Blu}, {descrizione, C::Nero}};
-    if (cartella.Anam1 >= 10) {
+    if (TAnamnesiDial::Protetta(cartella)) {
         r[2] = {{"***", C::Rosso}};
         return r;
     }

@@ -4,6 +4,7 @@
 // The photo window writes the patient's registry row under the engine's record lock, so the folder
 // window lets go of the patient's lock for the call and takes it again after; it saves first, so that
 // nothing of the open folder is lost should another workstation take the patient meanwhile.
+#include "app/folder/ClinicaWindow.h"
 #include "app/folder/LayWindow.h"
 #include "app/shell/OwlMain.h"
 #include "dbkit/FileIni.h"
@@ -74,8 +75,7 @@ void TLayWindow::SfondoCartella()
         return;
     }
     // Only a bare name that the folder's field holds whole: anything else would name another picture.
-    if (scelto.empty() || scelto.find_first_of("/\\") != std::string::npos || scelto == "." || scelto == "..")
-        return avviso("Nome del grafico non valido: " + scelto);
+    if (!NomeSfondoAmmesso(scelto)) return avviso("Nome del grafico non valido: " + scelto);
     if (scelto.size() > kLarghezzaGrafico)
         return avviso("Il nome del grafico è troppo lungo (al massimo " + std::to_string(kLarghezzaGrafico) +
                       " caratteri):\n" + scelto);

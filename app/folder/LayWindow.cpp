@@ -277,6 +277,8 @@ void TLayWindow::Attivita()
 
 void TLayWindow::TimerInattivita()
 {
+    OffriPaziente();
+    if (!rete_ || timeout_ == 0) return; // the timer runs for the offer alone
     if (inattivo_ < timeout_) {
         ++inattivo_;
         return;
@@ -434,7 +436,12 @@ void TLayWindow::BloccaPaziente()
 {
     if (!PazienteAperto()) return;
     std::string titolare;
-    if (registro_.SetLock(bloccoNecessario(), titolare)) {
+    const bool preso = registro_.SetLock(bloccoNecessario(), titolare);
+    const bool eraSolaLettura = solaLettura_;
+    solaLettura_ = !preso;
+    offerto_ = false;
+    if (preso) {
+        titolare_.clear();
         vista_->AbilitaNote(true);
         // The lock brings the patient as it is now: another workstation may have changed it meanwhile.
         if (registro_.Aggiornato) {
@@ -447,18 +454,23 @@ void TLayWindow::BloccaPaziente()
             vista_->RiempiAlberi();
             if (core::_PrezziStruct) items_.RicalcolaPrezzi(core::_PrezziStruct.get());
         }
+        if (eraSolaLettura) vista_->MostraSolaLettura({});
     } else {
+        // The holder is named by its workstation: the login is often the same on every one.
+        titolare_ = registro_.PostazioneTitolare().empty() ? titolare : registro_.PostazioneTitolare();
         vista_->FuocoFinestra();
         vista_->Beep();
         ui::Box box;
-        box.text = core::TestoPazienteInUso(ctx_.an->Cognome, titolare);
+        box.text = core::TestoPazienteInUso(ctx_.an->Cognome, titolare_);
         box.caption = "Lock";
         box.icon = ui::Icon::Information;
         box.owner = vista_->owner();
         ui::current().messageBox(box);
         vista_->AbilitaNote(false);
+        vista_->MostraSolaLettura(AvvisoSolaLettura());
     }
-    if (rete_ && timeout_ != 0) {
+    // The timer counts idle minutes and, for a patient shown for reading, looks whether it is free.
+    if ((rete_ && timeout_ != 0) || solaLettura_) {
         timerAttivo_ = true;
         vista_->AvviaTimer(kPeriodoInattivita);
     }
@@ -469,10 +481,44 @@ void TLayWindow::SbloccaPaziente()
 {
     if (!PazienteAperto()) return;
     if (registro_.Locked) (void)registro_.UnLock(bloccoNecessario()); // a refusal is reported
-    if (rete_ && timeout_ != 0 && timerAttivo_) {
+    if (solaLettura_) {
+        solaLettura_ = false;
+        vista_->MostraSolaLettura({});
+    }
+    if (timerAttivo_) {
         timerAttivo_ = false;
         vista_->FermaTimer();
     }
+}
+
+std::string TLayWindow::AvvisoSolaLettura() const
+{
+    if (!SolaLettura()) return {};
+    return "Sola consultazione: in uso a " +
+           (titolare_.empty() ? std::string("un'altra postazione") : titolare_);
+}
+
+void TLayWindow::OffriPaziente()
+{
+    if (!SolaLettura() || offerto_ || dialoghi_ > 0 || vista_->DialogoAperto()) return;
+    if (!registro_.Disponibile()) return;
+    offerto_ = true;
+    const std::string testo = "La Cartella Clinica di " + ctx_.an->Cognome + " non è più in uso a " +
+                              (titolare_.empty() ? std::string("un'altra postazione") : titolare_) +
+                              ".\n\nAprirla per le modifiche?";
+    ++dialoghi_;
+    const ui::Answer a =
+        ui::messageBox(testo, "Lock", ui::Icon::Question, ui::Buttons::YesNo, vista_->owner());
+    --dialoghi_;
+    if (a != ui::Answer::Yes || !SolaLettura()) return;
+    // Opened again as the holder left it: registry, folders, notes, chart and ledger.
+    core::TRicercaStruct paziente;
+    paziente.Cognome = ctx_.an->Cognome;
+    paziente.Nome = ctx_.an->Nome;
+    paziente.Codice = static_cast<short>(CodicePaziente);
+    const short archivio = Archivio;
+    SbloccaPaziente();
+    if (ApriPaziente(paziente, archivio)) BloccaPaziente();
 }
 
 // ---- Commands on patients ----

@@ -116,6 +116,9 @@ public:
     virtual bool DialogoAperto() const { return false; }
     // "CHANGELAYOUT" to the main window: the frame builds the folder window anew.
     virtual void CambiaLayout() {}
+    // The patient is shown for reading only (`avviso`: what to show in the title and the panes, naming
+    // the holder) or is editable again (empty).
+    virtual void MostraSolaLettura(std::string_view /*avviso*/) {}
     virtual void Beep() {}
 
     // ---- Treatments ----
@@ -238,6 +241,14 @@ public:
     bool LockTenuto() const { return PazienteAperto() && registro_.Locked; }
     bool CartellaChiusa() const { return RecordCartella.Disattiva != 0; }
     bool Scrivibile() const { return LockTenuto() && !CartellaChiusa(); }
+    // Another workstation held the patient when it was opened here: it is shown for reading only.
+    bool SolaLettura() const { return PazienteAperto() && solaLettura_; }
+    // The workstation (host, else the user) that held the patient; "Sola consultazione: in uso a ...".
+    const std::string& Titolare() const { return titolare_; }
+    std::string AvvisoSolaLettura() const;
+    // While the patient is shown for reading only: when its holder has let it go, the user is asked once
+    // whether to take it; on Yes it is opened again as the tables now hold it, and locked.
+    void OffriPaziente();
     bool NessunPaziente() const { return nessunPaziente_; }
 
     // Opens the found patient of archive `archivio`: registry, folders (the last one current), chart,
@@ -440,6 +451,9 @@ private:
     int inattivo_ = 0;
     int timeout_ = 0;
     bool timerAttivo_ = false;
+    bool solaLettura_ = false; // the lock was refused at the last BloccaPaziente
+    bool offerto_ = false;     // the free patient was offered already
+    std::string titolare_;
     int dialoghi_ = 0;
     bool scadutoInDialogo_ = false;
 };

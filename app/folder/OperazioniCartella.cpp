@@ -161,7 +161,10 @@ short TLayWindow::EvDuplicaCartella(short codice, short cartella)
     const ui::WaitCursor attesa;
     core::TCursori& a = *archivio_;
     short numero = -1;
-    // The new row and the copy of the folder's notes, movements and entries: all or nothing.
+    // The new row and the copy of the folder's notes and entries: all or nothing. Invoices, payments
+    // and the rest of the ledger stay with the folder that issued them: a copy would number a fiscal
+    // document twice and count the takings twice, so the copy starts with no advances (and, having no
+    // due dates, matures by its treatments).
     const bool ok = inTransazione(a, a.Tutti(), [&] {
         if (!cartelle_.Cerca(codice) || !cartelle_.PosizionaCartella(cartella)) return false;
         core::TCartellaRec rec;
@@ -174,9 +177,11 @@ short TLayWindow::EvDuplicaCartella(short codice, short cartella)
         if (!cartelle_.Nuova(&rec)) return false;
         numero = rec.NumeroCartella;
         if (!cartelle_.Cerca(codice) || !cartelle_.DuplicaCartella(cartella, numero)) return false;
-        core::DatabaseContab contab;
-        contab.SetDB(&a.CursoreContab, &a.BufferContab, codice, cartella);
-        if (!contab.DuplicaCartella(cartella, numero)) return false;
+        core::TPrezziStruct prezzi;
+        if (!cartelle_.Carica(nullptr, nullptr, &prezzi, numero)) return false;
+        prezzi.Acconti = 0;
+        prezzi.Clin_Scad = 0;
+        if (!cartelle_.SalvaPrezzi(prezzi, numero)) return false;
         core::Database clinica;
         clinica.SetDB(&a.CursoreClinica, &a.BufferClinica);
         return clinica.DuplicaCartella(codice, cartella, numero);

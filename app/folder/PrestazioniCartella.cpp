@@ -216,7 +216,7 @@ void TLayWindow::EvPrestazioniRidisegna()
 
 void TLayWindow::CmNuovaPrestazione()
 {
-    if (CartellaChiusa() || !ctx_.codici) return;
+    if (!Scrivibile() || !ctx_.codici) return;
     const core::TListBoxData* operatori = datiOperatori(true);
     PrestazioneCorrente = nullptr;
     (void)items_.NuovaTerapia(this, *ctx_.codici, operatori, tipiDi(ctx_), ""); // always false
@@ -225,7 +225,7 @@ void TLayWindow::CmNuovaPrestazione()
 void TLayWindow::CmAggiungi()
 {
     core::Item* item = PrestazioneCorrente;
-    if (!item) return;
+    if (!item || !Scrivibile()) return;
     const core::TListBoxData* operatori = datiOperatori(true);
     if (item->Aggiungi(vista_->owner(), operatori, tipiDi(ctx_), CartellaChiusa() ? 1 : 0))
         AggiornaViste(2, item, item->Figli().back().get());
@@ -234,7 +234,7 @@ void TLayWindow::CmAggiungi()
 void TLayWindow::CmModifica()
 {
     core::Item* item = PrestazioneCorrente;
-    if (!item) return;
+    if (!item || !LockTenuto()) return;
     const core::TListBoxData* operatori = datiOperatori(true);
     if (item->Modifica(vista_->owner(), operatori, tipiDi(ctx_), CartellaChiusa() ? 1 : 0))
         AggiornaViste(0, item, nullptr);
@@ -252,7 +252,7 @@ void TLayWindow::cambiaStato(core::Item* item, short nuovo, short vecchio)
 void TLayWindow::CmFattoDaFare()
 {
     core::Item* item = PrestazioneCorrente;
-    if (!item || CartellaChiusa()) return;
+    if (!item || !Scrivibile()) return;
     const short vecchio = item->Rec.Fatto;
     bool fatto = vecchio == 1;
     if (vecchio == 2) {
@@ -287,7 +287,7 @@ void TLayWindow::SpostaFraAlberi(core::Item* item, bool daFare)
 void TLayWindow::CmElimina()
 {
     core::Item* item = PrestazioneCorrente;
-    if (!item) return;
+    if (!item || !Scrivibile()) return;
     ui::Box b;
     b.text =
         item->Rec.Dente + "-" + item->Rec.Terapia + " " + item->Rec.Descrizione + "\n\nCancellare il dato";
@@ -316,6 +316,7 @@ void TLayWindow::CmElimina()
 
 void TLayWindow::CmEliminaTutto()
 {
+    if (!Scrivibile()) return;
     TCancDial dialogo(vista_->owner());
     if (!esegui(dialogo)) return;
     core::TPrezziStruct* p = prezzi();
@@ -341,6 +342,7 @@ void TLayWindow::CmEliminaTutto()
 
 void TLayWindow::CmDentiMancanti()
 {
+    if (!Scrivibile()) return;
     if (!items_.DentiMancanti(vista_->owner(), RecordCartella.Mancanti)) return;
     vista_->RidisegnaGrafico();
     (void)cartelle_.SalvaAnamnesi(&RecordCartella, elenco_.Corrente()); // a refused write is told
@@ -348,6 +350,7 @@ void TLayWindow::CmDentiMancanti()
 
 void TLayWindow::CmAzzeraPrezzi()
 {
+    if (!Scrivibile()) return;
     if (ui::messageBox("Confermare l'azzeramento di tutti i prezzi in cartella clinica", "Conferma",
                        ui::Icon::Question, ui::Buttons::OkCancel, vista_->owner()) != ui::Answer::Ok)
         return;
@@ -362,6 +365,9 @@ void TLayWindow::CmAzzeraPrezzi()
 
 void TLayWindow::CmConvertiEuro()
 {
+    // Only the holder of the patient converts: a copy read before another workstation converted and
+    // saved would still be in lire, and dividing it again would write that over the euro amounts.
+    if (!LockTenuto()) return;
     const auto chiedi = [this](const char* testo) {
         return ui::messageBox(testo, "Conferma conversione", ui::Icon::Question, ui::Buttons::YesNo,
                               vista_->owner()) == ui::Answer::Yes;
@@ -406,11 +412,13 @@ void TLayWindow::CmAttivaPrezzi()
 
 void TLayWindow::CmInserisciData()
 {
+    if (!Scrivibile()) return;
     (void)vista_->InserisciNote(dbkit::TData::today().text());
 }
 
 void TLayWindow::CmInserisciTesto()
 {
+    if (!Scrivibile()) return;
     std::filesystem::path cartella;
     if (dbkit::CFileIni* ini = dbkit::cFileIni())
         cartella = path::toNative(ini->ChangeCartella(e_sec_type::Lettere, "Varie", true, true));

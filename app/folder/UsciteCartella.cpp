@@ -176,6 +176,7 @@ void TLayWindow::CmContabilita()
 
 void TLayWindow::CmPreventivo()
 {
+    if (!Scrivibile()) return;
     if (shell::Impostazioni(e_sec_type::Password).readInt("Preventivo", "Password", 0) != 0 &&
         !shell::ChiediPassword(vista_->owner(), "3"))
         return;
@@ -307,6 +308,7 @@ void TLayWindow::CmCopiaPazienti()
 
 void TLayWindow::CmAnamnesi()
 {
+    if (!Scrivibile()) return;
     vista_->Anamnesi();
     vista_->RidisegnaAnagrafica();
 }

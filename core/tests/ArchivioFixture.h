@@ -84,13 +84,16 @@ protected:
         riga(c, {{1, codice}, {2, numero}, {4, tipo}, {7, 100.0}});
     }
 
-    // Another workstation: a session of its own on the same lock folder, its database open.
-    std::unique_ptr<engine::Session> altraPostazione(const std::string& utente = "altro")
+    // Another workstation: a session of its own on the same lock folder, its database open; `host` its
+    // machine's name (empty: this machine's).
+    std::unique_ptr<engine::Session> altraPostazione(const std::string& utente = "altro",
+                                                     const std::string& host = {})
     {
         engine::SessionOptions o;
         o.lockFolder = root_ / "lock";
         o.privateFolder = root_ / "privata";
         o.user = utente;
+        o.host = host;
         engine::Result r = 0;
         std::unique_ptr<engine::Session> s = engine::Session::start(o, &r);
         if (!s || s->openDatabase() != 0) {

@@ -5,6 +5,7 @@
 #include "core/FileDBCod.h"
 
 #include "core/Database.h"
+#include "core/DatabaseAn.h"
 #include "core/DatabaseCartelle.h"
 #include "core/DatabaseContab.h"
 #include "core/Globali.h"
@@ -12,11 +13,13 @@
 #include "dbkit/OpenCursor.h"
 #include "platform/engine/Blob.h"
 #include "platform/path/Path.h"
+#include "tests/support/Figlio.h"
 #include "tests/support/OldWorkstation.h"
 #include "tests/support/TabelleFixture.h"
 
 #include <fstream>
 #include <functional>
+#include <set>
 
 namespace clinora::core::test {
 namespace {
@@ -242,6 +245,72 @@ TEST_F(FileDBTest, ReservingACodeAppendsItsFolderZero)
     _AnStructF.reset();
     _PrezziStruct.reset();
     _intestazione.reset();
+}
+
+// New patients saved at once on two workstations: each gets a code of its own at the first try, and
+// nobody sees a box (the engine's text of a taken key least of all).
+TEST_F(FileDBTest, TwoWorkstationsSavingNewPatientsAtOnceNeverShareACodeNorSeeABox)
+{
+    creaEApri("ROSSI");
+    const std::string percorso = archivio("ROSSI");
+    constexpr int kNuovi = 100;
+    // Reserves a code and saves a patient on it, `kNuovi` times; how many were saved.
+    const auto nuovi = [&](TFileDB& f, engine::Session* db, const std::string& cognome) {
+        int salvati = 0;
+        for (int i = 0; i < kNuovi; ++i) {
+            short codice = 0;
+            if (!f.NuovoCodice(0, codice, false)) continue;
+            TAnStruct an;
+            an.Cognome = cognome;
+            an.Nome = "N" + std::to_string(i);
+            TAnStructFiscale anF;
+            DatabaseAn registro(&an, &anF, &f.Archivi[0]->CursoreAn, &f.Archivi[0]->BufferAn, db);
+            registro.SetCodice(codice);
+            if (registro.SalvaAnagrafica(true)) ++salvati;
+        }
+        return salvati;
+    };
+    fileDB_.reset();
+    db_ = nullptr;
+    clinora::test::stopTestSession(session_);
+
+    clinora::test::Figlio altra([&](int su, int) {
+        std::unique_ptr<engine::Session> s =
+            clinora::test::startTestSession(root_ / "lock", root_ / "privata");
+        if (!s) return 1;
+        engine::Session* db = s.get();
+        TFileDB f(&db);
+        if (!f.AggiungiFileDB(percorso)) return 1;
+        clinora::test::scriviByte(su, 'k');
+        const std::size_t boxPrima = ui_.boxes.size();
+        const bool tutti = nuovi(f, db, "FIGLIO") == kNuovi && ui_.boxes.size() == boxPrima;
+        clinora::test::scriviByte(su, tutti ? 's' : 'e');
+        return 0;
+    });
+    ASSERT_TRUE(altra.avviato());
+    session_ = clinora::test::startTestSession(root_ / "lock", root_ / "privata");
+    ASSERT_TRUE(session_);
+    db_ = session_.get();
+    fileDB_ = std::make_unique<TFileDB>(&db_);
+    ASSERT_TRUE(fileDB_->AggiungiFileDB(percorso));
+    ASSERT_EQ(altra.risposta(), 'k');
+    EXPECT_EQ(nuovi(*fileDB_, db_, "PADRE"), kNuovi);
+    EXPECT_EQ(altra.risposta(), 's') << "the other workstation saved all its patients without a box";
+    EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes.front().text;
+
+    std::set<std::int64_t> codici;
+    Cursore k;
+    ASSERT_EQ(a(0).CursoreAn->clone(&k), 0);
+    ASSERT_EQ(k->setToBegin(), 0);
+    engine::Record r = k->makeRecord();
+    int righe = 0;
+    while (k->next(&r) == 0) {
+        ++righe;
+        codici.insert(GetShortField(r, 3));
+    }
+    EXPECT_EQ(righe, 2 * kNuovi);
+    EXPECT_EQ(codici.size(), static_cast<std::size_t>(2 * kNuovi)) << "one code per patient";
+    EXPECT_EQ(conta(*a(0).CursoreCartelle, 0, 2), 2 * kNuovi) << "one folder 0 each";
 }
 
 TEST_F(FileDBTest, CountsPatientsAndSuppliersAndLeavesTheBufferAsItWas)

@@ -82,6 +82,24 @@ protected:
         return *finestre_.back().w;
     }
 
+    // Another workstation with archive "ROSSI" open on a session of its own; `host` its machine's name.
+    struct Postazione
+    {
+        std::unique_ptr<engine::Session> sessione;
+        engine::Session* db = nullptr;
+        std::unique_ptr<TFileDB> fileDB;
+    };
+    std::unique_ptr<Postazione> postazione(const std::string& utente = "altro", const std::string& host = {})
+    {
+        auto p = std::make_unique<Postazione>();
+        p->sessione = altraPostazione(utente, host);
+        if (!p->sessione) return nullptr;
+        p->db = p->sessione.get();
+        p->fileDB = std::make_unique<TFileDB>(&p->db);
+        if (!p->fileDB->AggiungiFileDB(archivio("ROSSI"))) return nullptr;
+        return p;
+    }
+
     // The context of a folder window over the fixture's archives and the shared records.
     ContestoCartelle contesto() const
     {

@@ -3,6 +3,7 @@
 // half-way, switching folder, the end of care, the anamnesis protection, the rules of the dialogs' OK
 // and the frame's placement.
 #include "app/folder/CartelleStoriche.h"
+#include "app/folder/DatiAnWnd.h"
 #include "app/folder/tests/CartelleFixture.h"
 #include "app/folder/views/CartelleStoricheView.h"
 #include "app/shell/Programma.h"
@@ -264,8 +265,23 @@ TEST_F(StoricheFixture, UnaFusioneOUnRiordinoFallitiLascianoLeTreTabelleComeEran
     EXPECT_EQ(fotografia(archivio_), prima);
 }
 
-TEST_F(StoricheFixture, DuplicaCopiaRigaVociEMovimentiInUnaNuovaCartella)
+// The copy is of the clinical folder: its row, notes and entries; an invoice, a payment or any other
+// movement stays with the folder that has it, and the copy counts no advances.
+TEST_F(StoricheFixture, DuplicaCopiaLaCartellaClinicaMaNessunDocumentoFiscaleNePagamento)
 {
+    TCursori& r = a(archivio_);
+    movimento(*r.CursoreContab, kDeRossi, 0, core::DatabaseContab::Fattura);
+    movimento(*r.CursoreContab, kDeRossi, 0, core::DatabaseContab::Scadenza);
+    {
+        core::DatabaseCartelle c;
+        c.SetDB(&r.CursoreCartelle, &r.BufferCartelle);
+        core::TPrezziStruct p;
+        ASSERT_TRUE(c.Cerca(kDeRossi));
+        ASSERT_TRUE(c.Carica(nullptr, nullptr, &p, 0));
+        p.Preventivo = 500;
+        p.Acconti = 200;
+        ASSERT_TRUE(c.SalvaPrezzi(p, 0));
+    }
     TLayWindow& w = deRossi();
     TCartelleWin& e = w.ElencoCartelle();
     e.SetSelezione(0);
@@ -273,10 +289,20 @@ TEST_F(StoricheFixture, DuplicaCopiaRigaVociEMovimentiInUnaNuovaCartella)
     EXPECT_TRUE(e.Esegui(TCartelleWin::CmDuplica));
     EXPECT_TRUE(ui_.hasText("Duplicare la cartella clinica e contabile di\nConservativa del "));
     EXPECT_EQ(cartelle(kDeRossi), (std::vector<int>{0, 1}));
-    EXPECT_EQ(conta(*a(archivio_).CursoreClinica, kDeRossi, 1, 1), 2);
-    EXPECT_EQ(conta(*a(archivio_).CursoreContab, kDeRossi, 1, 1), 1);
+    EXPECT_EQ(conta(*r.CursoreClinica, kDeRossi, 1, 1), 2);
+    EXPECT_EQ(conta(*r.CursoreContab, kDeRossi, 1, 1), 0) << "no invoice, payment or due date copied";
+    EXPECT_EQ(conta(*r.CursoreContab, kDeRossi, 1, 0), 3) << "the source keeps its own";
     EXPECT_EQ(e.Corrente(), 1);
     EXPECT_EQ(w.Prestazioni().size(), 2u);
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 0);
+    core::DatabaseCartelle c;
+    c.SetDB(&r.CursoreCartelle, &r.BufferCartelle);
+    for (short numero : {0, 1}) {
+        core::TPrezziStruct p;
+        ASSERT_TRUE(c.Cerca(kDeRossi));
+        ASSERT_TRUE(c.Carica(nullptr, nullptr, &p, numero));
+        EXPECT_DOUBLE_EQ(p.Acconti, numero == 0 ? 200 : 0) << numero;
+    }
 }
 
 TEST_F(StoricheFixture, CambiareCartellaSalvaLeNoteDellaCartellaLasciata)
@@ -495,6 +521,50 @@ TEST_F(StoricheFixture, LAnamnesiConservaLaProtezioneNelPrimoFlag)
         EXPECT_TRUE(d.CanClose());
         EXPECT_EQ(rec.Anam1, c.dopo);
     }
+}
+
+// Every value the first flag may hold reads the same in the heading pane, in the dialog's set-up and
+// after an OK that changes nothing: protected from 10 up, the flag set by any other value but 0.
+TEST_F(StoricheFixture, IlPrimoFlagSiLeggeConUnaSolaRegola)
+{
+    struct Caso
+    {
+        std::int16_t valore;
+        bool protetta, diabete;
+    };
+    for (const Caso& c :
+         {Caso{0, false, false}, Caso{1, false, true}, Caso{2, false, true}, Caso{5, false, true},
+          Caso{9, false, true}, Caso{10, true, false}, Caso{11, true, true}, Caso{15, true, true}}) {
+        SCOPED_TRACE(c.valore);
+        core::TPrincipaleRec rec;
+        rec.Anam1 = c.valore;
+        const auto righe = RigheAnagrafica(rec, 0, "Conservativa");
+        EXPECT_EQ(TestoRiga(righe[2]) == "***", c.protetta) << "the pane";
+        if (!c.protetta) {
+            EXPECT_EQ(TestoRiga(righe[1]).find("DIABETE") != std::string::npos, c.diabete) << "the pane";
+        }
+        EXPECT_EQ(TAnamnesiDial::Protetta(rec), c.protetta);
+        TAnamnesiDial d({}, rec);
+        EXPECT_EQ(d.Protezione, c.protetta) << "the set-up";
+        EXPECT_EQ(d.Flag[0], c.diabete) << "the set-up";
+        ASSERT_TRUE(d.CanClose());
+        EXPECT_EQ(TAnamnesiDial::Protetta(rec), c.protetta) << "OK keeps the protection";
+        EXPECT_EQ(TAnamnesiDial({}, rec).Flag[0], c.diabete) << "OK keeps the flag";
+    }
+    // Shown unprotected, it is opened without the password of area "5".
+    TLayWindow& w = deRossi();
+    profile::IniFile pw = shell::Impostazioni(dbkit::e_sec_type::Password);
+    ASSERT_TRUE(pw.writeString("Password", "5", "segreto"));
+    w.RecordCartella.Anam1 = 5;
+    int volte = 0;
+    ScopedDialog<TAnamnesiDial> d([&](TAnamnesiDial& l) {
+        ++volte;
+        EXPECT_FALSE(l.Protezione);
+        return l.CanClose();
+    });
+    w.ElencoCartelle().Anamnesi();
+    EXPECT_EQ(volte, 1) << "no password asked (none is queued)";
+    EXPECT_EQ(w.RecordCartella.Anam1, 1);
 }
 
 TEST_F(StoricheFixture, LaPosizioneDelleStoricheSiLeggeSoloSeStaNelloSchermo)

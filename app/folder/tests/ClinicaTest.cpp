@@ -23,6 +23,8 @@
 
 #include <random>
 
+#include <unistd.h>
+
 namespace clinora::folder::test {
 
 namespace fs = std::filesystem;
@@ -627,6 +629,45 @@ TEST_F(PannelloGrafico, TheFolderWindowDrawsThePatientsChartAndTellsItsZoneFile)
 
     v->logica().ChiudiPaziente();
     EXPECT_TRUE(g->logica().IsVuoto());
+}
+
+// A folder row's picture name is a file of the backgrounds folder: a path that leads elsewhere (where a
+// picture with its zones waits) is refused, told, and the default background is shown.
+TEST_F(PannelloGrafico, APictureNameThatLeadsOutOfTheBackgroundsFolderIsRefused)
+{
+    const fs::path fuori = "/tmp/cf" + std::to_string(::getpid());
+    ScriviSfondoProva(fuori, "x.bmp");
+    ScriviSfondoProva(studio() / ".." / "fuori", "x.bmp");
+    struct Rimuovi
+    {
+        fs::path p;
+        ~Rimuovi() { fs::remove_all(p); }
+    } rimuovi{fuori};
+    std::unique_ptr<LayWindowView> v = vista();
+    TClinicaWindowView* g = v->grafico();
+    ASSERT_NE(g, nullptr);
+    for (const std::string& nome :
+         {(fuori / "x.bmp").string(), std::string("../fuori/x.bmp"), std::string("..\\fuori\\x.bmp"),
+          std::string("C:\\x.bmp"), std::string("..")}) {
+        SCOPED_TRACE(nome);
+        ASSERT_LE(nome.size(), 30u);
+        {
+            core::DatabaseCartelle c;
+            c.SetDB(&a(archivio_).CursoreCartelle, &a(archivio_).BufferCartelle);
+            ASSERT_TRUE(c.Cerca(kDeRossi));
+            ASSERT_TRUE(c.PosizionaCartella(0));
+            ASSERT_TRUE(c.SetGrafico(nome));
+        }
+        ui_.boxes.clear();
+        apri(v->logica(), "DE ROSSI", "MARIO", kDeRossi);
+        EXPECT_EQ(g->logica().PercorsoSfondo(), studio() / "sc1.bmp");
+        ASSERT_EQ(ui_.boxes.size(), 1u);
+        EXPECT_EQ(ui_.boxes[0].text, kSfondoNonAmmesso);
+        EXPECT_EQ(ui_.boxes[0].caption, nome);
+        v->logica().ChiudiPaziente();
+    }
+    for (const char* nome : {"sc1.bmp", "adulto 2.bmp", "a..b.bmp"})
+        EXPECT_TRUE(NomeSfondoAmmesso(nome)) << nome;
 }
 
 TEST_F(PannelloGrafico, MouseSelectsOpensTheSubEntriesAndRunsTheFoldersCommands)

@@ -426,6 +426,72 @@ TEST_F(ComandiFixture, UnaCartellaGiaInEuroConverteLePrestazioniMaNonIlRiepilogo
     EXPECT_DOUBLE_EQ(voce(w, "11", "DEV")->Rec.Prezzo, 103.29);
 }
 
+// A workstation that shows the patient for reading only: each handler that writes, reached whatever
+// the command table says (a pop-up, a button, a stale menu), refuses before it asks anything and leaves
+// the tables as the holder has them; the ledger of the held patient above all. The holder converts once;
+// a second conversion finds everything in euro and changes nothing.
+TEST_F(ComandiFixture, SenzaIlLockNessunGestoreScriveELaConversioneNonSiRipete)
+{
+    TCursori& r = a(archivio_);
+    {
+        core::DatabaseContab contab;
+        contab.SetDB(&r.CursoreContab, &r.BufferContab, kVerdi, 0);
+        core::TContabRec pagamento;
+        pagamento.Tipo = core::DatabaseContab::Pagamento;
+        pagamento.Data = "10/01/2024";
+        pagamento.Importo = "100000";
+        pagamento.Descrizione = "Acconto";
+        ASSERT_TRUE(contab.Salva(&pagamento, true, nullptr, nullptr));
+    }
+    TLayWindow& prima = verdi();
+    ASSERT_TRUE(prima.LockTenuto());
+    const std::unique_ptr<Postazione> altra = postazione();
+    ASSERT_TRUE(altra);
+    TLayWindow& seconda = finestra(altra->fileDB.get());
+    apri(seconda, "VERDI", "LUCA", kVerdi);
+    ASSERT_FALSE(seconda.LockTenuto());
+    const std::vector<std::string> intatto = fotografia(archivio_);
+
+    const ScopedDialog<TCancDial> tutto([](TCancDial&) { return true; });
+    struct Gestore
+    {
+        const char* nome;
+        void (TLayWindow::*f)();
+    };
+    for (const Gestore& g :
+         {Gestore{"ConvertiEuro", &TLayWindow::CmConvertiEuro},
+          Gestore{"AzzeraPrezzi", &TLayWindow::CmAzzeraPrezzi},
+          Gestore{"EliminaTutto", &TLayWindow::CmEliminaTutto}, Gestore{"Elimina", &TLayWindow::CmElimina},
+          Gestore{"FattoDaFare", &TLayWindow::CmFattoDaFare},
+          Gestore{"InserisciData", &TLayWindow::CmInserisciData}}) {
+        SCOPED_TRACE(g.nome);
+        seconda.PrestazioneCorrente = voce(seconda, "11", "DEV");
+        ui_.boxes.clear();
+        for (int i = 0; i < 3; ++i)
+            ui_.answer(ui::Answer::Yes);
+        (seconda.*g.f)();
+        EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes[0].text;
+        seconda.SalvaPaziente();
+        EXPECT_EQ(fotografia(archivio_), intatto);
+    }
+    finestre_.pop_back(); // before its session goes
+
+    ui_.answer(ui::Answer::Yes);
+    ASSERT_TRUE(prima.Comandi().execute(cmd::ConvertiEuro));
+    const std::vector<std::string> convertito = fotografia(archivio_);
+    EXPECT_NE(convertito, intatto);
+    core::DatabaseContab contab;
+    contab.SetDB(&r.CursoreContab, &r.BufferContab, kVerdi, 0);
+    ASSERT_TRUE(contab.Cerca());
+    core::TContabRec letto;
+    ASSERT_TRUE(contab.IsCliente(&letto, nullptr));
+    EXPECT_EQ(letto.Valuta, "E");
+    EXPECT_EQ(letto.Importo, "51,65");
+    ui_.answer(ui::Answer::Yes);
+    ASSERT_TRUE(prima.Comandi().execute(cmd::ConvertiEuro));
+    EXPECT_EQ(fotografia(archivio_), convertito) << "nothing is divided twice";
+}
+
 TEST_F(ComandiFixture, DataETestoNelleNote)
 {
     TLayWindow& w = verdi();

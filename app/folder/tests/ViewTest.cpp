@@ -538,4 +538,68 @@ TEST_F(VistaFixture, IlPopupElencaLeCollegateViveEFaCorrenteQuellaCliccata)
     vuoto->close();
 }
 
+// A patient another workstation holds: the box names that workstation, not its login; the title, the
+// heading and the notes field say read-only; once the holder lets go, the window offers the patient and
+// shows it as the holder saved it.
+TEST_F(VistaFixture, UnPazienteTenutoAltroveSiLeggeSoltantoEPoiSiPuoPrendere)
+{
+    const std::unique_ptr<Postazione> altra = postazione("root", "RECEPTION");
+    ASSERT_TRUE(altra);
+    QWidget cornice; // the frame, whose title the window shares
+    cornice.setWindowTitle(QStringLiteral("Cartelle Cliniche"));
+    std::unique_ptr<LayWindowView> v = vista();
+    v->setParent(&cornice);
+    cornice.show();
+    (void)finestra(); // the shared records are the view's: the holder gets records of its own
+    TLayWindow& titolare = finestra(altra->fileDB.get());
+    apri(titolare, "DE ROSSI", "MARIO", kDeRossi);
+    ASSERT_TRUE(titolare.LockTenuto());
+
+    ui_.boxes.clear();
+    TLayWindow& w = v->logica();
+    apri(w, "DE ROSSI", "MARIO", kDeRossi);
+    ASSERT_FALSE(w.LockTenuto());
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_NE(ui_.boxes[0].text.find("è in uso a RECEPTION\n"), std::string::npos) << ui_.boxes[0].text;
+    EXPECT_EQ(ui_.boxes[0].text.find("root"), std::string::npos);
+    EXPECT_TRUE(w.SolaLettura());
+    EXPECT_EQ(cornice.windowTitle(), "Cartelle Cliniche - Sola consultazione: in uso a RECEPTION");
+    EXPECT_NE(TestoRiga(v->anagrafica()->Righe()[0]).find("Sola consultazione: in uso a RECEPTION"),
+              std::string::npos);
+    QTextEdit* note = v->note()->Editor();
+    EXPECT_TRUE(note->isReadOnly());
+    QToolButton* grassetto = v->note()->Bottone(26504);
+    ASSERT_NE(grassetto, nullptr);
+    EXPECT_FALSE(grassetto->isEnabled()) << "the formatting bar does nothing and shows it";
+    EXPECT_NE(note->palette().color(QPalette::Base), v->palette().color(QPalette::Base));
+    EXPECT_TRUE(v->timer()->isActive());
+
+    // Still held: a tick offers nothing.
+    ui_.boxes.clear();
+    w.TimerInattivita();
+    EXPECT_TRUE(ui_.boxes.empty());
+
+    // The holder saves a new telephone and closes the patient.
+    titolare.Contesto().an->Telefono = "011 999888";
+    ASSERT_TRUE(titolare.Registro().SalvaAnagrafica(false));
+    titolare.ChiudiPaziente();
+    finestre_.pop_back(); // before its session goes
+    ui_.answer(ui::Answer::Yes);
+    w.TimerInattivita();
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].caption, "Lock");
+    EXPECT_EQ(ui_.boxes[0].text,
+              "La Cartella Clinica di DE ROSSI non è più in uso a RECEPTION.\n\nAprirla per le modifiche?");
+    EXPECT_TRUE(w.LockTenuto());
+    EXPECT_FALSE(w.SolaLettura());
+    EXPECT_EQ(core::_AnStruct->Telefono, "011 999888");
+    EXPECT_NE(w.RecordCartella.RigaPaziente.find("011 999888"), std::string::npos);
+    EXPECT_EQ(cornice.windowTitle(), "Cartelle Cliniche");
+    EXPECT_EQ(TestoRiga(v->anagrafica()->Righe()[0]).find("Sola consultazione"), std::string::npos);
+    EXPECT_FALSE(note->isReadOnly());
+    EXPECT_TRUE(grassetto->isEnabled());
+    EXPECT_TRUE(w.StatoComando(cmd::SalvaPaziente).enabled);
+    w.ChiudiPaziente();
+}
+
 } // namespace clinora::folder::test

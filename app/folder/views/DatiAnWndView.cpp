@@ -58,7 +58,11 @@ TDatiAnWnd::TDatiAnWnd(LayWindowView* finestra) : QWidget(finestra), finestra_(f
 std::array<RigaAnagrafica, 3> TDatiAnWnd::Righe() const
 {
     const TLayWindow& w = finestra_->logica();
-    return RigheAnagrafica(w.RecordCartella, w.PazienteAperto() ? w.Archivio : -1, w.RecordCartella.Tipo);
+    auto righe =
+        RigheAnagrafica(w.RecordCartella, w.PazienteAperto() ? w.Archivio : -1, w.RecordCartella.Tipo);
+    // A patient held elsewhere says so on its first line.
+    if (w.SolaLettura()) righe[0].push_back({"   " + w.AvvisoSolaLettura(), ColoreAnagrafica::Rosso});
+    return righe;
 }
 
 QString TDatiAnWnd::Tooltip() const

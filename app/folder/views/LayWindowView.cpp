@@ -2,6 +2,7 @@
 #include "app/folder/views/LayWindowView.h"
 
 #include "app/folder/CopiaSposta.h"
+#include "app/folder/RichNote.h"
 #include "app/folder/StampaCartella.h"
 #include "app/folder/views/CartelleStoricheView.h"
 #include "app/folder/views/ClassTreeWin.h"
@@ -29,6 +30,7 @@
 #include <QSplitter>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -313,7 +315,28 @@ std::optional<bool> LayWindowView::SelezionaNodo(bool daFare, core::Item* item)
 void LayWindowView::AbilitaNote(bool abilita)
 {
     noteAbilitate_ = abilita;
-    if (note_) note_->Editor()->editor().setReadOnly(!abilita);
+    if (!note_) return;
+    note_->Editor()->editor().setReadOnly(!abilita);
+    // Neither do the formatting buttons: a button that does nothing is shown so.
+    for (const BottoneNote& b : BottoniNote())
+        if (QToolButton* t = b.id != 0 ? note_->Bottone(b.id) : nullptr) t->setEnabled(abilita);
+    // A notes field that takes no typing looks like one.
+    QWidget* campo = note_->Editor();
+    QPalette pal = campo->palette();
+    pal.setColor(QPalette::Base, palette().color(abilita ? QPalette::Base : QPalette::Window));
+    campo->setPalette(pal);
+}
+
+void LayWindowView::MostraSolaLettura(std::string_view avviso)
+{
+    QWidget* alto = window();
+    const QString suffisso = avviso.empty() ? QString() : QStringLiteral(" - ") + q(avviso);
+    // The title as it is now, less our own notice (the frame may have set another title meanwhile).
+    QString titolo = alto->windowTitle();
+    if (!avvisoTitolo_.isEmpty() && titolo.endsWith(avvisoTitolo_)) titolo.chop(avvisoTitolo_.size());
+    alto->setWindowTitle(titolo + suffisso);
+    avvisoTitolo_ = suffisso;
+    if (anagrafica_) anagrafica_->update();
 }
 
 void LayWindowView::FuocoFinestra()
@@ -534,6 +557,10 @@ bool LayWindowView::eventFilter(QObject* oggetto, QEvent* evento)
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
         if (w && (w == this || isAncestorOf(w) || QApplication::activeModalWidget())) logica_->Attivita();
+        // A click on a patient shown for reading looks at once whether its holder has let it go.
+        if (evento->type() == QEvent::MouseButtonPress && w && (w == this || isAncestorOf(w)) &&
+            logica_->SolaLettura())
+            QTimer::singleShot(0, this, [this] { logica_->OffriPaziente(); });
         break;
     default:
         break;

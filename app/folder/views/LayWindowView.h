@@ -89,6 +89,9 @@ public:
     void FermaTimer() override;
     bool DialogoAperto() const override;
     void CambiaLayout() override;
+    // The top window's title says so, with the holder; the notes editor looks and is read-only; the
+    // heading repeats it.
+    void MostraSolaLettura(std::string_view avviso) override;
     void Beep() override;
     FuocoCartella Fuoco() const override;
     int OperatoreScelto() const override;
@@ -142,6 +145,7 @@ private:
     QWidget* grafico_ = nullptr;
     QTimer* timer_ = nullptr;
     bool noteAbilitate_ = true;
+    QString avvisoTitolo_; // the read-only notice added to the top window's title
     const GraficoStampabile* graficoStampa_ = nullptr;
     TCartelle* storiche_ = nullptr; // a child window: goes with the panes
     QPointer<ContoWinView> conto_;  // the account view standing in for this window, while it lives
