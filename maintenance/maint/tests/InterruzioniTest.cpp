@@ -109,7 +109,9 @@ TEST_F(InterruzioniTest, EachCommandKilledAtEachStepLeavesTheArchiveWholeOrGone)
         ASSERT_TRUE(primaDati != dopoDati || primaDest != dopoDest) << c.comando;
 
         bool finito = false;
+        int passi = 0; // the steps it was killed at: one for each file at least
         for (int passo = 1; !finito && passo < 40; ++passo) {
+            passi = passo - 1;
             SCOPED_TRACE(std::string(c.comando) + " killed at step " + std::to_string(passo));
             ASSERT_NO_FATAL_FAILURE(prepara(dest));
             finito = uccisoAlPasso(passo, c.esegui);
@@ -128,6 +130,7 @@ TEST_F(InterruzioniTest, EachCommandKilledAtEachStepLeavesTheArchiveWholeOrGone)
             }
         }
         EXPECT_TRUE(finito) << c.comando << " never ran to its end";
+        EXPECT_GE(passi, 6) << c.comando << " was not stopped at each of its files";
     }
 }
 
