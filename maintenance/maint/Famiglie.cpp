@@ -125,8 +125,8 @@ public:
     Lavoro(const Lavoro&) = delete;
     Lavoro& operator=(const Lavoro&) = delete;
 
-    // Writes the note in `presso`. False, with the reason, when it cannot be written.
-    bool Inizia(const fs::path& presso, std::vector<std::pair<fs::path, fs::path>> mosse,
+    // Writes the note in the first folder of `presso` that takes it. False, with the reason, when none.
+    bool Inizia(const std::vector<fs::path>& presso, std::vector<std::pair<fs::path, fs::path>> mosse,
                 std::vector<fs::path> cartelle, std::string* errore)
     {
         mosse_ = std::move(mosse);
@@ -142,14 +142,14 @@ public:
             *errore = "un nome di file contiene caratteri di controllo";
             return false;
         }
-        nota_ = nomeDiLavoro(presso, "lavoro");
-        fd_ = ::open(nota_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd_ < 0 || !bloccaNota(fd_) || !scrivi(testo)) {
+        for (const fs::path& cartella : presso) {
+            nota_ = nomeDiLavoro(cartella, "lavoro");
+            fd_ = ::open(nota_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd_ >= 0 && bloccaNota(fd_) && scrivi(testo)) return true;
             *errore = "impossibile scrivere la nota " + nota_.string() + ": " + std::strerror(errno);
             chiudi();
-            return false;
         }
-        return true;
+        return false;
     }
 
     // Makes the moves in order; after a failure the ones made are undone. False with the reason.
@@ -294,7 +294,9 @@ void copiaInsieme(engine::Session& db, const std::vector<std::pair<fs::path, fs:
     }
     Lavoro l(db);
     std::string errore;
-    if (!l.Inizia(presso, mosse, {lavoro}, &errore)) {
+    fs::create_directories(destinazione, ec);
+    // Beside the archives copied; in the destination when their folder takes no file (a read-only one).
+    if (!l.Inizia({presso, destinazione}, mosse, {lavoro}, &errore)) {
         esito->Errore("Copia non iniziata: " + errore);
         return;
     }
@@ -503,7 +505,7 @@ Esito RinominaArchivio(engine::Session& db, const std::string& vecchio, const st
     Lavoro l(db);
     std::string errore;
     fs::path fallito;
-    if (!l.Inizia(path::toNative(vecchio).parent_path(), mosse, {}, &errore) ||
+    if (!l.Inizia({path::toNative(vecchio).parent_path()}, mosse, {}, &errore) ||
         !l.Esegui(&errore, &fallito)) {
         l.Annulla();
         esito.Errore("File " + (fallito.empty() ? path::toNative(vecchio) : fallito).string() +
@@ -535,7 +537,7 @@ Esito CancellaArchivio(engine::Session& db, const std::string& percorso, bool so
     Lavoro l(db);
     std::string errore;
     fs::path fallito;
-    if (!l.Inizia(cartella, mosse, {cestino}, &errore) || !l.Esegui(&errore, &fallito)) {
+    if (!l.Inizia({cartella}, mosse, {cestino}, &errore) || !l.Esegui(&errore, &fallito)) {
         l.Annulla();
         esito.Errore("File " + (fallito.empty() ? path::toNative(percorso) : fallito).string() +
                      " non cancellato\n\n" + errore);
