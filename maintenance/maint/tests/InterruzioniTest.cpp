@@ -2,6 +2,7 @@
 // there): the next session finds the note of the change and finishes or undoes it, so every archive is
 // whole under one name or gone, and nothing of the work is left; a change still running is left alone.
 #include "maintenance/maint/Famiglie.h"
+#include "maintenance/maint/ManutWnd.h"
 #include "maintenance/maint/tests/MaintFixture.h"
 #include "tests/support/Figlio.h"
 
@@ -34,6 +35,7 @@ protected:
     // the command ended before that step.
     bool uccisoAlPasso(int passo, const std::function<void(engine::Session&)>& comando)
     {
+        *dbkit::GetphDb() = nullptr;
         clinora::test::stopTestSession(session);
         bool finito = false;
         {
@@ -51,6 +53,7 @@ protected:
             finito = figlio.risposta() == 'f';
         }
         session = clinora::test::startTestSession(root_ / "locks", root_ / "priv");
+        *dbkit::GetphDb() = session.get();
         return finito;
     }
     void archivioConNota(const std::string& nome, int righe = 3)
@@ -62,11 +65,13 @@ protected:
     // replace; on a fresh session, which has seen none of the files before.
     void prepara(const fs::path& dest)
     {
+        *dbkit::GetphDb() = nullptr;
         clinora::test::stopTestSession(session);
         fs::remove_all(dati());
         fs::remove_all(dest);
         session = clinora::test::startTestSession(root_ / "locks", root_ / "priv");
         ASSERT_TRUE(session);
+        *dbkit::GetphDb() = session.get();
         archivioConNota("ROSSI", 5);
         archivioConNota("BIANCHI");
         ASSERT_TRUE(
@@ -132,6 +137,21 @@ TEST_F(InterruzioniTest, EachCommandKilledAtEachStepLeavesTheArchiveWholeOrGone)
         EXPECT_TRUE(finito) << c.comando << " never ran to its end";
         EXPECT_GE(passi, 6) << c.comando << " was not stopped at each of its files";
     }
+}
+
+// The maintenance window puts a killed change right before it lists any archive.
+TEST_F(InterruzioniTest, TheWorkAreaPutsAKilledChangeRightBeforeItsCommands)
+{
+    ASSERT_NO_FATAL_FAILURE(prepara(root_ / "copia"));
+    const auto prima = stato(dati());
+    ASSERT_FALSE(
+        uccisoAlPasso(3, [&](engine::Session& s) { (void)CancellaArchivio(s, tabella("ROSSI.db"), false); }));
+    ASSERT_NE(stato(dati()), prima);
+    TManutWnd area;
+    area.Comando(703); // the file chooser is cancelled
+    EXPECT_EQ(stato(dati()), prima);
+    ASSERT_FALSE(area.elenco.empty());
+    EXPECT_EQ(area.elenco.front(), "Lavori interrotti: fatto");
 }
 
 TEST_F(InterruzioniTest, AChangeStillRunningOnAnotherWorkstationIsLeftAlone)
