@@ -131,18 +131,24 @@ public:
     {
         mosse_ = std::move(mosse);
         cartelle_ = std::move(cartelle);
-        std::string testo = std::string(kNotaIntestazione) + "\n";
-        for (const auto& c : cartelle_)
-            testo += "cartella\t" + c.string() + "\n";
-        for (const auto& [da, a] : mosse_)
-            testo += "sposta\t" + da.string() + "\t" + a.string() + "\n";
-        if (testo.find('\r') != std::string::npos ||
-            std::count(testo.begin(), testo.end(), '\n') != long(1 + cartelle_.size() + mosse_.size()) ||
-            std::count(testo.begin(), testo.end(), '\t') != long(cartelle_.size() + 2 * mosse_.size())) {
-            *errore = "un nome di file contiene caratteri di controllo";
-            return false;
-        }
         for (const fs::path& cartella : presso) {
+            // Paths inside the note's folder are written from it, so that a workstation that mounts
+            // the shared folder elsewhere reads them right.
+            const auto forma = [&](const fs::path& p) {
+                const fs::path r = p.lexically_relative(cartella);
+                return !r.empty() && *r.begin() != ".." ? (fs::path(".") / r).string() : p.string();
+            };
+            std::string testo = std::string(kNotaIntestazione) + "\n";
+            for (const auto& c : cartelle_)
+                testo += "cartella\t" + forma(c) + "\n";
+            for (const auto& [da, a] : mosse_)
+                testo += "sposta\t" + forma(da) + "\t" + forma(a) + "\n";
+            if (testo.find('\r') != std::string::npos ||
+                std::count(testo.begin(), testo.end(), '\n') != long(1 + cartelle_.size() + mosse_.size()) ||
+                std::count(testo.begin(), testo.end(), '\t') != long(cartelle_.size() + 2 * mosse_.size())) {
+                *errore = "un nome di file contiene caratteri di controllo";
+                return false;
+            }
             nota_ = nomeDiLavoro(cartella, "lavoro");
             fd_ = ::open(nota_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
             if (fd_ >= 0 && bloccaNota(fd_) && scrivi(testo)) return true;
@@ -369,6 +375,10 @@ Esito riprendi(engine::Session& db, const fs::path& nota)
     std::ifstream in(nota, std::ios::binary);
     std::string riga;
     bool fatto = false;
+    const auto daNota = [&](const std::string& p) {
+        const fs::path q(p);
+        return q.is_relative() ? (nota.parent_path() / q).lexically_normal() : q;
+    };
     if (!std::getline(in, riga) || riga != kNotaIntestazione) {
         ::close(std::exchange(l.fd_, -1)); // not one of ours: left alone
         return esito;
@@ -382,9 +392,9 @@ Esito riprendi(engine::Session& db, const fs::path& nota)
         else if (cosa == "mossa" && t1 != std::string::npos)
             l.fatti_ = std::max(l.fatti_, size_t(std::strtoull(riga.c_str() + t1 + 1, nullptr, 10)) + 1);
         else if (cosa == "cartella" && t1 != std::string::npos)
-            l.cartelle_.emplace_back(riga.substr(t1 + 1));
+            l.cartelle_.push_back(daNota(riga.substr(t1 + 1)));
         else if (cosa == "sposta" && t2 != std::string::npos)
-            l.mosse_.emplace_back(riga.substr(t1 + 1, t2 - t1 - 1), riga.substr(t2 + 1));
+            l.mosse_.emplace_back(daNota(riga.substr(t1 + 1, t2 - t1 - 1)), daNota(riga.substr(t2 + 1)));
     }
     l.nota_ = nota;
     if (fatto) {

@@ -154,6 +154,23 @@ TEST_F(InterruzioniTest, TheWorkAreaPutsAKilledChangeRightBeforeItsCommands)
     EXPECT_EQ(area.elenco.front(), "Lavori interrotti: fatto");
 }
 
+// Another workstation mounts the shared folder elsewhere: the note's paths inside the folder still
+// name the archive's files there.
+TEST_F(InterruzioniTest, AKilledChangeIsPutRightFromAnotherMountOfTheFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(prepara(root_ / "copia"));
+    const auto prima = stato(dati());
+    ASSERT_FALSE(uccisoAlPasso(4, [&](engine::Session& s) {
+        (void)RinominaArchivio(s, tabella("ROSSI.db"), tabella("VERDI.db"), false);
+    }));
+    const fs::path altrove = root_ / "altro-mount" / "dati";
+    fs::create_directories(altrove.parent_path());
+    fs::rename(dati(), altrove);
+    const Esito e = RiprendiLavoriInterrotti(*session, {altrove.string()});
+    EXPECT_TRUE(e.ok) << (e.righe.empty() ? "" : e.righe.front());
+    EXPECT_EQ(stato(altrove), prima);
+}
+
 TEST_F(InterruzioniTest, AChangeStillRunningOnAnotherWorkstationIsLeftAlone)
 {
     archivioConNota("ROSSI");
