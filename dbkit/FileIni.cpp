@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sys/types.h>
 
 namespace clinora::dbkit {
@@ -242,6 +243,12 @@ void IniziaFileIni(std::optional<std::string> currentFolder)
     auto& object = theObject();
     if (object) return;
     object = std::make_unique<CFileIni>(std::move(currentFolder));
+    // What writers killed half-way left beside the settings files goes before anything reads them.
+    std::set<std::string> files;
+    for (int kind = int(e_sec_type::Locale); kind <= int(e_sec_type::Utente); ++kind)
+        files.insert(object->GetFileIni(e_sec_type(kind)));
+    for (const std::string& file : files)
+        if (!file.empty()) iniOf(file).removeLeftovers();
     for (const std::string& file : listFiles(*object))
         startRunList(file, object->currentFolder());
 }

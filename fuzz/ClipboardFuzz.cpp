@@ -24,12 +24,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0:
         if (!core::LeggiBloccoCartella(block, &why))
             fuzz::check(!why.empty(), "a refused chart block says why");
+        else
+            fuzz::reached("letto");
         break;
     case 1:
-        if (!core::LeggiBlocco(block, &why)) fuzz::check(!why.empty(), "a refused code block says why");
+        if (!core::LeggiBlocco(block, &why))
+            fuzz::check(!why.empty(), "a refused code block says why");
+        else
+            fuzz::reached("letto");
         break;
     default:
         if (const auto read = agenda::LeggiBlocco(block)) {
+            fuzz::reached("letto");
             const agenda::BloccoAppuntamento written = agenda::ScriviBlocco(read->first, read->second);
             const auto again = agenda::LeggiBlocco(written);
             fuzz::check(again.has_value(), "a block written from a read one reads");

@@ -112,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::check(w.has_value(), "the window is still found");
         fuzz::check(ipc::sendMessage(*w, "FUZZ_PING", 41, 0) == 42, "the window still answers a message");
         fuzz::check(ipc::sendCopyData(*w, 7, "abc") == 3, "the window still takes copy-data");
+        fuzz::reached("finestra");
     } else {
         const std::vector<ipc::SocketEntry> s = ipc::findSockets(ipc::SocketKind::Service, kService);
         fuzz::check(!s.empty(), "the service is still found");
@@ -119,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::unique_ptr<ipc::DdeConversation> c = ipc::DdeConversation::connect(kService, "T");
         fuzz::check(c && c->connected(), "the service still takes a conversation");
         fuzz::check(c->execute("[Ping]") == ipc::DdeStatus::Ok, "the service still runs a command");
+        fuzz::reached("servizio");
     }
     return 0;
 }

@@ -114,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         if (!r.ok()) continue; // malformed fields: the endpoint drops such a connection
+        fuzz::reached("frame");
         const std::optional<std::string> again = w.finish();
         fuzz::check(again.has_value(), "a frame read is within the writer's limit");
         fuzz::check(again->substr(4) == std::string(1, static_cast<char>(f.kind)) + f.body,

@@ -1,12 +1,14 @@
-// What every fuzz driver shares: the libFuzzer entry points it defines, and the way a broken contract
-// is reported (a message and an abort, which libFuzzer keeps as a crash and a replay test reports as
-// a failure).
+// What every fuzz driver shares: the libFuzzer entry points it defines, the way a broken contract is
+// reported (a message and an abort, which libFuzzer keeps as a crash and a replay test reports as a
+// failure), and the stages of its parser an input reached: the replay test fails when no seed reaches
+// a stage the driver must reach, so a driver that refuses everything before its parser is caught.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,19 @@ namespace clinora::fuzz {
 inline void check(bool holds, std::string_view contract, std::string_view detail = {})
 {
     if (!holds) broken(contract, detail);
+}
+
+// The stages reached so far (see reached).
+inline std::set<std::string>& stagesReached()
+{
+    static std::set<std::string> s;
+    return s;
+}
+
+// An input got to `stage` of the parser (a table opened, a picture decoded ...).
+inline void reached(std::string_view stage)
+{
+    stagesReached().emplace(stage);
 }
 
 inline std::string_view bytes(const std::uint8_t* data, std::size_t size)

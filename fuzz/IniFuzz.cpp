@@ -70,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& s : doc.sections()) {
         const std::vector<std::string> keys = doc.keys(s);
         if (!keys.empty()) {
+            fuzz::reached("chiavi");
             section = s;
             key = keys.front();
             break;

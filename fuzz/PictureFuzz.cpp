@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(!damaged || p.empty(), "a damaged field shows empty");
     fuzz::check(damaged || !p.empty() || bytes.empty(), "bytes that give no picture are damaged");
     if (!p.empty()) {
+        fuzz::reached("immagine");
         fuzz::check(p.image.width() <= kMaxPictureSide && p.image.height() <= kMaxPictureSide,
                     "a picture read is within the limits");
         const HeldPicture again = readStoredPicture(storedForm(p));

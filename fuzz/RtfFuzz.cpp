@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     QTextDocument doc;
     (void)rtf::load(fuzz::bytes(data, size), doc); // either format is an answer
+    if (!doc.toPlainText().isEmpty()) fuzz::reached("testo");
     const std::string written = rtf::write(doc);
     QTextDocument again;
     std::string error;

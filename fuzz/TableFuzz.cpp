@@ -1,9 +1,12 @@
 // Damaged table files: whatever bytes stand where a table should be, opening and walking it answers
 // with a result code (a damaged or foreign file says so), never a crash, and a refused open leaves the
-// file as it was.
+// files as they were. A table of ours goes to the engine's reader; one of the old engine to its
+// converter, which reads it whole or refuses it. An input is the bytes of the .db file, optionally
+// followed by a line "--MB--" and the bytes of the old table's memo file.
 #include "fuzz/Fuzz.h"
 #include "platform/engine/Cursor.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Paradox.h"
 #include "platform/engine/Session.h"
 
 #include <filesystem>
@@ -36,6 +39,7 @@ engine::Session* session()
         engine::Result r = engine::rc::Ok;
         std::unique_ptr<engine::Session> started = engine::Session::start(o, &r);
         if (!started) fuzz::broken("a session starts");
+        if (started->openDatabase() != engine::rc::Ok) fuzz::broken("the database opens");
         return started;
     }();
     return s.get();
@@ -57,28 +61,44 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const fs::path table = folder() / "DANNO.db";
+    // A name the session has not met: it knows a table it converted or opened by its path.
+    static unsigned n = 0;
+    const std::string nome = "DANNO" + std::to_string(++n);
+    const fs::path table = folder() / (nome + ".db"), memo = folder() / (nome + ".MB");
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(folder(), ec))
         if (e.path().filename() != "lock" && e.path().filename() != "engine.cfg")
             fs::remove_all(e.path(), ec);
     const std::string_view b = fuzz::bytes(data, size);
-    {
-        std::ofstream(table, std::ios::binary | std::ios::trunc) << b;
-    }
+    constexpr std::string_view kMemo = "\n--MB--\n";
+    const size_t cut = b.find(kMemo);
+    const std::string_view db = b.substr(0, cut);
+    std::ofstream(table, std::ios::binary | std::ios::trunc) << db;
+    if (cut != std::string_view::npos)
+        std::ofstream(memo, std::ios::binary | std::ios::trunc) << b.substr(cut + kMemo.size());
+    const bool old = engine::isOldTable(table.string());
     std::unique_ptr<engine::Cursor> cursor;
     const engine::Result opened = session()->openTable(table.string(), &cursor);
+    fuzz::check(opened != engine::rc::InvalidHandle, "the table reaches the engine",
+                engine::lastError().contexts[1]);
     if (opened != engine::rc::Ok) {
         fuzz::check(!cursor, "a refused open gives no cursor");
         fuzz::check(!engine::message(opened).empty(), "a refusal has a message");
-        if (fs::exists(table)) fuzz::check(contents(table) == b, "a refused open leaves the file as it was");
+        if (fs::exists(table)) fuzz::check(contents(table) == db, "a refused open leaves the file as it was");
+        if (old) {
+            fuzz::check(engine::lastError().contexts[1].find("vecchio formato") != std::string::npos,
+                        "the old table's reader tells what it found", engine::lastError().contexts[1]);
+            fuzz::reached("vecchia-rifiutata");
+        }
         return 0;
     }
+    fuzz::reached(old ? "vecchia-convertita" : "tabella");
     engine::Record row;
     for (int i = 0; i < 10000; ++i) {
         const engine::Result r = cursor->next(&row);
         if (r != engine::rc::Ok) break;
     }
     cursor.reset();
+    (void)session()->takeConversions();
     return 0;
 }

@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text::Encoding found{};
     const std::string utf8 = text::decode(b, &found);
     fuzz::check(found == text::detect(b), "decode and detect agree");
+    if (!b.empty()) fuzz::reached(found == text::Encoding::Utf8 ? "utf8" : "windows1252");
     fuzz::check(text::isValidUtf8(utf8), "decoding gives UTF-8");
     if (found == text::Encoding::Utf8)
         fuzz::check(utf8 == b, "valid UTF-8 is taken as it is");

@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view b = fuzz::bytes(data, size);
     const std::string utf8 = text::decode(b);
     const std::vector<zones::Zona> zone = zones::LeggiZone(utf8);
+    if (!zone.empty()) fuzz::reached("zone");
     for (const zones::Zona& z : zone)
         fuzz::check(!zones::NomeNonValido(z.nome, std::string::npos), "a zone's name is one word without ;",
                     z.nome);

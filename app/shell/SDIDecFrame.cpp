@@ -16,6 +16,7 @@
 #include "core/Ricerca.h"
 #include "core/RicercaDialog.h"
 #include "core/TestiPaziente.h"
+#include "maintenance/maint/Manutenzione.h"
 #include "platform/ipc/IpcError.h"
 #include "platform/ipc/MessageRegistry.h"
 #include "platform/path/Path.h"
@@ -34,9 +35,10 @@ namespace {
 constexpr std::size_t kMaxBadge = 31;
 constexpr std::size_t kMaxNomeRicercato = 255;
 
+// A path of either separator, as the archives' readers take it; a bare name has none.
 bool contieneBarra(std::string_view s)
 {
-    return s.find('\\') != std::string_view::npos;
+    return s.find_first_of("\\/") != std::string_view::npos;
 }
 
 // A bare file name in `sottocartella` of the archives' folder (kind 7); a path stays as it is.
@@ -98,6 +100,8 @@ void SDIDecFrame::SetupWindow(FinestraPrincipale& finestra)
     if (utente.readInt("Avvio", "Massimizza", 1) == 0)
         if (const auto pos = PosizioneFinestra::Leggi(utente.readString("Avvio", "Pos")))
             finestra.ImpostaPosizione(*pos);
+    // Archive changes of a maintenance command killed half-way are put right before any archive opens.
+    (void)manut::RiprendiLavoriInterrotti(); // what it could not put right waits for the next start
     if (!ripara_ || RistrutturaArchivi()) {
         StatoProgramma& p = programma();
         p.fileDBCod.ApriStandard();

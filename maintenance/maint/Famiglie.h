@@ -1,12 +1,17 @@
-// Archives and tables as files. A table's family is every file <folder>/<name>.* (the table, and for a
-// table of the old engine its memo and index files); a patient archive is the family of <name> in the
-// archives folder and in its sub-folders. Rename, delete, copy and centralise act on whole archives and
-// are all or nothing: every file is first moved or copied aside, each move can be undone, and only once
-// all of them went well does the change stand. The outcome lists what was done or what failed.
+// Archives and tables as files. A table's family is every file of its folder whose name is the table's
+// own up to its last dot (the table, and for a table of the old engine its memo and index files): the
+// family of ROSSI is not that of ROSSI.2023, and SQLite's journals belong to the table's writers, never
+// to the family. A patient archive is the family of <name> in the archives folder and in its
+// sub-folders. Rename, delete, copy and centralise act on whole archives and are all or nothing, across
+// a crash too: a note beside the archive lists the change before anything moves, every file is first
+// moved or copied aside, and only once all of them went well does the change stand. A session that
+// finds the note of a change whose program died finishes or undoes it (RiprendiLavoriInterrotti). The
+// outcome lists what was done or what failed.
 #pragma once
 
 #include "platform/engine/Session.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,8 +54,8 @@ struct Esito
 };
 
 // The tables of the archive `percorso` (its main table first) that the commands act on: the main
-// table; the tables of "clinica", "cartelle" and "contab" only when the one in "clinica" exists; then
-// those of the optional sub-folders that exist. Stored paths.
+// table; when the one in "clinica" exists, also those of "clinica", "cartelle", "contab" and of the
+// optional sub-folders that exist. Stored paths.
 std::vector<std::string> TabelleArchivio(const std::string& percorso);
 
 // Renames the archive (or, for an appointment book or price list, only the table when `soloTabella`):
@@ -68,6 +73,15 @@ Esito CopiaArchivio(engine::Session& db, TipoFile tipo, const std::string& sorge
 // `agende` to <destinazione>/Agenda, as one change.
 Esito Centralizza(engine::Session& db, const std::vector<std::string>& archivi,
                   const std::vector<std::string>& agende, const std::string& destinazione);
+
+// Finishes or undoes the changes of the commands above whose notes lie in `cartelle` and whose program
+// died: afterwards every archive they touched is whole under one name, or gone, and no working folder
+// of theirs is left. Changes still running elsewhere are left alone. Called before archives are listed.
+Esito RiprendiLavoriInterrotti(engine::Session& db, const std::vector<std::string>& cartelle);
+
+// Called after each step of a change (a file copied, a file moved, the change confirmed), for a
+// progress display or a test that stops the program there; empty: nothing is called.
+void OsservaPassi(std::function<void()> osserva);
 
 // Makes the folder when nothing of that name exists; false when it cannot.
 bool CreaCartella(const std::string& percorso);

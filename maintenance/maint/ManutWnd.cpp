@@ -54,6 +54,11 @@ const std::vector<std::pair<int, std::string>>& TManutWnd::Comandi()
 
 bool TManutWnd::Comando(int id)
 {
+    if (id >= 701 && id <= 705) {
+        // A command killed half-way on this or another workstation: put right before any list is shown.
+        const Esito e = RiprendiLavoriInterrotti();
+        if (!e.righe.empty()) riporta("Lavori interrotti", e);
+    }
     switch (id) {
     case 701:
         CmRinomina();

@@ -2,6 +2,7 @@
 #include "maintenance/maint/Manutenzione.h"
 
 #include "dbkit/FileIni.h"
+#include "dbkit/MotoreDB.h"
 #include "maintenance/maint/Famiglie.h"
 #include "maintenance/repair/TblFix.h"
 #include "platform/password/Password.h"
@@ -36,9 +37,11 @@ std::string fileCentralizzato(std::string_view chiave)
                                                                  : locale;
 }
 
+// A bare name is taken in `cartella`; a value with a separator of either kind is a path, as the main
+// program reads it.
 std::string completa(const std::string& valore, std::string_view cartella)
 {
-    return valore.find('\\') == std::string::npos ? path::join(cartella, valore) : valore;
+    return valore.find_first_of("\\/") == std::string::npos ? path::join(cartella, valore) : valore;
 }
 
 bool esiste(const std::string& percorso)
@@ -97,6 +100,17 @@ std::vector<std::string> AgendeAutomatiche()
     for (const auto& [chiave, valore] : ini(file).entries("Agenda"))
         if (!valore.empty()) out.push_back(completa(valore, CartellaAgende()));
     return out;
+}
+
+Esito RiprendiLavoriInterrotti()
+{
+    engine::Session** h = dbkit::GetphDb();
+    if (!h || !*h || !dbkit::cFileIni()) return {};
+    std::vector<std::string> cartelle = {CartellaArchivi(), CartellaAgende(), CartellaCodici()};
+    for (const auto& elenco : {ArchiviAutomatici(), AgendeAutomatiche()})
+        for (const auto& t : elenco)
+            cartelle.push_back(path::toNative(t).parent_path().string());
+    return RiprendiLavoriInterrotti(**h, cartelle);
 }
 
 bool ChiediPasswordManutenzione(ui::Owner owner)

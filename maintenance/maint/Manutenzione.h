@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/ListBoxData.h"
+#include "maintenance/maint/Famiglie.h"
 #include "platform/ui/Ui.h"
 
 #include <string>
@@ -25,6 +26,11 @@ std::vector<std::string> ArchiviAutomatici();
 // The appointment books: every non-empty value of [Agenda] of "agenda.ini" beside the settings file of
 // kind 7 (when "Centralizza agende" is not 0) or the local one; a bare name is taken in the books' folder.
 std::vector<std::string> AgendeAutomatiche();
+
+// Finishes or undoes the archive changes that a maintenance command killed half-way left in the
+// folders of the archives, appointment books and price lists and in those of the automatic lists
+// (Famiglie.h), with the process's database handle. Called before archives are listed or opened.
+Esito RiprendiLavoriInterrotti();
 
 // The maintenance password (area "6"): `[Password]` "6" of the passwords settings file (kind 5); an
 // empty or missing value leaves maintenance open. Typed in the input dialog, characters hidden; both

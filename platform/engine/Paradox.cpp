@@ -50,7 +50,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::int64_t kMsPerDay = 86400000;
-constexpr int kConversionWaitMs = 60000; // how long a session waits for another one's conversion
+constexpr std::int64_t kLastDay = 3652059; // 31 December 9999
+constexpr int kConversionWaitMs = 60000;   // how long a session waits for another one's conversion
 constexpr const char* kNothingChanged =
     "La tabella non è stata convertita: i suoi file sono rimasti come erano.";
 
@@ -220,22 +221,35 @@ std::optional<RawHeader> rawHeader(const fs::path& file)
     return r;
 }
 
-// The chain of data blocks from the first one: every link inside the file, none met twice. pxlib
-// follows the links without a bound, so a damaged chain would keep it going for ever.
-bool chainIsSound(std::FILE* f, const RawHeader& h)
+// The chain of data blocks from the first one, and the live rows each holds: every link inside the
+// file, none met twice, each block's count of rows within the block. pxlib follows the links without a
+// bound, so a damaged chain would keep it going for ever; and it takes the number of rows from the
+// header, which a crash of the old engine can leave behind what its blocks hold. The rows are read
+// where the blocks say they are. An empty string, or what is wrong, in Italian.
+std::string rowsOfChain(std::FILE* f, const RawHeader& h, std::vector<std::uint64_t>* rows)
 {
+    rows->clear();
     const long blockBytes = long(h.blockKb) * 0x400;
     std::vector<bool> seen(size_t(h.fileBlocks) + 1, false);
     for (int block = h.fileBlocks > 0 ? h.firstBlock : 0; block != 0;) {
-        if (block < 1 || block > h.fileBlocks || seen[size_t(block)]) return false;
+        if (block < 1 || block > h.fileBlocks || seen[size_t(block)])
+            return "i blocchi delle righe non sono collegati come dovrebbero.";
         seen[size_t(block)] = true;
-        unsigned char link[2];
-        if (std::fseek(f, long(h.headerSize) + long(block - 1) * blockBytes, SEEK_SET) != 0 ||
-            std::fread(link, 1, 2, f) != 2)
-            return false;
-        block = le16(link);
+        unsigned char head[6];
+        const long start = long(h.headerSize) + long(block - 1) * blockBytes;
+        if (std::fseek(f, start, SEEK_SET) != 0 || std::fread(head, 1, sizeof head, f) != sizeof head)
+            return "i blocchi delle righe non sono collegati come dovrebbero.";
+        // The bytes of rows after the first one: -recordSize for an empty block.
+        const int more = std::int16_t(le16(head + 4));
+        if (more < -h.recordSize || more % h.recordSize != 0 || more + h.recordSize > blockBytes - 6)
+            return "il blocco " + std::to_string(block) + " dichiara " + std::to_string(more + h.recordSize) +
+                   " byte di righe, che non stanno in un blocco di " + std::to_string(blockBytes - 6) +
+                   " byte in righe di " + std::to_string(h.recordSize) + ".";
+        for (int i = 0; i * h.recordSize <= more; ++i)
+            rows->push_back(std::uint64_t(start) + 6 + std::uint64_t(i) * std::uint64_t(h.recordSize));
+        block = le16(head);
     }
-    return true;
+    return {};
 }
 
 std::optional<FieldType> typeOf(int pxType)
@@ -382,12 +396,19 @@ public:
                         kNothingChanged);
         db_ = std::fopen(file.c_str(), "rb");
         if (!db_) return fail(rc::ReadError, context, std::strerror(errno));
-        if (!chainIsSound(db_, *raw))
-            return fail(
-                rc::DataCorrupt, context,
-                "Tabella del vecchio formato incompleta o danneggiata: i blocchi delle righe non sono "
-                "collegati come dovrebbero.",
-                kNothingChanged);
+        if (const std::string why = rowsOfChain(db_, *raw, &rows_); !why.empty())
+            return fail(rc::DataCorrupt, context,
+                        "Tabella del vecchio formato incompleta o danneggiata: " + why, kNothingChanged);
+        if (raw->records > rows_.size())
+            return fail(rc::DataCorrupt, context,
+                        "Tabella del vecchio formato incompleta o danneggiata: l'intestazione conta " +
+                            std::to_string(raw->records) + " righe, i suoi blocchi ne contengono " +
+                            std::to_string(rows_.size()) + ".",
+                        kNothingChanged);
+        if (raw->records < rows_.size())
+            notes.push_back("L'intestazione della tabella contava " + std::to_string(raw->records) +
+                            " righe, i suoi blocchi ne contengono " + std::to_string(rows_.size()) +
+                            ": sono state riprese tutte.");
         {
             tNewDocMemory = &memory_;
             px_ = PX_new3(onError, pxAlloc, pxRealloc, pxFree, this);
@@ -434,29 +455,37 @@ public:
             if (Result r = openMemoFile(*files.memo)) return r;
         }
         record_.assign(size_t(h.px_recordsize) + 16, '\0'); // pxlib reads whole values past a short field
+        for (const std::string& w : std::exchange(warnings_, {}))
+            notes.push_back("Avviso nella lettura della tabella: " + w);
         return rc::Ok;
     }
 
     const pxhead_t& head() const { return *px_->px_head; }
     const std::vector<FieldDesc>& fields() const { return fields_; }
-    int records() const { return px_->px_head->px_numrecords; }
+    int records() const { return int(rows_.size()); }
     int blockSize() const { return px_->px_head->px_maxtablesize * 0x400; }
 
     // The values of live row `recno` (from 0) in the stored form of the fields. DataCorrupt.
     Result read(int recno, std::vector<Value>* row)
     {
         row->assign(fields_.size(), Value{});
-        if (!PX_get_record(px_, recno, record_.data()) || failed_ || std::ferror(db_) || std::feof(db_))
+        const int size = px_->px_head->px_recordsize;
+        if (recno < 0 || size_t(recno) >= rows_.size() ||
+            std::fseek(db_, long(rows_[size_t(recno)]), SEEK_SET) != 0 ||
+            std::fread(record_.data(), 1, size_t(size), db_) != size_t(size) || failed_)
             return damaged(rc::DataCorrupt, "la riga " + std::to_string(recno + 1) + " non si legge.");
+        row_ = recno;
         const pxhead_t& h = head();
         char* d = record_.data();
         for (int i = 0; i < h.px_numfields; ++i) {
             const pxfield_t& pf = h.px_fields[i];
             if (Result r = value(pf, d, &(*row)[size_t(i)])) return r;
-            if (failed_ || (mb_ && (std::ferror(mb_) || std::feof(mb_))))
+            if (failed_ || !warnings_.empty() || (mb_ && (std::ferror(mb_) || std::feof(mb_)))) {
+                if (!warnings_.empty()) detail_ = warnings_.front();
                 return damaged(rc::DataCorrupt, "il valore del campo " + fields_[size_t(i)].name +
                                                     " della riga " + std::to_string(recno + 1) +
                                                     " non si legge.");
+            }
             d += pf.px_flen;
         }
         return rc::Ok;
@@ -476,7 +505,11 @@ private:
     static void onError(pxdoc_t*, int level, const char* msg, void* data)
     {
         auto* self = static_cast<Reader*>(data);
-        if (!self || level == PX_Warning || self->failed_) return;
+        if (!self || self->failed_) return;
+        if (level == PX_Warning) { // pxlib warns of data it did not find: the caller decides
+            self->warnings_.emplace_back(msg ? msg : "");
+            return;
+        }
         self->failed_ = true;
         self->detail_ = msg ? msg : "";
     }
@@ -516,6 +549,12 @@ private:
         blob->tell = [](pxblob_t*, pxstream_t* st) { return std::ftell(st->s.fp); };
         blob->write = [](pxblob_t*, pxstream_t*, size_t, void*) { return size_t(0); };
         return rc::Ok;
+    }
+
+    std::string fieldName(const pxfield_t& pf) const
+    {
+        const size_t i = size_t(&pf - px_->px_head->px_fields);
+        return i < fields_.size() ? fields_[i].name : std::string();
     }
 
     Result damaged(Result code, const std::string& why)
@@ -567,9 +606,16 @@ private:
             return rc::Ok;
         }
         case pxfTimestamp: {
-            // The old engine counts from the day before 1 January of year 1.
+            // The old engine counts from the day before 1 January of year 1. A damaged value can be any
+            // double: only a moment from year 1 to year 9999 is one.
             double v = 0;
-            if (PX_get_data_double(px_, d, len, &v) > 0) *out = std::int64_t(std::llround(v)) - kMsPerDay;
+            if (PX_get_data_double(px_, d, len, &v) <= 0) return rc::Ok;
+            constexpr double kLast = double(kLastDay + 1) * double(kMsPerDay);
+            if (!std::isfinite(v) || v < double(kMsPerDay) || v >= kLast)
+                return damaged(rc::DataCorrupt, "il campo " + fieldName(pf) + " della riga " +
+                                                    std::to_string(row_ + 1) +
+                                                    " non ha una data e ora valida.");
+            *out = std::int64_t(std::llround(v)) - kMsPerDay;
             return rc::Ok;
         }
         case pxfLogical: {
@@ -621,7 +667,21 @@ private:
         const bool graphic = pf.px_ftype == pxfGraphic;
         const int r = graphic ? PX_get_data_graphic(px_, d, len, &mod, &size, &v)
                               : PX_get_data_blob(px_, d, len, &mod, &size, &v);
+        // A value the row declares in the memo file must be read whole: pxlib answers a block it does
+        // not know (overwritten, freed) with nothing at all.
+        const std::uint32_t expected = graphic ? (declared > 8 ? declared - 8 : 0) : declared;
+        const bool outside = declared > std::uint32_t(leader) && expected > 0;
+        if ((r <= 0 || !v) && outside)
+            return damaged(rc::DataCorrupt, "il valore del campo " + fieldName(pf) + " della riga " +
+                                                std::to_string(row_ + 1) + " (" + std::to_string(declared) +
+                                                " byte nel file dei memo e delle immagini) non si legge.");
         if (r <= 0 || !v) return rc::Ok; // blank, or a failure that onError has noted
+        if (outside && std::uint32_t(size) != expected) {
+            px_->free(px_, v);
+            return damaged(rc::DataCorrupt, "il valore del campo " + fieldName(pf) + " della riga " +
+                                                std::to_string(row_ + 1) +
+                                                " non ha la lunghezza dichiarata.");
+        }
         std::string bytes;
         if (graphic && size > leader && !ownBlock) {
             // In a shared block of the memo file a picture's 8 leading bytes come with it: pxlib hands
@@ -649,6 +709,9 @@ private:
     std::string context_;
     std::string detail_;
     bool failed_ = false;
+    std::vector<std::string> warnings_; // pxlib's warnings not yet looked at
+    std::vector<std::uint64_t> rows_;   // where each live row is in the file, in the blocks' order
+    int row_ = 0;                       // the row being read, for the messages
 
     friend PxMemory* memoryOf(pxdoc_t* p);
 };

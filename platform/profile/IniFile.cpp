@@ -4,6 +4,8 @@
 // file it locked: the writer before it may have renamed a new file into place, in which case the lock
 // is taken again on that one. While holding the lock it reads, edits, writes a temporary file beside
 // the original and renames it over the original. Readers take no lock: rename() swaps the whole file.
+// Only the holder of the lock on the file the path names writes a temporary file, so a temporary file
+// found while holding that lock is one a writer killed half-way left: it is removed.
 #include "platform/profile/IniFile.h"
 
 #include <fcntl.h>
@@ -11,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -96,6 +100,23 @@ bool writeAll(int fd, std::string_view data)
 bool sameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The temporary files of writers of `target` ("." + name + "." + six characters of mkstemp), removed.
+// Called with the lock on the file the path names held, when they can belong to no live writer.
+void removeDeadWritersFiles(const fs::path& folder, const fs::path& target)
+{
+    const std::string prefix = "." + target.filename().string() + ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (!std::all_of(name.begin() + long(prefix.size()), name.end(),
+                         [](unsigned char c) { return std::isalnum(c) != 0; }))
+            continue;
+        std::error_code kind;
+        if (it->is_regular_file(kind) && !it->is_symlink(kind)) ::unlink(it->path().c_str());
+    }
 }
 
 } // namespace
@@ -241,6 +262,21 @@ bool IniFile::flush()
     return true;
 }
 
+void IniFile::removeLeftovers() const
+{
+    std::error_code ec;
+    fs::path target = file_;
+    if (fs::is_symlink(file_, ec))
+        if (fs::path resolved = fs::weakly_canonical(file_, ec); !ec) target = resolved;
+    Descriptor fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return; // missing, or being written
+    struct stat locked
+    {
+    }, named{};
+    if (::fstat(fd.get(), &locked) == 0 && ::stat(target.c_str(), &named) == 0 && sameFile(locked, named))
+        removeDeadWritersFiles(target.has_parent_path() ? target.parent_path() : fs::path("."), target);
+}
+
 bool IniFile::modify(const std::function<Error(IniDocument&)>& change, bool createMissing)
 {
     error_.clear();
@@ -258,7 +294,7 @@ bool IniFile::modify(const std::function<Error(IniDocument&)>& change, bool crea
     struct stat locked
     {
     };
-    bool created = false;
+    bool created = false, holdsLock = false;
     for (int attempt = 0;; ++attempt) {
         if (attempt == 100)
             return fail("Il file " + quoted(target) + " cambia di continuo: impossibile bloccarlo");
@@ -282,6 +318,7 @@ bool IniFile::modify(const std::function<Error(IniDocument&)>& change, bool crea
         // File systems without flock (some network mounts) still get the atomic replace.
         if (rc != 0 && errno != ENOLCK && errno != EOPNOTSUPP)
             return fail("Impossibile bloccare il file " + quoted(target) + ": " + reason());
+        holdsLock = rc == 0;
         struct stat named
         {
         };
@@ -311,6 +348,7 @@ bool IniFile::modify(const std::function<Error(IniDocument&)>& change, bool crea
         return true;
     }
 
+    if (holdsLock) removeDeadWritersFiles(folder, target);
     std::string name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     Descriptor tmp(::mkostemp(name.data(), O_CLOEXEC));
     if (tmp.get() < 0) return fail("Impossibile scrivere nella cartella " + quoted(folder) + ": " + reason());

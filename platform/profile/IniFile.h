@@ -51,6 +51,10 @@ public:
     // so that several edits land together or not at all. `change` returns an Error to abandon them.
     bool update(const std::function<Error(IniDocument&)>& change);
 
+    // Removes the temporary files that writers of this file killed half-way left beside it (a write
+    // removes them too). Nothing happens while another writer holds the file.
+    void removeLeftovers() const;
+
     // Writes are on disk when they return; this only makes the next read go back to the file.
     bool flush();
 

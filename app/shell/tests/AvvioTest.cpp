@@ -229,6 +229,8 @@ TEST_F(AvvioTest, RepairFlagAndSplashFollowTheCommandLine)
 TEST_F(AvvioTest, StartUpRebuildTakesArchivesThenBooksAndStopsAtAFailure)
 {
     scrivi("File", "1", "C:\\Altro\\VERDI.db");
+    const std::string conBarre = "/nessuna/cartella/NERI.db"; // a full path all the same
+    scrivi("File", "2", conBarre);
     ASSERT_TRUE(profile::IniFile(studio() / "agenda.ini").writeString("Agenda", "Prima", "ROSSI.db"));
     ASSERT_TRUE(profile::IniFile(studio() / "agenda.ini").writeString("Agenda", "Vuota", ""));
     ASSERT_TRUE(profile::IniFile(studio() / "agenda.ini").writeString("Agenda", "Seconda", "D:\\Ag\\B.db"));
@@ -241,10 +243,12 @@ TEST_F(AvvioTest, StartUpRebuildTakesArchivesThenBooksAndStopsAtAFailure)
                                   },
                                   nullptr});
     ui_.expect("File non trovato", "Impossibile aprire il file C:\\Altro\\VERDI.db");
+    ui_.expect("File non trovato", "Impossibile aprire il file " + conBarre);
     avvia({"Clinora", "-r"});
     const std::string s = cartellaImpostazioni();
     EXPECT_EQ(chiamate, (std::vector<std::pair<std::string, bool>>{{s + "\\dati\\PAZIENTI.db", false},
                                                                    {"C:\\Altro\\VERDI.db", false},
+                                                                   {conBarre, false},
                                                                    {s + "\\agenda\\ROSSI.db", true},
                                                                    {"D:\\Ag\\B.db", true}}));
     EXPECT_EQ(finestra_->finestreRistruttura, 1);

@@ -39,13 +39,76 @@ TEST_F(FamiglieTest, RenameMovesEveryTableOfTheArchiveAndIsRefusedWholeWhileOneI
     EXPECT_TRUE(fs::exists(tabella("NERI", "contab")));
 }
 
-TEST_F(FamiglieTest, WithoutAClinicalTableOnlyTheMainTableIsRenamed)
+TEST_F(FamiglieTest, WithoutAClinicalTableOnlyTheMainTableIsRenamedOrDeleted)
 {
     crea(tabella("SOLO.db"), "solo");
-    crea(tabella("SOLO", "contab"), "contab");
+    for (const char* s : {"contab", "immagini", "documenti", "vistel"})
+        crea(tabella("SOLO", s), s);
     ASSERT_TRUE(RinominaArchivio(*session, tabella("SOLO.db"), tabella("ALTRO.db"), false).ok);
     EXPECT_TRUE(fs::exists(tabella("ALTRO.db")));
-    EXPECT_TRUE(fs::exists(tabella("SOLO", "contab")));
+    for (const char* s : {"contab", "immagini", "documenti", "vistel"}) {
+        EXPECT_TRUE(fs::exists(tabella("SOLO", s))) << s;
+        EXPECT_FALSE(fs::exists(tabella("ALTRO", s))) << s;
+    }
+    const Esito e = CancellaArchivio(*session, tabella("ALTRO.db"), false);
+    ASSERT_TRUE(e.ok) << e.righe.front();
+    EXPECT_EQ(contenuto(dati()), (std::vector<std::string>{"contab/SOLO.db", "documenti/SOLO.db",
+                                                           "immagini/SOLO.db", "vistel/SOLO.db"}));
+}
+
+// ROSSI and ROSSI.2023 are two archives: each command takes the files of its own name only, and never
+// SQLite's journals, which belong to whoever is writing the table at that moment.
+TEST_F(FamiglieTest, TheFamilyIsTheFilesOfTheTablesOwnNameWithoutSqliteJournals)
+{
+    archivio("ROSSI");
+    crea(tabella("ROSSI.2023.db"), "ROSSI.2023 anagrafica");
+    for (const char* s : {"clinica", "cartelle", "contab"})
+        crea(tabella("ROSSI.2023.db", s), std::string("ROSSI.2023 ") + s);
+    clinora::test::writeFile(dati() / "ROSSI.MB", "memo");
+    clinora::test::writeFile(dati() / "ROSSI.2023.MB", "memo");
+    for (const char* giornale : {"ROSSI.db-journal", "ROSSI.db-wal", "ROSSI.db-mj1A2B3C4D"})
+        clinora::test::writeFile(dati() / "clinica" / giornale, "");
+    EXPECT_EQ(FileFamiglia(tabella("ROSSI.db")),
+              (std::vector<std::string>{tabella("ROSSI.MB"), tabella("ROSSI.db")}));
+    EXPECT_EQ(FileFamiglia(tabella("ROSSI", "clinica")),
+              std::vector<std::string>{tabella("ROSSI", "clinica")});
+    for (const char* giornale : {"ROSSI.db-journal", "ROSSI.db-wal", "ROSSI.db-mj1A2B3C4D"})
+        fs::remove(dati() / "clinica" / giornale);
+
+    const Esito rinomina = RinominaArchivio(*session, tabella("ROSSI.db"), tabella("VERDI.db"), false);
+    ASSERT_TRUE(rinomina.ok) << rinomina.righe.front();
+    EXPECT_EQ(rinomina.righe.size(), 5u);
+    const Esito cancella = CancellaArchivio(*session, tabella("VERDI.db"), false);
+    ASSERT_TRUE(cancella.ok) << cancella.righe.front();
+    EXPECT_EQ(contenuto(dati()),
+              (std::vector<std::string>{"ROSSI.2023.MB", "ROSSI.2023.db", "cartelle/ROSSI.2023.db",
+                                        "clinica/ROSSI.2023.db", "contab/ROSSI.2023.db"}));
+    EXPECT_EQ(primaRiga(tabella("ROSSI.2023.db", "contab")), "ROSSI.2023 contab");
+}
+
+// A copy while another workstation is in the middle of a save: the tables as they were committed, and
+// no journal of the writer's carried along.
+TEST_F(FamiglieTest, ACopyOfALiveArchiveIsItsCommittedStateWithoutTheWritersJournal)
+{
+    archivio("ROSSI");
+    auto altro = clinora::test::startTestSession(root_ / "locks", root_ / "priv2", "bianchi");
+    std::unique_ptr<engine::Cursor> c;
+    ASSERT_EQ(altro->openTable(tabella("ROSSI", "contab"), &c), engine::rc::Ok);
+    ASSERT_EQ(altro->beginTransaction({c.get()}), engine::rc::Ok);
+    engine::Record r = c->makeRecord();
+    ASSERT_EQ(r.putInt(1, 99), engine::rc::Ok);
+    ASSERT_EQ(r.putString(2, "non ancora salvata"), engine::rc::Ok);
+    ASSERT_EQ(c->append(r), engine::rc::Ok);
+    ASSERT_TRUE(fs::exists(tabella("ROSSI.db-journal", "contab")));
+
+    const fs::path dest = root_ / "copia";
+    const Esito e = CopiaArchivio(*session, TipoFile::Pazienti, dati().string(), dest.string(), "ROSSI.db");
+    ASSERT_TRUE(e.ok) << e.righe.front();
+    EXPECT_EQ(contenuto(dest), (std::vector<std::string>{"ROSSI.db", "cartelle/ROSSI.db", "clinica/ROSSI.db",
+                                                         "contab/ROSSI.db"}));
+    EXPECT_EQ(righe((dest / "contab" / "ROSSI.db").string()), 3);
+    ASSERT_EQ(altro->commit(), engine::rc::Ok);
+    EXPECT_EQ(righe(tabella("ROSSI", "contab")), 4);
 }
 
 TEST_F(FamiglieTest, DeleteTakesEveryTableAndItsFamilyOrNothing)

@@ -100,6 +100,25 @@ TEST_F(ManutenzioneTest, RestructureTellsMissingPathsAndStopsAtTheFirstFailure)
     EXPECT_FALSE(contiene(stato.righe, "POLTRONA"));
 }
 
+// A value of [File] with a separator of either kind is a full path, as the main program reads it; only
+// a bare name is taken in the archives folder.
+TEST_F(ManutenzioneTest, AnAutomaticFileWrittenWithEitherSeparatorIsAFullPath)
+{
+    archivio("ROSSI");
+    const fs::path altrove = root_ / "altrove";
+    crea((altrove / "VERDI.db").string(), "verdi");
+    for (const char* s : {"clinica", "cartelle", "contab"})
+        crea((altrove / s / "VERDI.db").string(), s);
+    std::string conBarre = (altrove / "VERDI.db").string();
+    writeSettings("[File]\n0=ROSSI.db\n1=" + conBarre + "\n");
+    startSettings();
+    EXPECT_EQ(ArchiviAutomatici(), (std::vector<std::string>{tabella("ROSSI.db"), conBarre}));
+    ListaRighe stato;
+    ASSERT_TRUE(RistrutturaTuttiIFile(&stato));
+    EXPECT_FALSE(contiene(stato.righe, "File non trovato"));
+    EXPECT_TRUE(contiene(stato.righe, (altrove / "contab" / "VERDI.db").string()));
+}
+
 TEST_F(ManutenzioneTest, TheMaintenancePasswordIsAskedInItsStoredFormAndARefusalTouchesNothing)
 {
     archivio("ROSSI");

@@ -272,6 +272,152 @@ TEST_F(ParadoxFixture, DamagedOldTablesAreRefusedWithTheFolderLeftAsItWas)
     }
 }
 
+// Sixty rows over several blocks, each with a note in the memo file: damaged in each of the ways the
+// old engine's tables come to be, each is converted whole (every row its blocks hold, every note its
+// rows declare) or refused with the folder as it was - never converted with rows or notes missing.
+TEST_F(ParadoxFixture, EachDamagedTableIsConvertedWholeOrRefused)
+{
+    ParadoxTable t;
+    t.fields = {{0, "Codice", FieldType::Long, 0, {}},
+                {0, "Cognome", FieldType::Alpha, 100, {}},
+                {0, "Note", FieldType::Memo, 10, {}},
+                {0, "Quando", FieldType::Timestamp, 0, {}}};
+    t.keyFields = 1;
+    auto nota = [](int i) {
+        return "Nota " + std::to_string(i) + " " + std::string(size_t(300 + i), char('a' + i % 26));
+    };
+    for (int i = 0; i < 60; ++i)
+        t.rows.push_back({num(i + 1), txt("Paziente " + std::to_string(i)), txt(nota(i)),
+                          num((kDay - 1) * kMsPerDay + i * 1000)});
+    constexpr int kRecord = 4 + 100 + 20 + 8, kMemo = 104, kQuando = 124;
+
+    using Bytes = std::string;
+    auto le16 = [](const Bytes& b, size_t at) {
+        return int(std::uint8_t(b[at]) | std::uint8_t(b[at + 1]) << 8);
+    };
+    auto put16 = [](Bytes& b, size_t at, int v) {
+        b[at] = char(v & 0xFF);
+        b[at + 1] = char((v >> 8) & 0xFF);
+    };
+    auto put32 = [](Bytes& b, size_t at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            b[at + size_t(k)] = char((v >> (8 * k)) & 0xFF);
+    };
+    // Where block n starts and where row r of the first block is.
+    auto blocco = [&](const Bytes& db, int n) {
+        return size_t(le16(db, 2)) + size_t(n - 1) * size_t(db[5]) * 0x400;
+    };
+    auto riga = [&](const Bytes& db, int r) { return blocco(db, le16(db, 0x0E)) + 6 + size_t(r) * kRecord; };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(Bytes& db, Bytes& mb)> damage;
+        Result expected; // Ok: converted with every row and note
+    };
+    const std::vector<Case> cases = {
+        {"header counts no rows", [&](Bytes& db, Bytes&) { put32(db, 6, 0); }, rc::Ok},
+        {"header counts half the rows", [&](Bytes& db, Bytes&) { put32(db, 6, 30); }, rc::Ok},
+        {"header counts one row more", [&](Bytes& db, Bytes&) { put32(db, 6, 61); }, rc::DataCorrupt},
+        {"header counts more rows than fit", [&](Bytes& db, Bytes&) { put32(db, 6, 100000); },
+         rc::HeaderCorrupt},
+        {"first block emptied",
+         [&](Bytes& db, Bytes&) { put16(db, blocco(db, le16(db, 0x0E)) + 4, 0x10000 - kRecord); },
+         rc::DataCorrupt},
+        {"block claims more than it holds",
+         [&](Bytes& db, Bytes&) { put16(db, blocco(db, le16(db, 0x0E)) + 4, 0x7FFF); }, rc::DataCorrupt},
+        {"block size not a number of rows",
+         [&](Bytes& db, Bytes&) { put16(db, blocco(db, le16(db, 0x0E)) + 4, kRecord + 1); }, rc::DataCorrupt},
+        {"block linked to itself",
+         [&](Bytes& db, Bytes&) { put16(db, blocco(db, le16(db, 0x0E)), le16(db, 0x0E)); }, rc::DataCorrupt},
+        {"block linked past the file", [&](Bytes& db, Bytes&) { put16(db, blocco(db, le16(db, 0x0E)), 999); },
+         rc::DataCorrupt},
+        {"last block cut", [&](Bytes& db, Bytes&) { db.resize(db.size() - 100); }, rc::DataCorrupt},
+        {"header cut", [&](Bytes& db, Bytes&) { db.resize(0x200); }, rc::HeaderCorrupt},
+        {"record size changed", [&](Bytes& db, Bytes&) { put16(db, 0, kRecord + 2); }, rc::DataCorrupt},
+        {"field of an unknown type", [&](Bytes& db, Bytes&) { db[0x78 + 2 * 2] = char(0x7E); },
+         rc::DataCorrupt},
+        {"memo blocks overwritten",
+         [&](Bytes&, Bytes& mb) { std::fill(mb.begin() + 4096, mb.end(), char(0xFF)); }, rc::DataCorrupt},
+        {"one memo block overwritten",
+         [&](Bytes&, Bytes& mb) { std::fill(mb.begin() + 4096, mb.begin() + 8192, char(0xFF)); },
+         rc::DataCorrupt},
+        {"memo block marked free", [&](Bytes&, Bytes& mb) { mb[4096] = 4; }, rc::DataCorrupt},
+        {"memo block of the header kind", [&](Bytes&, Bytes& mb) { mb[4096] = 0; }, rc::DataCorrupt},
+        {"memo pointer zeroed", [&](Bytes& db, Bytes&) { put32(db, riga(db, 3) + kMemo + 10, 0); },
+         rc::DataCorrupt},
+        {"memo pointer past the memo file",
+         [&](Bytes& db, Bytes&) { put32(db, riga(db, 3) + kMemo + 10, 0x00FFFF00u); }, rc::DataCorrupt},
+        {"memo longer than declared",
+         [&](Bytes& db, Bytes&) { put32(db, riga(db, 3) + kMemo + 14, 300 + 3 + 7 + 40); }, rc::DataCorrupt},
+        {"memo file missing", [&](Bytes&, Bytes& mb) { mb.clear(); }, rc::DataCorrupt},
+        {"memo file only its header", [&](Bytes&, Bytes& mb) { mb.resize(4096); }, rc::DataCorrupt},
+        {"memo file cut inside a block", [&](Bytes&, Bytes& mb) { mb.resize(5000); }, rc::DataCorrupt},
+        {"timestamp far past year 9999",
+         [&](Bytes& db, Bytes&) { std::fill_n(db.begin() + long(riga(db, 2) + kQuando), 8, char(0x7F)); },
+         rc::DataCorrupt},
+        {"timestamp not a number",
+         [&](Bytes& db, Bytes&) { std::fill_n(db.begin() + long(riga(db, 2) + kQuando), 8, char(0xFF)); },
+         rc::DataCorrupt},
+        {"timestamp before year 1",
+         [&](Bytes& db, Bytes&) {
+             std::fill_n(db.begin() + long(riga(db, 2) + kQuando), 8, char(0));
+             db[riga(db, 2) + kQuando] = char(0x80);
+             db[riga(db, 2) + kQuando + 7] = char(1);
+         },
+         rc::DataCorrupt},
+        {"protected by a password", [&](Bytes& db, Bytes&) { put32(db, 0x25, 0x12345678u); },
+         rc::NotSupported},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dati());
+        fs::create_directories(dati());
+        const std::string nome = "MOLTE" + std::to_string(++n); // a name the session has not seen
+        const fs::path db = dati() / (nome + ".DB"), mb = dati() / (nome + ".MB");
+        ASSERT_TRUE(writeParadox(db, t));
+        const auto good = folderContents(dati());
+        Bytes d = good.at(nome + ".DB"), m = good.at(nome + ".MB");
+        ASSERT_GE(d.size(), size_t(le16(d, 2)) + 2 * size_t(d[5]) * 0x400) << "several blocks";
+        c.damage(d, m);
+        std::ofstream(db, std::ios::binary | std::ios::trunc) << d;
+        if (m.empty())
+            fs::remove(mb);
+        else
+            std::ofstream(mb, std::ios::binary | std::ios::trunc) << m;
+        const auto before = folderContents(dati());
+
+        OldTableInfo info;
+        EXPECT_EQ(verifyOldTable(db.string(), &info), c.expected) << lastError().contexts[1];
+        std::unique_ptr<Cursor> cur;
+        const Result r = session->openTable(db.string(), &cur);
+        EXPECT_EQ(r, c.expected) << lastError().contexts[1];
+        if (r != rc::Ok) {
+            EXPECT_NE(lastError().contexts[1].find("vecchio formato"), std::string::npos)
+                << lastError().contexts[1];
+            EXPECT_EQ(folderContents(dati()), before);
+            EXPECT_TRUE(session->takeConversions().empty());
+            continue;
+        }
+        cur.reset();
+        EXPECT_EQ(info.records, 60);
+        const std::vector<Record> rows = this->rows(db.string(), *session);
+        ASSERT_EQ(rows.size(), 60u);
+        for (int i = 0; i < 60; ++i) {
+            EXPECT_EQ(describe(rows[size_t(i)].value(3)), describe(Value{nota(i)})) << "row " << i;
+            EXPECT_EQ(describe(rows[size_t(i)].value(4)), describe(num((kDay - 1) * kMsPerDay + i * 1000)))
+                << "row " << i;
+        }
+        const auto done = session->takeConversions();
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_EQ(done[0].rows, 60);
+        EXPECT_TRUE(std::any_of(done[0].notes.begin(), done[0].notes.end(), [](const std::string& n) {
+            return n.find("ne contengono 60") != std::string::npos;
+        }));
+    }
+}
+
 // Bytes changed at random in the table and its memo file, and files cut short: every one is read to
 // an answer (pxlib alone follows damaged block chains for ever and reads past short files).
 TEST_F(ParadoxFixture, RandomDamageIsAnsweredNeverAHangOrACrash)

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -210,4 +213,52 @@ TEST_F(IniFileTest, SeesAnInPlaceRewriteOfTheSameSize)
     ASSERT_TRUE(ini.writeInt("Rete", "Attiva", 2));
     EXPECT_EQ(IniFile(file_).readInt("Rete", "Attiva", -1), 2);
     EXPECT_EQ(ini.readInt("Rete", "Attiva", -1), 2);
+}
+
+// A writer killed between its temporary file and the rename leaves ".ordiva.ini.XXXXXX" beside the
+// file: it goes at the next session's look (or the next write), never while a writer holds the file.
+TEST_F(IniFileTest, TemporaryFilesOfAWriterKilledHalfWayAreRemoved)
+{
+    IniFile ini(file_);
+    ASSERT_TRUE(ini.writeString("Rete", "Attiva", "1")) << ini.error();
+    int pronto[2];
+    ASSERT_EQ(pipe(pronto), 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) { // takes the file's lock, starts its temporary file and hangs there
+        const int fd = ::open(file_.c_str(), O_RDWR);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) _exit(1);
+        std::string name = (dir_ / ".ordiva.ini.XXXXXX").string();
+        const int tmp = ::mkstemp(name.data());
+        if (tmp < 0 || ::write(tmp, "[Rete]\n", 7) != 7 || ::write(pronto[1], "x", 1) != 1) _exit(1);
+        ::pause();
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(pronto[0], &c, 1), 1);
+    auto temporanei = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().starts_with(".ordiva.ini.")) out.push_back(e.path().filename());
+        return out;
+    };
+    ASSERT_EQ(temporanei().size(), 1u);
+    ini.removeLeftovers();
+    EXPECT_EQ(temporanei().size(), 1u); // its writer is still at work
+    ::kill(writer, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    writeFile(dir_ / ".ordiva.ini.bak", "una copia dell'utente");
+    writeFile(dir_ / "altro.ini.AbC123", "");
+    ini.removeLeftovers();
+    EXPECT_EQ(temporanei(), std::vector<std::string>{".ordiva.ini.bak"});
+
+    // A write finds another one and removes it as well.
+    writeFile(dir_ / ".ordiva.ini.Zz9Yy8", "[Rete]\n");
+    ASSERT_TRUE(ini.writeString("Rete", "Attiva", "0")) << ini.error();
+    EXPECT_EQ(temporanei(), std::vector<std::string>{".ordiva.ini.bak"});
+    EXPECT_TRUE(fs::exists(dir_ / "altro.ini.AbC123"));
+    EXPECT_EQ(IniFile(file_).readString("Rete", "Attiva"), "0");
+    ::close(pronto[0]);
+    ::close(pronto[1]);
 }
