@@ -37,9 +37,24 @@ namespace {
 
 constexpr std::string_view kSezioneQuote = "Quote operatori";
 
+// What a movement counts for in the lines and the totals: the same figure the payment dialog and the
+// statement show.
 double importo(const TContabRec& rec)
 {
-    return dbkit::atolE(rec.Importo);
+    return core::TotaleMovimento(rec);
+}
+
+// An amount typed with more decimals than its currency keeps is rounded once, here, so what is stored,
+// shown and summed is the same figure it reads back as.
+void arrotondaImporti(TContabRec& rec)
+{
+    const auto testo = [&](std::string& t) {
+        if (!text::trim(t).empty()) t = dbkit::ltoaE(dbkit::atolE(t), rec.Valuta);
+    };
+    testo(rec.Importo);
+    testo(rec.ImportoTasse);
+    rec.ImportoIva = dbkit::RoundToCurrency(rec.ImportoIva, rec.Valuta);
+    rec.ImportoRA = dbkit::RoundToCurrency(rec.ImportoRA, rec.Valuta);
 }
 
 long numero(std::string_view s)
@@ -158,7 +173,7 @@ std::string TContabWindow::RigaMovimento(const TContabRec& rec)
         r += rec.Suffisso.empty() ? std::string(" ") : "/" + rec.Suffisso + " ";
     }
     r += dbkit::currencyMark(rec.Valuta, dbkit::MarkStyle::List);
-    r += dbkit::Punteggia(rec.Importo, rec.Valuta);
+    r += dbkit::Punteggia(importo(rec), rec.Valuta);
     if (rec.Tipo != DatabaseContab::Fattura) r += "  " + rec.Descrizione;
     if (rec.Tipo == kTipoCompetenza) r += "  " + rec.Dottore;
     return r;
@@ -232,8 +247,8 @@ TContabWindow::Riepilogo TContabWindow::RiepilogoConto() const
     const char* nomi[4] = {"Preventivo", "Maturato", "Saldo Parziale", "Saldo Totale"};
     for (std::size_t i = 0; i < 4; ++i)
         r.etichette[i] = std::string(nomi[i]) + (euro ? " € " : " L.");
-    const double finale = p.PrezzoFinale(), maturato = p.CureMaturate();
-    const double valori[4] = {finale, maturato, maturato - p.Acconti, finale - p.Acconti};
+    const core::SaldiConto saldi = core::Saldi(p); // what the statement prints
+    const double valori[4] = {saldi.preventivo, saldi.maturato, saldi.parziale, saldi.totale};
     for (std::size_t i = 0; i < 4; ++i)
         r.importi[i] = dbkit::Punteggia(valori[i], p.Valuta);
     if (const core::TAnStruct* an = cartelle_.Contesto().an) {
@@ -262,6 +277,13 @@ bool TContabWindow::prendiGuardia(TGuardiaFatturazione& guardia) const
 }
 
 bool TContabWindow::pagamento(TContabRec& rec, bool nuovo)
+{
+    if (!dialogoPagamento(rec, nuovo)) return false;
+    arrotondaImporti(rec);
+    return true;
+}
+
+bool TContabWindow::dialogoPagamento(TContabRec& rec, bool nuovo)
 {
     if (libreria_.Pagamento) return libreria_.Pagamento(rec, nuovo);
     const ContestoCartelle& c = cartelle_.Contesto();
@@ -695,8 +717,11 @@ void TContabWindow::CalcolaCompetenze(const TContabRec& pag)
         shell::Impostazioni(e_sec_type::Fatture).readInt(std::string(kSezioneQuote), "Data", 1);
     const std::string descrizione(core::primiCaratteri("% " + pag.Descrizione, core::kTestaDescrizione));
     const auto data = [&](const std::string& dataPrestazione) {
-        if (regola == 1 && TData::fromText(pag.Data).isValid()) return pag.Data;
-        if (regola == 0 && TData::fromText(dataPrestazione).isValid()) return dataPrestazione;
+        if (regola == 1 && !text::trim(pag.Data).empty() && TData::fromText(pag.Data).isValid())
+            return pag.Data;
+        // An empty text reads as today, so it is no date of its own.
+        if (regola == 0 && !text::trim(dataPrestazione).empty() && TData::fromText(dataPrestazione).isValid())
+            return dataPrestazione;
         return TData::today().text();
     };
 
@@ -710,7 +735,7 @@ void TContabWindow::CalcolaCompetenze(const TContabRec& pag)
         double quota = rapporto * prezzo;
         const int percentuale = operatori.readInt("Perc Operatori", v->Rec.Dottore, 0);
         if (percentuale != 0) quota = quota * percentuale / 100;
-        quota = dbkit::RoundTo(quota);
+        quota = dbkit::RoundToCurrency(quota, p.Valuta);
         if (quota == 0) continue;
         TContabRec q;
         q.Tipo = kTipoCompetenza;

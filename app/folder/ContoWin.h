@@ -188,7 +188,9 @@ private:
     module::Module modulo() const;
     // Takes the invoicing guard; false, after telling who invoices, when another workstation has it.
     bool prendiGuardia(TGuardiaFatturazione& guardia) const;
+    // The payment dialog, then the amounts rounded to the movement's currency.
     bool pagamento(core::TContabRec& rec, bool nuovo);
+    bool dialogoPagamento(core::TContabRec& rec, bool nuovo);
     bool fattura(core::TContabRec& rec, bool nuovo, bool& cambiato, const core::TContabRecAn* an);
     void nuovoMovimento(std::int16_t tipo, ListaConto lista);
     void registraComandi();

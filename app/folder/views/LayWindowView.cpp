@@ -218,6 +218,7 @@ void LayWindowView::RiempiAlberi()
             (void)t->Seleziona(logica_->PrestazioneCorrente); // not listed there: nothing selected
         }
     logica_->Caricamento = caricamento;
+    segnaSenzaZona();
 }
 
 void LayWindowView::AggiornaPrestazione(int tipo, core::Item* item)
@@ -227,6 +228,17 @@ void LayWindowView::AggiornaPrestazione(int tipo, core::Item* item)
     if (TClinicaWindowView* g = grafico(); g && item && tipo != 1)
         g->logica().AggiornaItem(tipo, item,
                                  tipo == 2 && !item->Figli().empty() ? item->Figli().back().get() : nullptr);
+    segnaSenzaZona();
+}
+
+void LayWindowView::segnaSenzaZona()
+{
+    const TClinicaWindowView* g = grafico();
+    for (TClassTreeWin* t : {daFare_, fatte_})
+        if (t)
+            t->SegnaSenzaZona(g ? std::function<bool(const core::Item*)>(
+                                      [g](const core::Item* i) { return g->logica().SenzaZona(i); })
+                                : nullptr);
 }
 
 TClinicaWindowView* LayWindowView::grafico() const
@@ -237,6 +249,7 @@ TClinicaWindowView* LayWindowView::grafico() const
 void LayWindowView::RidisegnaGrafico()
 {
     if (TClinicaWindowView* g = grafico()) g->logica().AggiornaGrafico(logica_->Prestazioni());
+    segnaSenzaZona();
 }
 
 void LayWindowView::SvuotaGrafico()
@@ -248,6 +261,7 @@ void LayWindowView::RicaricaGrafico()
 {
     // The folder's picture was chosen again: read it and its zones afresh, whatever name it has.
     if (TClinicaWindowView* g = grafico()) g->RicaricaZone();
+    segnaSenzaZona();
 }
 
 void LayWindowView::ZoomGrafico()
@@ -272,6 +286,7 @@ bool LayWindowView::RicaricaZone()
 {
     if (!grafico()) return false;
     grafico()->RicaricaZone();
+    segnaSenzaZona();
     return true;
 }
 
@@ -294,6 +309,7 @@ void LayWindowView::AggiornaAlberi(int tipo, core::Item* item, core::Item* altro
         if (n) t->setCurrentItem(n);
     }
     logica_->Caricamento = caricamento;
+    segnaSenzaZona();
 }
 
 std::optional<bool> LayWindowView::SelezionaNodo(bool daFare, core::Item* item)
