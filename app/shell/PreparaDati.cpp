@@ -56,6 +56,7 @@ std::string testoIni(const std::string& sfondoDesktop)
          "\n"
          "[DeskTop]\n"
          "Grafico clinica=sc1.bmp\n"
+         "Operatore Corrente=00\n"
          "Sfondo=" +
          sfondoDesktop +
          "\n"
