@@ -66,7 +66,11 @@ std::string testoIni(const std::string& sfondoDesktop)
          "ArrotondamentoE=0\n"
          "\n"
          "[Fattura]\n"
-         "Fine cura=1\n";
+         "Fine cura=1\n"
+         "Stampa Euro=0\n"
+         "BolloE=2,00\n"
+         "Importo mininoE=77,47\n"
+         "IVA=22\n";
     return t;
 }
 
