@@ -139,6 +139,25 @@ void disegnaDente(QPainter& p, const Dente& d, double altezza)
     p.drawPath(corona);
 }
 
+// A molar's outline filling `r`: two cusps on top, two roots below.
+QPainterPath sagomaDente(const QRectF& r)
+{
+    const auto q = [&](double x, double y) {
+        return QPointF(r.left() + x * r.width(), r.top() + y * r.height());
+    };
+    QPainterPath d;
+    d.moveTo(q(0.11, 0.125));
+    d.cubicTo(q(0.25, 0), q(0.43, 0.06), q(0.5, 0.08));
+    d.cubicTo(q(0.57, 0.06), q(0.75, 0), q(0.89, 0.125));
+    d.cubicTo(q(1, 0.29), q(0.86, 0.54), q(0.82, 0.75));
+    d.cubicTo(q(0.77, 0.96), q(0.66, 1), q(0.64, 0.83));
+    d.cubicTo(q(0.61, 0.67), q(0.55, 0.6), q(0.5, 0.6));
+    d.cubicTo(q(0.45, 0.6), q(0.39, 0.67), q(0.36, 0.83));
+    d.cubicTo(q(0.34, 1), q(0.23, 0.96), q(0.18, 0.75));
+    d.cubicTo(q(0.14, 0.54), q(0, 0.29), q(0.11, 0.125));
+    return d;
+}
+
 } // namespace
 
 std::vector<zones::Zona> ZoneSfondoGrafico()
@@ -238,16 +257,7 @@ QImage DisegnoSfondoDesktop()
     // A large tooth, faint, on the right.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 70));
-    QPainterPath dente;
-    dente.moveTo(900, 220);
-    dente.cubicTo(960, 160, 1040, 190, 1070, 200);
-    dente.cubicTo(1100, 190, 1180, 160, 1240, 220);
-    dente.cubicTo(1290, 300, 1230, 420, 1210, 520);
-    dente.cubicTo(1190, 620, 1140, 640, 1130, 560);
-    dente.cubicTo(1120, 480, 1090, 450, 1070, 450);
-    dente.cubicTo(1050, 450, 1020, 480, 1010, 560);
-    dente.cubicTo(1000, 640, 950, 620, 930, 520);
-    dente.cubicTo(910, 420, 850, 300, 900, 220);
+    const QPainterPath dente = sagomaDente(QRectF(850, 160, 440, 480));
     p.drawPath(dente);
     p.setPen(QColor(255, 255, 255, 150));
     p.setFont(carattere(64, true));
@@ -267,16 +277,7 @@ QImage DisegnoLogo()
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(30, 110, 130), 2));
     p.setBrush(QColor(70, 150, 170));
-    QPainterPath dente;
-    dente.moveTo(12, 16);
-    dente.cubicTo(18, 8, 26, 10, 30, 12);
-    dente.cubicTo(34, 10, 42, 8, 48, 16);
-    dente.cubicTo(52, 26, 46, 38, 44, 48);
-    dente.cubicTo(42, 58, 37, 58, 36, 50);
-    dente.cubicTo(35, 42, 32, 40, 30, 40);
-    dente.cubicTo(28, 40, 25, 42, 24, 50);
-    dente.cubicTo(23, 58, 18, 58, 16, 48);
-    dente.cubicTo(14, 38, 8, 26, 12, 16);
+    const QPainterPath dente = sagomaDente(QRectF(8, 8, 44, 50));
     p.drawPath(dente);
     p.setPen(QColor(30, 110, 130));
     p.setFont(carattere(26, true));
