@@ -190,7 +190,7 @@ void TContabWindow::Carica()
 {
     for (core::TListBoxData& l : liste_)
         l.Clear();
-    fatturato_ = scadenze_ = 0;
+    fatturato_ = scadenze_ = fatturatoPrestazioni_ = 0;
     double pagato = 0;
     core::TPrezziStruct& p = prezzi();
     TContabRec rec;
@@ -199,8 +199,7 @@ void TContabWindow::Carica()
             if (!mostrato(rec.Tipo)) continue;
             if (rec.Tipo == DatabaseContab::Pagamento)
                 dbkit::SommaPrezzo(pagato, p.Valuta, importo(rec), rec.Valuta);
-            if (rec.Tipo == DatabaseContab::Fattura)
-                dbkit::SommaPrezzo(fatturato_, p.Valuta, importo(rec), rec.Valuta);
+            if (rec.Tipo == DatabaseContab::Fattura) contaFattura(rec, 1);
             if (rec.Tipo == DatabaseContab::Scadenza)
                 dbkit::SommaPrezzo(scadenze_, p.Valuta, importo(rec), rec.Valuta);
             aggiungi(listaDi(rec.Tipo), rec, false);
@@ -210,6 +209,13 @@ void TContabWindow::Carica()
         p.Cambiato = true;
     }
     mostraTotali();
+}
+
+void TContabWindow::contaFattura(const TContabRec& rec, double segno)
+{
+    const core::TPrezziStruct& p = prezzi();
+    dbkit::SommaPrezzo(fatturato_, p.Valuta, segno * importo(rec), rec.Valuta);
+    dbkit::SommaPrezzo(fatturatoPrestazioni_, p.Valuta, segno * dbkit::atolE(rec.Importo), rec.Valuta);
 }
 
 void TContabWindow::mostraTotali()
@@ -302,8 +308,9 @@ bool TContabWindow::dialogoPagamento(TContabRec& rec, bool nuovo)
 
 bool TContabWindow::fattura(TContabRec& rec, bool nuovo, bool& cambiato, const core::TContabRecAn* an)
 {
-    // The dialog gets a copy of the total: the view keeps its own by the movements it sees saved.
-    double fatturato = fatturato_;
+    // The dialog gets a copy of what of the treatments' prices is invoiced (without stamp duty, VAT and
+    // withholding, which are no part of them): the view keeps its own by the movements it sees saved.
+    double fatturato = fatturatoPrestazioni_;
     cambiato = false;
     if (libreria_.Fattura) return libreria_.Fattura(rec, nuovo, fatturato, cambiato, an);
     const ContestoCartelle& c = cartelle_.Contesto();
@@ -460,7 +467,7 @@ void TContabWindow::CmNuovaFattura()
             Carica();
         else {
             aggiungi(ListaConto::Fatture, rec, true);
-            dbkit::SommaPrezzo(fatturato_, p.Valuta, importo(rec), rec.Valuta);
+            contaFattura(rec, 1);
             mostraTotali();
         }
         if (rec.QuoteOperatori != 0 && Lista(ListaConto::Pagamenti).GetCount() > 0)
@@ -555,8 +562,8 @@ void TContabWindow::CmModifica()
     lista.Select(i);
     if (rec.Tipo != kTipoCompetenza) {
         if (rec.Tipo == DatabaseContab::Fattura) {
-            dbkit::SottraiPrezzo(fatturato_, p.Valuta, importo(prima), prima.Valuta);
-            dbkit::SommaPrezzo(fatturato_, p.Valuta, importo(rec), rec.Valuta);
+            contaFattura(prima, -1);
+            contaFattura(rec, 1);
         } else if (rec.Tipo == DatabaseContab::Pagamento) {
             dbkit::SottraiPrezzo(p.Acconti, p.Valuta, importo(prima), prima.Valuta);
             dbkit::SommaPrezzo(p.Acconti, p.Valuta, importo(rec), rec.Valuta);
@@ -597,7 +604,7 @@ void TContabWindow::CmCancella()
     lista.Select(-1);
     core::TPrezziStruct& p = prezzi();
     if (rec.Tipo == DatabaseContab::Fattura) {
-        dbkit::SottraiPrezzo(fatturato_, p.Valuta, importo(rec), rec.Valuta);
+        contaFattura(rec, -1);
         if (!rec.DescrMov.empty()) {
             profile::IniFile fatture = shell::Impostazioni(e_sec_type::Fatture);
             const long ultimo = numero(fatture.readString(rec.DescrMov, rec.Intestazione, ""));
@@ -631,7 +638,7 @@ void TContabWindow::CmCancellaTutto()
     if (!db().CancellaCartella(db().Codice(), db().Cartella())) return;
     for (core::TListBoxData& l : liste_)
         l.Clear();
-    fatturato_ = scadenze_ = 0;
+    fatturato_ = scadenze_ = fatturatoPrestazioni_ = 0;
     prezzi().Acconti = 0;
     prezzi().Cambiato = true;
     mostraTotali();

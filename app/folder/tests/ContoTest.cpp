@@ -501,6 +501,34 @@ TEST_F(ContoTest, OneWorkstationInvoicesAtATime)
     EXPECT_EQ(g.Prendi(quarta.get(), fileLock, "quarta", titolare), core::TLockPaziente::Esito::Preso);
 }
 
+// An invoice with stamp duty counts in full in the invoiced total the view shows, while the invoice
+// dialog is told what of the treatments' prices is invoiced: the stamp duty is no part of them.
+TEST_F(ContoTest, TheInvoiceDialogIsToldTheInvoicedPricesWithoutTheStampDuty)
+{
+    TLayWindow& w = verdi();
+    core::_PrezziStruct->Valuta = "E";
+    std::vector<double> detti;
+    LibreriaConto lib;
+    lib.Fattura = [&](TContabRec& rec, bool nuovo, double& fatturato, bool&, const core::TContabRecAn* an) {
+        detti.push_back(fatturato);
+        rec.Tipo = core::DatabaseContab::Fattura;
+        rec.Data = TData::today().text();
+        rec.Importo = "100,00";
+        rec.ImportoTasse = "2,00";
+        rec.Numero = std::to_string(detti.size());
+        return w.Contab().Salva(&rec, nuovo, nullptr, an);
+    };
+    TContabWindow conto(w, lib);
+    conto.Carica();
+    conto.CmNuovaFattura();
+    conto.CmNuovaFattura();
+    EXPECT_EQ(detti, (std::vector<double>{0, 100}));
+    EXPECT_EQ(conto.TestoFatturato(), "FATTURATO € 204,00");
+    conto.Carica();
+    conto.CmNuovaFattura();
+    EXPECT_DOUBLE_EQ(detti.back(), 200);
+}
+
 TEST_F(ContoTest, InvoicesAreMadeOutToThePayerAndCountedOnceStored)
 {
     TLayWindow& w = verdi();
