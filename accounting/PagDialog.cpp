@@ -157,9 +157,10 @@ void TPagDialog::SetupWindow()
 
 std::string TPagDialog::Totale() const
 {
-    const double totale =
-        dbkit::atolE(Importo) + dbkit::atolE(Iva) + dbkit::atolE(ImportoTasse) + dbkit::atolE(Ritenuta);
-    return dbkit::Punteggia(totale, valutaIniziale_);
+    // The figure the account view and the statement show for the movement.
+    return dbkit::Punteggia(core::TotaleImporti(Importo, ImportoTasse, dbkit::atolE(Iva),
+                                                dbkit::atolE(Ritenuta), valutaIniziale_),
+                            valutaIniziale_);
 }
 
 void TPagDialog::CmCambioOperatore(int indice)

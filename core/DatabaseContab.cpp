@@ -33,6 +33,17 @@ std::string TContabRecAn::*const kCampiAn[] = {
 
 } // namespace
 
+double TotaleImporti(std::string_view importo, std::string_view tasse, double iva, double ritenuta,
+                     std::string_view valuta)
+{
+    return dbkit::RoundToCurrency(dbkit::atolE(importo) + dbkit::atolE(tasse) + iva + ritenuta, valuta);
+}
+
+double TotaleMovimento(const TContabRec& rec)
+{
+    return TotaleImporti(rec.Importo, rec.ImportoTasse, rec.ImportoIva, rec.ImportoRA, rec.Valuta);
+}
+
 void TContabRec::Pulisci()
 {
     const std::int16_t quote = QuoteOperatori;

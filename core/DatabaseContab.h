@@ -53,6 +53,13 @@ struct TContabRec
     friend bool operator==(const TContabRec&, const TContabRec&) = default;
 };
 
+// What a movement amounts to wherever it is shown or summed (the payment dialog, the account view's lines
+// and totals, the statement): amount + stamp duty + VAT + withholding, in the movement's currency and
+// rounded as that currency keeps amounts.
+double TotaleMovimento(const TContabRec& rec);
+double TotaleImporti(std::string_view importo, std::string_view tasse, double iva, double ritenuta,
+                     std::string_view valuta);
+
 // The payer's registry data held in a movement (fields 24 to 31).
 struct TContabRecAn
 {

@@ -213,6 +213,16 @@ bool AvanzaMesi(std::string& data, int mesi)
     return true;
 }
 
+SaldiConto Saldi(const TPrezziStruct& prezzi)
+{
+    SaldiConto s;
+    s.preventivo = prezzi.PrezzoFinale();
+    s.maturato = prezzi.CureMaturate();
+    s.parziale = s.maturato - prezzi.Acconti;
+    s.totale = s.preventivo - prezzi.Acconti;
+    return s;
+}
+
 void CreaReport(DatabaseContab& db, std::vector<std::string>& righe, const TPrezziStruct* prezzi)
 {
     CreaReport(db, righe, prezzi, dbkit::TData::today());
@@ -243,8 +253,7 @@ void CreaReport(DatabaseContab& db, std::vector<std::string>& righe, const TPrez
                 righe.emplace_back(kRigaSeparatore);
                 primo = false;
             }
-            const double totale =
-                dbkit::atolE(m.Importo) + dbkit::atolE(m.ImportoTasse) + m.ImportoIva + m.ImportoRA;
+            const double totale = TotaleMovimento(m);
             std::string riga = m.Data;
             if (blocco.tipo == DatabaseContab::Fattura) {
                 if (!m.DescrMov.empty()) riga += ' ' + m.DescrMov;
@@ -265,24 +274,19 @@ void CreaReport(DatabaseContab& db, std::vector<std::string>& righe, const TPrez
     }
     if (!prezzi) return;
 
-    // The summary's amounts in the totals' currency.
+    // The summary's figures are the account view's, in the totals' currency.
     const auto inValuta = [&](double valore) {
         return dbkit::ConvertiPrezzo(valore, valuta, prezzi->Valuta);
     };
-    const double preventivo = inValuta(prezzi->PrezzoFinale());
-    const double maturato = std::max(0.0, inValuta(prezzi->CureMaturate()));
-    const double acconti = inValuta(prezzi->Acconti);
-    double parziale = maturato - acconti;
-    // A matured value that does not follow the due dates never shows the patient in credit.
-    if (prezzi->Clin_Scad == 0 && parziale < 0) parziale = 0;
+    const SaldiConto saldi = Saldi(*prezzi);
     righe.emplace_back();
     righe.emplace_back();
     righe.push_back("RIEPILOGO AL " + oggi.text());
     righe.emplace_back(kRigaSeparatore);
-    righe.push_back("Preventivo\t" + importo(preventivo, valuta));
-    righe.push_back("Maturato\t" + importo(maturato, valuta));
-    righe.push_back("Saldo Parziale\t" + importo(parziale, valuta));
-    righe.push_back("Saldo Totale\t" + importo(preventivo - acconti, valuta));
+    righe.push_back("Preventivo\t" + importo(inValuta(saldi.preventivo), valuta));
+    righe.push_back("Maturato\t" + importo(inValuta(saldi.maturato), valuta));
+    righe.push_back("Saldo Parziale\t" + importo(inValuta(saldi.parziale), valuta));
+    righe.push_back("Saldo Totale\t" + importo(inValuta(saldi.totale), valuta));
     righe.emplace_back(kRigaSeparatore);
 }
 

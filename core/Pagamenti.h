@@ -55,10 +55,19 @@ bool ContabilizzaRatei(DatabaseContab& db, std::string_view dataAcconto, std::st
 // falls outside years 1 to 9999.
 bool AvanzaMesi(std::string& data, int mesi);
 
+// The four figures of an account's summary, in the currency of `prezzi`: the final price, the matured
+// amount, matured less the advances and final price less the advances. The account view shows them and
+// the statement prints them, so the two always agree.
+struct SaldiConto
+{
+    double preventivo = 0, maturato = 0, parziale = 0, totale = 0;
+};
+SaldiConto Saldi(const TPrezziStruct& prezzi);
+
 // Appends the statement lines of the accessor's folder to `righe`: the blocks of payments, invoices and
 // due dates from `oggi` on, each with its title and total, then, when `prezzi` is given, the summary of
-// estimate, matured value and balances. A line with a tab holds a text and an amount to be printed flush
-// right; kRigaSeparatore is a rule. Totals and the summary are in the currency of the shared
+// estimate, matured value and balances (Saldi). A line with a tab holds a text and an amount to be printed
+// flush right; kRigaSeparatore is a rule. Totals and the summary are in the currency of the shared
 // _PrezziStruct (of `prezzi` while there is none).
 void CreaReport(DatabaseContab& db, std::vector<std::string>& righe, const TPrezziStruct* prezzi);
 void CreaReport(DatabaseContab& db, std::vector<std::string>& righe, const TPrezziStruct* prezzi,

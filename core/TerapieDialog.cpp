@@ -206,7 +206,9 @@ void TTerapieDialog::mostraDettagli()
         Allegati.push_back(a->Rec);
         totale += a->Rec.prezzo();
     }
-    if (totale != 0) Totale = dbkit::Punteggia(totale, Dati.Valuta);
+    if (totale != 0)
+        Totale = std::string(dbkit::currencyMark(Dati.Valuta, dbkit::MarkStyle::Total)) +
+                 dbkit::Punteggia(totale, Dati.Valuta);
 }
 
 void TTerapieDialog::SelezionaCodice(int indice)

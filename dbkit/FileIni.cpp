@@ -60,10 +60,12 @@ std::string processFolder()
     return ec ? std::string(".") : path::toStored(here);
 }
 
-// The machine hive first, then the user's; a hive that cannot be written is passed over in silence.
-void writeRootDir(const std::string& folder)
+// The machine hive first (unless only the user's is asked), then the user's; a hive that cannot be
+// written is passed over in silence.
+void writeRootDir(const std::string& folder, HiveRootDir hives)
 {
     for (const auto hive : {registry::Hive::LocalMachine, registry::Hive::CurrentUser}) {
+        if (hive == registry::Hive::LocalMachine && hives == HiveRootDir::SoloUtente) continue;
         registry::Registry reg(hive);
         reg.writeString(kRootDirKey, "RootDir", folder);
     }
@@ -91,8 +93,8 @@ const std::array<std::string_view, 10> CFileIni::kFlagKeys = {
     "Fatture",      "Lettere",   "Operatori", "Prestazioni", "Password",
     "Intestazioni", "Apri file", "grafici",   "listini",     "Report"};
 
-CFileIni::CFileIni(std::optional<std::string> currentFolder)
-    : currentFolder_(currentFolder ? std::move(*currentFolder) : processFolder())
+CFileIni::CFileIni(std::optional<std::string> currentFolder, HiveRootDir hiveRootDir)
+    : currentFolder_(currentFolder ? std::move(*currentFolder) : processFolder()), hiveRootDir_(hiveRootDir)
 {
     if (currentFolder_.empty()) currentFolder_ = processFolder();
     localFile_ = path::join(currentFolder_, kOrdivaIni);
@@ -143,7 +145,7 @@ void CFileIni::Load()
     if (!commonFolder_.empty()) {
         commonFile_ = path::join(commonFolder_, kOrdivaIni);
         if (isFolder(commonFolder_)) {
-            writeRootDir(commonFolder_);
+            writeRootDir(commonFolder_, hiveRootDir_);
         } else {
             ui::Box box;
             box.text = "La cartella delle risorse comuni\n" + commonFolder_ +
@@ -156,7 +158,7 @@ void CFileIni::Load()
             flags_.fill(0);
         }
     } else {
-        writeRootDir(currentFolder_);
+        writeRootDir(currentFolder_, hiveRootDir_);
     }
 
     // An unreadable rate sets the default (setEuroCvt refuses it); nothing is reported.
@@ -238,11 +240,11 @@ CFileIni* cFileIni()
     return theObject().get();
 }
 
-void IniziaFileIni(std::optional<std::string> currentFolder)
+void IniziaFileIni(std::optional<std::string> currentFolder, HiveRootDir hiveRootDir)
 {
     auto& object = theObject();
     if (object) return;
-    object = std::make_unique<CFileIni>(std::move(currentFolder));
+    object = std::make_unique<CFileIni>(std::move(currentFolder), hiveRootDir);
     // What writers killed half-way left beside the settings files goes before anything reads them.
     std::set<std::string> files;
     for (int kind = int(e_sec_type::Locale); kind <= int(e_sec_type::Utente); ++kind)

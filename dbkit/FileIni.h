@@ -40,11 +40,20 @@ enum class e_sec_type : int
 // The settings file name in each of the three folders.
 inline constexpr std::string_view kOrdivaIni = "ordiva.ini";
 
+// Where Load publishes "RootDir": the machine hive and the user's (the program), or the user's alone (a
+// working folder being prepared, which must not change the setting of every user of the machine).
+enum class HiveRootDir
+{
+    MacchinaEUtente,
+    SoloUtente
+};
+
 class CFileIni
 {
 public:
     // Built on `currentFolder` (stored text), by default the process's current folder; runs Load.
-    explicit CFileIni(std::optional<std::string> currentFolder = std::nullopt);
+    explicit CFileIni(std::optional<std::string> currentFolder = std::nullopt,
+                      HiveRootDir hiveRootDir = HiveRootDir::MacchinaEUtente);
 
     // (Re)reads the sharing flags, the networked flag and the folders from the local file, rebuilds the
     // derived paths, writes "RootDir" and sets EuroCvt. A common folder that is missing is reported in a
@@ -97,6 +106,7 @@ private:
     std::string userFile_;
     std::string userFolder_;
     bool networked_ = false;
+    HiveRootDir hiveRootDir_ = HiveRootDir::MacchinaEUtente;
 };
 
 // The settings object of the process: null until IniziaFileIni runs. The library owns it and deletes it
@@ -105,8 +115,10 @@ CFileIni* cFileIni();
 
 // Builds the settings object once per process (later calls do nothing), on `currentFolder` (stored
 // text) or the process's current folder, then starts the programs of [Run] in the user file and, when
-// networked and the user file is not the local one, those of [Run] in the local file.
-void IniziaFileIni(std::optional<std::string> currentFolder = std::nullopt);
+// networked and the user file is not the local one, those of [Run] in the local file. `hiveRootDir`: where
+// the object publishes "RootDir".
+void IniziaFileIni(std::optional<std::string> currentFolder = std::nullopt,
+                   HiveRootDir hiveRootDir = HiveRootDir::MacchinaEUtente);
 
 // Asks the windows whose classes [Close] lists (user file, then the local one as IniziaFileIni does) to
 // close. Does nothing before IniziaFileIni.

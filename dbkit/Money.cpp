@@ -112,6 +112,11 @@ double RoundToWhole(double value)
     return roundDecimal(value, 0);
 }
 
+double RoundToCurrency(double value, std::string_view valuta)
+{
+    return isEuro(valuta) ? RoundTo(value) : RoundToWhole(value);
+}
+
 std::string Punteggia(std::string_view numero, std::string_view valuta)
 {
     const bool euro = isEuro(valuta);

@@ -40,6 +40,8 @@ std::string_view currencyMark(std::string_view valuta, MarkStyle style);
 double RoundTo(double value);
 // Rounded to a whole number by the same rule (the rounding of lire amounts).
 double RoundToWhole(double value);
+// Rounded as the currency keeps amounts: to cents in euro, to whole lire.
+double RoundToCurrency(double value, std::string_view valuta);
 
 // Display text of a number text: the part before the last comma gets a point before every third digit
 // from the right, the comma and what follows it are kept as they stand; a euro text without a comma gets

@@ -10,8 +10,11 @@
 #include "core/Globali.h"
 #include "core/tests/ArchivioFixture.h"
 #include "dbkit/Money.h"
+#include "platform/process/Process.h"
 #include "platform/profile/IniFile.h"
 #include "platform/ui/Dialogs.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -713,6 +716,45 @@ TEST_F(FatModelloTest, PageViewsForwardTheUsersEdits)
     dialogo.accept();
     EXPECT_TRUE(scelta.FatturaTutto);
     EXPECT_FALSE(scelta.PrestazioniFatte);
+}
+
+// The invoice settings of the folder `make run` prepares: an invoice of 100,00 in euro prints its
+// amounts in euro, with today's stamp duty, and no line in lire.
+TEST_F(FatModelloTest, InAPreparedPracticeAnInvoiceOf100PrintsInEuroWithNoLireLine)
+{
+    const clinora::test::TempFolder pronta("clinora-fattura-pronta");
+    {
+        const clinora::test::ScopedEnv motore("CLINORA_ENGINE_CONFIG", (pronta / "engine.cfg").string());
+        process::Command c;
+        c.arguments = {CLINORA_PREPARA, (pronta / "studio").string()};
+        process::Process p = process::Process::start(c);
+        const auto fine = p.wait(std::chrono::seconds(60));
+        ASSERT_TRUE(fine);
+        ASSERT_EQ(fine->code, 0);
+    }
+    const auto preparate = profile::IniFile(pronta / "studio" / "ordiva.ini").load();
+    ASSERT_TRUE(preparate);
+    for (const char* sezione : {"Fattura", "Valuta"})
+        for (const auto& [chiave, valore] : preparate->entries(sezione))
+            imposta(sezione, chiave, valore);
+
+    auto d = nuova("E");
+    TFatModello& f = *d->f;
+    EXPECT_EQ(f.Pg2.BolloE, "2,00");
+    d->pg1().CmManuale();
+    f.Testo = "Visita di controllo\t100,00";
+    f.Pg1.Importo = "100,00";
+    f.Pg1.Bollo = f.Pg2.BolloE;
+    f.Pg1.Totale = "102,00";
+    f.Pg1.Data = "10/02/2026";
+    f.Pg1.Numero = "1";
+    f.ComponiStampa();
+    EXPECT_NE(std::find(f.RigheTitolo.begin(), f.RigheTitolo.end(), "Descrizione\tPrezzo €"),
+              f.RigheTitolo.end());
+    const Righe totali(f.RigheCorpo.end() - 4, f.RigheCorpo.end());
+    EXPECT_EQ(totali, (Righe{"Importo\t100,00", "Bollo\t2,00", "Importo Totale\t102,00", ""}));
+    for (const std::string& r : f.RigheCorpo)
+        EXPECT_EQ(r.find("Lire"), std::string::npos) << r;
 }
 
 } // namespace

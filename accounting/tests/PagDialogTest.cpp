@@ -8,6 +8,7 @@
 #include "core/Casse.h"
 #include "core/Globali.h"
 #include "core/Pagamenti.h"
+#include "dbkit/Money.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/SettingsFixture.h"
@@ -147,6 +148,27 @@ TEST_F(PagDialogTest, EachKindHasItsCaptionControlsLabelsListsAndDefaults)
         EXPECT_EQ(d.Valuta, "E");
         EXPECT_EQ(d.Totale(), "144,00"); // 150 - 30 + 22 + 2
         EXPECT_TRUE(d.OkAbilitato);
+    }
+}
+
+// The dialog's total is the figure the account view's line and the statement show for the movement it
+// stores: in euro with cents, in lire rounded as the ledger keeps them.
+TEST_F(PagDialogTest, TheTotalIsTheFigureTheLedgerShows)
+{
+    for (const auto& [valuta, importo, atteso] :
+         {std::tuple{"E", "150,50", "152,50"}, std::tuple{"", "150,50", "153"},
+          std::tuple{"E", "150,505", "152,51"}}) {
+        SCOPED_TRACE(importo);
+        core::TContabRec r = movimento(0);
+        r.Valuta = valuta;
+        r.Importo = importo;
+        r.ImportoIva = r.ImportoRA = 0;
+        D d({}, r, operatori, false, 0);
+        d.SetupWindow();
+        EXPECT_EQ(d.Totale(), atteso);
+        // What the account view shows once the amount is stored rounded to the currency.
+        r.Importo = dbkit::ltoaE(dbkit::atolE(importo), valuta);
+        EXPECT_EQ(dbkit::Punteggia(core::TotaleMovimento(r), valuta), atteso);
     }
 }
 

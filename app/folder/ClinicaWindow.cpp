@@ -111,10 +111,10 @@ bool TClinicaWindow::CaricaSfondoStandard()
 
 bool TClinicaWindow::CaricaSfondo(const fs::path& file)
 {
+    // Said in the pane, once, while it lasts: a box would come back for every patient and treatment.
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
-        ui::messageBox("Sfondo grafico non trovato", file.string(), ui::Icon::Error, ui::Buttons::Ok,
-                       vista_->owner());
+        avvisa("Sfondo grafico non trovato: " + file.string());
         return false;
     }
     gdi::Picture p;
@@ -122,12 +122,12 @@ bool TClinicaWindow::CaricaSfondo(const fs::path& file)
         p = gdi::Picture::load(file);
     } catch (const std::exception&) {
         // Zones read for a picture that is not shown would answer the mouse in the wrong places.
-        ui::messageBox("Sfondo grafico non leggibile", file.string(), ui::Icon::Error, ui::Buttons::Ok,
-                       vista_->owner());
+        avvisa("Sfondo grafico non leggibile: " + file.string());
         return false;
     }
     sfondo_ = std::move(p);
     percorsoSfondo_ = file;
+    avvisa({});
     return true;
 }
 
@@ -136,8 +136,7 @@ void TClinicaWindow::LeggiZone(const fs::path& immagine)
     const fs::path file = zones::PercorsoZone(immagine);
     zones::FileZone letto = zones::CaricaZone(file);
     if (!letto.esiste) {
-        ui::messageBox("File con definizione delle zone non trovato", file.string(), ui::Icon::Error,
-                       ui::Buttons::Ok, vista_->owner());
+        avvisa("File con definizione delle zone non trovato: " + file.string());
         fileZoneCorrente_.clear();
     } else {
         rx_.ImpostaZone(nullptr);
@@ -214,9 +213,8 @@ bool TClinicaWindow::AggiungiItem(core::Item* prestazione, std::string_view test
     int zona = zonaDiNome(text::trim(testoDente));
     if (zona < 0 && !p.empty()) zona = zonaDiNome(p.front());
     if (zona < 0) {
-        ui::messageBox("Zona relativa a " + std::string(testoDente) + "\r\rLa terapia " +
-                           prestazione->Rec.Terapia + " non viene disegnata sul grafico",
-                       "Attenzione", ui::Icon::Information, ui::Buttons::Ok, vista_->owner());
+        // Marked in its tree (SenzaZona), not boxed: a folder of many such treatments would box each.
+        if (!SenzaZona(prestazione)) senzaZona_.push_back(prestazione);
         return false;
     }
     const TZona& z = zone_[static_cast<std::size_t>(zona)];
@@ -295,9 +293,22 @@ void TClinicaWindow::CalcolaArea()
     vista_->Invalida();
 }
 
+void TClinicaWindow::avvisa(std::string testo)
+{
+    if (testo == avviso_) return;
+    avviso_ = std::move(testo);
+    vista_->Invalida();
+}
+
+bool TClinicaWindow::SenzaZona(const core::Item* item) const
+{
+    return std::find(senzaZona_.begin(), senzaZona_.end(), item) != senzaZona_.end();
+}
+
 void TClinicaWindow::Svuota()
 {
     items_.clear();
+    senzaZona_.clear();
     selezionato_ = -1;
     vista_->ImpostaScorrimento(0, 0);
     vista_->MostraZoom(false);

@@ -110,12 +110,14 @@ public:
     // ---- Picture and zones ----
     // The standard background of the settings; when it loads its zone files are read.
     bool CaricaSfondoStandard();
-    // Loads the picture of `file`: a missing file and one that cannot be decoded are told in a box
-    // captioned with the path and leave the previous picture (false).
+    // Loads the picture of `file`: a missing file and one that cannot be decoded leave the previous
+    // picture (false) and are said in the pane's notice, with the path, until a picture loads.
     bool CaricaSfondo(const std::filesystem::path& file);
-    // Reads the zone file and the zone-names file beside `immagine`. A missing zone file is told and
-    // keeps the zones held; malformed lines are skipped and told in one box for the file.
+    // Reads the zone file and the zone-names file beside `immagine`. A missing zone file is said in the
+    // notice and keeps the zones held; malformed lines are skipped and told in one box for the file.
     void LeggiZone(const std::filesystem::path& immagine);
+    // What the pane says of a background or zone file it could not read; empty when all is well.
+    const std::string& Avviso() const { return avviso_; }
     const gdi::Picture& Sfondo() const { return sfondo_; }
     const std::vector<TZona>& Zone() const { return zone_; }
     const std::vector<std::string>& NomiZone() const { return nomi_.Nomi(); }
@@ -144,9 +146,11 @@ public:
     const std::vector<std::unique_ptr<ItemClinica>>& Items() const { return items_; }
     // The chart item of a treatment, or null.
     const ItemClinica* ItemDi(const core::Item* item) const;
-    // Places one treatment with the printed text of its tooth node; false (told in a box) when no
-    // zone has that name.
+    // Places one treatment with the printed text of its tooth node; false when no zone has that name,
+    // and the treatment is then one of those SenzaZona tells.
     bool AggiungiItem(core::Item* prestazione, std::string_view testoDente);
+    // True for a treatment of the chart drawn last that has no zone to be drawn on (by address only).
+    bool SenzaZona(const core::Item* item) const;
     // The extents and the scroll range, after a size change or a change of the items.
     void CalcolaArea();
 
@@ -195,6 +199,7 @@ public:
     std::string TestoTooltip(int i) const;
 
 private:
+    void avvisa(std::string testo);
     int zonaDiNome(std::string_view nome) const;
     void invalidaItem(const ItemClinica& i);
     void togli(std::size_t indice);
@@ -214,6 +219,8 @@ private:
     std::string nomeCorrente_;
     bool ricarica_ = true; // no picture yet, or the zone editor changed it
     std::filesystem::path percorsoSfondo_;
+    std::string avviso_;
+    std::vector<const core::Item*> senzaZona_;
     gdi::Picture sfondo_;
     gdi::Rect estremi_;
     int dx_ = 0, dy_ = 0;

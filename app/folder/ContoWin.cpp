@@ -37,9 +37,24 @@ namespace {
 
 constexpr std::string_view kSezioneQuote = "Quote operatori";
 
+// What a movement counts for in the lines and the totals: the same figure the payment dialog and the
+// statement show.
 double importo(const TContabRec& rec)
 {
-    return dbkit::atolE(rec.Importo);
+    return core::TotaleMovimento(rec);
+}
+
+// An amount typed with more decimals than its currency keeps is rounded once, here, so what is stored,
+// shown and summed is the same figure it reads back as.
+void arrotondaImporti(TContabRec& rec)
+{
+    const auto testo = [&](std::string& t) {
+        if (!text::trim(t).empty()) t = dbkit::ltoaE(dbkit::atolE(t), rec.Valuta);
+    };
+    testo(rec.Importo);
+    testo(rec.ImportoTasse);
+    rec.ImportoIva = dbkit::RoundToCurrency(rec.ImportoIva, rec.Valuta);
+    rec.ImportoRA = dbkit::RoundToCurrency(rec.ImportoRA, rec.Valuta);
 }
 
 long numero(std::string_view s)
@@ -158,7 +173,7 @@ std::string TContabWindow::RigaMovimento(const TContabRec& rec)
         r += rec.Suffisso.empty() ? std::string(" ") : "/" + rec.Suffisso + " ";
     }
     r += dbkit::currencyMark(rec.Valuta, dbkit::MarkStyle::List);
-    r += dbkit::Punteggia(rec.Importo, rec.Valuta);
+    r += dbkit::Punteggia(importo(rec), rec.Valuta);
     if (rec.Tipo != DatabaseContab::Fattura) r += "  " + rec.Descrizione;
     if (rec.Tipo == kTipoCompetenza) r += "  " + rec.Dottore;
     return r;
@@ -175,7 +190,7 @@ void TContabWindow::Carica()
 {
     for (core::TListBoxData& l : liste_)
         l.Clear();
-    fatturato_ = scadenze_ = 0;
+    fatturato_ = scadenze_ = fatturatoPrestazioni_ = 0;
     double pagato = 0;
     core::TPrezziStruct& p = prezzi();
     TContabRec rec;
@@ -184,8 +199,7 @@ void TContabWindow::Carica()
             if (!mostrato(rec.Tipo)) continue;
             if (rec.Tipo == DatabaseContab::Pagamento)
                 dbkit::SommaPrezzo(pagato, p.Valuta, importo(rec), rec.Valuta);
-            if (rec.Tipo == DatabaseContab::Fattura)
-                dbkit::SommaPrezzo(fatturato_, p.Valuta, importo(rec), rec.Valuta);
+            if (rec.Tipo == DatabaseContab::Fattura) contaFattura(rec, 1);
             if (rec.Tipo == DatabaseContab::Scadenza)
                 dbkit::SommaPrezzo(scadenze_, p.Valuta, importo(rec), rec.Valuta);
             aggiungi(listaDi(rec.Tipo), rec, false);
@@ -195,6 +209,13 @@ void TContabWindow::Carica()
         p.Cambiato = true;
     }
     mostraTotali();
+}
+
+void TContabWindow::contaFattura(const TContabRec& rec, double segno)
+{
+    const core::TPrezziStruct& p = prezzi();
+    dbkit::SommaPrezzo(fatturato_, p.Valuta, segno * importo(rec), rec.Valuta);
+    dbkit::SommaPrezzo(fatturatoPrestazioni_, p.Valuta, segno * dbkit::atolE(rec.Importo), rec.Valuta);
 }
 
 void TContabWindow::mostraTotali()
@@ -232,8 +253,8 @@ TContabWindow::Riepilogo TContabWindow::RiepilogoConto() const
     const char* nomi[4] = {"Preventivo", "Maturato", "Saldo Parziale", "Saldo Totale"};
     for (std::size_t i = 0; i < 4; ++i)
         r.etichette[i] = std::string(nomi[i]) + (euro ? " € " : " L.");
-    const double finale = p.PrezzoFinale(), maturato = p.CureMaturate();
-    const double valori[4] = {finale, maturato, maturato - p.Acconti, finale - p.Acconti};
+    const core::SaldiConto saldi = core::Saldi(p); // what the statement prints
+    const double valori[4] = {saldi.preventivo, saldi.maturato, saldi.parziale, saldi.totale};
     for (std::size_t i = 0; i < 4; ++i)
         r.importi[i] = dbkit::Punteggia(valori[i], p.Valuta);
     if (const core::TAnStruct* an = cartelle_.Contesto().an) {
@@ -263,6 +284,13 @@ bool TContabWindow::prendiGuardia(TGuardiaFatturazione& guardia) const
 
 bool TContabWindow::pagamento(TContabRec& rec, bool nuovo)
 {
+    if (!dialogoPagamento(rec, nuovo)) return false;
+    arrotondaImporti(rec);
+    return true;
+}
+
+bool TContabWindow::dialogoPagamento(TContabRec& rec, bool nuovo)
+{
     if (libreria_.Pagamento) return libreria_.Pagamento(rec, nuovo);
     const ContestoCartelle& c = cartelle_.Contesto();
     const module::Module lib = modulo();
@@ -280,8 +308,9 @@ bool TContabWindow::pagamento(TContabRec& rec, bool nuovo)
 
 bool TContabWindow::fattura(TContabRec& rec, bool nuovo, bool& cambiato, const core::TContabRecAn* an)
 {
-    // The dialog gets a copy of the total: the view keeps its own by the movements it sees saved.
-    double fatturato = fatturato_;
+    // The dialog gets a copy of what of the treatments' prices is invoiced (without stamp duty, VAT and
+    // withholding, which are no part of them): the view keeps its own by the movements it sees saved.
+    double fatturato = fatturatoPrestazioni_;
     cambiato = false;
     if (libreria_.Fattura) return libreria_.Fattura(rec, nuovo, fatturato, cambiato, an);
     const ContestoCartelle& c = cartelle_.Contesto();
@@ -438,7 +467,7 @@ void TContabWindow::CmNuovaFattura()
             Carica();
         else {
             aggiungi(ListaConto::Fatture, rec, true);
-            dbkit::SommaPrezzo(fatturato_, p.Valuta, importo(rec), rec.Valuta);
+            contaFattura(rec, 1);
             mostraTotali();
         }
         if (rec.QuoteOperatori != 0 && Lista(ListaConto::Pagamenti).GetCount() > 0)
@@ -533,8 +562,8 @@ void TContabWindow::CmModifica()
     lista.Select(i);
     if (rec.Tipo != kTipoCompetenza) {
         if (rec.Tipo == DatabaseContab::Fattura) {
-            dbkit::SottraiPrezzo(fatturato_, p.Valuta, importo(prima), prima.Valuta);
-            dbkit::SommaPrezzo(fatturato_, p.Valuta, importo(rec), rec.Valuta);
+            contaFattura(prima, -1);
+            contaFattura(rec, 1);
         } else if (rec.Tipo == DatabaseContab::Pagamento) {
             dbkit::SottraiPrezzo(p.Acconti, p.Valuta, importo(prima), prima.Valuta);
             dbkit::SommaPrezzo(p.Acconti, p.Valuta, importo(rec), rec.Valuta);
@@ -575,7 +604,7 @@ void TContabWindow::CmCancella()
     lista.Select(-1);
     core::TPrezziStruct& p = prezzi();
     if (rec.Tipo == DatabaseContab::Fattura) {
-        dbkit::SottraiPrezzo(fatturato_, p.Valuta, importo(rec), rec.Valuta);
+        contaFattura(rec, -1);
         if (!rec.DescrMov.empty()) {
             profile::IniFile fatture = shell::Impostazioni(e_sec_type::Fatture);
             const long ultimo = numero(fatture.readString(rec.DescrMov, rec.Intestazione, ""));
@@ -609,7 +638,7 @@ void TContabWindow::CmCancellaTutto()
     if (!db().CancellaCartella(db().Codice(), db().Cartella())) return;
     for (core::TListBoxData& l : liste_)
         l.Clear();
-    fatturato_ = scadenze_ = 0;
+    fatturato_ = scadenze_ = fatturatoPrestazioni_ = 0;
     prezzi().Acconti = 0;
     prezzi().Cambiato = true;
     mostraTotali();
@@ -695,8 +724,11 @@ void TContabWindow::CalcolaCompetenze(const TContabRec& pag)
         shell::Impostazioni(e_sec_type::Fatture).readInt(std::string(kSezioneQuote), "Data", 1);
     const std::string descrizione(core::primiCaratteri("% " + pag.Descrizione, core::kTestaDescrizione));
     const auto data = [&](const std::string& dataPrestazione) {
-        if (regola == 1 && TData::fromText(pag.Data).isValid()) return pag.Data;
-        if (regola == 0 && TData::fromText(dataPrestazione).isValid()) return dataPrestazione;
+        if (regola == 1 && !text::trim(pag.Data).empty() && TData::fromText(pag.Data).isValid())
+            return pag.Data;
+        // An empty text reads as today, so it is no date of its own.
+        if (regola == 0 && !text::trim(dataPrestazione).empty() && TData::fromText(dataPrestazione).isValid())
+            return dataPrestazione;
         return TData::today().text();
     };
 
@@ -710,7 +742,7 @@ void TContabWindow::CalcolaCompetenze(const TContabRec& pag)
         double quota = rapporto * prezzo;
         const int percentuale = operatori.readInt("Perc Operatori", v->Rec.Dottore, 0);
         if (percentuale != 0) quota = quota * percentuale / 100;
-        quota = dbkit::RoundTo(quota);
+        quota = dbkit::RoundToCurrency(quota, p.Valuta);
         if (quota == 0) continue;
         TContabRec q;
         q.Tipo = kTipoCompetenza;

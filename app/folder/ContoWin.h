@@ -179,6 +179,8 @@ private:
     bool scrivibile() const;
     short disattiva() const;
     void mostraTotali();
+    // An invoice added to (segno 1) or taken off (-1) the invoiced totals.
+    void contaFattura(const core::TContabRec& rec, double segno);
     void aggiungi(ListaConto l, const core::TContabRec& rec, bool seleziona);
     // Due dates of today or earlier count in the done amount when the matured amount follows them.
     void muoviCureFatte(const core::TContabRec& rec, double segno);
@@ -188,7 +190,9 @@ private:
     module::Module modulo() const;
     // Takes the invoicing guard; false, after telling who invoices, when another workstation has it.
     bool prendiGuardia(TGuardiaFatturazione& guardia) const;
+    // The payment dialog, then the amounts rounded to the movement's currency.
     bool pagamento(core::TContabRec& rec, bool nuovo);
+    bool dialogoPagamento(core::TContabRec& rec, bool nuovo);
     bool fattura(core::TContabRec& rec, bool nuovo, bool& cambiato, const core::TContabRecAn* an);
     void nuovoMovimento(std::int16_t tipo, ListaConto lista);
     void registraComandi();
@@ -199,6 +203,7 @@ private:
     VistaConto* vista_ = &nessunaVista_;
     std::array<core::TListBoxData, 4> liste_;
     double fatturato_ = 0, scadenze_ = 0;
+    double fatturatoPrestazioni_ = 0; // the invoices' amounts alone, in the price summary's currency
     std::unique_ptr<core::TPrezziStruct> propri_; // when the process has no price summary
     rtfedit::CommandTable comandi_;
 };

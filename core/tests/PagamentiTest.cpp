@@ -474,12 +474,12 @@ TEST_F(PagamentiTest, TheSummaryClosesTheStatement)
               0,
               {"Preventivo\tL. 1.500.000", "Maturato\tL. 400.000", "Saldo Parziale\tL. 100.000",
                "Saldo Totale\tL. 1.200.000"}},
-             // The patient paid more than matured: no credit shown unless the due dates lead.
+             // The patient paid more than matured: the credit shows, as the account view shows it.
              {1500000,
               200000,
               300000,
               0,
-              {"Preventivo\tL. 1.500.000", "Maturato\tL. 200.000", "Saldo Parziale\tL. 0",
+              {"Preventivo\tL. 1.500.000", "Maturato\tL. 200.000", "Saldo Parziale\tL. -100.000",
                "Saldo Totale\tL. 1.200.000"}},
              {1500000,
               200000,

@@ -102,7 +102,7 @@ TEST_F(TerapieTest, SearchSelectsTheFirstMatchingLineWithoutLooping)
     EXPECT_EQ(d->Cerca, "co") << "typing is not overwritten by the selection it causes";
     EXPECT_EQ(d->Dati.Terapia, "COR");
     EXPECT_EQ(d->RigheAllegati, (std::vector<std::string>{"Perno - 100,00", "Capsula - 250,50"}));
-    EXPECT_EQ(d->Totale, "350,50");
+    EXPECT_EQ(d->Totale, "€ 350,50"); // with its currency mark, as the status bar shows it
     EXPECT_EQ(d->TipoScelto, 1);
     d->CambiaCerca("zz");
     EXPECT_EQ(d->CodiceScelto, 2) << "no match changes nothing";

@@ -12,13 +12,14 @@ namespace clinora::folder::test {
 class CartelleNelFrame : public shell::test::ShellFixture
 {
 protected:
-    void avviaConCartelle()
+    // `sfondoDiProva` false: the chart keeps the prepared folder's own background.
+    void avviaConCartelle(bool sfondoDiProva = true)
     {
         shell::finestre().frame = [](shell::SDIDecFrame& f, const shell::OpzioniBarre& b) {
             return std::unique_ptr<shell::FinestraPrincipale>(std::make_unique<shell::FrameView>(f, b));
         };
         InstallaVisteCartelle();
-        ScriviSfondoProva(studio()); // the chart's standard background
+        if (sfondoDiProva) ScriviSfondoProva(studio()); // the chart's standard background
         avvia();
     }
 };

@@ -5,9 +5,11 @@
 #include "app/folder/RxInterface.h"
 #include "app/folder/tests/CartelleFixture.h"
 #include "app/folder/tests/SfondoProva.h"
+#include "app/folder/views/ClassTreeWin.h"
 #include "app/folder/views/ClinicaWindowView.h"
 #include "app/folder/views/LayWindowView.h"
 #include "app/folder/views/PopWindowView.h"
+#include "app/shell/SfondoGrafico.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
 
@@ -18,6 +20,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -174,29 +177,30 @@ TEST_F(Grafico, MissingFilesKeepWhatTheChartHeld)
     ASSERT_EQ(prima.size(), 55u);
     EXPECT_EQ(g->NomiZone(), core::NomiZone::Predefiniti()); // no names file: the defaults
 
-    // A picture without zone file: told, the zones stay, no zone file is current.
+    // A picture without zone file: said in the pane's notice, the zones stay, no zone file is current.
     const fs::path altra = cartella_ / "altra.bmp";
     gdi::Picture(50, 50).saveBmp(altra);
     ASSERT_TRUE(g->CaricaSfondo(altra));
     g->LeggiZone(altra);
     EXPECT_EQ(g->Zone(), prima);
     EXPECT_TRUE(g->FileZoneCorrente().empty());
-    ASSERT_EQ(ui_.boxes.size(), 1u);
-    EXPECT_EQ(ui_.boxes[0].text, "File con definizione delle zone non trovato");
-    EXPECT_EQ(ui_.boxes[0].caption, zones::PercorsoZone(altra).string());
+    EXPECT_EQ(g->Avviso(),
+              "File con definizione delle zone non trovato: " + zones::PercorsoZone(altra).string());
 
-    // A missing picture and one that cannot be decoded: told, the previous picture stays.
+    // A missing picture and one that cannot be decoded: said, the previous picture stays.
     clinora::test::writeFile(cartella_ / "rotta.bmp", "non una immagine");
-    for (const char* nome : {"manca.bmp", "rotta.bmp"}) {
+    for (const auto& [nome, avviso] : {std::pair{"manca.bmp", "Sfondo grafico non trovato: "},
+                                       std::pair{"rotta.bmp", "Sfondo grafico non leggibile: "}}) {
         EXPECT_FALSE(g->CaricaSfondo(cartella_ / nome)) << nome;
         EXPECT_EQ(g->Sfondo().width(), 50) << nome;
         EXPECT_EQ(g->PercorsoSfondo(), altra) << nome;
+        EXPECT_EQ(g->Avviso(), avviso + (cartella_ / nome).string());
     }
-    ASSERT_EQ(ui_.boxes.size(), 3u);
-    EXPECT_EQ(ui_.boxes[1].text, "Sfondo grafico non trovato");
-    EXPECT_EQ(ui_.boxes[1].caption, (cartella_ / "manca.bmp").string());
-    EXPECT_EQ(ui_.boxes[1].icon, ui::Icon::Error);
-    EXPECT_EQ(ui_.boxes[2].caption, (cartella_ / "rotta.bmp").string());
+    // Never in a box, and gone once a picture with its zones loads.
+    EXPECT_TRUE(ui_.boxes.empty());
+    ASSERT_TRUE(g->CaricaSfondo(immagine_));
+    g->LeggiZone(immagine_);
+    EXPECT_EQ(g->Avviso(), "");
 }
 
 TEST(FileZoneCasuale, GarbledBytesNeverBreakTheReaderOrTheChart)
@@ -282,14 +286,17 @@ TEST_F(Grafico, SuccessiveTreatmentsStackInTheZonesDirection)
     EXPECT_TRUE(ui_.boxes.empty());
 }
 
-TEST_F(Grafico, ATreatmentWithoutItsZoneIsToldAndNotDrawn)
+TEST_F(Grafico, ATreatmentWithoutItsZoneIsMarkedAndNotDrawn)
 {
     auto g = grafico();
     Dente d("99");
-    EXPECT_FALSE(g->AggiungiItem(d.terapia("ES"), "99"));
+    core::Item* es = d.terapia("ES");
+    EXPECT_FALSE(g->AggiungiItem(es, "99"));
     EXPECT_TRUE(g->IsVuoto());
-    ASSERT_EQ(ui_.boxes.size(), 1u);
-    EXPECT_EQ(ui_.boxes[0].text, "Zona relativa a 99\r\rLa terapia ES non viene disegnata sul grafico");
+    EXPECT_TRUE(g->SenzaZona(es));
+    EXPECT_TRUE(ui_.boxes.empty()); // marked in its tree, never boxed
+    g->Svuota();
+    EXPECT_FALSE(g->SenzaZona(es));
     // A name is found ignoring case, or by the first word.
     Dente gl("gl as");
     EXPECT_TRUE(g->AggiungiItem(gl.terapia("IG"), "gl as"));
@@ -557,6 +564,77 @@ protected:
         return v;
     }
 };
+
+// The folder window on a folder whose background is missing: one notice in the pane, no box for the
+// patient nor for any of its treatments, each of them marked in its tree as not drawn.
+TEST_F(PannelloGrafico, AMissingBackgroundIsSaidOnceInThePaneAndItsTreatmentsMarkedInTheTree)
+{
+    fs::remove(studio() / "sc1.bmp");
+    std::unique_ptr<LayWindowView> v = vista();
+    TClinicaWindowView* g = v->grafico();
+    ASSERT_NE(g, nullptr);
+    apri(v->logica(), "DE ROSSI", "MARIO", kDeRossi);
+    ASSERT_TRUE(v->RicaricaZone()); // the zone editor closed: nothing boxed again either
+    for (const ui::Box& b : ui_.boxes)
+        ADD_FAILURE() << b.text;
+    EXPECT_EQ(g->logica().Avviso(), "Sfondo grafico non trovato: " + (studio() / "sc1.bmp").string());
+    EXPECT_TRUE(g->logica().IsVuoto());
+    int segnate = 0;
+    for (auto* albero : v->findChildren<TClassTreeWin*>())
+        for (QTreeWidgetItemIterator it(albero); *it; ++it)
+            if ((*it)->data(0, TClassTreeWin::kRuoloSenzaZona).toBool()) {
+                ++segnate;
+                EXPECT_EQ((*it)->toolTip(0).toStdString(), TClassTreeWin::kTestoSenzaZona);
+            }
+    EXPECT_EQ(segnate, 2); // the treatments of teeth 11 and 21
+
+    // The background back: drawn, nothing said, nothing marked.
+    ScriviSfondoProva(studio());
+    ASSERT_TRUE(v->RicaricaZone());
+    EXPECT_EQ(g->logica().Avviso(), "");
+    EXPECT_EQ(g->logica().Items().size(), 2u);
+    for (auto* albero : v->findChildren<TClassTreeWin*>())
+        for (QTreeWidgetItemIterator it(albero); *it; ++it)
+            EXPECT_FALSE((*it)->data(0, TClassTreeWin::kRuoloSenzaZona).toBool());
+}
+
+// The background a new practice starts with: every one of its 55 names has a zone on the picture,
+// found by the chart's hit test, and a treatment of every tooth is placed.
+TEST(SfondoIniziale, EveryToothOfTheBackgroundHasAZoneTheHitTestFinds)
+{
+    clinora::test::TempFolder cartella("clinora-sfondo-iniziale");
+    clinora::test::RecordingUi ui;
+    std::string errore;
+    ASSERT_TRUE(shell::ScriviSfondoGrafico(cartella / "sc1.bmp", errore)) << errore;
+    ImpostazioniGrafico i;
+    i.cartellaSfondi = cartella.path();
+    TClinicaWindow g(nullptr, nullptr, nullptr, i);
+    ASSERT_TRUE(g.CaricaSfondoStandard());
+    EXPECT_EQ(g.Avviso(), "");
+    EXPECT_EQ(g.NomiZone(), core::NomiZone::Predefiniti());
+    ASSERT_EQ(g.Zone().size(), core::NomiZone::Predefiniti().size());
+    std::vector<std::unique_ptr<Dente>> denti;
+    for (const std::string& nome : core::NomiZone::Predefiniti()) {
+        SCOPED_TRACE(nome);
+        const auto z =
+            std::find_if(g.Zone().begin(), g.Zone().end(), [&](const TZona& x) { return x.nome == nome; });
+        ASSERT_NE(z, g.Zone().end());
+        EXPECT_GE(z->X, 0);
+        EXPECT_GE(z->Y, 0);
+        EXPECT_LE(z->X1, g.Sfondo().width());
+        EXPECT_LE(z->Y1, g.Sfondo().height());
+        // Its middle and its corners inside answer with its own zone: no zone covers another.
+        for (const gdi::Point p : {gdi::Point{(z->X + z->X1) / 2, (z->Y + z->Y1) / 2}, gdi::Point{z->X, z->Y},
+                                   gdi::Point{z->X1 - 1, z->Y1 - 1}}) {
+            const int trovata = g.ZonaInPunto(p);
+            ASSERT_GE(trovata, 0);
+            EXPECT_EQ(g.Zone()[static_cast<std::size_t>(trovata)].nome, nome);
+        }
+        denti.push_back(std::make_unique<Dente>(nome));
+        EXPECT_TRUE(g.AggiungiItem(denti.back()->terapia("OTT"), nome));
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
 
 TEST_F(PannelloGrafico, TheFolderWindowDrawsThePatientsChartAndTellsItsZoneFile)
 {

@@ -5,6 +5,7 @@
 #include "app/folder/tests/CartelleFixture.h"
 #include "app/folder/views/ContoWinView.h"
 #include "core/FileDB.h"
+#include "core/Pagamenti.h"
 #include "core/PrezziStruct.h"
 #include "dbkit/CampiDB.h"
 #include "dbkit/Data.h"
@@ -305,6 +306,124 @@ TEST_F(ContoTest, FeesOfAPaymentGoToTheOperatorsWhoDidTheWork)
     EXPECT_EQ(impostazioni().readString("Quote operatori", "Pagamento"), "1");
 }
 
+// What is typed with more decimals than the currency keeps is rounded once, on entry: the line, the
+// total and what the ledger reads back after a reload are the same figure, for a new payment, a new
+// due date and a modified payment.
+TEST_F(ContoTest, AmountsAreRoundedToTheirCurrencyOnceOnEntry)
+{
+    struct Caso
+    {
+        std::string valuta, digitato, arrotondato, riga;
+    };
+    TLayWindow& w = verdi();
+    for (const Caso& c : {Caso{"", "150,50", "151", "L 151"}, Caso{"E", "150,505", "150,51", "€ 150,51"}}) {
+        SCOPED_TRACE(c.digitato);
+        core::_PrezziStruct->Valuta = c.valuta;
+        std::string importo = c.digitato;
+        LibreriaConto lib;
+        lib.Pagamento = [&](TContabRec& rec, bool) {
+            rec.Importo = importo;
+            return true;
+        };
+        TContabWindow conto(w, lib);
+        conto.Carica();
+        conto.CmNuovoPagamento();
+        conto.CmNuovaScadenza();
+        for (const ListaConto l : {ListaConto::Pagamenti, ListaConto::Scadenze})
+            ASSERT_NE(conto.Lista(l).Strings.at(0).find(c.riga), std::string::npos)
+                << conto.Lista(l).Strings[0];
+        const double atteso = dbkit::atolE(c.arrotondato);
+        EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, atteso);
+        EXPECT_DOUBLE_EQ(conto.TotaleScadenze(), atteso);
+        TContabRec rec;
+        ASSERT_TRUE(w.Contab().Cerca());
+        while (w.Contab().IsCliente(&rec))
+            EXPECT_EQ(rec.Importo, c.arrotondato);
+
+        // Modified to the same typed amount plus one: rounded in the same way.
+        importo = c.valuta.empty() ? "200,50" : "200,505";
+        conto.Attiva = ListaConto::Pagamenti;
+        conto.Lista(ListaConto::Pagamenti).Select(0);
+        conto.CmModifica();
+        const std::vector<std::string> prima = conto.Lista(ListaConto::Pagamenti).Strings;
+        const double acconti = core::_PrezziStruct->Acconti;
+        conto.Carica(); // read back: nothing moves
+        EXPECT_EQ(conto.Lista(ListaConto::Pagamenti).Strings, prima);
+        EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, acconti);
+        EXPECT_DOUBLE_EQ(acconti, c.valuta.empty() ? 201 : 200.51);
+        ASSERT_TRUE(w.Contab().CancellaCartella(kVerdi, 0));
+    }
+}
+
+// A payment of 150,50 with a stamp duty of 2,00 is 152,50 in the ledger's line, in the paid total and
+// in the statement; the statement's summary is the view's summary, for a ledger of several movements.
+TEST_F(ContoTest, OnePaymentIsOneFigureInTheLineTheTotalsAndTheStatement)
+{
+    TLayWindow& w = verdi();
+    core::TPrezziStruct& p = *core::_PrezziStruct;
+    p.Valuta = "E";
+    p.Preventivo = 300;
+    p.CureFatte = 100; // less than paid: the patient is in credit on what is matured
+    int pagati = 0;
+    LibreriaConto lib;
+    lib.Pagamento = [&](TContabRec& rec, bool) {
+        rec.Importo = pagati++ == 0 ? "40" : "150,50";
+        rec.ImportoTasse = pagati == 1 ? "" : "2,00";
+        return true;
+    };
+    TContabWindow conto(w, lib);
+    conto.Carica();
+    conto.CmNuovoPagamento();
+    conto.CmNuovoPagamento();
+    const core::TListBoxData& pagamenti = conto.Lista(ListaConto::Pagamenti);
+    ASSERT_EQ(pagamenti.GetCount(), 2);
+    EXPECT_NE(pagamenti.Strings[1].find("€ 152,50"), std::string::npos) << pagamenti.Strings[1];
+    EXPECT_EQ(conto.TestoIncassato(), "INCASSATO € 192,50");
+    conto.Carica();
+    EXPECT_EQ(conto.TestoIncassato(), "INCASSATO € 192,50");
+
+    std::vector<std::string> righe;
+    core::CreaReport(w.Contab(), righe, &p);
+    EXPECT_NE(std::find(righe.begin(), righe.end(), TData::today().text() + "\t€ 152,50"), righe.end());
+    EXPECT_NE(std::find(righe.begin(), righe.end(), "Totale\t€ 192,50"), righe.end());
+    const TContabWindow::Riepilogo schermo = conto.RiepilogoConto();
+    const char* voci[4] = {"Preventivo\t", "Maturato\t", "Saldo Parziale\t", "Saldo Totale\t"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(voci[i]);
+        EXPECT_NE(std::find(righe.begin(), righe.end(), voci[i] + std::string("€ ") + schermo.importi[i]),
+                  righe.end());
+    }
+    EXPECT_EQ(schermo.importi[2], "-92,50");
+    EXPECT_EQ(schermo.importi[3], "107,50");
+}
+
+// With [Quote operatori] "Data" 0 a fee takes its treatment's date, and the paying operator's own,
+// which has no treatment, today's.
+TEST_F(ContoTest, WithTheTreatmentsDateRuleThePayersFeeIsDatedToday)
+{
+    ASSERT_TRUE(impostazioni().writeString("Quote operatori", "Data", "0"));
+    prestazione("11", 100, ieri_, "CD");
+    TLayWindow& w = verdi();
+    core::_PrezziStruct->Preventivo = 100;
+    LibreriaConto lib;
+    lib.Pagamento = [](TContabRec& rec, bool) {
+        rec.Importo = "100";
+        rec.Dottore = "AB";
+        rec.QuoteOperatori = 1;
+        return true;
+    };
+    TContabWindow conto(w, lib);
+    conto.Carica();
+    conto.CmNuovoPagamento();
+    std::vector<std::pair<std::string, std::string>> quote; // operator, date
+    TContabRec rec;
+    ASSERT_TRUE(w.Contab().Cerca());
+    while (w.Contab().IsCliente(&rec))
+        if (rec.Tipo == kTipoCompetenza) quote.emplace_back(rec.Dottore, rec.Data);
+    EXPECT_EQ(quote, (std::vector<std::pair<std::string, std::string>>{{"CD", ieri_.text()},
+                                                                       {"AB", TData::today().text()}}));
+}
+
 TEST_F(ContoTest, NoFeesWhenTheFinalPriceIsZero)
 {
     prestazione("11", 100, ieri_, "CD");
@@ -380,6 +499,34 @@ TEST_F(ContoTest, OneWorkstationInvoicesAtATime)
     auto quarta = altraPostazione("quarta");
     TGuardiaFatturazione g;
     EXPECT_EQ(g.Prendi(quarta.get(), fileLock, "quarta", titolare), core::TLockPaziente::Esito::Preso);
+}
+
+// An invoice with stamp duty counts in full in the invoiced total the view shows, while the invoice
+// dialog is told what of the treatments' prices is invoiced: the stamp duty is no part of them.
+TEST_F(ContoTest, TheInvoiceDialogIsToldTheInvoicedPricesWithoutTheStampDuty)
+{
+    TLayWindow& w = verdi();
+    core::_PrezziStruct->Valuta = "E";
+    std::vector<double> detti;
+    LibreriaConto lib;
+    lib.Fattura = [&](TContabRec& rec, bool nuovo, double& fatturato, bool&, const core::TContabRecAn* an) {
+        detti.push_back(fatturato);
+        rec.Tipo = core::DatabaseContab::Fattura;
+        rec.Data = TData::today().text();
+        rec.Importo = "100,00";
+        rec.ImportoTasse = "2,00";
+        rec.Numero = std::to_string(detti.size());
+        return w.Contab().Salva(&rec, nuovo, nullptr, an);
+    };
+    TContabWindow conto(w, lib);
+    conto.Carica();
+    conto.CmNuovaFattura();
+    conto.CmNuovaFattura();
+    EXPECT_EQ(detti, (std::vector<double>{0, 100}));
+    EXPECT_EQ(conto.TestoFatturato(), "FATTURATO € 204,00");
+    conto.Carica();
+    conto.CmNuovaFattura();
+    EXPECT_DOUBLE_EQ(detti.back(), 200);
 }
 
 TEST_F(ContoTest, InvoicesAreMadeOutToThePayerAndCountedOnceStored)

@@ -1,6 +1,15 @@
 // The folder window as the frame's work area: its menu merged into the frame's while it is the client.
+#include "app/folder/SchedaAnagrafica.h"
 #include "app/folder/tests/CartelleNelFrame.h"
+#include "app/folder/views/ClinicaWindowView.h"
+#include "app/folder/views/LayWindowView.h"
 #include "app/shell/ProgrammiEsterni.h"
+#include "core/AnDialog.h"
+#include "core/FileDBCod.h"
+#include "core/TerapieDialog.h"
+#include "dbkit/FileIni.h"
+#include "dbkit/MotoreDB.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -50,6 +59,71 @@ TEST_F(CartelleNelFrame, IlMenuDelleCartelleSiUnisceAQuelloDelFrameFinCheSonoIlC
         EXPECT_FALSE(this->frame().Comandi().state(id)->enabled) << id;
     app_->CmCatalogo();
     EXPECT_EQ(titoli(frame->menuBar()), prima);
+}
+
+// The folder `make run` prepares, as a newcomer meets it: a new patient's folder opens with no box, on
+// the prepared chart background, in euro; a treatment of 80,50 shows "€ 80,50" in the treatment dialog
+// and in the status bar.
+TEST_F(CartelleNelFrame, InThePreparedFolderANewPatientOpensWithNoBoxAndItsTreatmentsInEuro)
+{
+    {
+        // A code of 80,50 added to the prepared list, as the user would.
+        dbkit::IniziaFileIni(studio().string(), dbkit::HiveRootDir::SoloUtente);
+        ASSERT_TRUE(dbkit::ApriMotoreDB(false));
+        core::TFileDBCod listino(dbkit::GetphDb());
+        ASSERT_TRUE(listino.ApriFileDBCod((studio() / "codici" / shell::kListinoIniziale).string()));
+        core::TCodiciRec r;
+        r.Terapia = "PROVA";
+        r.Descrizione = "Prestazione di prova";
+        r.Prezzo = "80,50";
+        r.Tempo = "30";
+        r.Tipo = "CO";
+        r.Valuta = "E";
+        ASSERT_TRUE(listino.NuovoRecord(r));
+        listino.ApriFileDBCod(std::nullopt);
+        dbkit::DestroyMotoreDB();
+        dbkit::dropFileIni();
+    }
+    avviaConCartelle(false);
+    app_->CmCartelle();
+    auto* cartelle = dynamic_cast<LayWindowView*>(app_->Area());
+    ASSERT_NE(cartelle, nullptr);
+    {
+        ui::ScopedDialog<SchedaAnagrafica> scheda([](SchedaAnagrafica& s) {
+            s.nuovo->SetupWindow();
+            s.nuovo->Testo(core::TAnDialog::IdCognome) = "GIALLI";
+            s.nuovo->Testo(core::TAnDialog::IdNome) = "ELENA";
+            if (s.nuovo->Apply() != core::TAnDialog::kApplyOk) return false;
+            return s.nuovo->Salva(s.pagante.record(), s.codiceNuovo);
+        });
+        ASSERT_TRUE(cartelle->logica().Comandi().execute(cmd::NuovoPaziente));
+    }
+    ASSERT_TRUE(cartelle->logica().PazienteAperto());
+    for (const ui::Box& b : ui_.boxes())
+        ADD_FAILURE() << b.text;
+    TClinicaWindowView* grafico = cartelle->grafico();
+    ASSERT_NE(grafico, nullptr);
+    EXPECT_EQ(grafico->logica().Avviso(), "");
+    EXPECT_EQ(grafico->logica().PercorsoSfondo(), studio() / "sc1.bmp");
+    EXPECT_EQ(core::_PrezziStruct->Valuta, "E");
+
+    std::string totale;
+    {
+        ui::ScopedDialog<core::TTerapieDialog> dialogo([&](core::TTerapieDialog& d) {
+            d.SetupWindow();
+            for (std::size_t i = 0; i < d.RigheCodici.size(); ++i)
+                if (d.RigheCodici[i].starts_with("PROVA")) d.SelezionaCodice(static_cast<int>(i));
+            totale = d.Totale;
+            return d.Ok();
+        });
+        cartelle->logica().EvNuovaTerapiaZona("11");
+    }
+    EXPECT_EQ(totale, "€ 80,50");
+    EXPECT_NE(ui_.status(ui::StatusField::Message).find("€ P.vo 80,50"), std::string::npos)
+        << ui_.status(ui::StatusField::Message);
+    EXPECT_EQ(grafico->logica().Items().size(), 1u);
+    for (const ui::Box& b : ui_.boxes())
+        ADD_FAILURE() << b.text;
 }
 
 } // namespace clinora::folder::test

@@ -237,6 +237,24 @@ void TClassTreeWin::AggiornaIcone()
         });
 }
 
+void TClassTreeWin::SegnaSenzaZona(const std::function<bool(const core::Item*)>& senzaZona)
+{
+    for (int i = 1; i < topLevelItemCount(); ++i)
+        (void)cerca(topLevelItem(i), [&](QTreeWidgetItem* n) {
+            const int immagine = n->data(0, kRuoloImmagine).toInt();
+            const bool segna = (immagine == Prestazione || immagine == PrestazioneEsclusa) && senzaZona &&
+                               senzaZona(ItemDi(n));
+            if (n->data(0, kRuoloSenzaZona).toBool() == segna) return false;
+            n->setData(0, kRuoloSenzaZona, segna);
+            QFont f = n->font(0);
+            f.setItalic(segna);
+            n->setFont(0, f);
+            n->setForeground(0, segna ? QBrush(Qt::darkGray) : QBrush());
+            n->setToolTip(0, segna ? QString::fromUtf8(kTestoSenzaZona) : QString());
+            return false; // every node
+        });
+}
+
 QTreeWidgetItem* TClassTreeWin::TrovaNodo(const core::Item* item) const
 {
     if (!item) return nullptr;

@@ -16,6 +16,8 @@
 
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace clinora::folder {
 
 class LayWindowView;
@@ -33,7 +35,9 @@ public:
         PrestazioneEsclusa = 4,
         CollegataEsclusa = 5
     };
-    static constexpr int kRuoloItem = Qt::UserRole + 1, kRuoloImmagine = Qt::UserRole + 2;
+    static constexpr int kRuoloItem = Qt::UserRole + 1, kRuoloImmagine = Qt::UserRole + 2,
+                         kRuoloSenzaZona = Qt::UserRole + 3;
+    static constexpr const char* kTestoSenzaZona = "Non disegnata sul grafico: nessuna zona per questo dente";
 
     TClassTreeWin(LayWindowView* finestra, int tipo);
 
@@ -49,6 +53,9 @@ public:
     QTreeWidgetItem* NodoDi(const core::Item* item) const;
     // Sets the image of every treatment and entry again from its exclusion.
     void AggiornaIcone();
+    // Marks the treatments that `senzaZona` says the chart could not draw (italic, gray, a tool tip and
+    // kRuoloSenzaZona) and unmarks the others. Nodes are matched by address only.
+    void SegnaSenzaZona(const std::function<bool(const core::Item*)>& senzaZona);
     // The node of `item` (by its tooth's text among the top-level nodes, then by identity); null if absent.
     QTreeWidgetItem* TrovaNodo(const core::Item* item) const;
     // Selects the node of `item`; false when it is not in the tree.

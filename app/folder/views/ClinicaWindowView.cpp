@@ -90,7 +90,7 @@ TClinicaWindowView::TClinicaWindowView(LayWindowView& finestra, ImpostazioniGraf
     };
 
     logica_->SetVista(this);
-    (void)logica_->CaricaSfondoStandard(); // a missing picture is told
+    (void)logica_->CaricaSfondoStandard(); // a missing picture is said in the pane
     PubblicaNomi();
 }
 
@@ -109,7 +109,7 @@ void TClinicaWindowView::PubblicaNomi()
 void TClinicaWindowView::RicaricaZone()
 {
     if (!finestra_.logica().PazienteAperto()) {
-        (void)logica_->CaricaSfondoStandard(); // a missing picture is told
+        (void)logica_->CaricaSfondoStandard(); // a missing picture is said in the pane
         logica_->CalcolaArea();
     } else {
         logica_->DimenticaSfondo();
@@ -172,6 +172,17 @@ void TClinicaWindowView::paintEvent(QPaintEvent*)
     if (hasFocus() && s >= 0 && static_cast<std::size_t>(s) < logica_->Items().size()) {
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         p.fillRect(qrect(logica_->Items()[static_cast<std::size_t>(s)]->rettangolo), Qt::white);
+    }
+    // What could not be read is said here, in one line at the pane's top, not in a box per patient.
+    if (const std::string& avviso = logica_->Avviso(); !avviso.empty()) {
+        p.resetTransform();
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const QString testo = QString::fromStdString(avviso);
+        const QRect riga(4, 4, std::max(0, viewport()->width() - 8), p.fontMetrics().height() + 8);
+        p.fillRect(riga, QColor(255, 248, 220));
+        p.setPen(QColor(120, 80, 0));
+        p.drawText(riga.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   p.fontMetrics().elidedText(testo, Qt::ElideMiddle, std::max(0, riga.width() - 12)));
     }
 }
 

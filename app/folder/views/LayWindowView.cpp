@@ -220,6 +220,7 @@ void LayWindowView::RiempiAlberi()
             (void)t->Seleziona(logica_->PrestazioneCorrente); // not listed there: nothing selected
         }
     logica_->Caricamento = caricamento;
+    segnaSenzaZona();
 }
 
 void LayWindowView::AggiornaPrestazione(int tipo, core::Item* item)
@@ -229,6 +230,17 @@ void LayWindowView::AggiornaPrestazione(int tipo, core::Item* item)
     if (TClinicaWindowView* g = grafico(); g && item && tipo != 1)
         g->logica().AggiornaItem(tipo, item,
                                  tipo == 2 && !item->Figli().empty() ? item->Figli().back().get() : nullptr);
+    segnaSenzaZona();
+}
+
+void LayWindowView::segnaSenzaZona()
+{
+    const TClinicaWindowView* g = grafico();
+    for (TClassTreeWin* t : {daFare_, fatte_})
+        if (t)
+            t->SegnaSenzaZona(g ? std::function<bool(const core::Item*)>(
+                                      [g](const core::Item* i) { return g->logica().SenzaZona(i); })
+                                : nullptr);
 }
 
 TClinicaWindowView* LayWindowView::grafico() const
@@ -239,6 +251,7 @@ TClinicaWindowView* LayWindowView::grafico() const
 void LayWindowView::RidisegnaGrafico()
 {
     if (TClinicaWindowView* g = grafico()) g->logica().AggiornaGrafico(logica_->Prestazioni());
+    segnaSenzaZona();
 }
 
 void LayWindowView::SvuotaGrafico()
@@ -250,6 +263,7 @@ void LayWindowView::RicaricaGrafico()
 {
     // The folder's picture was chosen again: read it and its zones afresh, whatever name it has.
     if (TClinicaWindowView* g = grafico()) g->RicaricaZone();
+    segnaSenzaZona();
 }
 
 void LayWindowView::ZoomGrafico()
@@ -274,6 +288,7 @@ bool LayWindowView::RicaricaZone()
 {
     if (!grafico()) return false;
     grafico()->RicaricaZone();
+    segnaSenzaZona();
     return true;
 }
 
@@ -296,6 +311,7 @@ void LayWindowView::AggiornaAlberi(int tipo, core::Item* item, core::Item* altro
         if (n) t->setCurrentItem(n);
     }
     logica_->Caricamento = caricamento;
+    segnaSenzaZona();
 }
 
 std::optional<bool> LayWindowView::SelezionaNodo(bool daFare, core::Item* item)

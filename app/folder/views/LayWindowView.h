@@ -124,6 +124,8 @@ public:
     TRichNote* note() const { return note_; }
     // The chart pane; null when the arrangement has none.
     TClinicaWindowView* grafico() const;
+    // The trees mark the treatments the chart could not draw.
+    void segnaSenzaZona();
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;

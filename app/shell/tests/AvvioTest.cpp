@@ -249,6 +249,7 @@ TEST_F(AvvioTest, StartUpRebuildTakesArchivesThenBooksAndStopsAtAFailure)
     EXPECT_EQ(chiamate, (std::vector<std::pair<std::string, bool>>{{s + "\\dati\\PAZIENTI.db", false},
                                                                    {"C:\\Altro\\VERDI.db", false},
                                                                    {conBarre, false},
+                                                                   {s + "\\agenda\\studio.db", true},
                                                                    {s + "\\agenda\\ROSSI.db", true},
                                                                    {"D:\\Ag\\B.db", true}}));
     EXPECT_EQ(finestra_->finestreRistruttura, 1);
@@ -270,7 +271,8 @@ TEST_F(AvvioTest, DefaultRebuildPacksTheFourTablesOfAnArchive)
     const std::string ok = "Ristrutturazione effettuata con successo";
     EXPECT_EQ(*finestra_->righeRistruttura,
               (std::vector<std::string>{a + "PAZIENTI.db", ok, a + "cartelle\\PAZIENTI.db", ok,
-                                        a + "clinica\\PAZIENTI.db", ok, a + "contab\\PAZIENTI.db", ok}));
+                                        a + "clinica\\PAZIENTI.db", ok, a + "contab\\PAZIENTI.db", ok,
+                                        cartellaImpostazioni() + "\\agenda\\studio.db", ok}));
     EXPECT_EQ(programma().fileDB.Archivi.size(), 1u);
     // A path that does not exist answers true and lists nothing.
     ListaFinta lista(std::make_shared<std::vector<std::string>>());

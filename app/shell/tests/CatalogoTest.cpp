@@ -328,6 +328,7 @@ protected:
     void SetUp() override
     {
         CatalogoTest::SetUp();
+        listinoVuoto(); // the tests build the codes they show
         finestre().frame = [this](SDIDecFrame& frame, const OpzioniBarre& barre) {
             auto f = std::make_unique<FrameView>(frame, barre);
             vista_ = f.get();

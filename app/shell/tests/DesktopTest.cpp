@@ -111,7 +111,7 @@ TEST_F(DesktopTest, TheChoiceShowsOnTheDesktopAndPersistsAcrossARestart)
     avvia();
     auto* desktop = dynamic_cast<TImageDesktop*>(app_->Area());
     ASSERT_NE(desktop, nullptr);
-    EXPECT_FALSE(desktop->HaSfondo());
+    EXPECT_TRUE(desktop->HaSfondo()); // the prepared folder's own
     {
         const ui::ScopedDialog<TSetupSfondi> scegli([&](TSetupSfondi& p) {
             ui_.queueOpenFile(root_ / "altro" / "Mare.BMP");
@@ -189,7 +189,7 @@ TEST_F(DesktopTest, TheSettingsWindowsOpenOffscreen)
         TSetupSfondi logica({}, {}, sistema_);
         SetupSfondiView vista(logica);
         vista.show();
-        EXPECT_EQ(vista.elenco()->count(), 3);
+        EXPECT_EQ(vista.elenco()->count(), 4); // and the prepared folder's own, chosen
         vista.elenco()->setCurrentRow(1);
         EXPECT_EQ(logica.Scelto(), 1);
         EXPECT_FALSE(vista.anteprima()->Immagine().isNull());

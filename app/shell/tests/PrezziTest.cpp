@@ -24,6 +24,7 @@ protected:
     // The program started and the price-list work area opened from the catalogue.
     TCodTreeWin& apri()
     {
+        listinoVuoto(); // every test builds the codes it needs
         desktopNeutro();
         avvia();
         EXPECT_TRUE(frame().EseguiComando(205));

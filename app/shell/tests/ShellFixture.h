@@ -15,6 +15,8 @@
 #include "core/DatabaseAn.h"
 #include "core/Globali.h"
 #include "core/PrezziStruct.h"
+#include "dbkit/CreaTabelle.h"
+#include "dbkit/FileIni.h"
 #include "dbkit/MotoreDB.h"
 #include "platform/ipc/tests/IpcTestSupport.h"
 #include "platform/profile/IniFile.h"
@@ -217,6 +219,17 @@ protected:
         finestre().desktop = [] { return std::make_unique<DesktopNeutro>(); };
     }
     std::filesystem::path studio() const { return root_ / "studio"; }
+    // The standard price list emptied of the prepared example codes, as a user may leave it (before
+    // the program starts).
+    void listinoVuoto() const
+    {
+        dbkit::IniziaFileIni(studio().string(), dbkit::HiveRootDir::SoloUtente);
+        ASSERT_TRUE(dbkit::ApriMotoreDB(false));
+        EXPECT_TRUE(dbkit::CreaCodici((studio() / "codici" / kListinoIniziale).string(), *dbkit::GetphDb(),
+                                      dbkit::Sovrascrivi::Si));
+        dbkit::DestroyMotoreDB();
+        dbkit::dropFileIni();
+    }
     profile::IniFile ini() const { return profile::IniFile(studio() / "ordiva.ini"); }
     void scrivi(std::string_view sezione, std::string_view chiave, std::string_view valore) const
     {
