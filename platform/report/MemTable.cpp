@@ -497,7 +497,8 @@ void MemTable::emptyTable()
 
 std::optional<Value> MemTable::parse(const FieldDef& field, std::string_view t)
 {
-    if (text::trim(t).empty()) return Value{};
+    // a text of blanks is a text; for the other types it is no value
+    if (t.empty() || (field.type != FieldType::Text && text::trim(t).empty())) return Value{};
     switch (field.type) {
     case FieldType::Text:
         return Value{cut(std::string(t), field.size)};

@@ -147,8 +147,9 @@ public:
 
     // Sets a stored field of the buffer (insert or edit). The value is taken in the field's type: a
     // Money field also takes an integer or a text ("1.234,50"), an Integer a text, a Date a text
-    // "dd/mm/yyyy", a Logical an integer; an empty text blanks any field. Throws std::logic_error outside
-    // insert and edit, std::invalid_argument for an unknown field or a value that does not fit.
+    // "dd/mm/yyyy", a Logical an integer; an empty text blanks any field (and blanks any but a Text). Throws
+    // std::logic_error outside insert and edit, std::invalid_argument for an unknown field or a value that
+    // does not fit.
     void set(std::string_view field, Value value);
     void set(int field, Value value);
 
