@@ -110,41 +110,25 @@ TDatiGenForm::TDatiGenForm(bool ospitato, Ambiente ambiente)
     applicaCriterio();
 
     // the archives: [File] of the local file, or of the common one when they are centralised
-    std::string elenco;
     for (const auto& [chiave, valore] : IniSetup.FilePer("Centralizza file").entries("File"))
-        elenco += chiave + "=" + valore + "\n";
-    std::vector<Archivio> archivi;
-    std::size_t inizio = 0;
-    while (inizio < elenco.size()) {
-        const std::size_t fine = elenco.find('\n', inizio);
-        std::string riga = elenco.substr(inizio, fine - inizio);
-        inizio = fine + 1;
-        std::string valore = dopoUguale(riga);
-        if (!haCartella(valore))
-            riga = riga.substr(0, riga.find('=')) + "=" + path::join(path::join(base_, "dati"), valore);
-        archivi.push_back({riga, true});
-    }
-    archivi_ = std::move(archivi);
+        archivi_.push_back(
+            {chiave + "=" + (haCartella(valore) ? valore : path::join(path::join(base_, "dati"), valore)),
+             true});
 
+    // the report tables: the window works without them, once the user is told
+    const auto cerca = [](const std::string& cartella, std::string_view tabella, std::string_view cosa) {
+        if (path::findNoCase(path::toNative(cartella), tabella)) return true;
+        ui::messageBox("La tabella " + std::string(tabella) + std::string(cosa) + cartella, "Attenzione",
+                       ui::Icon::Warning);
+        return false;
+    };
     DirReport = cartellaTabelle("Report");
     DirIntest = cartellaTabelle("Intestazioni");
-    const auto esiste = [](const std::string& cartella, std::string_view nome) {
-        return path::findNoCase(path::toNative(cartella), nome).has_value();
-    };
-    TabellaReport = esiste(DirReport, "riepcont.DB");
-    if (!TabellaReport)
-        ui::messageBox(
-            "La tabella riepcont.DB con i report dei riepiloghi o statistiche non è stata trovato nella "
-            "cartella " +
-                DirReport,
-            "Attenzione", ui::Icon::Warning);
-    TabellaIntest = esiste(DirIntest, "IntestRiep.db");
-    if (!TabellaIntest)
-        ui::messageBox(
-            "La tabella IntestRiep.db con i le intestazione dei riepiloghi e statistiche non è stata "
-            "trovato nella cartella " +
-                DirIntest,
-            "Attenzione", ui::Icon::Warning);
+    TabellaReport = cerca(DirReport, "riepcont.DB",
+                          " con i report dei riepiloghi o statistiche non è stata trovato nella cartella ");
+    TabellaIntest =
+        cerca(DirIntest, "IntestRiep.db",
+              " con i le intestazione dei riepiloghi e statistiche non è stata trovato nella cartella ");
 
     valuta_ = IniSetup.FilePer("Fatture").readInt("Valuta", "lire", 1) > 0 ? 0 : 1;
 }

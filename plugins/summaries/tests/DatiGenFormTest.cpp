@@ -1,11 +1,19 @@
 #include "plugins/summaries/DatiGenForm.h"
 #include "plugins/summaries/views/DatiGenFormView.h"
 
+#include "platform/engine/Cursor.h"
+#include "platform/engine/Record.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/scripted/ScriptedUi.h"
 #include "tests/support/ExpectedBox.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestSession.h"
+
+#include <QDialog>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -255,4 +263,127 @@ TEST(DatiGenFormView, ThePagesDriveTheLogicAndTheWindowOpensAtTheRightEdge)
     // the placement is kept
     summaries::DatiGenFormView again(f);
     EXPECT_EQ(again.y(), 40);
+}
+
+namespace {
+
+// The headers table as the plug-in finds it: a name and a rich text per row.
+void tabellaIntestazioni(engine::Session& sessione, const fs::path& file,
+                         std::initializer_list<const char*> nomi)
+{
+    engine::TableDesc d;
+    d.path = file.string();
+    d.fields = {{0, "Nome", engine::FieldType::Alpha, 40, {}},
+                {0, "Intestazione", engine::FieldType::Memo, 1, {}}};
+    ASSERT_EQ(sessione.createTable(d, false), 0);
+    std::unique_ptr<engine::Cursor> c;
+    ASSERT_EQ(sessione.openTable(d.path, &c), 0);
+    for (const char* nome : nomi) {
+        engine::Record r;
+        ASSERT_EQ(c->init(&r), 0);
+        ASSERT_EQ(r.putString(1, nome), 0);
+        ASSERT_EQ(r.putString(2, std::string("{\\rtf1 Studio ") + nome + "}"), 0);
+        ASSERT_EQ(c->append(r), 0);
+    }
+}
+
+std::string testoDi(rtfedit::TRichEditOleDB& e)
+{
+    return e.document().toPlainText().toStdString();
+}
+
+} // namespace
+
+TEST(Intestazioni, TheHeadersAreWalkedAddedRenamedWrittenAndDeleted)
+{
+    Studio s;
+    auto sessione = test::startTestSession(s.tmp / "lock", s.tmp / "priv");
+    ASSERT_TRUE(sessione);
+    fs::remove(s.host / "report" / "IntestRiep.db");
+    {
+        summaries::TIntestazioni manca(*sessione, (s.host / "report").string());
+        EXPECT_FALSE(manca.Aperta()) << "the plug-in never creates the table";
+        EXPECT_FALSE(manca.Aggiungi());
+    }
+    tabellaIntestazioni(*sessione, s.host / "report" / "IntestRiep.db", {"Rossi", "Verdi"});
+    ui::ScriptedUi ui;
+    summaries::TIntestazioni h(*sessione, (s.host / "report").string());
+    ASSERT_TRUE(h.Aperta());
+    EXPECT_EQ(h.Conta(), 2);
+    EXPECT_EQ(h.Nome(), "Rossi");
+    rtfedit::TRichEditOleDB testo;
+    ASSERT_TRUE(h.CaricaTesto(testo));
+    EXPECT_EQ(testoDi(testo), "Studio Rossi");
+    EXPECT_FALSE(h.Precedente());
+    EXPECT_TRUE(h.Successivo());
+    EXPECT_EQ(h.Nome(), "Verdi");
+    EXPECT_FALSE(h.Successivo());
+
+    ASSERT_TRUE(h.Aggiungi());
+    EXPECT_EQ(h.Posizione(), 2);
+    EXPECT_TRUE(h.SalvaNome("Bianchi"));
+    testo.document().setPlainText(QStringLiteral("Studio dentistico Bianchi, via Roma 1"));
+    ASSERT_TRUE(h.SalvaTesto(testo));
+    h.Aggiorna();
+    rtfedit::TRichEditOleDB riletto;
+    ASSERT_TRUE(h.CaricaTesto(riletto));
+    EXPECT_EQ(h.Nome(), "Bianchi");
+    EXPECT_EQ(testoDi(riletto), "Studio dentistico Bianchi, via Roma 1");
+
+    ui.expect(test::ExpectedBox(ui::Answer::No).caption("Conferma").containing("Bianchi"));
+    EXPECT_FALSE(h.Cancella());
+    EXPECT_EQ(h.Conta(), 3);
+    ui.expect(test::ExpectedBox(ui::Answer::Yes).caption("Conferma").containing("Bianchi"));
+    EXPECT_TRUE(h.Cancella());
+    EXPECT_EQ(h.Conta(), 2);
+    EXPECT_EQ(h.Nome(), "Verdi");
+    test::stopTestSession(sessione);
+}
+
+TEST(DatiGenFormView, TheHeadersPageWalksTheTableAndItsEditorSavesTheText)
+{
+    Studio s;
+    auto sessione = test::startTestSession(s.tmp / "lock", s.tmp / "priv");
+    ASSERT_TRUE(sessione);
+    fs::remove(s.host / "report" / "IntestRiep.db");
+    tabellaIntestazioni(*sessione, s.host / "report" / "IntestRiep.db", {"Rossi", "Verdi"});
+    ui::ScriptedUi ui;
+    {
+        TDatiGenForm f(true, s.ambiente());
+        summaries::TIntestazioni h(*sessione, f.DirIntest);
+        summaries::DatiGenFormView view(f, &h);
+        EXPECT_EQ(view.nomeIntestazione().text(), "Rossi");
+        EXPECT_FALSE(view.navigatore(0).isEnabled());
+        view.navigatore(1).click();
+        EXPECT_EQ(view.nomeIntestazione().text(), "Verdi");
+        EXPECT_EQ(view.navigatore(0).toolTip(), "Record precedente");
+
+        // the editor: its save writes the text, its cancel leaves it
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            auto* vista = d->findChild<QTextEdit*>();
+            vista->selectAll();
+            QTest::keyClicks(vista, "Nuovo testo");
+            d->accept();
+        });
+        EXPECT_TRUE(view.modificaIntestazione());
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            QTest::keyClicks(d->findChild<QTextEdit*>(), "perso");
+            d->reject();
+        });
+        EXPECT_FALSE(view.modificaIntestazione());
+        rtfedit::TRichEditOleDB letto;
+        ASSERT_TRUE(h.CaricaTesto(letto));
+        EXPECT_EQ(testoDi(letto), "Nuovo testo");
+    }
+    {
+        // without the table the page is there, and empty
+        TDatiGenForm f(true, s.ambiente());
+        summaries::DatiGenFormView view(f, nullptr);
+        EXPECT_FALSE(view.nomeIntestazione().parentWidget()->isEnabled());
+    }
+    test::stopTestSession(sessione);
 }

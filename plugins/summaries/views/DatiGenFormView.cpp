@@ -3,12 +3,15 @@
 #include "platform/path/Path.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Ui.h"
+#include "rtfedit/views/RichEditOleView.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +22,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace clinora::summaries {
@@ -46,9 +50,10 @@ QString qs(const std::string& s)
 
 } // namespace
 
-DatiGenFormView::DatiGenFormView(TDatiGenForm& logica, QWidget* parent)
+DatiGenFormView::DatiGenFormView(TDatiGenForm& logica, TIntestazioni* intestazioni, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint),
-      logica_(logica), pagine_(new QTabWidget(this))
+      logica_(logica), intestazioni_(intestazioni && intestazioni->Aperta() ? intestazioni : nullptr),
+      pagine_(new QTabWidget(this))
 {
     setWindowTitle(QStringLiteral("Periodo e file"));
     auto* layout = new QVBoxLayout(this);
@@ -107,6 +112,35 @@ DatiGenFormView::DatiGenFormView(TDatiGenForm& logica, QWidget* parent)
     colonnaCriteri->addWidget(gruppo);
     colonnaCriteri->addStretch(1);
     pagine_->addTab(criteri, QStringLiteral("Criteri"));
+
+    // Intestazioni: the headers table with its navigator and the editor of its texts
+    auto* intest = new QWidget;
+    auto* colonnaIntest = new QVBoxLayout(intest);
+    auto* strisciaIntest = new QHBoxLayout;
+    nome_ = new QLineEdit;
+    strisciaIntest->addWidget(nome_, 1);
+    const std::pair<const char*, const char*> pulsanti[] = {{"◀", "Record precedente"},
+                                                            {"▶", "Record successivo"},
+                                                            {"+", "Aggiungi record"},
+                                                            {"−", "Cancella Record"},
+                                                            {"✓", "Salva"},
+                                                            {"⟳", "Aggiorna"},
+                                                            {"&Modifica", "Apri l'editor dei testi"}};
+    for (int i = 0; i < 7; ++i) {
+        auto* b = new QToolButton;
+        b->setText(QString::fromUtf8(pulsanti[i].first));
+        b->setToolTip(QString::fromUtf8(pulsanti[i].second));
+        b->setAutoRaise(true);
+        navigatore_[i] = b;
+        strisciaIntest->addWidget(b);
+    }
+    colonnaIntest->addLayout(strisciaIntest);
+    auto* vistaTesto = new rtfedit::RichEditOleView(testo_);
+    vistaTesto->setReadOnly(true);
+    testoVista_ = vistaTesto;
+    colonnaIntest->addWidget(vistaTesto, 1);
+    pagine_->addTab(intest, QStringLiteral("Intestazioni"));
+    intest->setEnabled(intestazioni_ != nullptr);
 
     // Valuta
     auto* valuta = new QWidget;
@@ -181,6 +215,37 @@ DatiGenFormView::DatiGenFormView(TDatiGenForm& logica, QWidget* parent)
     });
     connect(noCvt_, &QCheckBox::clicked, this, [this](bool spuntata) { logica_.ImpostaNoCvt(spuntata); });
 
+    if (intestazioni_) {
+        const auto dopo = [this](bool fatto) {
+            if (fatto) mostraIntestazione();
+        };
+        connect(navigatore_[0], &QAbstractButton::clicked, this,
+                [=, this] { dopo(intestazioni_->Precedente()); });
+        connect(navigatore_[1], &QAbstractButton::clicked, this,
+                [=, this] { dopo(intestazioni_->Successivo()); });
+        connect(navigatore_[2], &QAbstractButton::clicked, this, [=, this] {
+            dopo(intestazioni_->Aggiungi());
+            nome_->setFocus();
+        });
+        connect(navigatore_[3], &QAbstractButton::clicked, this, [=, this] {
+            if (intestazioni_->Cancella()) mostraIntestazione();
+        });
+        connect(navigatore_[4], &QAbstractButton::clicked, this,
+                [this] { intestazioni_->SalvaNome(nome_->text().toStdString()); });
+        connect(navigatore_[5], &QAbstractButton::clicked, this, [this] {
+            intestazioni_->Aggiorna();
+            mostraIntestazione();
+        });
+        connect(navigatore_[6], &QAbstractButton::clicked, this, [this] { modificaIntestazione(); });
+        connect(nome_, &QLineEdit::editingFinished, this, [this] {
+            if (nome_->isModified()) {
+                intestazioni_->SalvaNome(nome_->text().toStdString());
+                nome_->setModified(false);
+            }
+        });
+        mostraIntestazione();
+    }
+
     resize(sizeHint().expandedTo(QSize(299, 183)));
     ripristinaPosizione();
 }
@@ -202,6 +267,44 @@ void DatiGenFormView::aggiorna()
         item->setCheckState(a.spuntato ? Qt::Checked : Qt::Unchecked);
     }
     aggiornando_ = false;
+}
+
+void DatiGenFormView::mostraIntestazione()
+{
+    if (!intestazioni_) return;
+    const bool riga = intestazioni_->Posizione() >= 0;
+    nome_->setText(QString::fromStdString(intestazioni_->Nome()));
+    nome_->setModified(false);
+    nome_->setEnabled(riga);
+    intestazioni_->CaricaTesto(testo_);
+    navigatore_[0]->setEnabled(intestazioni_->Posizione() > 0);
+    navigatore_[1]->setEnabled(riga && intestazioni_->Posizione() + 1 < intestazioni_->Conta());
+    for (int i : {3, 4, 6})
+        navigatore_[i]->setEnabled(riga);
+}
+
+bool DatiGenFormView::modificaIntestazione()
+{
+    if (!intestazioni_ || intestazioni_->Posizione() < 0) return false;
+    QDialog editor(this);
+    editor.setWindowTitle(QStringLiteral("Intestazione: ") + nome_->text());
+    rtfedit::TRichEditOleDB testo;
+    if (!intestazioni_->CaricaTesto(testo)) return false;
+    auto* layout = new QVBoxLayout(&editor);
+    auto* vista = new rtfedit::RichEditOleView(testo, &editor);
+    layout->addWidget(vista, 1);
+    auto* bottoni = new QDialogButtonBox(&editor);
+    bottoni->addButton(QStringLiteral("&Salva"), QDialogButtonBox::AcceptRole);
+    bottoni->addButton(QStringLiteral("&Annulla"), QDialogButtonBox::RejectRole);
+    layout->addWidget(bottoni);
+    connect(bottoni, &QDialogButtonBox::accepted, &editor, &QDialog::accept);
+    connect(bottoni, &QDialogButtonBox::rejected, &editor, &QDialog::reject);
+    editor.resize(640, 420);
+    vista->setFocus();
+    if (editor.exec() != QDialog::Accepted) return false;
+    const bool salvato = intestazioni_->SalvaTesto(testo);
+    mostraIntestazione();
+    return salvato;
 }
 
 void DatiGenFormView::showEvent(QShowEvent* event)

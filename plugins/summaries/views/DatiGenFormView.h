@@ -3,9 +3,11 @@
 #pragma once
 
 #include "plugins/summaries/DatiGenForm.h"
+#include "plugins/summaries/Intestazioni.h"
 
 #include <QWidget>
 
+class QAbstractButton;
 class QCheckBox;
 class QDateEdit;
 class QLineEdit;
@@ -18,7 +20,8 @@ namespace clinora::summaries {
 class DatiGenFormView : public QWidget
 {
 public:
-    DatiGenFormView(TDatiGenForm& logica, QWidget* parent = nullptr);
+    // Without `intestazioni` (or with its table missing) the headers page stays empty.
+    DatiGenFormView(TDatiGenForm& logica, TIntestazioni* intestazioni = nullptr, QWidget* parent = nullptr);
     ~DatiGenFormView() override;
 
     QTabWidget& pagine() { return *pagine_; }
@@ -31,8 +34,17 @@ public:
     QRadioButton& criterio(int i) { return *criteri_[i]; }
     QRadioButton& valuta(int i) { return *valute_[i]; }
 
+    QLineEdit& nomeIntestazione() { return *nome_; }
+    QWidget& testoIntestazione() { return *testoVista_; }
+    // The navigator's buttons: 0 prior, 1 next, 2 insert, 3 delete, 4 post, 5 refresh; 6 "Modifica".
+    QAbstractButton& navigatore(int i) { return *navigatore_[i]; }
+
     // Shows the logic's state again (dates, archives), as after a change the logic made itself.
     void aggiorna();
+    void mostraIntestazione();
+    // "Modifica": the current header's text in the editor; saved into the table when the editor is
+    // saved, left as it was otherwise.
+    bool modificaIntestazione();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -43,6 +55,11 @@ private:
     void ripristinaPosizione();
 
     TDatiGenForm& logica_;
+    TIntestazioni* intestazioni_;
+    rtfedit::TRichEditOleDB testo_;
+    QLineEdit* nome_;
+    QWidget* testoVista_;
+    QAbstractButton* navigatore_[7];
     QTabWidget* pagine_;
     QDateEdit* inizio_;
     QDateEdit* fine_;
