@@ -2,6 +2,7 @@
 
 #include "platform/path/Path.h"
 #include "platform/registry/Registry.h"
+#include "platform/report/views/QtDate.h"
 #include "platform/ui/Ui.h"
 #include "rtfedit/views/RichEditOleView.h"
 
@@ -30,18 +31,6 @@ namespace clinora::summaries {
 namespace {
 
 const std::string kChiavePosizione = std::string(kChiaveRiepiloghi) + "\\DatiGenForm";
-
-QDate qdata(Date d)
-{
-    return QDate(static_cast<int>(d.year()), static_cast<int>(static_cast<unsigned>(d.month())),
-                 static_cast<int>(static_cast<unsigned>(d.day())));
-}
-
-Date aData(const QDate& d)
-{
-    return Date{std::chrono::year(d.year()), std::chrono::month(static_cast<unsigned>(d.month())),
-                std::chrono::day(static_cast<unsigned>(d.day()))};
-}
 
 QString qs(const std::string& s)
 {
@@ -178,10 +167,16 @@ DatiGenFormView::DatiGenFormView(TDatiGenForm& logica, TIntestazioni* intestazio
     aggiorna();
 
     const auto periodoCambiato = [this] {
-        if (!aggiornando_) logica_.ImpostaPeriodo(aData(inizio_->date()), aData(fine_->date()));
+        if (!aggiornando_)
+            logica_.ImpostaPeriodo(report::fromQDate(inizio_->date()), report::fromQDate(fine_->date()));
     };
     for (QDateEdit* d : {inizio_, fine_}) {
-        connect(d, &QDateEdit::editingFinished, this, periodoCambiato);
+        // a date typed counts once it differs; the calendar's choice always does
+        connect(d, &QDateEdit::editingFinished, this, [this, periodoCambiato] {
+            if (report::fromQDate(inizio_->date()) != logica_.Inizio() ||
+                report::fromQDate(fine_->date()) != logica_.Fine())
+                periodoCambiato();
+        });
         connect(d->calendarWidget(), &QCalendarWidget::clicked, this, periodoCambiato);
     }
     connect(archivi_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
@@ -258,8 +253,8 @@ DatiGenFormView::~DatiGenFormView()
 void DatiGenFormView::aggiorna()
 {
     aggiornando_ = true;
-    inizio_->setDate(qdata(logica_.Inizio()));
-    fine_->setDate(qdata(logica_.Fine()));
+    inizio_->setDate(report::toQDate(logica_.Inizio()));
+    fine_->setDate(report::toQDate(logica_.Fine()));
     archivi_->clear();
     for (const auto& a : logica_.Archivi()) {
         auto* item = new QListWidgetItem(qs(a.testo), archivi_);
