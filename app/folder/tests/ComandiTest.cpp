@@ -10,6 +10,7 @@
 #include "dbkit/Data.h"
 #include "platform/ipc/Endpoint.h"
 #include "platform/ui/Dialogs.h"
+#include "tests/support/ProgrammaSms.h"
 #include "tests/support/TempFolder.h"
 
 #include <QCoreApplication>
@@ -57,19 +58,7 @@ public:
     std::vector<bool> stampe;
 };
 
-// The SMS program's stand-in: its window of class "TRelaySms" keeps every copy-data it gets.
-struct ProgrammaSms
-{
-    ProgrammaSms() : finestra("TRelaySms")
-    {
-        finestra.onCopyData([this](const ipc::CopyData& c) -> std::int64_t {
-            ricevuti.push_back(c);
-            return 0;
-        });
-    }
-    ipc::Endpoint finestra;
-    std::vector<ipc::CopyData> ricevuti;
-};
+using clinora::test::ProgrammaSms;
 
 struct Riga
 {

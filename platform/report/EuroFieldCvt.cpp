@@ -1,0 +1,44 @@
+#include "platform/report/EuroFieldCvt.h"
+
+#include "platform/report/Mask.h"
+
+#include <algorithm>
+
+namespace clinora::report {
+
+TEuroFieldCvt::TEuroFieldCvt() = default;
+
+void TEuroFieldCvt::SetDecimals(int decimali)
+{
+    decimali_ = std::clamp(decimali, 0, 4);
+}
+
+bool TEuroFieldCvt::mostraInEuro(std::string_view valuta) const
+{
+    if (!attivo_ || cambio_.units() <= 0) return isEuro(valuta);
+    return corrente_ == Valuta::Euro;
+}
+
+Money TEuroFieldCvt::ConvertiSingolPrezzo(Money importo, std::string_view valuta) const
+{
+    if (!attivo_ || cambio_.units() <= 0 || importo.isZero()) return importo;
+    const bool daEuro = isEuro(valuta);
+    const bool aEuro = corrente_ == Valuta::Euro;
+    if (daEuro == aEuro) return importo;
+    const Money convertito = aEuro ? importo.dividedBy(cambio_).value_or(importo) : importo.times(cambio_);
+    return convertito.rounded(decimali_);
+}
+
+std::string TEuroFieldCvt::Testo(Money importo, std::string_view valuta) const
+{
+    return FormatMask(mostraInEuro(valuta) ? FormatoEuro : FormatoLire,
+                      ConvertiSingolPrezzo(importo, valuta));
+}
+
+std::string TEuroFieldCvt::TestoEdit(Money importo, std::string_view valuta) const
+{
+    return FormatMask(mostraInEuro(valuta) ? FormatoEditEuro : FormatoEditLire,
+                      ConvertiSingolPrezzo(importo, valuta));
+}
+
+} // namespace clinora::report
