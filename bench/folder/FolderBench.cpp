@@ -4,7 +4,9 @@
 // on archives of 1,000 and 100,000 patients with one folder, 20 chart entries and 5 movements each,
 // against plain SQLite reading the same rows (every column) from the same table files with prepared
 // statements. A patient code is 16 bits, so 100,000 patients live in four archives of 25,000; the
-// patients opened are spread over all of them. The archives are generated once into a cache folder.
+// patients opened are spread over all of them. A third set of 1,000 patients has one patient of a long
+// history, 5,000 chart entries and 5,000 movements in his folder, who is the one opened there. The
+// archives are generated once into a cache folder.
 //
 //   bench_folder [--data=FOLDER] [Google Benchmark flags]
 //
@@ -35,6 +37,7 @@ namespace {
 constexpr const char* kStamp = "folder-open 1";
 constexpr std::int64_t kPerArchivio = 25'000;
 constexpr int kVoci = 20, kMovimenti = 5, kCampione = 100;
+constexpr int kVociLunga = 5'000; // entries and movements of the patient with a long history
 
 [[noreturn]] void muori(const std::string& cosa)
 {
@@ -51,6 +54,7 @@ struct Paziente
 struct Insieme
 {
     std::int64_t pazienti = 0;
+    bool lunga = false; // the set whose patient opened has kVociLunga entries
     std::vector<std::string> percorsi;
     std::unique_ptr<core::TFileDB> fileDB;
     std::vector<Paziente> campione;
@@ -65,7 +69,10 @@ struct Stato
 };
 Stato* S = nullptr;
 
-void righeArchivio(const std::string& p, std::int64_t da, std::int64_t a, const bench::RegistryGenerator& gen)
+// Patients da .. a-1 of the generator into the archive `p`; patient `lungo` (when in range) gets
+// kVociLunga chart entries and movements.
+void righeArchivio(const std::string& p, std::int64_t da, std::int64_t a, const bench::RegistryGenerator& gen,
+                   std::int64_t lungo = -1)
 {
     for (const char* sotto : {"", "clinica", "cartelle", "contab"}) {
         std::error_code ec;
@@ -92,14 +99,15 @@ void righeArchivio(const std::string& p, std::int64_t da, std::int64_t a, const 
         if (ca->init(&rca) || rca.putInt(1, codice) || rca.putInt(2, 0) || rca.putString(3, "Conservativa") ||
             rca.putDouble(6, 1200) || ca->append(rca))
             muori("append folder");
-        for (int v = 0; v < kVoci; ++v) {
+        const int voci = i == lungo ? kVociLunga : kVoci, movimenti = i == lungo ? kVociLunga : kMovimenti;
+        for (int v = 0; v < voci; ++v) {
             if (cl->init(&rl) || rl.putInt(1, codice) || rl.putInt(2, 0) ||
                 rl.putString(3, std::to_string(11 + v % 8 + 10 * (v / 8 % 4))) || rl.putString(4, "OTT") ||
                 rl.putInt(6, 0) || rl.putString(7, "Otturazione semplice") || rl.putInt(8, v % 2) ||
                 rl.putDouble(9, 60) || rl.putString(11, "00") || rl.putString(21, "E") || cl->append(rl))
                 muori("append entry");
         }
-        for (int m = 0; m < kMovimenti; ++m) {
+        for (int m = 0; m < movimenti; ++m) {
             if (co->init(&rco) || rco.putInt(1, codice) || rco.putInt(2, 0) || rco.putInt(4, 0) ||
                 rco.putDouble(7, 100) || rco.putString(33, "E") || co->append(rco))
                 muori("append movement");
@@ -110,7 +118,7 @@ void righeArchivio(const std::string& p, std::int64_t da, std::int64_t a, const 
 
 void prepara(Insieme& ins)
 {
-    const fs::path cartella = S->data / std::to_string(ins.pazienti);
+    const fs::path cartella = S->data / (std::to_string(ins.pazienti) + (ins.lunga ? "-lunga" : ""));
     fs::create_directories(cartella / "dati");
     const std::int64_t archivi = (ins.pazienti + kPerArchivio - 1) / kPerArchivio;
     for (std::int64_t k = 0; k < archivi; ++k)
@@ -127,14 +135,15 @@ void prepara(Insieme& ins)
         std::cerr << "bench_folder: generating " << ins.pazienti << " patients...\n";
         for (std::int64_t k = 0; k < archivi; ++k)
             righeArchivio(ins.percorsi[static_cast<std::size_t>(k)], ins.pazienti * k / archivi,
-                          ins.pazienti * (k + 1) / archivi, gen);
+                          ins.pazienti * (k + 1) / archivi, gen, ins.lunga ? ins.pazienti / 2 : -1);
         std::ofstream(stamp) << kStamp << "\n";
     }
     ins.fileDB = std::make_unique<core::TFileDB>(&S->db);
     for (const auto& p : ins.percorsi)
         if (!ins.fileDB->AggiungiFileDB(p)) muori("opening archive " + p);
     for (int j = 0; j < kCampione; ++j) {
-        const std::int64_t i = (ins.pazienti * j + ins.pazienti / 2) / kCampione;
+        const std::int64_t i =
+            ins.lunga ? ins.pazienti / 2 : (ins.pazienti * j + ins.pazienti / 2) / kCampione;
         const std::int64_t k = i * archivi / ins.pazienti;
         const bench::RegistryKey chiave = gen.key(i);
         Paziente p;
@@ -322,9 +331,11 @@ int main(int argc, char** argv)
     stato.sessione = bench::startBenchSession("bench_folder", stato.data);
     stato.db = stato.sessione.get();
     core::IniziaVariabiliGlobali();
-    for (std::int64_t n : {1'000, 100'000}) {
+    for (auto [n, lunga] : {std::pair{std::int64_t{1'000}, false}, std::pair{std::int64_t{100'000}, false},
+                            std::pair{std::int64_t{1'000}, true}}) {
         Insieme ins;
         ins.pazienti = n;
+        ins.lunga = lunga;
         stato.insiemi.push_back(std::move(ins));
         prepara(stato.insiemi.back());
     }
@@ -332,12 +343,16 @@ int main(int argc, char** argv)
     for (Insieme& ins : stato.insiemi) {
         Finestra f(ins);
         f.apri(ins);
-        if (f.w->Prestazioni().size() != static_cast<std::size_t>(kVoci) ||
+        // The long history's entries fall on the 32 teeth the generator uses.
+        if (f.w->Prestazioni().size() != static_cast<std::size_t>(ins.lunga ? 32 : kVoci) ||
             f.an.Cognome != ins.campione[0].rs.Cognome)
-            muori("the folder window did not open the sample's first patient with its entries");
+            muori("the folder window did not open the sample's first patient with its entries (" +
+                  std::to_string(f.w->Prestazioni().size()) + " entries, " + f.an.Cognome + ", set of " +
+                  std::to_string(ins.pazienti) + (ins.lunga ? " long" : "") + ")");
     }
-    for (int k = 0; k < 2; ++k) {
-        const std::string nome = std::to_string(stato.insiemi[static_cast<std::size_t>(k)].pazienti);
+    for (int k = 0; k < static_cast<int>(stato.insiemi.size()); ++k) {
+        const Insieme& ins = stato.insiemi[static_cast<std::size_t>(k)];
+        const std::string nome = std::to_string(ins.pazienti) + (ins.lunga ? "_long_history" : "");
         benchmark::RegisterBenchmark(("folder/open_patient/" + nome).c_str(), BM_Cartella)
             ->Arg(k)
             ->Unit(benchmark::kMicrosecond);
@@ -355,19 +370,39 @@ int main(int argc, char** argv)
         Finestra f(ins);
         Raw raw(ins);
         std::vector<double> tc, ts;
+        // The long history is opened fewer times a round: each opening reads 10,000 rows.
+        const int volte = ins.lunga ? 3 : kCampione;
         for (int giro = 0; giro < 21; ++giro) {
-            ts.push_back(us([&] {
-                             for (int j = 0; j < kCampione; ++j)
-                                 benchmark::DoNotOptimize(raw.apri(ins));
-                         }) /
-                         kCampione);
-            tc.push_back(us([&] {
-                             for (int j = 0; j < kCampione; ++j)
-                                 benchmark::DoNotOptimize(f.apri(ins));
-                         }) /
-                         kCampione);
+            auto grezzo = [&] {
+                ts.push_back(us([&] {
+                                 for (int j = 0; j < volte; ++j)
+                                     benchmark::DoNotOptimize(raw.apri(ins));
+                             }) /
+                             volte);
+            };
+            auto finestra = [&] {
+                tc.push_back(us([&] {
+                                 for (int j = 0; j < volte; ++j)
+                                     benchmark::DoNotOptimize(f.apri(ins));
+                             }) /
+                             volte);
+            };
+            if (giro % 2) {
+                finestra();
+                grezzo();
+            } else {
+                grezzo();
+                finestra();
+            }
         }
         const double c = mediana(tc), s = mediana(ts);
+        if (ins.lunga) {
+            std::printf(
+                "  a patient of %d entries and %d movements: folder window %8.1f us, plain SQLite %8.1f "
+                "us, ratio %.2fx (goal <= 2x)\n",
+                kVociLunga, kVociLunga, c, s, c / s);
+            continue;
+        }
         if (primo == 0) primo = c;
         std::printf(
             "  %7lld patients: folder window %8.1f us, plain SQLite %8.1f us, ratio %.2fx (goal <= 2x); "
