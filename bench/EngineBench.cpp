@@ -569,7 +569,7 @@ int main(int argc, char** argv)
         {"full walk in index order", "walk/engine/" + n, "walk/raw/" + n, walkEngine, walkRaw, true, 1.3},
         {"100000 exact key seeks", "seek/engine/100000", "seek/raw/100000", seekEngine, seekRaw, true, 1.5},
         {"100000 appends, one transaction", "append/engine/100000", "append/raw/100000", appendEngine,
-         appendRaw, true, 1.3},
+         appendRaw, true, 1.2},
         {"range count over ~1% of rows", "rangecount/engine/1pct", "rangecount/raw/1pct", rangeCountEngine,
          rangeCountRaw, false, 1.5},
     };
