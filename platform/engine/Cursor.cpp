@@ -448,14 +448,7 @@ Result Cursor::Impl::fetch(bool forward, std::vector<Row>* out, int limit)
         comparePredicate(b, keyCols, key, cmp, layout, guard);
     else
         b.add("1");
-    if (low) {
-        b.add(" AND ");
-        comparePredicate(b, keyCols, low->vals, low->incl ? Cmp::AtOrAfter : Cmp::After, layout, guard);
-    }
-    if (high) {
-        b.add(" AND ");
-        comparePredicate(b, keyCols, high->vals, high->incl ? Cmp::AtOrBefore : Cmp::Before, layout, guard);
-    }
+    rangePredicates(b, guard);
     int limitParam = int(b.binds.size()) + 1;
     if (b.emit) {
         b.add(" ORDER BY ");
@@ -950,11 +943,11 @@ Result Cursor::Impl::write(const Record& rec, bool isInsert, bool freeLock)
     return rc::Ok;
 }
 
-void Cursor::Impl::rangePredicates(SqlBuild& b) const
+void Cursor::Impl::rangePredicates(SqlBuild& b, bool guard) const
 {
     const Layout& layout = *tf->layout;
-    bool guard = (low && keepsBlanksOut(low->vals, Cmp::AtOrAfter)) ||
-                 (high && keepsBlanksOut(high->vals, Cmp::AtOrBefore));
+    guard = guard || (low && keepsBlanksOut(low->vals, Cmp::AtOrAfter)) ||
+            (high && keepsBlanksOut(high->vals, Cmp::AtOrBefore));
     if (low) {
         b.add(" AND ");
         comparePredicate(b, keyCols, low->vals, low->incl ? Cmp::AtOrAfter : Cmp::After, layout, guard);

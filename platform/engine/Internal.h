@@ -498,8 +498,9 @@ struct Cursor::Impl
     // Waits until every writer of the table that may have checked the record locks before this
     // session's newest lock was granted has committed.
     Result writersBarrier();
-    // Appends " AND <low end> AND <high end>" of the range (nothing for open ends).
-    void rangePredicates(SqlBuild& b) const;
+    // Appends " AND <low end> AND <high end>" of the range (nothing for open ends); `guard`: another
+    // condition of the query already keeps blanks of the first key column out.
+    void rangePredicates(SqlBuild& b, bool guard = false) const;
     // Cursor::removeRange: `match` null for the range alone.
     Result removeRows(const Record* match, const std::vector<int>& fields, std::int64_t* removed);
 };
