@@ -16,6 +16,7 @@
 #include "agenda/FileDBAg.h"
 #include "agenda/Globali.h"
 #include "agenda/TabellaAgenda.h"
+#include "bench/ArchiveData.h"
 #include "bench/Rounds.h"
 #include "bench/Support.h"
 #include "core/FileDB.h"
@@ -43,10 +44,9 @@ constexpr int kPosti = 25;      // appointments a day, Monday to Saturday
 constexpr int kIntervallo = 20; // minutes of a slot
 constexpr int kInizio = 8 * 60; // the first slot, minutes
 constexpr int kAnno = 2024;
-constexpr int kAltriPazienti = 1'000;
 constexpr short kCodice = 1'001; // the patient deleted
 constexpr int kCopie = 40;       // day copies timed in one round
-constexpr const char* kStamp = "deletes 1";
+constexpr const char* kStamp = "deletes 2";
 
 [[noreturn]] void muori(const std::string& cosa)
 {
@@ -140,7 +140,7 @@ void generaAgende()
     std::ofstream(S->agende / "stamp.txt") << kStamp << "\n";
 }
 
-// An archive of `kAltriPazienti` patients (one folder, 20 chart entries, 5 movements each) and patient
+// An archive of kCodice - 1 patients (one folder, 20 chart entries, 5 movements each) and patient
 // kCodice with `voci` chart entries and as many movements in his folder 0.
 fs::path generaArchivio(int voci)
 {
@@ -152,39 +152,9 @@ fs::path generaArchivio(int voci)
     std::error_code ec;
     fs::remove_all(cartella, ec);
     fs::create_directories(cartella / "dati");
-    const std::string p = registro.string();
-    if (!core::CreaFileDB(p, S->db)) muori("creating " + p);
-    std::unique_ptr<engine::Cursor> an, cl, ca, co;
-    if (S->db->openTable(p, &an) ||
-        S->db->openTable(core::PercorsoTabella(p, dbkit::TblType::Clinica), &cl) ||
-        S->db->openTable(core::PercorsoTabella(p, dbkit::TblType::Cartelle), &ca) ||
-        S->db->openTable(core::PercorsoTabella(p, dbkit::TblType::Contabilita), &co))
-        muori("opening " + p);
-    engine::Transaction t(*S->db, {an.get(), cl.get(), ca.get(), co.get()});
-    engine::Record ra = an->makeRecord(), rl = cl->makeRecord(), rca = ca->makeRecord(),
-                   rco = co->makeRecord();
-    auto paziente = [&](short codice, int entries, int movimenti) {
-        if (an->init(&ra) || ra.putString(1, "Cognome" + std::to_string(codice)) || ra.putString(2, "Nome") ||
-            ra.putInt(3, codice) || an->append(ra))
-            muori("registry");
-        if (ca->init(&rca) || rca.putInt(1, codice) || rca.putInt(2, 0) || rca.putString(3, "Conservativa") ||
-            ca->append(rca))
-            muori("folder");
-        for (int v = 0; v < entries; ++v)
-            if (cl->init(&rl) || rl.putInt(1, codice) || rl.putInt(2, 0) ||
-                rl.putString(3, std::to_string(11 + v % 8 + 10 * (v / 8 % 4))) || rl.putString(4, "OTT") ||
-                rl.putString(7, "Otturazione semplice") || rl.putDouble(9, 60) || rl.putString(21, "E") ||
-                cl->append(rl))
-                muori("chart entry");
-        for (int m = 0; m < movimenti; ++m)
-            if (co->init(&rco) || rco.putInt(1, codice) || rco.putInt(2, 0) || rco.putInt(4, 0) ||
-                rco.putDouble(7, 100) || rco.putString(33, "E") || co->append(rco))
-                muori("movement");
-    };
-    for (short k = 1; k <= kAltriPazienti; ++k)
-        paziente(k, 20, 5);
-    paziente(kCodice, voci, voci);
-    if (t.commit()) muori("commit");
+    // Patient kCodice is the generator's row kCodice - 1: codes count from 1.
+    writeArchive(*S->db, registro.string(), 0, kCodice, RegistryGenerator{},
+                 {20, 5, std::int64_t{kCodice} - 1, voci});
     std::ofstream(cartella / "stamp.txt") << atteso << "\n";
     return registro;
 }

@@ -13,6 +13,7 @@
 // FOLDER defaults to "bench-data/folder" beside the program's folder. Figures are reported, never
 // judged: the summary at the end shows the time per patient and the ratio to plain SQLite.
 #include "app/folder/LayWindow.h"
+#include "bench/ArchiveData.h"
 #include "bench/RegistryData.h"
 #include "bench/Support.h"
 #include "core/Globali.h"
@@ -69,53 +70,6 @@ struct Stato
 };
 Stato* S = nullptr;
 
-// Patients da .. a-1 of the generator into the archive `p`; patient `lungo` (when in range) gets
-// kVociLunga chart entries and movements.
-void righeArchivio(const std::string& p, std::int64_t da, std::int64_t a, const bench::RegistryGenerator& gen,
-                   std::int64_t lungo = -1)
-{
-    for (const char* sotto : {"", "clinica", "cartelle", "contab"}) {
-        std::error_code ec;
-        fs::remove(fs::path(p).parent_path() / sotto / fs::path(p).filename(), ec);
-    }
-    if (!core::CreaFileDB(p, S->db)) muori("creating " + p);
-    std::unique_ptr<engine::Cursor> an, cl, ca, co;
-    if (S->db->openTable(p, &an) ||
-        S->db->openTable(core::PercorsoTabella(p, dbkit::TblType::Clinica), &cl) ||
-        S->db->openTable(core::PercorsoTabella(p, dbkit::TblType::Cartelle), &ca) ||
-        S->db->openTable(core::PercorsoTabella(p, dbkit::TblType::Contabilita), &co))
-        muori("opening " + p);
-    engine::Transaction t(*S->db, {an.get(), cl.get(), ca.get(), co.get()});
-    engine::Record ra = an->makeRecord(), rl = cl->makeRecord(), rca = ca->makeRecord(),
-                   rco = co->makeRecord();
-    std::vector<engine::Value> valori;
-    for (std::int64_t i = da; i < a; ++i) {
-        const std::int64_t codice = 1 + i - da;
-        gen.row(i, &valori);
-        if (an->init(&ra)) muori("init");
-        for (std::size_t f = 0; f < valori.size() && f < static_cast<std::size_t>(ra.fieldCount()); ++f)
-            (void)ra.put(static_cast<int>(f + 1), valori[f]); // a value the layout refuses stays blank
-        if (ra.putInt(3, codice) || an->append(ra)) muori("append registry");
-        if (ca->init(&rca) || rca.putInt(1, codice) || rca.putInt(2, 0) || rca.putString(3, "Conservativa") ||
-            rca.putDouble(6, 1200) || ca->append(rca))
-            muori("append folder");
-        const int voci = i == lungo ? kVociLunga : kVoci, movimenti = i == lungo ? kVociLunga : kMovimenti;
-        for (int v = 0; v < voci; ++v) {
-            if (cl->init(&rl) || rl.putInt(1, codice) || rl.putInt(2, 0) ||
-                rl.putString(3, std::to_string(11 + v % 8 + 10 * (v / 8 % 4))) || rl.putString(4, "OTT") ||
-                rl.putInt(6, 0) || rl.putString(7, "Otturazione semplice") || rl.putInt(8, v % 2) ||
-                rl.putDouble(9, 60) || rl.putString(11, "00") || rl.putString(21, "E") || cl->append(rl))
-                muori("append entry");
-        }
-        for (int m = 0; m < movimenti; ++m) {
-            if (co->init(&rco) || rco.putInt(1, codice) || rco.putInt(2, 0) || rco.putInt(4, 0) ||
-                rco.putDouble(7, 100) || rco.putString(33, "E") || co->append(rco))
-                muori("append movement");
-        }
-    }
-    if (t.commit()) muori("commit");
-}
-
 void prepara(Insieme& ins)
 {
     const fs::path cartella = S->data / (std::to_string(ins.pazienti) + (ins.lunga ? "-lunga" : ""));
@@ -134,8 +88,9 @@ void prepara(Insieme& ins)
     if (!pronti) {
         std::cerr << "bench_folder: generating " << ins.pazienti << " patients...\n";
         for (std::int64_t k = 0; k < archivi; ++k)
-            righeArchivio(ins.percorsi[static_cast<std::size_t>(k)], ins.pazienti * k / archivi,
-                          ins.pazienti * (k + 1) / archivi, gen, ins.lunga ? ins.pazienti / 2 : -1);
+            bench::writeArchive(*S->db, ins.percorsi[static_cast<std::size_t>(k)], ins.pazienti * k / archivi,
+                                ins.pazienti * (k + 1) / archivi, gen,
+                                {kVoci, kMovimenti, ins.lunga ? ins.pazienti / 2 : -1, kVociLunga});
         std::ofstream(stamp) << kStamp << "\n";
     }
     ins.fileDB = std::make_unique<core::TFileDB>(&S->db);
