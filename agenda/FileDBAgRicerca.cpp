@@ -120,12 +120,42 @@ bool TFileDBAg::Cerca(const TAppuntamentoRec& cosa, ElencoRicerca* risultati, bo
         Result r = ag.Cursore->clone(&c);
         if (r == rc::Ok) r = c->resetRange();
         Record riga = r == rc::Ok ? c->makeRecord() : Record{};
-        if (r == rc::Ok) r = riga.putDate(cf::Data, inizio);
-        if (r == rc::Ok) r = c->setToKey(engine::KeySearch::GreaterEqual, 1, riga);
-        while (r == rc::Ok) {
-            r = c->next(&riga);
-            if (r == rc::Ok)
-                ConfrontaEAggiungi(cercato, riga, ag, static_cast<int>(i), cosa.Badge, risultati);
+        const bool perBadge = r == rc::Ok && !cosa.Badge.empty() &&
+                              std::any_of(c->indexes().begin(), c->indexes().end(),
+                                          [](const engine::IndexDesc& x) { return x.name == kIndiceBadge; });
+        if (perBadge) {
+            // The badge's rows from the start date on, through its index: as many reads as hits.
+            Record basso = c->makeRecord();
+            r = c->switchIndex(kIndiceBadge);
+            if (r == rc::Ok) r = basso.putString(cf::Badge, cosa.Badge);
+            if (r == rc::Ok) r = basso.putDate(cf::Data, inizio);
+            if (r == rc::Ok) r = c->setRange(&basso, 2, true, &basso, 1, true);
+            while (r == rc::Ok) {
+                r = c->next(&riga);
+                if (r == rc::Ok)
+                    ConfrontaEAggiungi(cercato, riga, ag, static_cast<int>(i), cosa.Badge, risultati);
+            }
+        } else {
+            // Every row from the start date on; the walk reads the texts only, a hit is read whole.
+            std::unique_ptr<engine::Cursor> intera;
+            if (r == rc::Ok) r = c->clone(&intera);
+            if (r == rc::Ok) r = c->setFieldMap({cf::Data, cf::Ora, cf::Appunt, cf::Badge});
+            if (r == rc::Ok) r = riga.putDate(cf::Data, inizio);
+            if (r == rc::Ok) r = c->setToKey(engine::KeySearch::GreaterEqual, 1, riga);
+            Record hit = intera ? intera->makeRecord() : Record{};
+            while (r == rc::Ok) {
+                r = c->next(&riga);
+                if (r != rc::Ok) break;
+                const bool trovato =
+                    !cosa.Badge.empty()
+                        ? riga.textView(cf::Badge) == cosa.Badge
+                        : text::toUpper(riga.textView(cf::Appunt)).find(cercato) != std::string::npos;
+                if (!trovato) continue;
+                r = intera->setToCurrentOf(*c);
+                if (r == rc::Ok) r = intera->getRecord(&hit);
+                if (r == rc::Ok)
+                    ConfrontaEAggiungi(cercato, hit, ag, static_cast<int>(i), cosa.Badge, risultati);
+            }
         }
         if (r != rc::EndOfTable) ErroreMotore(r, ag.Percorso); // searched as far as the table let it
         c.reset();
@@ -193,11 +223,7 @@ bool TFileDBAg::CancellaPeriodo(const dbkit::TData& da, const dbkit::TData& a, u
             r = basso.putDate(cf::Data, da.toEngineDate());
             if (r == rc::Ok) r = alto.putDate(cf::Data, a.toEngineDate());
             if (r == rc::Ok) r = c.setRange(&basso, 1, true, &alto, 1, true);
-            while (r == rc::Ok) {
-                r = c.next();
-                if (r == rc::Ok) r = c.remove();
-            }
-            if (r == rc::EndOfTable) r = rc::Ok;
+            if (r == rc::Ok) r = c.removeRange();
             const Result senzaLimite = c.resetRange();
             if (r == rc::Ok) r = senzaLimite;
             ag->rigaValida_ = false;
@@ -270,7 +296,15 @@ TFileDBAg::EsitoCopia TFileDBAg::CopiaGiorno(std::string_view daData, std::strin
     engine::Cursor& c = *destinazione->controllo_;
     engine::Transaction tx(*sessione(), {destinazione->Cursore.get()});
     Result r = tx.result();
-    if (r == rc::Ok && sostituisci) r = righeDelGiorno(c, a, [&](const Record&) { return c.remove(); });
+    if (r == rc::Ok && sostituisci) {
+        // The target day emptied in one step; the cursor goes on without a range.
+        Record giorno = c.makeRecord();
+        r = giorno.putDate(cf::Data, a);
+        if (r == rc::Ok) r = c.setRange(&giorno, 1, true, &giorno, 1, true);
+        if (r == rc::Ok) r = c.removeRange();
+        const Result senzaLimite = c.resetRange();
+        if (r == rc::Ok) r = senzaLimite;
+    }
     for (const DaCopiare& d : righe) {
         if (r != rc::Ok) break;
         if (!sostituisci) {

@@ -45,6 +45,20 @@ engine::IndexDesc indicePrimario()
     return i;
 }
 
+engine::IndexDesc indiceBadge()
+{
+    engine::IndexDesc i;
+    i.name = kIndiceBadge;
+    i.fields = {campoAgenda::Badge, campoAgenda::Data, campoAgenda::Ora};
+    return i;
+}
+
+bool haIndiceBadge(const std::vector<engine::IndexDesc>& indici)
+{
+    return std::any_of(indici.begin(), indici.end(),
+                       [](const engine::IndexDesc& i) { return i.name == kIndiceBadge; });
+}
+
 bool haIndicePrimario(const std::vector<engine::IndexDesc>& indici)
 {
     return std::any_of(indici.begin(), indici.end(), [](const engine::IndexDesc& i) {
@@ -180,7 +194,7 @@ engine::TableDesc DescrittoreAgenda(const std::string& percorso)
     engine::TableDesc d;
     d.path = percorso;
     d.fields = campi();
-    d.indexes = {indicePrimario()};
+    d.indexes = {indicePrimario(), indiceBadge()};
     return d;
 }
 
@@ -216,9 +230,19 @@ bool ApriTabellaAgenda(const std::string& percorso, std::unique_ptr<engine::Curs
         box("Il file che si tenta di aprire non e' un file dell'Agenda", percorso, ui::Icon::Error);
         return false;
     }
-    if (haIndicePrimario(cursore->indexes())) return true;
+    if (!haIndicePrimario(cursore->indexes())) {
+        cursore.reset();
+        if (ErroreMotore(db->addIndex(percorso, indicePrimario()), "Indice Primario") != 0) return false;
+        if (!apri()) return false;
+    }
+    if (haIndiceBadge(cursore->indexes()) || db->isReadOnly()) return true;
+    // Tables made before the badge index get it here. It needs the table to itself: while another
+    // workstation has it open it stays without, and the search reads it all as before.
+    bool altri = true;
+    if (db->isTableShared(percorso, &altri) != rc::Ok || altri) return true;
     cursore.reset();
-    if (ErroreMotore(db->addIndex(percorso, indicePrimario()), "Indice Primario") != 0) return false;
+    (void)db->addIndex(percorso, indiceBadge()); // without it the table works as before
+    engine::clearLastError();
     return apri();
 }
 

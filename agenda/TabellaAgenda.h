@@ -37,6 +37,8 @@ inline constexpr int kIntestazioneNote = 40; // bytes of NOTE that travel with t
 inline constexpr int kLunghezzaBadge = 15;
 inline constexpr int kLunghezzaStato = 1;
 inline constexpr const char* kIndiceAgenda = "DATA/ORA";
+// Secondary index on (Badge, DATA, ORA): a patient's appointments are found without reading the others.
+inline constexpr const char* kIndiceBadge = "Badge/DATA/ORA";
 
 // The engine's descriptor of an agenda table at `percorso`.
 engine::TableDesc DescrittoreAgenda(const std::string& percorso);
@@ -46,8 +48,9 @@ engine::TableDesc DescrittoreAgenda(const std::string& percorso);
 bool CreaTabellaAgenda(const std::string& percorso, engine::Session* db = DatabaseAgende);
 
 // Opens `percorso` as an agenda table (read/write, shared, primary index) into `cursore`; an old layout
-// is upgraded and a missing primary index added first. False, with `cursore` empty, after the box that
-// says why (engine error, "not an agenda file", conversion refused or failed).
+// is upgraded and a missing primary index added first. A missing badge index is added when nobody else
+// has the table open; otherwise (or in a read-only folder) the table opens without it. False, with `cursore`
+// empty, after the box that says why (engine error, "not an agenda file", conversion refused or failed).
 bool ApriTabellaAgenda(const std::string& percorso, std::unique_ptr<engine::Cursor>& cursore,
                        engine::Session* db = DatabaseAgende);
 

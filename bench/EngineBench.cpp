@@ -11,6 +11,7 @@
 // of each side and the median of the rounds' ratios (with their range). Figures are reported, never
 // judged: the summary shows each ratio beside its goal.
 #include "bench/RegistryData.h"
+#include "bench/Rounds.h"
 #include "bench/Support.h"
 #include "platform/engine/Engine.h"
 
@@ -464,34 +465,6 @@ long walkPeakGrowthKb(const fs::path& table)
 
 // --- the summary ------------------------------------------------------------------------------------
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-std::string roundName(const std::string& run, int round)
-{
-    return run + "/round" + std::to_string(round + 1);
-}
-
-// Keeps the seconds per iteration of every run while the console shows them as usual.
-class Collector : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> seconds;
-    Collector() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred)
-                seconds[r.run_name.function_name] =
-                    r.real_accumulated_time / static_cast<double>(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 void parseOwnFlags(int& argc, char** argv, Settings& s)
 {
     int out = 1;
@@ -596,7 +569,7 @@ int main(int argc, char** argv)
         {"full walk in index order", "walk/engine/" + n, "walk/raw/" + n, walkEngine, walkRaw, true, 1.3},
         {"100000 exact key seeks", "seek/engine/100000", "seek/raw/100000", seekEngine, seekRaw, true, 1.5},
         {"100000 appends, one transaction", "append/engine/100000", "append/raw/100000", appendEngine,
-         appendRaw, true, 1.3},
+         appendRaw, true, 1.2},
         {"range count over ~1% of rows", "rangecount/engine/1pct", "rangecount/raw/1pct", rangeCountEngine,
          rangeCountRaw, false, 1.5},
     };

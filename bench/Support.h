@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Result.h"
 #include "platform/engine/Session.h"
+#include "platform/text/Text.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,14 @@ namespace clinora::bench {
         std::cerr << "\n";
     }
     std::exit(2);
+}
+
+// The engine's case-blind order for plain SQLite connections on the same files (its indexes name the
+// collation "CLXNOCASE"): sqlite3_create_collation(db, "CLXNOCASE", SQLITE_UTF8, nullptr, compareNoCase).
+inline int compareNoCase(void*, int la, const void* a, int lb, const void* b)
+{
+    return text::compareNoCase(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(la)),
+                               std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(lb)));
 }
 
 // The folder of the running program (the current folder when it cannot be told).

@@ -173,10 +173,7 @@ bool Database::ModificaEtaSesso(const TClinicaRec* rec, std::string_view sesso, 
 
 bool Database::cancellaTutto()
 {
-    engine::Cursor& c = **cursore_;
-    while (c.next(buffer_) == rc::Ok)
-        if (ChkRslt(c.remove(), "Delete")) return false;
-    return true;
+    return ChkRslt((*cursore_)->removeRange(), "Delete") == rc::Ok;
 }
 
 bool Database::Cancella(short codice)

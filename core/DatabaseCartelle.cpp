@@ -293,9 +293,7 @@ bool DatabaseCartelle::cancellaRange(int campi)
     engine::Cursor& c = **cursore_;
     // Without its range the walk would reach other rows: nothing is deleted.
     if (ChkRslt(c.setRange(buffer_, campi, true, buffer_, campi, true), "Range cartel")) return false;
-    while (c.next(buffer_) == rc::Ok)
-        if (ChkRslt(c.remove(), "Delete")) return false;
-    return true;
+    return ChkRslt(c.removeRange(), "Delete") == rc::Ok;
 }
 
 bool DatabaseCartelle::Cancella(short codice)

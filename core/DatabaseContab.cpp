@@ -217,23 +217,16 @@ bool DatabaseContab::CancellaTipoMov(tipo_doc tipo)
 {
     if (!legato()) return false;
     engine::Cursor& c = **cursore_;
-    if (ChkRslt(c.setToBegin(), "Delete")) return false;
-    while (c.next(buffer_) == rc::Ok) {
-        std::int32_t v = 0;
-        bool blank = true;
-        if (buffer_->getInt(ct::Tipo, &v, &blank) == rc::Ok && !blank && v == tipo &&
-            ChkRslt(c.remove(), "Delete"))
-            return false;
-    }
-    return true;
+    // The movements of that kind within the folder's range, in one step.
+    engine::Record tipoCercato = c.makeRecord();
+    engine::Result r = tipoCercato.putInt(ct::Tipo, tipo);
+    if (r == rc::Ok) r = c.removeRange(tipoCercato, {ct::Tipo});
+    return ChkRslt(r, "Delete") == rc::Ok;
 }
 
 bool DatabaseContab::cancellaTutto()
 {
-    engine::Cursor& c = **cursore_;
-    while (c.next(buffer_) == rc::Ok)
-        if (ChkRslt(c.remove(), "Delete")) return false;
-    return true;
+    return ChkRslt((*cursore_)->removeRange(), "Delete") == rc::Ok;
 }
 
 bool DatabaseContab::Cancella(short codice)

@@ -188,11 +188,12 @@ bool cancellaAnagrafica(engine::Cursor& an, std::int16_t codice)
         Result e = r.putInt(kCodiceAn, codice);
         if (e == rc::Ok) e = k->setRange(&r, 1, true, &r, 1, true);
         if (ChkRslt(e, "Range anag")) return false;
+        return ChkRslt(k->removeRange(), "Delete") == rc::Ok;
     }
     while (k->next(&r) == rc::Ok) {
         std::int32_t v = 0;
         bool blank = true;
-        if (!ordinato && (r.getInt(kCodiceAn, &v, &blank) || blank || v != codice)) continue;
+        if (r.getInt(kCodiceAn, &v, &blank) || blank || v != codice) continue;
         if (ChkRslt(k->remove(), "Delete")) return false;
     }
     return true;

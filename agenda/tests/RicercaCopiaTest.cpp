@@ -93,6 +93,53 @@ TEST_F(RicercaCopiaTest, SearchByTextOrBadgeFromADate)
     EXPECT_FALSE(agende_->Cerca(cerca("x", "99/99/2024"), &e, false));
 }
 
+TEST_F(RicercaCopiaTest, SearchByBadgeWithOrWithoutTheBadgeIndex)
+{
+    // An agenda made before the badge index, open at another workstation: it opens without the index
+    // and is searched row by row; once nobody else has it, the next opening adds the index.
+    agende_.reset();
+    ASSERT_EQ(db_->deleteIndex(p2_, kIndiceBadge), engine::rc::Ok);
+    altra_ = clinora::test::startTestSession(root_ / "lock", root_ / "privata2", "altra");
+    std::unique_ptr<engine::Cursor> altrove;
+    ASSERT_EQ(altra_->openTable(p2_, &altrove), 0);
+    // Badge "AB12" at 10:00 and "AB1" at 09:00 on three days.
+    for (int g : {4, 5, 6})
+        for (int r = 0; r < 2; ++r) {
+            engine::Record riga = altrove->makeRecord();
+            ASSERT_EQ(
+                riga.putDate(campoAgenda::Data, dbkit::TData::fromDayMonthYear(g, 3, 2024).toEngineDate()),
+                engine::rc::Ok);
+            ASSERT_EQ(riga.putInt(campoAgenda::Ora, (r ? 10 : 9) * 3600000), engine::rc::Ok);
+            ASSERT_EQ(riga.putString(campoAgenda::Badge, r ? "AB12" : "AB1"), engine::rc::Ok);
+            ASSERT_EQ(riga.putString(campoAgenda::Appunt, "Rossi"), engine::rc::Ok);
+            ASSERT_EQ(altrove->append(riga), engine::rc::Ok);
+        }
+    riga(p1_, giorno(5, 3, 2024), 11 * 60, "Rossi"); // no badge
+    const std::vector<std::string> attesi = {"Mar 05/03/2024 alle ore 10:00 - Due - Rossi",
+                                             "Mer 06/03/2024 alle ore 10:00 - Due - Rossi"};
+    auto indiciDi = [&](std::size_t i) {
+        std::vector<std::string> nomi;
+        for (const auto& x : agende_->Aperte[i]->Cursore->indexes())
+            nomi.push_back(x.name);
+        return nomi;
+    };
+    for (bool condivisa : {true, false}) {
+        if (!condivisa) {
+            altrove.reset();
+            agende_.reset();
+        }
+        agende_ = std::make_unique<TFileDBAg>(&db_);
+        agende_->ApriGruppo("");
+        ASSERT_EQ(agende_->Aperte.size(), 2u);
+        EXPECT_EQ(indiciDi(1).size(), condivisa ? 1u : 2u) << condivisa;
+        EXPECT_EQ(indiciDi(0), (std::vector<std::string>{kIndiceAgenda, kIndiceBadge}));
+        ElencoRicerca e;
+        ASSERT_TRUE(agende_->Cerca(cerca("", "05/03/2024", "AB12"), &e, false));
+        EXPECT_EQ(testi(e), attesi) << condivisa;
+    }
+    EXPECT_TRUE(ui_.boxes().empty());
+}
+
 TEST_F(RicercaCopiaTest, SearchFromTodayStartsTomorrowUnlessTold)
 {
     const dbkit::TData oggi = dbkit::TData::today();

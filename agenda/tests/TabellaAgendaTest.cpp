@@ -78,10 +78,12 @@ TEST_F(TabellaAgendaTest, ANewTableReopensWithEightFieldsAndItsIndex)
     std::unique_ptr<engine::Cursor> c;
     ASSERT_TRUE(ApriTabellaAgenda(p, c, db_));
     EXPECT_EQ(c->properties().fieldCount, kCampiAgenda);
-    ASSERT_EQ(c->indexes().size(), 1u);
+    ASSERT_EQ(c->indexes().size(), 2u);
     EXPECT_EQ(c->indexes()[0].name, kIndiceAgenda);
     EXPECT_TRUE(c->indexes()[0].primary);
     EXPECT_EQ(c->indexes()[0].fields, (std::vector<int>{1, 2}));
+    EXPECT_EQ(c->indexes()[1].name, kIndiceBadge);
+    EXPECT_EQ(c->indexes()[1].fields, (std::vector<int>{campoAgenda::Badge, 1, 2}));
     EXPECT_TRUE(ui_.boxes().empty());
 }
 
@@ -92,10 +94,10 @@ TEST_F(TabellaAgendaTest, AMissingIndexIsAddedOnceOnOpening)
     ASSERT_EQ(db_->createTable(d, false), 0);
     std::unique_ptr<engine::Cursor> c;
     ASSERT_TRUE(ApriTabellaAgenda(d.path, c, db_));
-    EXPECT_EQ(c->indexes().size(), 1u);
+    EXPECT_EQ(c->indexes().size(), 2u); // the primary and the badge index
     c.reset();
     ASSERT_TRUE(ApriTabellaAgenda(d.path, c, db_));
-    EXPECT_EQ(c->indexes().size(), 1u);
+    EXPECT_EQ(c->indexes().size(), 2u);
     EXPECT_TRUE(ui_.boxes().empty());
 }
 
@@ -169,7 +171,7 @@ TEST_F(TabellaAgendaTest, OldDateTextsAreReadBackwardsAndBecomeDates)
     ASSERT_TRUE(ApriTabellaAgenda(p, c, db_));
     EXPECT_EQ(c->fields()[0].type, FieldType::Date);
     EXPECT_EQ(c->fields()[1].type, FieldType::Time);
-    ASSERT_EQ(c->indexes().size(), 1u);
+    ASSERT_EQ(c->indexes().size(), 2u);
     EXPECT_EQ(c->indexes()[0].fields, (std::vector<int>{1, 2}));
     const auto r = righe(*c);
     ASSERT_EQ(r.size(), 2u);

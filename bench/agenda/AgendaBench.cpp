@@ -18,10 +18,12 @@
 #include "platform/engine/Engine.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <unistd.h>
 
@@ -186,6 +188,87 @@ void BM_Settimana(benchmark::State& state, Archivio* a, bool tutte)
     state.counters["rows_stored"] = static_cast<double>(a->righe);
 }
 
+// ---- A patient's appointments: the book's search by badge, and plain SQLite reading the same rows ----
+
+constexpr int kPazienteCercato = 1234; // "Paziente 1234", badge 101234
+
+TAppuntamentoRec criteri(const std::string& dal)
+{
+    TAppuntamentoRec c;
+    c.Testo = "Paziente " + std::to_string(kPazienteCercato);
+    c.Badge = std::to_string(100000 + kPazienteCercato);
+    c.Data = dal;
+    return c;
+}
+
+std::size_t cercaPaziente(Archivio& a, bool tutte, const std::string& dal)
+{
+    ElencoRicerca l;
+    for (TFileDBAg* b : {a.primo.get(), a.secondo.get()}) {
+        if (b == a.secondo.get() && !tutte) break;
+        if (!b->Cerca(criteri(dal), &l, false)) muori("Cerca");
+    }
+    return l.size();
+}
+
+// The same rows of every agenda file (every column), through the same index, with prepared statements.
+struct Grezzo
+{
+    std::vector<sqlite3*> db;
+    std::vector<sqlite3_stmt*> cerca;
+    Grezzo(const Archivio& a, int agende)
+    {
+        for (int k = 0; k < agende; ++k) {
+            const fs::path f = a.cartella / "agenda" / (nomeAgenda(k) + ".db");
+            sqlite3* h = nullptr;
+            if (sqlite3_open_v2(f.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+                muori("sqlite " + f.string());
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v3(
+                    h, "SELECT rowid, * FROM data WHERE Badge = ?1 AND DATA >= ?2 ORDER BY Badge, DATA, ORA",
+                    -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+                muori(std::string("prepare: ") + sqlite3_errmsg(h));
+            db.push_back(h);
+            cerca.push_back(s);
+        }
+    }
+    ~Grezzo()
+    {
+        for (sqlite3_stmt* s : cerca)
+            sqlite3_finalize(s);
+        for (sqlite3* h : db)
+            sqlite3_close(h);
+    }
+    Grezzo(const Grezzo&) = delete;
+    Grezzo& operator=(const Grezzo&) = delete;
+    std::size_t righe(const std::string& dal)
+    {
+        const std::string badge = std::to_string(100000 + kPazienteCercato);
+        const std::int64_t giorno = dbkit::TData(dal).toEngineDate();
+        std::size_t n = 0;
+        for (sqlite3_stmt* s : cerca) {
+            sqlite3_bind_text(s, 1, badge.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_int64(s, 2, giorno);
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                ++n;
+                for (int c = 0; c < sqlite3_column_count(s); ++c)
+                    benchmark::DoNotOptimize(sqlite3_column_type(s, c) == SQLITE_TEXT
+                                                 ? sqlite3_column_bytes(s, c)
+                                                 : sqlite3_column_int64(s, c));
+            }
+            sqlite3_reset(s);
+        }
+        return n;
+    }
+};
+
+double ms(const std::function<void()>& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
 // Median milliseconds of one week, over every week of the list in rounds.
 template <class F> double mediana(F&& f)
 {
@@ -240,6 +323,46 @@ int main(int argc, char** argv)
                   << " rows: 12 open agendas " << m12 << " ms, all 20 agendas " << m20 << " ms ("
                   << settimana20(*a, 0) << " appointments)\n";
     }
+    // A patient's appointments, the book against plain SQLite in alternating rounds: from the middle of
+    // the last year (the same hits whatever the years stored) and from the first day stored (every one).
+    std::cout << "\nA patient's appointments (the search by badge), median of 21 alternating rounds:\n";
+    for (Archivio* a : {&stato.uno, &stato.dieci})
+        for (bool tutte : {false, true})
+            for (bool daSempre : {false, true}) {
+                const std::string dal =
+                    daSempre ? dbkit::TData::fromDayMonthYear(1, 1, kUltimoAnno - a->anni + 1).text()
+                             : dbkit::TData::fromDayMonthYear(1, 7, kUltimoAnno).text();
+                const int agende = tutte ? kAgende : kPrimoGruppo;
+                Grezzo g(*a, agende);
+                const std::size_t trovati = cercaPaziente(*a, tutte, dal), letti = g.righe(dal);
+                if (trovati != letti) muori("the search and plain SQLite found different rows");
+                std::vector<double> tm, tg, rapporti;
+                for (int giro = 0; giro < 21; ++giro) {
+                    double m = 0, q = 0;
+                    auto libro = [&] {
+                        m = ms([&] { benchmark::DoNotOptimize(cercaPaziente(*a, tutte, dal)); });
+                    };
+                    auto grezzo = [&] { q = ms([&] { benchmark::DoNotOptimize(g.righe(dal)); }); };
+                    if (giro % 2) {
+                        grezzo();
+                        libro();
+                    } else {
+                        libro();
+                        grezzo();
+                    }
+                    tm.push_back(m);
+                    tg.push_back(q);
+                    rapporti.push_back(m / q);
+                }
+                std::sort(tm.begin(), tm.end());
+                std::sort(tg.begin(), tg.end());
+                std::sort(rapporti.begin(), rapporti.end());
+                std::printf(
+                    "  %2d years, %2d agendas, from %s: %4zu hits, book %8.3f ms, plain SQLite %8.3f ms, "
+                    "ratio %.2f (%.2f-%.2f; goal <= 1.5)\n",
+                    a->anni, agende, dal.c_str(), trovati, tm[tm.size() / 2], tg[tg.size() / 2],
+                    rapporti[rapporti.size() / 2], rapporti.front(), rapporti.back());
+            }
     for (Archivio* a : {&stato.uno, &stato.dieci}) {
         a->primo.reset();
         a->secondo.reset();

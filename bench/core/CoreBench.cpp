@@ -129,12 +129,6 @@ struct Dialogo
 
 // ---- Plain SQLite on the same files ----
 
-int confrontaNoCase(void*, int la, const void* a, int lb, const void* b)
-{
-    return text::compareNoCase(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(la)),
-                               std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(lb)));
-}
-
 // The same lines from the same rows: the case-blind index from the prefix on, checked in C, or every
 // row in surname and name order through LIKE (which folds ASCII letters, as the typed text holds only
 // those).
@@ -156,7 +150,7 @@ struct Raw
             sqlite3* h = nullptr;
             if (sqlite3_open_v2(p.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
                 muori("sqlite " + p);
-            sqlite3_create_collation(h, "CLXNOCASE", SQLITE_UTF8, nullptr, confrontaNoCase);
+            sqlite3_create_collation(h, "CLXNOCASE", SQLITE_UTF8, nullptr, bench::compareNoCase);
             db.push_back(h);
             prefisso.push_back(prepara(h, kPrefisso));
             sottostringhe.push_back(prepara(h, kSottostringhe));

@@ -4,13 +4,16 @@
 // on archives of 1,000 and 100,000 patients with one folder, 20 chart entries and 5 movements each,
 // against plain SQLite reading the same rows (every column) from the same table files with prepared
 // statements. A patient code is 16 bits, so 100,000 patients live in four archives of 25,000; the
-// patients opened are spread over all of them. The archives are generated once into a cache folder.
+// patients opened are spread over all of them. A third set of 1,000 patients has one patient of a long
+// history, 5,000 chart entries and 5,000 movements in his folder, who is the one opened there. The
+// archives are generated once into a cache folder.
 //
 //   bench_folder [--data=FOLDER] [Google Benchmark flags]
 //
 // FOLDER defaults to "bench-data/folder" beside the program's folder. Figures are reported, never
 // judged: the summary at the end shows the time per patient and the ratio to plain SQLite.
 #include "app/folder/LayWindow.h"
+#include "bench/ArchiveData.h"
 #include "bench/RegistryData.h"
 #include "bench/Support.h"
 #include "core/Globali.h"
@@ -35,6 +38,7 @@ namespace {
 constexpr const char* kStamp = "folder-open 1";
 constexpr std::int64_t kPerArchivio = 25'000;
 constexpr int kVoci = 20, kMovimenti = 5, kCampione = 100;
+constexpr int kVociLunga = 5'000; // entries and movements of the patient with a long history
 
 [[noreturn]] void muori(const std::string& cosa)
 {
@@ -51,6 +55,7 @@ struct Paziente
 struct Insieme
 {
     std::int64_t pazienti = 0;
+    bool lunga = false; // the set whose patient opened has kVociLunga entries
     std::vector<std::string> percorsi;
     std::unique_ptr<core::TFileDB> fileDB;
     std::vector<Paziente> campione;
@@ -65,52 +70,9 @@ struct Stato
 };
 Stato* S = nullptr;
 
-void righeArchivio(const std::string& p, std::int64_t da, std::int64_t a, const bench::RegistryGenerator& gen)
-{
-    for (const char* sotto : {"", "clinica", "cartelle", "contab"}) {
-        std::error_code ec;
-        fs::remove(fs::path(p).parent_path() / sotto / fs::path(p).filename(), ec);
-    }
-    if (!core::CreaFileDB(p, S->db)) muori("creating " + p);
-    std::unique_ptr<engine::Cursor> an, cl, ca, co;
-    if (S->db->openTable(p, &an) ||
-        S->db->openTable(core::PercorsoTabella(p, dbkit::TblType::Clinica), &cl) ||
-        S->db->openTable(core::PercorsoTabella(p, dbkit::TblType::Cartelle), &ca) ||
-        S->db->openTable(core::PercorsoTabella(p, dbkit::TblType::Contabilita), &co))
-        muori("opening " + p);
-    engine::Transaction t(*S->db, {an.get(), cl.get(), ca.get(), co.get()});
-    engine::Record ra = an->makeRecord(), rl = cl->makeRecord(), rca = ca->makeRecord(),
-                   rco = co->makeRecord();
-    std::vector<engine::Value> valori;
-    for (std::int64_t i = da; i < a; ++i) {
-        const std::int64_t codice = 1 + i - da;
-        gen.row(i, &valori);
-        if (an->init(&ra)) muori("init");
-        for (std::size_t f = 0; f < valori.size() && f < static_cast<std::size_t>(ra.fieldCount()); ++f)
-            (void)ra.put(static_cast<int>(f + 1), valori[f]); // a value the layout refuses stays blank
-        if (ra.putInt(3, codice) || an->append(ra)) muori("append registry");
-        if (ca->init(&rca) || rca.putInt(1, codice) || rca.putInt(2, 0) || rca.putString(3, "Conservativa") ||
-            rca.putDouble(6, 1200) || ca->append(rca))
-            muori("append folder");
-        for (int v = 0; v < kVoci; ++v) {
-            if (cl->init(&rl) || rl.putInt(1, codice) || rl.putInt(2, 0) ||
-                rl.putString(3, std::to_string(11 + v % 8 + 10 * (v / 8 % 4))) || rl.putString(4, "OTT") ||
-                rl.putInt(6, 0) || rl.putString(7, "Otturazione semplice") || rl.putInt(8, v % 2) ||
-                rl.putDouble(9, 60) || rl.putString(11, "00") || rl.putString(21, "E") || cl->append(rl))
-                muori("append entry");
-        }
-        for (int m = 0; m < kMovimenti; ++m) {
-            if (co->init(&rco) || rco.putInt(1, codice) || rco.putInt(2, 0) || rco.putInt(4, 0) ||
-                rco.putDouble(7, 100) || rco.putString(33, "E") || co->append(rco))
-                muori("append movement");
-        }
-    }
-    if (t.commit()) muori("commit");
-}
-
 void prepara(Insieme& ins)
 {
-    const fs::path cartella = S->data / std::to_string(ins.pazienti);
+    const fs::path cartella = S->data / (std::to_string(ins.pazienti) + (ins.lunga ? "-lunga" : ""));
     fs::create_directories(cartella / "dati");
     const std::int64_t archivi = (ins.pazienti + kPerArchivio - 1) / kPerArchivio;
     for (std::int64_t k = 0; k < archivi; ++k)
@@ -126,15 +88,17 @@ void prepara(Insieme& ins)
     if (!pronti) {
         std::cerr << "bench_folder: generating " << ins.pazienti << " patients...\n";
         for (std::int64_t k = 0; k < archivi; ++k)
-            righeArchivio(ins.percorsi[static_cast<std::size_t>(k)], ins.pazienti * k / archivi,
-                          ins.pazienti * (k + 1) / archivi, gen);
+            bench::writeArchive(*S->db, ins.percorsi[static_cast<std::size_t>(k)], ins.pazienti * k / archivi,
+                                ins.pazienti * (k + 1) / archivi, gen,
+                                {kVoci, kMovimenti, ins.lunga ? ins.pazienti / 2 : -1, kVociLunga});
         std::ofstream(stamp) << kStamp << "\n";
     }
     ins.fileDB = std::make_unique<core::TFileDB>(&S->db);
     for (const auto& p : ins.percorsi)
         if (!ins.fileDB->AggiungiFileDB(p)) muori("opening archive " + p);
     for (int j = 0; j < kCampione; ++j) {
-        const std::int64_t i = (ins.pazienti * j + ins.pazienti / 2) / kCampione;
+        const std::int64_t i =
+            ins.lunga ? ins.pazienti / 2 : (ins.pazienti * j + ins.pazienti / 2) / kCampione;
         const std::int64_t k = i * archivi / ins.pazienti;
         const bench::RegistryKey chiave = gen.key(i);
         Paziente p;
@@ -322,9 +286,11 @@ int main(int argc, char** argv)
     stato.sessione = bench::startBenchSession("bench_folder", stato.data);
     stato.db = stato.sessione.get();
     core::IniziaVariabiliGlobali();
-    for (std::int64_t n : {1'000, 100'000}) {
+    for (auto [n, lunga] : {std::pair{std::int64_t{1'000}, false}, std::pair{std::int64_t{100'000}, false},
+                            std::pair{std::int64_t{1'000}, true}}) {
         Insieme ins;
         ins.pazienti = n;
+        ins.lunga = lunga;
         stato.insiemi.push_back(std::move(ins));
         prepara(stato.insiemi.back());
     }
@@ -332,12 +298,16 @@ int main(int argc, char** argv)
     for (Insieme& ins : stato.insiemi) {
         Finestra f(ins);
         f.apri(ins);
-        if (f.w->Prestazioni().size() != static_cast<std::size_t>(kVoci) ||
+        // The long history's entries fall on the 32 teeth the generator uses.
+        if (f.w->Prestazioni().size() != static_cast<std::size_t>(ins.lunga ? 32 : kVoci) ||
             f.an.Cognome != ins.campione[0].rs.Cognome)
-            muori("the folder window did not open the sample's first patient with its entries");
+            muori("the folder window did not open the sample's first patient with its entries (" +
+                  std::to_string(f.w->Prestazioni().size()) + " entries, " + f.an.Cognome + ", set of " +
+                  std::to_string(ins.pazienti) + (ins.lunga ? " long" : "") + ")");
     }
-    for (int k = 0; k < 2; ++k) {
-        const std::string nome = std::to_string(stato.insiemi[static_cast<std::size_t>(k)].pazienti);
+    for (int k = 0; k < static_cast<int>(stato.insiemi.size()); ++k) {
+        const Insieme& ins = stato.insiemi[static_cast<std::size_t>(k)];
+        const std::string nome = std::to_string(ins.pazienti) + (ins.lunga ? "_long_history" : "");
         benchmark::RegisterBenchmark(("folder/open_patient/" + nome).c_str(), BM_Cartella)
             ->Arg(k)
             ->Unit(benchmark::kMicrosecond);
@@ -355,19 +325,39 @@ int main(int argc, char** argv)
         Finestra f(ins);
         Raw raw(ins);
         std::vector<double> tc, ts;
+        // The long history is opened fewer times a round: each opening reads 10,000 rows.
+        const int volte = ins.lunga ? 3 : kCampione;
         for (int giro = 0; giro < 21; ++giro) {
-            ts.push_back(us([&] {
-                             for (int j = 0; j < kCampione; ++j)
-                                 benchmark::DoNotOptimize(raw.apri(ins));
-                         }) /
-                         kCampione);
-            tc.push_back(us([&] {
-                             for (int j = 0; j < kCampione; ++j)
-                                 benchmark::DoNotOptimize(f.apri(ins));
-                         }) /
-                         kCampione);
+            auto grezzo = [&] {
+                ts.push_back(us([&] {
+                                 for (int j = 0; j < volte; ++j)
+                                     benchmark::DoNotOptimize(raw.apri(ins));
+                             }) /
+                             volte);
+            };
+            auto finestra = [&] {
+                tc.push_back(us([&] {
+                                 for (int j = 0; j < volte; ++j)
+                                     benchmark::DoNotOptimize(f.apri(ins));
+                             }) /
+                             volte);
+            };
+            if (giro % 2) {
+                finestra();
+                grezzo();
+            } else {
+                grezzo();
+                finestra();
+            }
         }
         const double c = mediana(tc), s = mediana(ts);
+        if (ins.lunga) {
+            std::printf(
+                "  a patient of %d entries and %d movements: folder window %8.1f us, plain SQLite %8.1f "
+                "us, ratio %.2fx (goal <= 2x)\n",
+                kVociLunga, kVociLunga, c, s, c / s);
+            continue;
+        }
         if (primo == 0) primo = c;
         std::printf(
             "  %7lld patients: folder window %8.1f us, plain SQLite %8.1f us, ratio %.2fx (goal <= 2x); "

@@ -448,14 +448,7 @@ Result Cursor::Impl::fetch(bool forward, std::vector<Row>* out, int limit)
         comparePredicate(b, keyCols, key, cmp, layout, guard);
     else
         b.add("1");
-    if (low) {
-        b.add(" AND ");
-        comparePredicate(b, keyCols, low->vals, low->incl ? Cmp::AtOrAfter : Cmp::After, layout, guard);
-    }
-    if (high) {
-        b.add(" AND ");
-        comparePredicate(b, keyCols, high->vals, high->incl ? Cmp::AtOrBefore : Cmp::Before, layout, guard);
-    }
+    rangePredicates(b, guard);
     int limitParam = int(b.binds.size()) + 1;
     if (b.emit) {
         b.add(" ORDER BY ");
@@ -834,8 +827,8 @@ Result Cursor::Impl::write(const Record& rec, bool isInsert, bool freeLock)
 
     // The statement and its columns are made once per kind and set of BLOB fields written.
     std::string key = std::string(isInsert ? "ins" : "upd") + mask;
-    auto plan = tf->writeCols.find(key);
-    if (plan == tf->writeCols.end()) {
+    auto plan = tf->writePlans.find(key);
+    if (plan == tf->writePlans.end()) {
         std::vector<int> list; // field numbers written
         size_t bi = 0;
         for (size_t i = 0; i < l.fields.size(); ++i) {
@@ -847,11 +840,8 @@ Result Cursor::Impl::write(const Record& rec, bool isInsert, bool freeLock)
             else
                 list.push_back(int(i + 1));
         }
-        plan = tf->writeCols.emplace(key, std::move(list)).first;
-    }
-    const std::vector<int>& cols = plan->second;
-    std::string sql;
-    if (!tf->stmts.count(key)) {
+        const std::vector<int>& cols = list;
+        std::string sql;
         if (isInsert) {
             sql = "INSERT INTO " + tf->qualified + "(";
             std::string vals;
@@ -867,9 +857,12 @@ Result Cursor::Impl::write(const Record& rec, bool isInsert, bool freeLock)
                        std::to_string(i + 1);
             sql += " WHERE rowid = ?" + std::to_string(cols.size() + 1);
         }
+        sqlite3_stmt* made = tf->stmt(key, sql);
+        if (!made) return abandon(lastError().code);
+        plan = tf->writePlans.emplace(key, TableFile::WritePlan{std::move(list), made}).first;
     }
-    sqlite3_stmt* st = tf->stmt(key, sql);
-    if (!st) return abandon(lastError().code);
+    const std::vector<int>& cols = plan->second.cols;
+    sqlite3_stmt* st = plan->second.st;
 
     // Autoinc: within a transaction the counter is kept in memory and written at commit; alone, the
     // insert and the counter's step commit together.
@@ -906,9 +899,9 @@ Result Cursor::Impl::write(const Record& rec, bool isInsert, bool freeLock)
             sqlite3_bind_null(st, int(i + 1));
     }
     if (!isInsert) sqlite3_bind_int64(st, int(cols.size() + 1), old.rowid);
+    // Every parameter is bound again by the next write: no clearing of the bindings.
     int err = sqlite3_step(st);
     sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
     if (err != SQLITE_DONE) {
         Result r = s.tableFail(*tf, err);
         if (r == rc::KeyViolation) r = fail(rc::KeyViolation, tf->storedPath, lastError().contexts[1]);
@@ -947,6 +940,145 @@ Result Cursor::Impl::write(const Record& rec, bool isInsert, bool freeLock)
     kind = PK::OnRow;
     pending = true;
     pendingRowid = rowid;
+    return rc::Ok;
+}
+
+void Cursor::Impl::rangePredicates(SqlBuild& b, bool guard) const
+{
+    const Layout& layout = *tf->layout;
+    guard = guard || (low && keepsBlanksOut(low->vals, Cmp::AtOrAfter)) ||
+            (high && keepsBlanksOut(high->vals, Cmp::AtOrBefore));
+    if (low) {
+        b.add(" AND ");
+        comparePredicate(b, keyCols, low->vals, low->incl ? Cmp::AtOrAfter : Cmp::After, layout, guard);
+    }
+    if (high) {
+        b.add(" AND ");
+        comparePredicate(b, keyCols, high->vals, high->incl ? Cmp::AtOrBefore : Cmp::Before, layout, guard);
+    }
+}
+
+Result Cursor::Impl::removeRows(const Record* match, const std::vector<int>& fields, std::int64_t* removed)
+{
+    constexpr const char* ctx = "Delete range";
+    if (removed) *removed = 0;
+    if (Result r = check(ctx)) return r;
+    if (readOnly) return fail(rc::TableReadOnly, ctx, tf->storedPath);
+    const Layout& l = *tf->layout;
+    std::vector<Value> equal;
+    if (match) {
+        if (!match->layout() || !match->layout()->sameShape(l))
+            return fail(rc::InvalidHandle, ctx, "record di un'altra tabella");
+        for (int f : fields) {
+            if (f < 1 || f > int(l.fields.size()) || isBlob(l.fields[size_t(f - 1)].type))
+                return fail(rc::InvalidParameter, ctx, tf->storedPath, "campo " + std::to_string(f));
+            equal.push_back(match->cells()[size_t(f - 1)].v);
+        }
+    }
+    SessionImpl& s = *tf->session;
+    if (Result r = s.refuseIfDamaged(*tf, ctx)) return r;
+
+    // The statement's shape: the range's ends and which matched fields are blank.
+    std::string shape = std::to_string(indexId);
+    if (low) shape += "L" + std::string(low->incl ? "i" : "x") + nullMask(low->vals);
+    if (high) shape += "H" + std::string(high->incl ? "i" : "x") + nullMask(high->vals);
+    for (size_t i = 0; i < fields.size(); ++i)
+        shape += "=" + std::to_string(fields[i]) + (isNull(equal[i]) ? "n" : "v");
+    auto where = [&](SqlBuild& b) {
+        b.add(" WHERE 1");
+        rangePredicates(b);
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const std::string col = quoteIdent(l.fields[size_t(fields[i] - 1)].name);
+            if (isNull(equal[i]))
+                b.add(" AND " + col + " IS NULL");
+            else {
+                const int p = b.param(equal[i]);
+                b.add(" AND " + col + " = ?" + std::to_string(p));
+            }
+        }
+    };
+    auto prepared = [&](const std::string& key, const std::string& head, SqlBuild* b) -> sqlite3_stmt* {
+        b->emit = !tf->stmts.count(key);
+        b->add(head);
+        where(*b);
+        sqlite3_stmt* st = tf->stmt(key, b->text);
+        if (st)
+            for (size_t i = 0; i < b->binds.size(); ++i)
+                bindValue(st, int(i + 1), b->binds[i]);
+        return st;
+    };
+
+    // As for one row: the lock check and the delete under the table's write lock.
+    const bool own = !tf->inTransaction;
+    if (own)
+        if (Result r = s.beginOwnWrite(*tf)) return r;
+    auto abandon = [&](Result r) {
+        if (own) s.rollbackOwnWrite(*tf);
+        return r;
+    };
+    // Rows locked by others stop the delete; they are looked for only when such locks exist, so that
+    // the common case is one statement.
+    std::set<std::string> othersKeys, ownKeys;
+    auto* ls = s.lockService.get();
+    if (ls && !tf->isQuery) {
+        std::vector<clinora::locks::LockInfo> locks;
+        switch (ls->list(tf->path, &locks)) {
+        case clinora::locks::LockService::Result::Busy:
+            return abandon(fail(rc::TableBusy, ctx, tf->storedPath, ls->lastError()));
+        case clinora::locks::LockService::Result::Error:
+            return abandon(fail(rc::LockServiceError, ctx, tf->storedPath, ls->lastError()));
+        default:
+            break;
+        }
+        std::map<std::string, clinora::locks::Holder> holders;
+        for (auto& li : locks) {
+            if (li.holder.session == ls->session())
+                ownKeys.insert(li.key);
+            else
+                holders.emplace(li.key, li.holder);
+        }
+        if (!holders.empty() || !ownKeys.empty()) {
+            SqlBuild b;
+            sqlite3_stmt* st =
+                prepared("RS" + shape + map.key, "SELECT " + selectList() + " FROM " + tf->qualified, &b);
+            if (!st) return abandon(lastError().code);
+            Row row;
+            std::set<std::string> inRange;
+            int err;
+            Result found = rc::Ok;
+            while (found == rc::Ok && (err = sqlite3_step(st)) == SQLITE_ROW) {
+                readRowInto(st, row);
+                std::string k = lockKey(row);
+                if (auto h = holders.find(k); h != holders.end())
+                    found = fail(rc::LockedByOther, ctx, h->second.user, h->second.host, tf->storedPath);
+                else if (ownKeys.count(k))
+                    inRange.insert(std::move(k));
+            }
+            sqlite3_reset(st);
+            if (found != rc::Ok) return abandon(found);
+            if (err != SQLITE_DONE) return abandon(s.tableFail(*tf, err));
+            ownKeys = std::move(inRange);
+        }
+    }
+    SqlBuild b;
+    sqlite3_stmt* st = prepared("RD" + shape, "DELETE FROM " + tf->qualified, &b);
+    if (!st) return abandon(lastError().code);
+    const int err = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (err != SQLITE_DONE) return abandon(s.tableFail(*tf, err));
+    const std::int64_t n = sqlite3_changes64(tf->db());
+    if (own)
+        if (Result r = s.commitOwnWrite(*tf)) return r;
+    if (removed) *removed = n;
+    if (n > 0) ++tf->changeCounter;
+    if (ls)
+        for (const std::string& k : ownKeys)
+            (void)ls->release(tf->path, k, id); // this cursor's locks on the rows that went
+    pending = false;
+    windowValid = false;
+    rows.clear();
+    kind = PK::BeforeFirst;
+    lastDir = 0;
     return rc::Ok;
 }
 
@@ -1264,7 +1396,6 @@ Result Cursor::recordCount(std::int64_t* out)
     Impl& a = *impl_;
     *out = 0;
     if (Result r = a.check("Record count")) return r;
-    const Layout& layout = *a.tf->layout;
     std::string cacheKey = "C" + std::to_string(a.indexId);
     if (a.low) cacheKey += "L" + std::string(a.low->incl ? "i" : "x") + nullMask(a.low->vals);
     if (a.high) cacheKey += "H" + std::string(a.high->incl ? "i" : "x") + nullMask(a.high->vals);
@@ -1272,17 +1403,7 @@ Result Cursor::recordCount(std::int64_t* out)
     SqlBuild b;
     b.emit = !cached;
     b.add("SELECT count(*) FROM " + a.tf->qualified + " WHERE 1");
-    bool guard = (a.low && a.keepsBlanksOut(a.low->vals, Cmp::AtOrAfter)) ||
-                 (a.high && a.keepsBlanksOut(a.high->vals, Cmp::AtOrBefore));
-    if (a.low) {
-        b.add(" AND ");
-        comparePredicate(b, a.keyCols, a.low->vals, a.low->incl ? Cmp::AtOrAfter : Cmp::After, layout, guard);
-    }
-    if (a.high) {
-        b.add(" AND ");
-        comparePredicate(b, a.keyCols, a.high->vals, a.high->incl ? Cmp::AtOrBefore : Cmp::Before, layout,
-                         guard);
-    }
+    a.rangePredicates(b);
     sqlite3_stmt* s = a.tf->stmt(cacheKey, b.text);
     if (!s) return lastError().code;
     for (size_t i = 0; i < b.binds.size(); ++i)
@@ -1452,11 +1573,30 @@ Result Cursor::remove()
         if (Result r = ses.commitOwnWrite(*a.tf)) return r;
     ++a.tf->changeCounter;
     if (a.tf->session->lockService) a.tf->session->lockService->release(a.tf->path, a.lockKey(old), a.id);
-    a.windowValid = false;
-    a.rows.clear();
     a.kind = Impl::PK::After;
     a.key = a.rowKey(old);
+    // The window stays, without the row: the cursor stands in the gap it left, so that moving on costs
+    // no read of the rows around it. Other cursors of the table see the change by the counter.
+    if (a.windowValid && a.onRow && a.idx >= 0 && a.idx < int(a.rows.size()) &&
+        a.rows[size_t(a.idx)].rowid == old.rowid) {
+        a.rows.erase(a.rows.begin() + a.idx);
+        a.onRow = false;
+        a.snapshot = a.tf->changeCounter;
+    } else {
+        a.windowValid = false;
+        a.rows.clear();
+    }
     return rc::Ok;
+}
+
+Result Cursor::removeRange(std::int64_t* removed)
+{
+    return impl_->removeRows(nullptr, {}, removed);
+}
+
+Result Cursor::removeRange(const Record& match, const std::vector<int>& fields, std::int64_t* removed)
+{
+    return impl_->removeRows(&match, fields, removed);
 }
 
 Result Cursor::releaseLock()

@@ -122,6 +122,14 @@ public:
     Result append(const Record& rec);
     Result modify(const Record& rec, bool freeLock = true);
     Result remove();
+    // Deletes every row of the range (every row of the table without one) in one step; with `match`
+    // only those whose `fields` (not Memo or Graphic) equal match's (a blank matches a blank).
+    // `removed`, when given, receives the number of rows deleted. The record locks are checked as
+    // for remove(): a row of the range locked by another session refuses the whole delete with
+    // LockedByOther, nothing deleted. Outside a transaction it is one of its own, so it deletes all
+    // or nothing. The cursor keeps its range and goes before its first row.
+    Result removeRange(std::int64_t* removed = nullptr);
+    Result removeRange(const Record& match, const std::vector<int>& fields, std::int64_t* removed = nullptr);
 
     // A handle on a Memo/Graphic field of the current row.
     Result openBlob(int field, BlobMode mode, std::unique_ptr<Blob>* out);

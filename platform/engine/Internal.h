@@ -151,7 +151,13 @@ struct TableFile
     std::optional<std::int64_t> autoNext; // cached next Autoinc value inside a transaction
     bool autoDirty = false;
     std::unordered_map<std::string, StmtPtr> stmts;
-    std::unordered_map<std::string, std::vector<int>> writeCols; // fields each write statement binds
+    // Each write statement with the fields it binds, by kind and the BLOB fields written.
+    struct WritePlan
+    {
+        std::vector<int> cols;
+        sqlite3_stmt* st = nullptr; // owned by `stmts`
+    };
+    std::unordered_map<std::string, WritePlan> writePlans;
 
     TableFile() = default;
     // Cursors, BLOBs and connections point at it, and it owns its open-lock descriptor: never copied
@@ -162,7 +168,11 @@ struct TableFile
     // The cached statement of `sql` on the table's connection, prepared on first use; null on failure
     // (the failure recorded).
     sqlite3_stmt* stmt(const std::string& key, const std::string& sql);
-    void dropStatements() { stmts.clear(); }
+    void dropStatements()
+    {
+        writePlans.clear();
+        stmts.clear();
+    }
     sqlite3* db() const;
     ~TableFile();
 };
@@ -390,6 +400,8 @@ enum class Cmp
     AtOrBefore
 };
 
+struct SqlBuild;
+
 struct Cursor::Impl
 {
     std::shared_ptr<TableFile> tf;
@@ -486,6 +498,11 @@ struct Cursor::Impl
     // Waits until every writer of the table that may have checked the record locks before this
     // session's newest lock was granted has committed.
     Result writersBarrier();
+    // Appends " AND <low end> AND <high end>" of the range (nothing for open ends); `guard`: another
+    // condition of the query already keeps blanks of the first key column out.
+    void rangePredicates(SqlBuild& b, bool guard = false) const;
+    // Cursor::removeRange: `match` null for the range alone.
+    Result removeRows(const Record* match, const std::vector<int>& fields, std::int64_t* removed);
 };
 
 // SQL of the walk predicates: "(k1,k2,rowid) > (?,?,?)" and its blank-aware form.

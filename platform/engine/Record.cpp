@@ -29,8 +29,8 @@ bool isIntegerType(FieldType t)
     }
 }
 
-// The first `n` characters of UTF-8 text.
-std::string cutChars(std::string_view s, int n)
+// The bytes of the first `n` characters of UTF-8 text.
+size_t charsLength(std::string_view s, int n)
 {
     size_t i = 0;
     int count = 0;
@@ -40,7 +40,13 @@ std::string cutChars(std::string_view s, int n)
         i += len;
         ++count;
     }
-    return std::string(s.substr(0, std::min(i, s.size())));
+    return std::min(i, s.size());
+}
+
+// The first `n` characters of UTF-8 text.
+std::string cutChars(std::string_view s, int n)
+{
+    return std::string(s.substr(0, charsLength(s, n)));
 }
 
 bool parseDouble(std::string_view text, double* out)
@@ -226,8 +232,52 @@ Value Record::value(int number) const
     return c && c->blobLoaded ? c->v : Value{};
 }
 
+bool Record::putDirect(int number, std::string_view text)
+{
+    const FieldDesc* f = field(number);
+    if (!f || (f->type != FieldType::Alpha && f->type != FieldType::Memo) ||
+        !clinora::text::isValidUtf8(text))
+        return false;
+    stamp_ = 0;
+    Cell& c = cells_[size_t(number - 1)];
+    // Never more characters than bytes: only a longer text may need a cut.
+    const size_t n = f->type == FieldType::Alpha && text.size() > size_t(f->width)
+                         ? charsLength(text, f->width)
+                         : text.size();
+    if (auto* buffer = std::get_if<std::string>(&c.v))
+        buffer->assign(text.data(), n);
+    else
+        c.v.emplace<std::string>(text.data(), n);
+    c.blobLoaded = true;
+    c.blobSize = 0;
+    c.dirty = true;
+    return true;
+}
+
+bool Record::putDirect(int number, std::int64_t value, Result* result)
+{
+    const FieldDesc* f = field(number);
+    if (!f || !isIntegerType(f->type)) return false;
+    stamp_ = 0;
+    if (f->type == FieldType::Logical) value = value != 0;
+    *result = checkRange(*f, value);
+    if (*result != rc::Ok) return true;
+    Cell& c = cells_[size_t(number - 1)];
+    c.v = value;
+    c.blobLoaded = true;
+    c.blobSize = 0;
+    c.dirty = true;
+    return true;
+}
+
 Result Record::put(int number, const Value& value)
 {
+    // The common cases go straight into the cell, reusing its text buffer.
+    if (const auto* text = std::get_if<std::string>(&value); text && putDirect(number, *text)) return rc::Ok;
+    if (const auto* i = std::get_if<std::int64_t>(&value)) {
+        Result r = rc::Ok;
+        if (putDirect(number, *i, &r)) return r;
+    }
     const FieldDesc* f = field(number);
     if (!f) return fail(rc::NoSuchField, std::to_string(number));
     stamp_ = 0;
@@ -315,10 +365,13 @@ Result Record::put(int number, const Value& value)
 
 Result Record::putString(int number, std::string_view value)
 {
+    if (putDirect(number, value)) return rc::Ok;
     return put(number, Value{std::string(value)});
 }
 Result Record::putInt(int number, std::int64_t value)
 {
+    Result r = rc::Ok;
+    if (putDirect(number, value, &r)) return r;
     return put(number, Value{value});
 }
 Result Record::putDouble(int number, double value)

@@ -109,6 +109,10 @@ public:
     void setStamp(std::uint64_t stamp) { stamp_ = stamp; }
 
 private:
+    // Text into an Alpha or Memo field, an integer into an integer field, without a conversion; false
+    // (nothing done) for any other case, which the general put handles.
+    bool putDirect(int number, std::string_view text);
+    bool putDirect(int number, std::int64_t value, Result* result);
     const Cell* cell(int number) const;
     std::string_view bytesView(int number) const; // textView of a field holding bytes
     std::shared_ptr<const Layout> layout_;

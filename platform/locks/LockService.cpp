@@ -320,9 +320,16 @@ void LockService::releaseAll(std::uint64_t owner)
 
 std::vector<LockInfo> LockService::list(std::string_view table)
 {
-    State& s = *d;
     std::vector<LockInfo> out;
-    if (!fits(table)) return out;
+    (void)list(table, &out); // a failure leaves what could be read; lastError() tells why
+    return out;
+}
+
+LockService::Result LockService::list(std::string_view table, std::vector<LockInfo>* out)
+{
+    State& s = *d;
+    out->clear();
+    if (!fits(table)) return Result::Free;
     std::vector<std::string> sessions;
     {
         Use u(s.sessionsOfTable.get());
@@ -332,7 +339,7 @@ std::vector<LockInfo> LockService::list(std::string_view table)
             sessions.push_back(u.columnText(0));
         if (rc != SQLITE_DONE) {
             s.fail("Impossibile leggere la tabella dei lock");
-            return out;
+            return isBusy(rc) ? Result::Busy : Result::Error;
         }
     }
     for (const std::string& session : sessions)
@@ -348,10 +355,13 @@ std::vector<LockInfo> LockService::list(std::string_view table)
         info.kind = static_cast<int>(u.columnInt(2));
         info.holder =
             Holder{u.columnText(3), u.columnText(4), u.columnText(5), static_cast<long>(u.columnInt(6))};
-        out.push_back(std::move(info));
+        out->push_back(std::move(info));
     }
-    if (rc != SQLITE_DONE) s.fail("Impossibile leggere la tabella dei lock");
-    return out;
+    if (rc != SQLITE_DONE) {
+        s.fail("Impossibile leggere la tabella dei lock");
+        return isBusy(rc) ? Result::Busy : Result::Error;
+    }
+    return Result::Free;
 }
 
 std::size_t LockService::purgeStale()

@@ -81,6 +81,9 @@ public:
 
     // The locks of `table` held by all sessions, in the order they were taken; stale ones are purged first.
     std::vector<LockInfo> list(std::string_view table);
+    // The same into `out`: Free once read, Busy or Error (lastError() tells why) when the lock table
+    // could not be read.
+    Result list(std::string_view table, std::vector<LockInfo>* out);
 
     // Removes the rows of every session whose holder is gone and the session files left behind by them.
     // Returns the number of rows removed. open() does this once.
