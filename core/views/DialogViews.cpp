@@ -1,6 +1,8 @@
 // The core library's dialog views, registered with the dialog registry in this one place when the library
 // loads: the chart and price-list logic runs its dialogs by logic class (ui::dialogs().run) and gets
 // these windows.
+#include "core/FileDBCod.h"
+#include "core/TipsOpenWin.h"
 #include "core/views/CodicDialogView.h"
 #include "core/views/DentiMancantiDialogView.h"
 #include "core/views/IncollaDialView.h"
@@ -27,6 +29,11 @@ namespace {
     d.add<TRicercaDialog>([](TRicercaDialog& l) { return RicercaDialogView::esegui(l); });
     d.add<TSchemaDentiDialog>(&SchemaDentiDialogView::esegui);
     d.add<TTerapieDialog>(&TerapieDialogView::esegui);
+    // The notice while a price list opens: the tip window, shown until the handle goes.
+    d.add<AvvisoApertura>([](AvvisoApertura& a) {
+        a.avviso = std::shared_ptr<TTipsOpenWin>(CreaTipsOpenWin({}, a.percorso));
+        return true;
+    });
     return true;
 }();
 
