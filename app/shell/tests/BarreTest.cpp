@@ -201,6 +201,13 @@ TEST_F(BarreTest, EveryCommandOfEveryBarHasAnIconATooltipAndAWordOfItsOwn)
 TEST_F(BarreTest, TheCatalogueKeysWorkInEveryWorkAreaAndTheMenuKeysToo)
 {
     desktopNeutro();
+    // A folder window that leaves the catalogue's commands to the application, as the real one does.
+    struct CartelleNeutre final : AreaLavoro
+    {
+        TipoArea Tipo() const override { return TipoArea::Cartelle; }
+        ui::Owner Finestra() const override { return {}; }
+    };
+    finestre().cartelle = [] { return std::make_unique<CartelleNeutre>(); };
     avvia();
     vista()->show();
     QApplication::setActiveWindow(vista());
