@@ -5,22 +5,33 @@
 #include "app/folder/tests/SfondoProva.h"
 #include "app/shell/InstallaProgramma.h"
 #include "app/shell/tests/ShellFixture.h"
+#include "core/CodicDialog.h"
+#include "core/Globali.h"
+#include "core/ModTerapieDialog.h"
+#include "core/PrezziStruct.h"
 #include "core/views/AnDialogView.h"
 #include "core/views/AnagraficaView.h"
+#include "core/views/CampiTerapia.h"
 #include "core/views/RicercaDialogView.h"
+#include "core/views/TerapieDialogView.h"
 #include "platform/module/Module.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <functional>
 
@@ -94,6 +105,12 @@ protected:
             attesa->stop();
             attesa->deleteLater();
             azione(*w);
+            // A dialog the answer left open (a box refused it) would hold the test for good.
+            QTimer::singleShot(15'000, w, [finestra = QPointer<QWidget>(w)] {
+                if (!finestra || !finestra->isVisible()) return;
+                ADD_FAILURE() << "still open: " << finestra->metaObject()->className();
+                finestra->close();
+            });
         });
         attesa->start();
     }
@@ -109,6 +126,19 @@ protected:
         ASSERT_NE(trovata, nullptr) << menu.toStdString() << " / " << testo.toStdString();
         trovata->trigger();
         QCoreApplication::processEvents();
+    }
+
+    // The button of command `id` on the frame's bars, clicked.
+    void bottone(int id)
+    {
+        for (QToolBar* b : frame()->findChildren<QToolBar*>())
+            for (QAction* a : b->actions())
+                if (a->data().toInt() == id && b->isVisible()) {
+                    QTest::mouseClick(b->widgetForAction(a), Qt::LeftButton);
+                    QCoreApplication::processEvents();
+                    return;
+                }
+        ADD_FAILURE() << "no button " << id;
     }
 
     int foto_ = 0;
@@ -141,6 +171,31 @@ TEST_F(Giornata, UnaGiornataDiStudioDallAvvioAllaChiusura)
         tasto(k);
     }
     EXPECT_EQ(ui_.pendingAnswers(), 0u);
+
+    // The price list: a new practice's list may be empty; the code the day needs is entered there.
+    tasto(Qt::Key_F6);
+    ASSERT_EQ(area(), TipoArea::Prezzi);
+    if (programma().fileDBCod.Codici.size() == 0) {
+        bool codiceVisto = false;
+        allaProssimaFinestra([&](QWidget& w) {
+            codiceVisto = true;
+            const auto campo = [&w](int id) { return w.findChild<QLineEdit*>(QString::number(id)); };
+            ASSERT_NE(campo(core::TCodicDialog::IdTerapia), nullptr);
+            QTest::keyClicks(campo(core::TCodicDialog::IdTerapia), "ABL");
+            QTest::keyClicks(campo(core::TCodicDialog::IdDescrizione), "Ablazione tartaro");
+            campo(core::TCodicDialog::IdPrezzo)->selectAll();
+            QTest::keyClicks(campo(core::TCodicDialog::IdPrezzo), "60");
+            foto(&w, "nuovo-codice");
+            QTest::keyClick(&w, Qt::Key_Return);
+        });
+        voceDiMenu(QStringLiteral("&Modifica"), QStringLiteral("&Nuova Prestazione"));
+        EXPECT_TRUE(codiceVisto);
+        voceDiMenu(QStringLiteral("&File"), QStringLiteral("&Salva"));
+    }
+    ASSERT_GE(programma().fileDBCod.Codici.size(), 1u);
+    foto(frame(), "listino");
+    tasto(Qt::Key_F8);
+    ASSERT_EQ(area(), TipoArea::Desktop);
 
     // A new patient in the folder window, by its menu.
     tasto(Qt::Key_F2);
@@ -180,6 +235,75 @@ TEST_F(Giornata, UnaGiornataDiStudioDallAvvioAllaChiusura)
     EXPECT_TRUE(ricercaVista);
     ASSERT_TRUE(app_->Area()->PazienteEsterno());
     EXPECT_EQ(app_->Area()->PazienteEsterno()->nome, "MARIO");
+
+    // A treatment planned on the chart, then marked done.
+    bool terapiaVista = false;
+    allaProssimaFinestra([&](QWidget& w) {
+        auto* terapia = dynamic_cast<core::TerapieDialogView*>(&w);
+        ASSERT_NE(terapia, nullptr) << w.metaObject()->className();
+        terapiaVista = true;
+        ASSERT_GE(terapia->codici()->count(), 1);
+        terapia->codici()->setCurrentRow(0);
+        // The tooth, in the details that "Expert" shows.
+        QTest::mouseClick(terapia->findChild<QPushButton*>(QString::number(core::TTerapieDialog::IdExpert)),
+                          Qt::LeftButton);
+        QTest::keyClicks(terapia->campi()->casella(core::TTrasferimentoTerapia::IdDente), "16");
+        foto(terapia, "nuova-prestazione");
+        QTest::mouseClick(terapia->ok(), Qt::LeftButton);
+    });
+    voceDiMenu(QStringLiteral("&Clinica"), QStringLiteral("&Nuova Prestazione"));
+    EXPECT_TRUE(terapiaVista);
+    foto(frame(), "prestazione-da-fare");
+    // Made current by a click in the tree of the treatments to do, then done.
+    QTreeWidgetItem* daFare = nullptr;
+    QTreeWidget* albero = nullptr;
+    for (QTreeWidget* t : frame()->findChildren<QTreeWidget*>())
+        for (QTreeWidgetItemIterator i(t); *i; ++i)
+            if ((*i)->text(0).contains(QLatin1String("ABL")) && t->isVisible()) {
+                daFare = *i;
+                albero = t;
+            }
+    ASSERT_NE(daFare, nullptr) << "the new treatment is not in a tree";
+    albero->scrollToItem(daFare);
+    QTest::mouseClick(albero->viewport(), Qt::LeftButton, {}, albero->visualItemRect(daFare).center());
+    voceDiMenu(QStringLiteral("&Clinica"), QStringLiteral("&Fatto/Da Fare"));
+    ASSERT_TRUE(core::_PrezziStruct);
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->CureFatte, 60.0);
+    foto(frame(), "prestazione-fatta");
+
+    // The payment in the account view, by its key; the account view gives the folder back.
+    voceDiMenu(QStringLiteral("&Clinica"), QStringLiteral("&Contabilita"));
+    ASSERT_EQ(area(), TipoArea::Conto);
+    foto(frame(), "contabilita");
+    const auto incassato = [this]() -> QString {
+        for (QLabel* l : frame()->findChildren<QLabel*>())
+            if (l->isVisible() && l->text().startsWith(QLatin1String("INCASSATO"))) return l->text();
+        return {};
+    };
+    const QString primaDelPagamento = incassato();
+    EXPECT_FALSE(primaDelPagamento.isEmpty());
+    bool pagamentoVisto = false;
+    allaProssimaFinestra([&](QWidget& w) {
+        pagamentoVisto = true;
+        foto(&w, "pagamento");
+        QTest::keyClick(&w, Qt::Key_Return);
+    });
+    tasto(Qt::Key_F2, Qt::AltModifier);
+    EXPECT_TRUE(pagamentoVisto) << "Alt+F2 in the account view";
+    // The matured amount was proposed and taken.
+    EXPECT_TRUE(incassato().endsWith(QLatin1String(" 60"))) << incassato().toStdString();
+    foto(frame(), "pagamento-registrato");
+    bottone(406); // back to the clinical folder
+    QTest::qWait(50);
+    EXPECT_EQ(area(), TipoArea::Cartelle);
+
+    // The countdown timer, from the folder's menu: a window of its own.
+    voceDiMenu(QStringLiteral("&Clinica"), QStringLiteral("Attiva &timer"));
+    QWidget* timer = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == QLatin1String("Timer") && w->isVisible()) timer = w;
+    ASSERT_NE(timer, nullptr) << "the timer did not open";
+    foto(timer, "timer");
 
     // The appointment book, by Ctrl+F3, a window of its own that other windows find by its class.
     tasto(Qt::Key_F3);
