@@ -3,12 +3,19 @@
 
 #include "agenda/GetAgenda.h"
 #include "agenda/SDIDecFrame.h"
+#include "agenda/views/DialogViews.h"
 #include "app/folder/views/VisteCartelle.h"
 #include "app/shell/AreaManutenzione.h"
+#include "app/shell/DescrittoriComandi.h"
 #include "app/shell/Messaggi.h"
 #include "app/shell/ProgrammiEsterni.h"
 #include "app/shell/Servizi.h"
 #include "app/shell/views/Viste.h"
+#include "core/views/DialogViews.h"
+#include "dbkit/views/DialogViews.h"
+#include "letters/views/DialogViews.h"
+#include "maintenance/maint/views/DialogViews.h"
+#include "maintenance/repair/views/DialogViews.h"
 #include "platform/ipc/Window.h"
 
 namespace clinora::shell {
@@ -34,6 +41,15 @@ ServizioAgenda agendaCollegata()
 
 void InstallaProgramma()
 {
+    // The dialog views of the libraries the program links, in one place; those loaded by name register
+    // theirs as they load, before their entry point runs.
+    dbkit::RegistraViste();
+    core::RegistraViste();
+    letters::RegistraViste();
+    agenda::RegistraViste();
+    tblfix::RegistraViste();
+    manut::RegistraViste();
+    InstallaDescrittoriComandi();
     InstallaViste();
     folder::InstallaVisteCartelle();
     InstallaManutenzioneArchivi();

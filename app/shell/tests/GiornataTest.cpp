@@ -2,19 +2,31 @@
 // program's entry point runs it) on a working folder made by clinora-prepara, offscreen, driven by keys
 // and clicks. Every box the day meets is expected by name; any other fails the test. A picture of each
 // screen goes to the screenshots folder.
+#include "agenda/AppDlg.h"
+#include "app/folder/SchedaAnagrafica.h"
 #include "app/folder/tests/SfondoProva.h"
+#include "app/shell/DocumentiDDE.h"
+#include "app/shell/FotoDDE.h"
 #include "app/shell/InstallaProgramma.h"
+#include "app/shell/OpzioniCartella.h"
 #include "app/shell/tests/ShellFixture.h"
 #include "core/CodicDialog.h"
+#include "core/FileDBCod.h"
 #include "core/Globali.h"
 #include "core/ModTerapieDialog.h"
 #include "core/PrezziStruct.h"
+#include "core/RicercaDialog.h"
 #include "core/views/AnDialogView.h"
 #include "core/views/AnagraficaView.h"
 #include "core/views/CampiTerapia.h"
 #include "core/views/RicercaDialogView.h"
 #include "core/views/TerapieDialogView.h"
+#include "dbkit/Preview.h"
+#include "letters/LettereDialog.h"
+#include "maintenance/maint/Dialoghi.h"
+#include "maintenance/repair/TUtility32.h"
 #include "platform/module/Module.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,8 +79,12 @@ protected:
 
     void TearDown() override
     {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != frame()) w->close();
+        // The program's own close: the work area, the archives and the book go while the windows can.
+        if (app_) {
+            EXPECT_TRUE(app_->CanClose());
+        }
+        app_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ShellFixture::TearDown();
     }
 
@@ -143,6 +159,32 @@ protected:
 
     int foto_ = 0;
 };
+
+// What the start-up installs: every seam of the neighbours filled, and the views of the libraries the
+// program links registered, so that none of their dialogs is a silent Cancel.
+TEST_F(Giornata, LAvvioRiempieOgniServizioERegistraLeVisteDelleLibrerie)
+{
+    EXPECT_TRUE(servizioAgenda().GetAgenda);
+    EXPECT_TRUE(servizioAgenda().SelectAgenda);
+    EXPECT_TRUE(servizioManutenzione().ManutWindow);
+    EXPECT_TRUE(servizioManutenzione().RistrutturaFile);
+    const Finestre& f = finestre();
+    EXPECT_TRUE(f.frame && f.desktop && f.cartelle && f.vistaCodici && f.casse && f.conti);
+    const ui::Dialogs& d = ui::dialogs();
+    EXPECT_TRUE(d.has<core::TRicercaDialog>());
+    EXPECT_TRUE(d.has<core::AvvisoApertura>());
+    EXPECT_TRUE(d.has<dbkit::RichiestaAnteprima>());
+    EXPECT_TRUE(d.has<letters::TLettereDialog>());
+    EXPECT_TRUE(d.has<agenda::TAppDlg>());
+    EXPECT_TRUE(d.has<tblfix::TTUtility32>());
+    EXPECT_TRUE(d.has<manut::TFileRiparaDial>());
+    EXPECT_TRUE(d.has<folder::SchedaAnagrafica>());
+    EXPECT_TRUE(d.has<TImpostazioniCartella>());
+    // The outside programs' links are the real ones, not the inert stand-ins.
+    const Collegamenti c = NuoviCollegamenti((studio() / "ordiva.ini").string());
+    EXPECT_NE(dynamic_cast<FotoDDE*>(c.FotoDDE.get()), nullptr);
+    EXPECT_NE(dynamic_cast<DocumentiDDE*>(c.DocumentiDDE.get()), nullptr);
+}
 
 TEST_F(Giornata, UnaGiornataDiStudioDallAvvioAllaChiusura)
 {
