@@ -339,6 +339,16 @@ TEST_F(Giornata, UnaGiornataDiStudioDallAvvioAllaChiusura)
     QTest::qWait(50);
     EXPECT_EQ(area(), TipoArea::Cartelle);
 
+    // The folder's options sheet, from its menu; left with Esc.
+    bool opzioniViste = false;
+    allaProssimaFinestra([&](QWidget& w) {
+        opzioniViste = w.windowTitle() == QLatin1String(TImpostazioniCartella::kCaption);
+        foto(&w, "opzioni");
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    voceDiMenu(QStringLiteral("&Clinica"), QStringLiteral("Op&zioni..."));
+    EXPECT_TRUE(opzioniViste);
+
     // The countdown timer, from the folder's menu: a window of its own.
     voceDiMenu(QStringLiteral("&Clinica"), QStringLiteral("Attiva &timer"));
     QWidget* timer = nullptr;
