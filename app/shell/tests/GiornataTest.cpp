@@ -366,6 +366,21 @@ TEST_F(Giornata, UnaGiornataDiStudioDallAvvioAllaChiusura)
     EXPECT_TRUE(ipc::findWindow(kClasseAgenda));
     foto(agenda, "agenda");
 
+    // From the folder: the patient's appointments looked up in the open book ("CERCAAPPUNTPAZIENTE"),
+    // and the doctor's book by Shift+F3 ("SELECTAGENDA" by value).
+    // No appointment is booked yet, and the new practice ties no agenda to its doctor: the book says so.
+    ui_.expect(ExpectedBox().caption("ROSSI MARIO").text("Nessun appuntamento trovato"));
+    ui_.expect(ExpectedBox().caption("Agenda").text("Nessuna agenda associata al medico corrente"));
+    QApplication::setActiveWindow(frame());
+    voceDiMenu(QStringLiteral("&Clinica"), QStringLiteral("&Ricerca Appuntamenti"));
+    QTest::qWait(100);
+    foto(agenda, "appuntamenti-paziente");
+    tasto(Qt::Key_F3, Qt::ShiftModifier);
+    for (int i = 0; i < 100 && ui_.pendingAnswers() > 0; ++i)
+        QTest::qWait(50);
+    EXPECT_EQ(ui_.pendingAnswers(), 0u) << "the book was not reached";
+    EXPECT_TRUE(ipc::findWindow(kClasseAgenda));
+
     // Back to the desktop; the patient is saved and let go.
     QApplication::setActiveWindow(frame());
     tasto(Qt::Key_F8);
