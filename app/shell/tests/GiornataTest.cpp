@@ -111,23 +111,25 @@ protected:
     TipoArea area() const { return app_->Area() ? app_->Area()->Tipo() : TipoArea::Desktop; }
 
     // `azione` runs on the next modal dialog, from inside its own loop, as a person would answer it.
-    void allaProssimaFinestra(std::function<void(QWidget&)> azione)
+    // `sopra`: a dialog already open, over which the next one comes.
+    void allaProssimaFinestra(std::function<void(QWidget&)> azione, QWidget* sopra = nullptr)
     {
         auto* attesa = new QTimer(frame());
         attesa->setInterval(20);
-        QObject::connect(attesa, &QTimer::timeout, attesa, [attesa, azione = std::move(azione)] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || !w->isVisible()) return;
-            attesa->stop();
-            attesa->deleteLater();
-            azione(*w);
-            // A dialog the answer left open (a box refused it) would hold the test for good.
-            QTimer::singleShot(15'000, w, [finestra = QPointer<QWidget>(w)] {
-                if (!finestra || !finestra->isVisible()) return;
-                ADD_FAILURE() << "still open: " << finestra->metaObject()->className();
-                finestra->close();
-            });
-        });
+        QObject::connect(attesa, &QTimer::timeout, attesa,
+                         [attesa, azione = std::move(azione), sopra = QPointer<QWidget>(sopra)] {
+                             QWidget* w = QApplication::activeModalWidget();
+                             if (!w || !w->isVisible() || w == sopra.data()) return;
+                             attesa->stop();
+                             attesa->deleteLater();
+                             azione(*w);
+                             // A dialog the answer left open (a box refused it) would hold the test for good.
+                             QTimer::singleShot(15'000, w, [finestra = QPointer<QWidget>(w)] {
+                                 if (!finestra || !finestra->isVisible()) return;
+                                 ADD_FAILURE() << "still open: " << finestra->metaObject()->className();
+                                 finestra->close();
+                             });
+                         });
         attesa->start();
     }
 
@@ -338,6 +340,26 @@ TEST_F(Giornata, UnaGiornataDiStudioDallAvvioAllaChiusura)
     bottone(406); // back to the clinical folder
     QTest::qWait(50);
     EXPECT_EQ(area(), TipoArea::Cartelle);
+
+    // The quote of the treatments, with its preview.
+    bool anteprimaVista = false;
+    allaProssimaFinestra([&](QWidget& preventivo) {
+        foto(&preventivo, "preventivo");
+        auto* anteprima = preventivo.findChild<QPushButton*>(QStringLiteral("110"));
+        ASSERT_NE(anteprima, nullptr);
+        ASSERT_TRUE(anteprima->isEnabled());
+        allaProssimaFinestra(
+            [&](QWidget& w) {
+                anteprimaVista = true;
+                foto(&w, "anteprima-preventivo");
+                w.close();
+            },
+            &preventivo);
+        QTest::mouseClick(anteprima, Qt::LeftButton);
+        preventivo.close();
+    });
+    voceDiMenu(QStringLiteral("&Clinica"), QStringLiteral("&Preventivo"));
+    EXPECT_TRUE(anteprimaVista);
 
     // The folder's options sheet, from its menu; left with Esc.
     bool opzioniViste = false;
