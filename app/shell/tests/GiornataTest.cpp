@@ -337,6 +337,21 @@ TEST_F(Giornata, UnaGiornataDiStudioDallAvvioAllaChiusura)
     // The matured amount was proposed and taken.
     EXPECT_TRUE(incassato().endsWith(QLatin1String(" 60"))) << incassato().toStdString();
     foto(frame(), "pagamento-registrato");
+    // The invoice of the day, by Alt+F3.
+    bool fatturaVista = false;
+    allaProssimaFinestra([&](QWidget& w) {
+        fatturaVista = true;
+        foto(&w, "fattura");
+        QTest::keyClick(&w, Qt::Key_Return);
+    });
+    tasto(Qt::Key_F3, Qt::AltModifier);
+    EXPECT_TRUE(fatturaVista) << "Alt+F3 in the account view";
+    bool fatturato = false;
+    for (QLabel* l : frame()->findChildren<QLabel*>())
+        if (l->isVisible() && l->text().startsWith(QLatin1String("FATTURATO")))
+            fatturato = l->text().endsWith(QLatin1String(" 60"));
+    EXPECT_TRUE(fatturato) << "the invoice of the treatment was saved";
+    foto(frame(), "fattura-registrata");
     bottone(406); // back to the clinical folder
     QTest::qWait(50);
     EXPECT_EQ(area(), TipoArea::Cartelle);
