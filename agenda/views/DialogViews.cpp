@@ -1,6 +1,7 @@
 // The appointment book's dialog views, registered with the dialog registry in this one place when the
 // library loads: the book's logic runs its dialogs by logic class (ui::dialogs().run) and gets these
 // windows.
+#include "agenda/views/DialogViews.h"
 #include "agenda/views/AppDlgView.h"
 #include "agenda/views/ChiudiView.h"
 #include "agenda/views/CopiaDataDlgView.h"
@@ -17,9 +18,8 @@
 
 namespace clinora::agenda {
 
-namespace {
-
-[[maybe_unused]] const bool kRegistrate = [] {
+void RegistraViste()
+{
     ui::Dialogs& d = ui::dialogs();
     d.add<TImpostaOrariDial>(&ImpostaOrariDialView::esegui);
     d.add<TGiorniDial>(&GiorniDialView::esegui);
@@ -33,8 +33,12 @@ namespace {
     d.add<TPersColor>([](TPersColor& l) { return PersColorView::esegui(l); });
     d.add<TIntStampe>([](TIntStampe& l) { return IntStampeView::esegui(l); });
     d.add<TAppDlg>(&AppDlgView::esegui);
-    return true;
-}();
+}
+
+namespace {
+
+// Also as the library loads, for the programs and tests that link it without calling it.
+[[maybe_unused]] const bool kRegistrate = (RegistraViste(), true);
 
 } // namespace
 

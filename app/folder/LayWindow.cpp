@@ -5,9 +5,12 @@
 #include "app/folder/Appuntamento.h"
 #include "app/folder/SchedaAnagrafica.h"
 #include "app/shell/BarraMessaggi.h"
+#include "app/shell/Finestre.h"
+#include "app/shell/OpzioniCartella.h"
 #include "app/shell/OwlMain.h"
 #include "app/shell/Programma.h"
 #include "app/shell/ProgrammiEsterni.h"
+#include "core/ArrayOfItem.h"
 #include "core/Globali.h"
 #include "core/NewAnDialog.h"
 #include "core/RicercaDialog.h"
@@ -46,6 +49,51 @@ const std::vector<shell::VoceMenu>& vociOperazioni()
         {"Chi&udi Paziente", cmd::ChiudiPaziente},
         {"", 0},
         {"&Anagrafica", cmd::Anagrafica},
+    };
+    return v;
+}
+
+// The commands of the folder's bars and pop-ups, so that each is reached from the menu too.
+const std::vector<shell::VoceMenu>& vociClinica()
+{
+    static const std::vector<shell::VoceMenu> v = {
+        {"&Nuova Prestazione", cmd::NuovaPrestazione},
+        {"&Aggiungi", cmd::Aggiungi},
+        {"Mo&difica", cmd::Modifica},
+        {"&Elimina", cmd::Elimina},
+        {"&Fatto/Da Fare", cmd::Fatto},
+        {"", 0},
+        {"Cartelle &Storiche", cmd::CartelleStoriche},
+        {"Denti &Mancanti", cmd::DentiMancanti},
+        {"Anamnes&i", cmd::Anamnesi},
+        {"Cr&onologico Terapie", cmd::Cronologico},
+        {"", 0},
+        {"&Contabilita", cmd::Contabilita},
+        {"&Preventivo", cmd::Preventivo},
+        {"", 0},
+        {"A&genda", cmd::Agenda},
+        {"&Ricerca Appuntamenti", cmd::RicercaAppuntamenti},
+        {"In ric&hiamo", cmd::InRichiamo},
+        {"Attiva &timer", cmd::AttivaTimer},
+        {"", 0},
+        {"Op&zioni...", cmd::Opzioni},
+    };
+    return v;
+}
+
+const std::vector<shell::VoceMenu>& vociStampe()
+{
+    static const std::vector<shell::VoceMenu> v = {
+        {"&Lettera", cmd::Lettera},
+        {"Ri&cetta", cmd::Ricetta},
+        {"&Elenchi/Etichette", cmd::Elenchi},
+        {"", 0},
+        {"&Stampa...", cmd::Stampa},
+        {"Antep&rima di Stampa", cmd::Anteprima},
+        {"", 0},
+        {"&Immagini", cmd::Immagini},
+        {"&Documenti", cmd::Documenti},
+        {"C&ornici", cmd::Cornici},
     };
     return v;
 }
@@ -249,12 +297,38 @@ void TLayWindow::registraComandi()
     aggiungi(cmd::Anteprima, &TLayWindow::CmAnteprima);
     aggiungi(cmd::CartelleStoriche, &TLayWindow::CmCartelleStoriche);
     aggiungi(cmd::Sostituisci, &TLayWindow::CmSostituisci);
+    aggiungi(cmd::Opzioni, &TLayWindow::CmOpzioni);
+}
+
+void TLayWindow::CmOpzioni()
+{
+    shell::TImpostazioniCartella foglio(vista_->owner(), {[this] { (void)AggiornaLayout(); },
+                                                          [] {
+                                                              if (shell::scambioConto().barre)
+                                                                  shell::scambioConto().barre();
+                                                          },
+                                                          [this] { AggiornaMultiplo(); }});
+    if (ui::dialogs().run(foglio)) {
+        if (core::_PrezziStruct) core::_PrezziStruct->Visibile = false;
+        CmAttivaPrezzi();
+    }
+    AnagraficaCompleta =
+        shell::Impostazioni(e_sec_type::Utente).readInt(kSezioneDesktop, "Anagrafica completa", 1) != 0;
+    const profile::IniFile locale = shell::Impostazioni(e_sec_type::Locale);
+    core::ArrayOfItem::in_diario_clinico =
+        static_cast<std::int16_t>(locale.readInt(kSezioneDesktop, "Riporta prest", 1));
+    core::ArrayOfItem::conferma_cambio_op =
+        static_cast<std::int16_t>(locale.readInt(kSezioneDesktop, "Conferma camio op", 1));
+    core::ArrayOfItem::riporta_descrizione =
+        static_cast<std::int16_t>(locale.readInt(kSezioneDesktop, "Descrivi", 1));
 }
 
 shell::MenuArea TLayWindow::Menu() const
 {
     shell::MenuArea m;
     m.popup.push_back({"&Operazioni", vociOperazioni()});
+    m.popup.push_back({"&Clinica", vociClinica()});
+    m.popup.push_back({"&Stampe", vociStampe()});
     return m;
 }
 

@@ -275,6 +275,9 @@ public:
     void CmZoom();
     void CmZoomTutte();
     void CmAttivaPrezzi();
+    // Command 120: the options sheet "Impostazioni", whose pages call back the layout, the bars and the
+    // start-up; then the options this window keeps are read again.
+    void CmOpzioni();
     void CmAzzeraPrezzi();
     void CmEliminaTutto();
     void CmConvertiEuro();

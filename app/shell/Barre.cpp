@@ -2,8 +2,7 @@
 #include "app/shell/Barre.h"
 
 #include "app/shell/Programma.h"
-
-#include <map>
+#include "platform/ui/Comandi.h"
 
 namespace clinora::shell {
 
@@ -20,37 +19,6 @@ std::vector<Pulsante> grandi(std::initializer_list<int> comandi)
     for (int c : comandi)
         v.push_back({c, c});
     return v;
-}
-
-const std::map<int, std::pair<const char*, const char*>>& testi()
-{
-    // Command -> (hint on the status line, short tip).
-    static const std::map<int, std::pair<const char*, const char*>> t = {
-        {201, {"Apre le cartelle cliniche dei pazienti", "Cartelle cliniche"}},
-        {202, {"Apre l'agenda degli appuntamenti", "Agenda"}},
-        {203, {"Riepiloghi contabili e statistiche", "Riepiloghi"}},
-        {204, {"Statistiche", "Statistiche"}},
-        {205, {"Apre l'elenco delle prestazioni", "Listino prestazioni"}},
-        {206, {"Manutenzione degli archivi", "Manutenzione dati"}},
-        {207, {"Torna al sommario", "Catalogo"}},
-        {208, {"Gestione dei fornitori", "Fornitori"}},
-        {24331, {"Crea un nuovo file pazienti", "Nuovo file"}},
-        {24332, {"Apre un file pazienti", "Apri file"}},
-        {24339, {"Chiude un file pazienti", "Chiudi file"}},
-        {24333, {"Imposta i file aperti all'avvio", "File standard"}},
-        {24337, {"Stampa", "Stampa"}},
-        {24340, {"Anteprima di stampa", "Anteprima"}},
-        {4111, {"Paziente precedente", "Precedente"}},
-        {4112, {"Paziente successivo", "Successivo"}},
-        {275, {"Appuntamenti del paziente", "Appuntamenti"}},
-        {306, {"Nuova prestazione", "Nuova"}},
-        {307, {"Modifica la prestazione", "Modifica"}},
-        {308, {"Cancella la prestazione", "Cancella"}},
-        {401, {"Nuovo pagamento", "Pagamento"}},
-        {402, {"Nuova fattura", "Fattura"}},
-        {406, {"Chiude la cartella contabile", "Chiudi"}},
-    };
-    return t;
 }
 
 // Empties `barra`, captions it (unless `titolo` is empty) and fills it.
@@ -160,16 +128,19 @@ std::string TitoloBarra(TipoArea area)
 
 std::string Suggerimento(int comando)
 {
-    const auto& t = testi();
-    const auto i = t.find(comando);
-    return i != t.end() ? i->second.first : std::string();
+    const ui::DescrittoreComando* d = ui::comandi().trova(comando);
+    return d ? d->suggerimento : std::string();
 }
 
 std::string Tooltip(int comando)
 {
-    const auto& t = testi();
-    const auto i = t.find(comando);
-    return i != t.end() ? i->second.second : std::string();
+    return ui::tooltipComando(comando);
+}
+
+std::string Etichetta(int comando)
+{
+    const ui::DescrittoreComando* d = ui::comandi().trova(comando);
+    return d ? d->breve : std::string();
 }
 
 void ImpostaSuggerimenti(FinestraPrincipale& finestra)

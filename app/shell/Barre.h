@@ -55,9 +55,11 @@ std::vector<Pulsante> BarraCatalogo();
 std::vector<Pulsante> BottoniArea(TipoArea area, bool grandi);
 std::string TitoloBarra(TipoArea area);
 
-// The status-line hint and the short tip of a command.
+// The status-line hint, the tooltip (word, hint and key) and the word under the button of a command, as
+// its descriptor gives them (DescrittoriComandi.h); empty without one.
 std::string Suggerimento(int comando);
 std::string Tooltip(int comando);
+std::string Etichetta(int comando);
 
 // The bars at the frame's start: the desktop's buttons on the combined bar, or "File" and "Catalogo"
 // filled; then the hints and tips; "Visualizza Toolbar" 0 hides all three.

@@ -106,6 +106,8 @@ struct ScambioConto
     std::function<void(std::unique_ptr<AreaLavoro>)> mostra;
     // wParam 1: the account view goes and the folder window is shown again.
     std::function<void()> torna;
+    // After the folder's toolbar options: the bars follow the settings now in force.
+    std::function<void()> barre;
 };
 ScambioConto& scambioConto();
 

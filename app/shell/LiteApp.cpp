@@ -74,7 +74,7 @@ liteApp::liteApp(std::vector<std::string> argomenti)
     }
     core::IniziaVariabiliGlobali();
     scambioConto() = {[this](std::unique_ptr<AreaLavoro> conto) { MostraConto(std::move(conto)); },
-                      [this] { TornaCartelle(); }};
+                      [this] { TornaCartelle(); }, [this] { AggiornaToolbar(); }};
 
     p.operatori.Clear();
     p.nomiZone.Clear();

@@ -68,6 +68,12 @@ bool MostraAgenda(ui::Owner owner, bool chiudi, std::optional<ipc::Window>* fine
     StatoProgramma& p = programma();
     std::optional<ipc::Window> trovata = ipc::findWindow(p.classeAgenda);
     if (chiudi) {
+        // The book of this process closes at once (its tables and frame go before the program's end);
+        // another program's book, or one that is still there, is asked to close.
+        if (!p.agendaAlternativa && agenda().GetAgenda) {
+            agenda().GetAgenda(owner, dbkit::GetphDb(), p.stampante.get(), true);
+            trovata = ipc::findWindow(p.classeAgenda);
+        }
         if (trovata) ipc::requestClose(*trovata);
         return true;
     }

@@ -36,10 +36,10 @@ struct ServizioAgenda
 ServizioAgenda InstallaServizioAgenda(ServizioAgenda servizio);
 const ServizioAgenda& servizioAgenda();
 
-// Finds the book's frame by the agenda window class (Programma). With `chiudi`: asks it to close and
-// answers true. Found: brings it to the front, gives it back in `finestra`, true. Not found: opens it
-// (the alternative book's program, or GETAGENDA) under the wait cursor, gives back the frame found
-// then (none when still missing), false.
+// Finds the book's frame by the agenda window class (Programma). With `chiudi`: the book of this
+// process is closed through GETAGENDA, a frame still found is asked to close; answers true. Found: brings it
+// to the front, gives it back in `finestra`, true. Not found: opens it (the alternative book's program, or
+// GETAGENDA) under the wait cursor, gives back the frame found then (none when still missing), false.
 bool MostraAgenda(ui::Owner owner, bool chiudi, std::optional<ipc::Window>* finestra = nullptr);
 
 // "SELECTAGENDA" for the doctor code `codice` (two characters): posted to the alternative book's

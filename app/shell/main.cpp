@@ -1,11 +1,8 @@
 // Clinora: the main program. The application object of the toolkit, Qt's texts in Italian, the user
-// interface over Qt, the windows of the program, then the entry point.
-#include "app/folder/views/VisteCartelle.h"
-#include "app/shell/AreaManutenzione.h"
+// interface over Qt, every piece of the program (InstallaProgramma), then the entry point.
+#include "app/shell/InstallaProgramma.h"
 #include "app/shell/OwlMain.h"
-#include "app/shell/ProgrammiEsterni.h"
 #include "app/shell/RisposteUi.h"
-#include "app/shell/views/Viste.h"
 #include "platform/ui/qt/ItalianTexts.h"
 #include "platform/ui/qt/QtUi.h"
 
@@ -23,9 +20,6 @@ int main(int argc, char** argv)
     clinora::ui::QtUi ui;
     // Off unless the environment names a file of answers (a program started by a test).
     const auto risposte = clinora::shell::UiRisposteDaAmbiente(ui);
-    clinora::shell::InstallaViste();
-    clinora::shell::InstallaManutenzioneArchivi();
-    clinora::shell::InstallaCreaCollegamenti(clinora::shell::CreaCollegamentiEsterni);
-    clinora::folder::InstallaVisteCartelle();
+    clinora::shell::InstallaProgramma();
     return clinora::shell::OwlMain(std::vector<std::string>(argv, argv + argc));
 }

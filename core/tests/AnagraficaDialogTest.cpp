@@ -58,6 +58,19 @@ protected:
         return {"R1-Prest. Profess. non soggette a R.A.", "RC-Prest. di Conservativa",
                 "CLB-Spese di laboratorio"};
     }
+    // The sheet of a new patient with its two pages' logic, over the open archives.
+    struct NuovaScheda
+    {
+        explicit NuovaScheda(core::TFileDB* archivi) : paziente({}, rec, archivio, archivi, &kOperatori)
+        {
+            paziente.ContiRicavo = conti;
+        }
+        TAnStruct rec;
+        TAnStructFiscale fisc;
+        short archivio = 0;
+        TNewAnDialog paziente;
+        TDatiFiscDial pagante{fisc};
+    };
 };
 
 TEST_F(AnagraficaDialogTest, SetupFillsTheCombosFromTheFoldersAndTheRecord)
@@ -410,6 +423,34 @@ TEST_F(AnagraficaDialogTest, SheetIsFilledAndSavedOffscreen)
     EXPECT_EQ(letto.Dottore, "MR");
     EXPECT_EQ(letto.Badge, rec.Badge);
     EXPECT_EQ(lettoF.CognomeF, "VERDI");
+}
+
+TEST_F(AnagraficaDialogTest, EscWithTypedChangesAsksBeforeThrowingThemAway)
+{
+    NuovaScheda s(fileDB_.get());
+    {
+        // Nothing typed: Esc closes at once.
+        AnagraficaView v(s.paziente, s.pagante);
+        v.show();
+        ui::ScriptedUi ui;
+        QTest::keyClick(&v, Qt::Key_Escape);
+        EXPECT_EQ(v.result(), QDialog::Rejected);
+        EXPECT_TRUE(ui.boxes().empty());
+    }
+    AnagraficaView v(s.paziente, s.pagante);
+    v.show();
+    QTest::keyClicks(v.paginaPaziente()->casella(TAnDialog::IdCognome), "BIANCHI");
+    ASSERT_TRUE(v.Modificato());
+    ui::ScriptedUi ui;
+    ui.expect({Answer::No, AnagraficaView::kCaption, AnagraficaView::kAbbandona, {}, {}, {}});
+    v.reject();
+    EXPECT_TRUE(v.isVisible()) << "No keeps the sheet and what was typed";
+    EXPECT_EQ(v.paginaPaziente()->casella(TAnDialog::IdCognome)->text(), "BIANCHI");
+    ui.expect({Answer::Yes, AnagraficaView::kCaption, AnagraficaView::kAbbandona, {}, {}, {}});
+    v.reject();
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_EQ(v.result(), QDialog::Rejected);
+    EXPECT_EQ(ui.boxes().size(), 2u);
 }
 
 TEST_F(AnagraficaDialogTest, SheetOfAnExistingPatientSavesIntoTheRowInHand)

@@ -6,9 +6,16 @@
 #include "core/views/DatiFiscDialView.h"
 #include "platform/ui/qt/FormView.h"
 
+#include "platform/ui/Ui.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace clinora::core {
@@ -31,6 +38,30 @@ AnagraficaView::AnagraficaView(TAnDialog& paziente, TDatiFiscDial& pagante, std:
     layout->addWidget(pagine_);
     layout->addWidget(bottoni);
     ui::settleForm(this);
+    // What the user types or picks, not what the sheet was filled with.
+    const auto tocca = [this] { modificato_ = true; };
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        connect(e, &QLineEdit::textEdited, this, tocca);
+    for (QComboBox* c : findChildren<QComboBox*>())
+        connect(c, &QComboBox::activated, this, tocca);
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        if (b->isCheckable()) connect(b, &QAbstractButton::clicked, this, tocca);
+    for (QPlainTextEdit* t : findChildren<QPlainTextEdit*>())
+        connect(t, &QPlainTextEdit::textChanged, this, [t, tocca] {
+            if (t->hasFocus()) tocca();
+        });
+    for (QTextEdit* t : findChildren<QTextEdit*>())
+        connect(t, &QTextEdit::textChanged, this, [t, tocca] {
+            if (t->hasFocus()) tocca();
+        });
+}
+
+void AnagraficaView::reject()
+{
+    if (modificato_ && ui::messageBox(kAbbandona, kCaption, ui::Icon::Question, ui::Buttons::YesNo,
+                                      ui::Owner{this}) != ui::Answer::Yes)
+        return;
+    QDialog::reject();
 }
 
 AnagraficaView::AnagraficaView(TNewAnDialog& paziente, TDatiFiscDial& pagante, QWidget* parent)

@@ -43,6 +43,13 @@ public:
     QTabWidget* pagine() const { return pagine_; }
 
     void accept() override;
+    // Esc or Annulla: with changes typed in, asks first whether to throw them away.
+    void reject() override;
+    // True once the user changed a field of either page.
+    bool Modificato() const { return modificato_; }
+
+    static constexpr const char* kAbbandona =
+        "I dati modificati non sono stati salvati.\nUscire senza salvare?";
 
 private:
     AnDialogView* paziente_;
@@ -50,6 +57,7 @@ private:
     QTabWidget* pagine_;
     std::function<bool()> salva_;
     short codiceNuovo_ = 0;
+    bool modificato_ = false;
 };
 
 } // namespace clinora::core

@@ -1,6 +1,9 @@
 // The core library's dialog views, registered with the dialog registry in this one place when the library
 // loads: the chart and price-list logic runs its dialogs by logic class (ui::dialogs().run) and gets
 // these windows.
+#include "core/views/DialogViews.h"
+#include "core/FileDBCod.h"
+#include "core/TipsOpenWin.h"
 #include "core/views/CodicDialogView.h"
 #include "core/views/DentiMancantiDialogView.h"
 #include "core/views/IncollaDialView.h"
@@ -14,9 +17,8 @@
 
 namespace clinora::core {
 
-namespace {
-
-[[maybe_unused]] const bool kRegistrate = [] {
+void RegistraViste()
+{
     ui::Dialogs& d = ui::dialogs();
     d.add<TCodicDialog>(&CodicDialogView::esegui);
     d.add<TDentiMancantiDialog>(&DentiMancantiDialogView::esegui);
@@ -27,8 +29,17 @@ namespace {
     d.add<TRicercaDialog>([](TRicercaDialog& l) { return RicercaDialogView::esegui(l); });
     d.add<TSchemaDentiDialog>(&SchemaDentiDialogView::esegui);
     d.add<TTerapieDialog>(&TerapieDialogView::esegui);
-    return true;
-}();
+    // The notice while a price list opens: the tip window, shown until the handle goes.
+    d.add<AvvisoApertura>([](AvvisoApertura& a) {
+        a.avviso = std::shared_ptr<TTipsOpenWin>(CreaTipsOpenWin({}, a.percorso));
+        return true;
+    });
+}
+
+namespace {
+
+// Also as the library loads, for the programs and tests that link it without calling it.
+[[maybe_unused]] const bool kRegistrate = (RegistraViste(), true);
 
 } // namespace
 

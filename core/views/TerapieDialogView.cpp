@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace clinora::core {
@@ -177,17 +176,9 @@ bool TerapieDialogView::esegui(TTerapieDialog& logica)
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
     auto* owner = static_cast<QWidget*>(logica.owner().widget);
     TerapieDialogView dialogo(logica, owner ? owner : QApplication::activeWindow());
-    // Kept on the screen: a dialog that would end below or right of it moves back inside.
+    // Centred on its owner and kept on the screen when it shows (settleForm): a placement worked out
+    // before the window has its frame put the title bar above the screen.
     dialogo.adjustSize();
-    if (const QScreen* s = dialogo.screen()) {
-        const QRect area = s->availableGeometry();
-        QRect r = dialogo.frameGeometry();
-        if (r.right() > area.right()) r.moveRight(area.right());
-        if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
-        if (r.left() < area.left()) r.moveLeft(area.left());
-        if (r.top() < area.top()) r.moveTop(area.top());
-        dialogo.move(r.topLeft());
-    }
     return dialogo.exec() == QDialog::Accepted;
 }
 

@@ -1,5 +1,6 @@
 // The toolkit's dialog views, registered with the dialog registry in this one place when the library
 // loads: the toolkit's logic runs its dialogs by logic class (ui::dialogs().run) and gets these windows.
+#include "dbkit/views/DialogViews.h"
 #include "dbkit/views/DatiPrestDialogView.h"
 #include "dbkit/views/DialConvView.h"
 #include "dbkit/views/IntestazioneDialView.h"
@@ -10,9 +11,8 @@
 
 namespace clinora::dbkit {
 
-namespace {
-
-[[maybe_unused]] const bool kRegistrate = [] {
+void RegistraViste()
+{
     ui::Dialogs& d = ui::dialogs();
     d.add<TDatiPrestDialog>(&DatiPrestDialogView::esegui);
     d.add<TDialConv>(&DialConvView::esegui);
@@ -23,8 +23,12 @@ namespace {
         PreviewWindow::esegui(r);
         return true;
     });
-    return true;
-}();
+}
+
+namespace {
+
+// Also as the library loads, for the programs and tests that link it without calling it.
+[[maybe_unused]] const bool kRegistrate = (RegistraViste(), true);
 
 } // namespace
 

@@ -29,11 +29,15 @@ public:
     }
 
     // Runs the dialog of `logic` through the runner in force: the innermost test override, else the
-    // view. False, with `logic` untouched, when nothing can show it.
+    // view. False, with `logic` untouched, when nothing can show it; when no view was ever registered
+    // for `Logic` (a program that left its library's views out) that is an error, logged and told in a
+    // box, never a silent Cancel. An empty test override stands for "no window" and says nothing.
     template <class Logic> bool run(Logic& logic) const
     {
-        const std::shared_ptr<const void> r = find(typeid(Logic));
+        bool registrata = false;
+        const std::shared_ptr<const void> r = find(typeid(Logic), &registrata);
         const auto* runner = static_cast<const Runner<Logic>*>(r.get());
+        if (!registrata) reportMissingView(typeid(Logic));
         return runner && *runner && (*runner)(logic);
     }
 
@@ -56,7 +60,9 @@ private:
         std::vector<std::pair<int, std::shared_ptr<const void>>> overrides; // innermost last
     };
     void setView(std::type_index logic, std::shared_ptr<const void> runner);
-    std::shared_ptr<const void> find(std::type_index logic) const;
+    // The runner in force; `registered` (when given) tells whether a view or an override exists at all.
+    std::shared_ptr<const void> find(std::type_index logic, bool* registered = nullptr) const;
+    static void reportMissingView(std::type_index logic);
 
     mutable std::mutex mutex_;
     std::map<std::type_index, Entry> entries_;

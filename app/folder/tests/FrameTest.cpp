@@ -3,6 +3,7 @@
 #include "app/folder/tests/CartelleNelFrame.h"
 #include "app/folder/views/ClinicaWindowView.h"
 #include "app/folder/views/LayWindowView.h"
+#include "app/shell/Barre.h"
 #include "app/shell/ProgrammiEsterni.h"
 #include "core/AnDialog.h"
 #include "core/FileDBCod.h"
@@ -13,6 +14,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -40,8 +42,10 @@ TEST_F(CartelleNelFrame, IlMenuDelleCartelleSiUnisceAQuelloDelFrameFinCheSonoIlC
     ASSERT_NE(app_->Area(), nullptr);
     EXPECT_EQ(app_->Area()->Tipo(), shell::TipoArea::Cartelle);
     const QStringList conCartelle = titoli(frame->menuBar());
-    ASSERT_EQ(conCartelle.size(), prima.size() + 1);
+    ASSERT_EQ(conCartelle.size(), prima.size() + 3);
     EXPECT_EQ(conCartelle.at(1), "&Operazioni");
+    EXPECT_EQ(conCartelle.at(2), "&Clinica");
+    EXPECT_EQ(conCartelle.at(3), "&Stampe");
     QMenu* operazioni = frame->menuBar()->actions().at(1)->menu();
     ASSERT_NE(operazioni, nullptr);
     emit operazioni->aboutToShow();
@@ -124,6 +128,36 @@ TEST_F(CartelleNelFrame, InThePreparedFolderANewPatientOpensWithNoBoxAndItsTreat
     EXPECT_EQ(grafico->logica().Items().size(), 1u);
     for (const ui::Box& b : ui_.boxes())
         ADD_FAILURE() << b.text;
+// Every command of the folder's bars is on its menu, and no two items of the pop-ups the folder adds
+// share a mnemonic ("Operazioni" keeps the texts it has always had).
+TEST_F(CartelleNelFrame, IlMenuDelleCartellePortaOgniComandoDelleBarreSenzaTastiDoppi)
+{
+    avviaConCartelle();
+    app_->CmCartelle();
+    auto* frame = dynamic_cast<shell::FrameView*>(app_->Finestra());
+    ASSERT_NE(frame, nullptr);
+    std::set<int> nelMenu;
+    for (QAction* popup : frame->menuBar()->actions()) {
+        ASSERT_NE(popup->menu(), nullptr);
+        std::set<QChar> mnemonici;
+        const bool nuovo = popup->text() == "&Clinica" || popup->text() == "&Stampe";
+        for (QAction* a : popup->menu()->actions()) {
+            if (a->isSeparator()) continue;
+            nelMenu.insert(a->data().toInt());
+            if (!nuovo) continue;
+            const QString testo = a->text().section(QLatin1Char('\t'), 0, 0);
+            const qsizetype e = testo.indexOf(QLatin1Char('&'));
+            if (e < 0 || e + 1 >= testo.size()) continue;
+            EXPECT_TRUE(mnemonici.insert(testo.at(e + 1).toLower()).second)
+                << popup->text().toStdString() << ": " << testo.toStdString();
+        }
+    }
+    for (bool grandi : {true, false})
+        for (const shell::Pulsante& p : shell::BottoniArea(shell::TipoArea::Cartelle, grandi)) {
+            // 690 to 693 are the notes' own editing buttons; 4111/4112 and 1 are on "Operazioni".
+            if (p.comando == 0 || (p.comando >= 690 && p.comando <= 693)) continue;
+            EXPECT_TRUE(nelMenu.count(p.comando)) << p.comando;
+        }
 }
 
 } // namespace clinora::folder::test

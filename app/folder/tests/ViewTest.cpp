@@ -113,12 +113,17 @@ TEST_F(VistaFixture, IlMenuUnitoPassaPerLaTabellaDeiComandi)
     std::unique_ptr<LayWindowView> v = vista();
     const shell::MenuArea* menu = v->Menu();
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->popup.size(), 1u);
+    ASSERT_EQ(menu->popup.size(), 3u);
     EXPECT_EQ(menu->popup[0].titolo, "&Operazioni");
-    for (const shell::VoceMenu& voce : menu->popup[0].voci)
-        if (voce.id != 0) {
-            EXPECT_TRUE(v->StatoComando(voce.id).has_value()) << voce.testo;
-        }
+    EXPECT_EQ(menu->popup[1].titolo, "&Clinica");
+    EXPECT_EQ(menu->popup[2].titolo, "&Stampe");
+    for (const shell::PopupMenu& p : menu->popup)
+        for (const shell::VoceMenu& voce : p.voci)
+            // The pictures, documents and frames are the frame's commands for the outside programs.
+            if (voce.id != 0 && voce.id != cmd::Immagini && voce.id != cmd::Documenti &&
+                voce.id != cmd::Cornici) {
+                EXPECT_TRUE(v->StatoComando(voce.id).has_value()) << voce.testo;
+            }
     EXPECT_FALSE(v->StatoComando(cmd::ChiudiPaziente)->enabled);
     apri(v->logica(), "DE ROSSI", "MARIO", kDeRossi);
     EXPECT_TRUE(v->StatoComando(cmd::ChiudiPaziente)->enabled);

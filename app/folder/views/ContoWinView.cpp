@@ -138,7 +138,8 @@ ContoWinView::ContoWinView(TLayWindow& cartelle, LibreriaConto libreria, QWidget
     g->setRowStretch(1, 1);
     g->setRowStretch(4, 1);
 
-    // The keys the menu shows beside its items.
+    // The keys the menu shows beside its items, wherever the window that holds the view has the focus
+    // (the frame's bars and menu included).
     const std::pair<QKeySequence, int> tasti[] = {
         {QKeySequence(Qt::ALT | Qt::Key_F2), cmdConto::NuovoPagamento},
         {QKeySequence(Qt::ALT | Qt::Key_F3), cmdConto::NuovaFattura},
@@ -146,7 +147,7 @@ ContoWinView::ContoWinView(TLayWindow& cartelle, LibreriaConto libreria, QWidget
         {QKeySequence(Qt::CTRL | Qt::Key_D), cmdConto::Modifica}};
     for (const auto& [tasto, id] : tasti) {
         auto* s = new QShortcut(tasto, this);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
+        s->setContext(Qt::WindowShortcut);
         connect(s, &QShortcut::activated, this, [this, id = id] { esegui(id); });
     }
 

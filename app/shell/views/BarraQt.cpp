@@ -1,9 +1,10 @@
 // The frame's control bars over Qt.
 #include "app/shell/views/BarraQt.h"
 
+#include "platform/ui/qt/Icone.h"
+
 #include <QAction>
 #include <QEvent>
-#include <QPainter>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -11,25 +12,8 @@ namespace clinora::shell {
 
 namespace {
 
-// The glyph of a command: its short tip written on a face, or its first letter on a small one.
-QIcon glifo(const Pulsante& p, bool grandi)
-{
-    const QSize misura = grandi ? QSize(50, 25) : QSize(18, 18);
-    QPixmap immagine(misura);
-    immagine.fill(QColor(0xf0, 0xf0, 0xf0));
-    QPainter painter(&immagine);
-    painter.setPen(QColor(0x80, 0x80, 0x80));
-    painter.drawRect(immagine.rect().adjusted(0, 0, -1, -1));
-    painter.setPen(QColor(0x1f, 0x4e, 0x79));
-    QString testo = QString::fromStdString(shell::Tooltip(p.comando));
-    if (testo.isEmpty()) testo = QString::number(p.comando);
-    QFont f = painter.font();
-    f.setPixelSize(grandi ? 9 : 11);
-    f.setBold(!grandi);
-    painter.setFont(f);
-    painter.drawText(immagine.rect(), Qt::AlignCenter | Qt::TextWordWrap, grandi ? testo : testo.left(1));
-    return QIcon(immagine);
-}
+// The glyph sizes of the old bars: the icon is drawn centred in them.
+constexpr QSize kIconaGrande(50, 25), kIconaPiccola(18, 18);
 
 } // namespace
 
@@ -50,15 +34,18 @@ void BarraQt::Svuota()
 void BarraQt::Aggiungi(const std::vector<Pulsante>& pulsanti, bool grandi)
 {
     if (!barra_) return;
-    barra_->setIconSize(grandi ? QSize(50, 25) : QSize(18, 18));
+    // Large buttons show their icon with the word under it, small ones the icon alone; both tell the
+    // command's hint and key in the tooltip. The word is never cut: the button takes its width.
+    barra_->setIconSize(grandi ? kIconaGrande : kIconaPiccola);
+    barra_->setToolButtonStyle(grandi ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
     for (const Pulsante& p : pulsanti) {
         QAction* a = nullptr;
         if (p.comando == 0) {
             a = barra_->addSeparator();
         } else {
-            const std::string tip = shell::Tooltip(p.comando);
-            a = barra_->addAction(glifo(p, grandi),
-                                  tip.empty() ? QString::number(p.comando) : QString::fromStdString(tip));
+            a = barra_->addAction(ui::iconaComando(p.comando),
+                                  QString::fromStdString(shell::Etichetta(p.comando)));
+            a->setToolTip(QString::fromStdString(shell::Tooltip(p.comando)));
             QObject::connect(a, &QAction::triggered, barra_, [this, c = p.comando] { esegui_(c); });
         }
         a->setData(p.comando);

@@ -1,6 +1,6 @@
-// A control bar of the main frame over a QToolBar: buttons with drawn glyphs (large 50 x 25, small
-// 18 x 18) whose commands go through the frame's command table, status-line hints and tips that can be
-// switched off.
+// A control bar of the main frame over a QToolBar: buttons with the command's icon (large with its word
+// under it, small with the icon alone) whose commands go through the frame's command table,
+// status-line hints and tips that can be switched off.
 #pragma once
 
 #include "app/shell/Barre.h"

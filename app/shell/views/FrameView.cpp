@@ -3,9 +3,11 @@
 
 #include "app/shell/ComandiApplicazione.h"
 #include "app/shell/ComandiImpostazioni.h"
+#include "app/shell/DescrittoriComandi.h"
 #include "app/shell/SDIDecFrame.h"
 #include "app/shell/views/BarraQt.h"
 #include "app/shell/views/TastiEsterni.h"
+#include "platform/ui/Comandi.h"
 #include "platform/ui/qt/QtUi.h"
 
 #include <QCloseEvent>
@@ -13,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -78,6 +81,31 @@ QToolBar* barra(QMainWindow* finestra, const QString& titolo)
     return b;
 }
 
+// The keys the work area's window answers itself (its own actions and shortcuts): the menu shows them
+// and leaves them to it, so that a key never has two owners in the window.
+QList<QKeySequence> tastiPropri(const QWidget* w)
+{
+    QList<QKeySequence> tasti;
+    if (!w) return tasti;
+    QList<QAction*> azioni = w->actions();
+    azioni += w->findChildren<QAction*>();
+    for (const QAction* a : azioni)
+        tasti += a->shortcuts();
+    for (const QShortcut* s : w->findChildren<QShortcut*>())
+        tasti += s->keys();
+    return tasti;
+}
+
+// A menu item's text with the key its descriptor gives, when the text shows none.
+QString testoConTasto(const VoceMenu& v)
+{
+    std::string testo = v.testo;
+    if (testo.find('\t') == std::string::npos)
+        if (const ui::DescrittoreComando* d = ui::comandi().trova(v.id); d && !d->tasto.empty())
+            testo += "\t" + d->tasto;
+    return QString::fromStdString(testo);
+}
+
 } // namespace
 
 FrameView::FrameView(SDIDecFrame& frame, const OpzioniBarre& barre) : frame_(frame)
@@ -89,7 +117,25 @@ FrameView::FrameView(SDIDecFrame& frame, const OpzioniBarre& barre) : frame_(fra
     creaBarre(barre);
     creaBarraStato();
     creaMenu();
+    creaAcceleratori();
     AggiungiTastiEsterni(*this, frame_);
+}
+
+void FrameView::creaAcceleratori()
+{
+    // Accelerator table 100: the catalogue's keys work in every work area, whatever has the focus.
+    InstallaDescrittoriComandi();
+    for (int id : Acceleratori100()) {
+        const ui::DescrittoreComando* d = ui::comandi().trova(id);
+        if (!d || d->tasto.empty()) continue;
+        auto* a = new QAction(this);
+        a->setObjectName(QStringLiteral("Acceleratore%1").arg(id));
+        a->setShortcut(QKeySequence(QString::fromStdString(d->tasto)));
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setData(id);
+        connect(a, &QAction::triggered, this, [this, id] { (void)frame_.EseguiComando(id); });
+        addAction(a);
+    }
 }
 
 FrameView::~FrameView()
@@ -176,10 +222,15 @@ void FrameView::creaBarraStato()
 QMenu* FrameView::nuovoMenu(const QString& titolo)
 {
     auto* m = new QMenu(titolo, this);
-    // Each item takes its state from the frame when the pop-up opens.
+    // Each item takes its state from the frame when the pop-up opens, and is enabled again when it
+    // closes, so that its key keeps working (the frame checks the state when a command runs).
     connect(m, &QMenu::aboutToShow, this, [this, m] {
         for (QAction* a : m->actions())
             if (const auto s = frame_.StatoComando(a->data().toInt())) a->setEnabled(s->enabled);
+    });
+    connect(m, &QMenu::aboutToHide, this, [m] {
+        for (QAction* a : m->actions())
+            if (!a->menu()) a->setEnabled(true);
     });
     return m;
 }
@@ -214,10 +265,10 @@ void FrameView::creaMenu()
     QMenu* aiuto = nuovoMenu(QStringLiteral("&?"));
     voce(aiuto, QStringLiteral("&Informazioni su Clinora..."), CmInformazioni);
     menuFrame_ = {impostazioni, aiuto};
-    unisciMenu(nullptr);
+    unisciMenu(nullptr, nullptr);
 }
 
-void FrameView::unisciMenu(const MenuArea* menu)
+void FrameView::unisciMenu(const MenuArea* menu, const QWidget* client)
 {
     for (QAction* a : programmi_)
         delete a;
@@ -227,6 +278,10 @@ void FrameView::unisciMenu(const MenuArea* menu)
         delete m;
     menuArea_.clear();
     if (!menu || menu->tieniFile) menuBar()->addMenu(menuFile_);
+    // Keys the area's window or the frame's accelerators already answer are shown, not taken again.
+    QList<QKeySequence> propri = tastiPropri(client);
+    for (const QAction* a : actions())
+        propri += a->shortcuts();
     if (menu)
         for (const PopupMenu& p : menu->popup) {
             QMenu* m = nuovoMenu(QString::fromStdString(p.titolo));
@@ -235,8 +290,17 @@ void FrameView::unisciMenu(const MenuArea* menu)
                     m->addSeparator();
                     continue;
                 }
-                QAction* a = m->addAction(QString::fromStdString(v.testo));
+                const QString testo = testoConTasto(v);
+                QAction* a = m->addAction(testo);
                 a->setData(v.id);
+                // The key the item shows works wherever the frame has the focus.
+                if (const std::string tasto = ui::tastoDelTesto(testo.toStdString()); !tasto.empty()) {
+                    const QKeySequence k(QString::fromStdString(tasto));
+                    if (!k.isEmpty() && !propri.contains(k)) {
+                        a->setShortcut(k);
+                        a->setShortcutContext(Qt::WindowShortcut);
+                    }
+                }
                 connect(a, &QAction::triggered, this, [this, id = v.id] { (void)frame_.EseguiComando(id); });
             }
             menuArea_.push_back(m);
@@ -275,9 +339,9 @@ void FrameView::ImpostaClient(AreaLavoro* area)
         client_->setParent(nullptr);
         client_ = nullptr;
     }
-    unisciMenu(area ? area->Menu() : nullptr);
+    auto* w = area ? static_cast<QWidget*>(area->Finestra().widget) : nullptr;
+    unisciMenu(area ? area->Menu() : nullptr, w);
     if (!area) return;
-    auto* w = static_cast<QWidget*>(area->Finestra().widget);
     if (!w) return;
     w->setParent(centro_);
     layout_->addWidget(w);

@@ -60,8 +60,11 @@ private:
     void creaMenu();
     void creaBarre(const OpzioniBarre& barre);
     void creaBarraStato();
-    // The frame's pop-ups with the work area's merged in (MenuArea).
-    void unisciMenu(const MenuArea* menu);
+    // Accelerator table 100 (DescrittoriComandi.h) as window-wide keys.
+    void creaAcceleratori();
+    // The frame's pop-ups with the work area's merged in (MenuArea); `client` the area's window, whose
+    // own keys stay its own.
+    void unisciMenu(const MenuArea* menu, const QWidget* client);
     QMenu* nuovoMenu(const QString& titolo);
 
     SDIDecFrame& frame_;

@@ -1,5 +1,6 @@
 // The maintenance library's windows and MANUTWINDOW.
 #include "maintenance/maint/views/ManutViews.h"
+#include "maintenance/maint/views/DialogViews.h"
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/qt/FormView.h"
@@ -230,13 +231,16 @@ bool CopiaFileView::esegui(TCopiaFileDial& logica)
     return v.exec() == QDialog::Accepted;
 }
 
-namespace {
-
-[[maybe_unused]] const bool kRegistrate = [] {
+void RegistraViste()
+{
     ui::dialogs().add<TFileRiparaDial>(&FileRiparaView::esegui);
     ui::dialogs().add<TCopiaFileDial>(&CopiaFileView::esegui);
-    return true;
-}();
+}
+
+namespace {
+
+// Also as the library loads, for the programs and tests that link it without calling it.
+[[maybe_unused]] const bool kRegistrate = (RegistraViste(), true);
 
 } // namespace
 

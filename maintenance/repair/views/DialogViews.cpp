@@ -1,15 +1,19 @@
 // The repair library's dialog view, registered with the dialog registry when the library loads.
+#include "maintenance/repair/views/DialogViews.h"
 #include "maintenance/repair/views/TUtility32View.h"
 #include "platform/ui/Dialogs.h"
 
 namespace clinora::tblfix {
 
+void RegistraViste()
+{
+    ui::dialogs().add<TTUtility32>(&TUtility32View::esegui);
+}
+
 namespace {
 
-[[maybe_unused]] const bool kRegistrata = [] {
-    ui::dialogs().add<TTUtility32>(&TUtility32View::esegui);
-    return true;
-}();
+// Also as the library loads, for the programs and tests that link it without calling it.
+[[maybe_unused]] const bool kRegistrata = (RegistraViste(), true);
 
 } // namespace
 

@@ -205,6 +205,13 @@ public:
         if (e->type() != QEvent::Show || o != parent()) return false;
         auto* finestra = static_cast<QWidget*>(o);
         finestra->removeEventFilter(this);
+        // A dialog opens centred on its owner, unless its view placed it; then it is kept on the screen.
+        const QWidget* owner = finestra->parentWidget() ? finestra->parentWidget()->window() : nullptr;
+        if (owner && owner->isVisible() && !finestra->testAttribute(Qt::WA_Moved)) {
+            QRect r = finestra->frameGeometry();
+            r.moveCenter(owner->frameGeometry().center());
+            finestra->move(r.topLeft());
+        }
         fitToScreen(finestra);
         applyReadingOrder(finestra);
         auto* inizio = new InizioVisibile(finestra);

@@ -3,6 +3,9 @@
 // logic classes do not see each other's runners.
 #include "platform/ui/Dialogs.h"
 
+#include "platform/log/Log.h"
+#include "platform/ui/scripted/ScriptedUi.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,11 +30,21 @@ struct Nessuno
 
 } // namespace
 
-TEST(Dialogs, WithoutARunnerNothingIsShownAndTheLogicIsUntouched)
+TEST(Dialogs, ADialogWhoseViewIsNotRegisteredIsAnErrorToldAndLogged)
 {
+    ScriptedUi ui;
+    BoxExpectation errore;
+    errore.caption = "Errore";
+    ui.expect(errore);
+    const clinora::log::CapturedLines righe;
     Nessuno n;
     EXPECT_FALSE(dialogs().has<Nessuno>());
     EXPECT_FALSE(dialogs().run(n));
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_NE(ui.boxes()[0].text.find("Nessuno"), std::string::npos) << ui.boxes()[0].text;
+    EXPECT_EQ(ui.boxes()[0].icon, Icon::Error);
+    ASSERT_EQ(righe.lines().size(), 1u);
+    EXPECT_NE(righe.lines()[0].find("Nessuno"), std::string::npos);
 }
 
 TEST(Dialogs, TheViewRunsUntilAnOverrideTakesItsPlaceForAScope)
@@ -115,5 +128,4 @@ TEST(Dialogs, AnOverrideLeavesWhenAnExceptionEndsItsScope)
     } catch (const std::runtime_error&) {
     }
     EXPECT_FALSE(dialogs().has<Nessuno>());
-    EXPECT_FALSE(dialogs().run(n));
 }

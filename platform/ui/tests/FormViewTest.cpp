@@ -276,6 +276,27 @@ TEST(FormView, TheWindowIsKeptInsideTheScreen)
     EXPECT_EQ(d.frameGeometry().topLeft(), QPoint(100, 80));
 }
 
+TEST(FormView, ADialogOpensCentredOnItsOwnerAndStaysOnTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint& dove : {QPoint(200, 150), QPoint(area.right() - 150, area.bottom() - 100)}) {
+        SCOPED_TRACE(std::to_string(dove.x()));
+        QWidget owner;
+        owner.resize(600, 400);
+        owner.move(dove);
+        owner.show();
+        QDialog d(&owner);
+        (new QVBoxLayout(&d))->addWidget(new QLineEdit(&d));
+        settleForm(&d);
+        d.resize(300, 200);
+        d.show();
+        EXPECT_TRUE(area.contains(d.frameGeometry()));
+        if (area.contains(owner.frameGeometry())) {
+            EXPECT_LE((d.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 2);
+        }
+    }
+}
+
 TEST(FormView, ACombosWidthDoesNotFollowALongEntryAndAPathShowsItsFileName)
 {
     const QString lungo = "/home/studio/dati/" + QString("sottocartella/").repeated(8) + "ROSSI.db";

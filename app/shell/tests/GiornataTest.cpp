@@ -1,0 +1,429 @@
+// A day at the front desk through the whole program: the shipped start-up (InstallaProgramma, as the
+// program's entry point runs it) on a working folder made by clinora-prepara, offscreen, driven by keys
+// and clicks. Every box the day meets is expected by name; any other fails the test. A picture of each
+// screen goes to the screenshots folder.
+#include "agenda/AppDlg.h"
+#include "app/folder/SchedaAnagrafica.h"
+#include "app/folder/tests/SfondoProva.h"
+#include "app/shell/DocumentiDDE.h"
+#include "app/shell/FotoDDE.h"
+#include "app/shell/InstallaProgramma.h"
+#include "app/shell/OpzioniCartella.h"
+#include "app/shell/tests/ShellFixture.h"
+#include "core/CodicDialog.h"
+#include "core/FileDBCod.h"
+#include "core/Globali.h"
+#include "core/ModTerapieDialog.h"
+#include "core/PrezziStruct.h"
+#include "core/RicercaDialog.h"
+#include "core/views/AnDialogView.h"
+#include "core/views/AnagraficaView.h"
+#include "core/views/CampiTerapia.h"
+#include "core/views/RicercaDialogView.h"
+#include "core/views/TerapieDialogView.h"
+#include "dbkit/Preview.h"
+#include "letters/LettereDialog.h"
+#include "maintenance/maint/Dialoghi.h"
+#include "maintenance/repair/TUtility32.h"
+#include "platform/module/Module.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <functional>
+
+namespace clinora::shell::test {
+namespace {
+
+using clinora::test::ExpectedBox;
+
+class Giornata : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        // The folder as `make run` makes it: by the program that prepares it, not by a call of ours.
+        std::error_code ec;
+        std::filesystem::current_path(root_, ec);
+        std::filesystem::remove_all(studio(), ec);
+        QProcess prepara;
+        prepara.start(QStringLiteral(CLINORA_PREPARA), {QString::fromStdString(studio().string())});
+        ASSERT_TRUE(prepara.waitForFinished(60'000));
+        ASSERT_EQ(prepara.exitCode(), 0) << prepara.readAllStandardError().toStdString();
+        std::filesystem::current_path(studio());
+        // The chart's background, unless the prepared folder brings its own.
+        if (!std::filesystem::exists(studio() / "sc1.bmp")) folder::test::ScriviSfondoProva(studio());
+
+        InstallaProgramma();
+        finestre().splash = nullptr; // no splash over the pictures
+        // The plug-ins and libraries loaded by name sit beside the test program, as beside Clinora.
+        programma().cartellaProgramma = module::programFolder();
+        QDir().mkpath(QStringLiteral(CLINORA_SCREENSHOTS));
+    }
+
+    void TearDown() override
+    {
+        // The program's own close: the work area, the archives and the book go while the windows can.
+        if (app_) {
+            EXPECT_TRUE(app_->CanClose());
+        }
+        app_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ShellFixture::TearDown();
+    }
+
+    QMainWindow* frame() const { return app_ ? dynamic_cast<QMainWindow*>(app_->Finestra()) : nullptr; }
+
+    void foto(QWidget* w, const QString& nome)
+    {
+        QCoreApplication::processEvents();
+        ASSERT_NE(w, nullptr);
+        const QString file = QStringLiteral(CLINORA_SCREENSHOTS "/giornata-%1-%2.png")
+                                 .arg(++foto_, 2, 10, QLatin1Char('0'))
+                                 .arg(nome);
+        EXPECT_TRUE(w->grab().save(file)) << file.toStdString();
+    }
+
+    // A key of the catalogue, pressed on the frame as the receptionist presses it.
+    void tasto(Qt::Key k, Qt::KeyboardModifiers m = Qt::ControlModifier)
+    {
+        QApplication::setActiveWindow(frame());
+        QTest::keyClick(frame(), k, m);
+        QCoreApplication::processEvents();
+    }
+
+    TipoArea area() const { return app_->Area() ? app_->Area()->Tipo() : TipoArea::Desktop; }
+
+    // `azione` runs on the next modal dialog, from inside its own loop, as a person would answer it.
+    // `sopra`: a dialog already open, over which the next one comes.
+    void allaProssimaFinestra(std::function<void(QWidget&)> azione, QWidget* sopra = nullptr)
+    {
+        auto* attesa = new QTimer(frame());
+        attesa->setInterval(20);
+        QObject::connect(attesa, &QTimer::timeout, attesa,
+                         [attesa, azione = std::move(azione), sopra = QPointer<QWidget>(sopra)] {
+                             QWidget* w = QApplication::activeModalWidget();
+                             if (!w || !w->isVisible() || w == sopra.data()) return;
+                             attesa->stop();
+                             attesa->deleteLater();
+                             azione(*w);
+                             // A dialog the answer left open (a box refused it) would hold the test for good.
+                             QTimer::singleShot(15'000, w, [finestra = QPointer<QWidget>(w)] {
+                                 if (!finestra || !finestra->isVisible()) return;
+                                 ADD_FAILURE() << "still open: " << finestra->metaObject()->className();
+                                 finestra->close();
+                             });
+                         });
+        attesa->start();
+    }
+
+    // The item `testo` of the menu `menu` of the frame's menu bar, clicked.
+    void voceDiMenu(const QString& menu, const QString& testo)
+    {
+        QAction* trovata = nullptr;
+        for (QAction* m : frame()->menuBar()->actions())
+            if (m->text() == menu && m->menu())
+                for (QAction* a : m->menu()->actions())
+                    if (a->text().section(QLatin1Char('\t'), 0, 0) == testo) trovata = a;
+        ASSERT_NE(trovata, nullptr) << menu.toStdString() << " / " << testo.toStdString();
+        trovata->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    // The button of command `id` on the frame's bars, clicked.
+    void bottone(int id)
+    {
+        for (QToolBar* b : frame()->findChildren<QToolBar*>())
+            for (QAction* a : b->actions())
+                if (a->data().toInt() == id && b->isVisible()) {
+                    QTest::mouseClick(b->widgetForAction(a), Qt::LeftButton);
+                    QCoreApplication::processEvents();
+                    return;
+                }
+        ADD_FAILURE() << "no button " << id;
+    }
+
+    int foto_ = 0;
+};
+
+// What the start-up installs: every seam of the neighbours filled, and the views of the libraries the
+// program links registered, so that none of their dialogs is a silent Cancel.
+TEST_F(Giornata, LAvvioRiempieOgniServizioERegistraLeVisteDelleLibrerie)
+{
+    EXPECT_TRUE(servizioAgenda().GetAgenda);
+    EXPECT_TRUE(servizioAgenda().SelectAgenda);
+    EXPECT_TRUE(servizioManutenzione().ManutWindow);
+    EXPECT_TRUE(servizioManutenzione().RistrutturaFile);
+    const Finestre& f = finestre();
+    EXPECT_TRUE(f.frame && f.desktop && f.cartelle && f.vistaCodici && f.casse && f.conti);
+    const ui::Dialogs& d = ui::dialogs();
+    EXPECT_TRUE(d.has<core::TRicercaDialog>());
+    EXPECT_TRUE(d.has<core::AvvisoApertura>());
+    EXPECT_TRUE(d.has<dbkit::RichiestaAnteprima>());
+    EXPECT_TRUE(d.has<letters::TLettereDialog>());
+    EXPECT_TRUE(d.has<agenda::TAppDlg>());
+    EXPECT_TRUE(d.has<tblfix::TTUtility32>());
+    EXPECT_TRUE(d.has<manut::TFileRiparaDial>());
+    EXPECT_TRUE(d.has<folder::SchedaAnagrafica>());
+    EXPECT_TRUE(d.has<TImpostazioniCartella>());
+    // The outside programs' links are the real ones, not the inert stand-ins.
+    const Collegamenti c = NuoviCollegamenti((studio() / "ordiva.ini").string());
+    EXPECT_NE(dynamic_cast<FotoDDE*>(c.FotoDDE.get()), nullptr);
+    EXPECT_NE(dynamic_cast<DocumentiDDE*>(c.DocumentiDDE.get()), nullptr);
+}
+
+TEST_F(Giornata, UnaGiornataDiStudioDallAvvioAllaChiusura)
+{
+    avvia();
+    ASSERT_NE(frame(), nullptr);
+    frame()->resize(1366, 740);
+    frame()->show();
+    foto(frame(), "sommario");
+
+    // Each work area from the desktop by its key, and back with Ctrl+F8.
+    const std::pair<Qt::Key, TipoArea> aree[] = {{Qt::Key_F2, TipoArea::Cartelle},
+                                                 {Qt::Key_F6, TipoArea::Prezzi},
+                                                 {Qt::Key_F7, TipoArea::Manutenzione}};
+    for (const auto& [k, tipo] : aree) {
+        tasto(k);
+        EXPECT_EQ(area(), tipo) << k;
+        foto(frame(), QStringLiteral("area-%1").arg(static_cast<int>(tipo)));
+        tasto(Qt::Key_F8);
+        EXPECT_EQ(area(), TipoArea::Desktop) << k;
+    }
+    EXPECT_EQ(programma().fileDB.Archivi.size(), 1u) << "the archives closed by the maintenance are back";
+
+    // The plug-ins not built yet say so.
+    for (Qt::Key k : {Qt::Key_F4, Qt::Key_F9, Qt::Key_F5}) {
+        ui_.expect(ExpectedBox().caption("Modulo non disponibile").containing("non e' ancora disponibile"));
+        tasto(k);
+    }
+    EXPECT_EQ(ui_.pendingAnswers(), 0u);
+
+    // The price list: a new practice's list may be empty; the code the day needs is entered there.
+    tasto(Qt::Key_F6);
+    ASSERT_EQ(area(), TipoArea::Prezzi);
+    if (programma().fileDBCod.Codici.size() == 0) {
+        bool codiceVisto = false;
+        allaProssimaFinestra([&](QWidget& w) {
+            codiceVisto = true;
+            const auto campo = [&w](int id) { return w.findChild<QLineEdit*>(QString::number(id)); };
+            ASSERT_NE(campo(core::TCodicDialog::IdTerapia), nullptr);
+            QTest::keyClicks(campo(core::TCodicDialog::IdTerapia), "ABL");
+            QTest::keyClicks(campo(core::TCodicDialog::IdDescrizione), "Ablazione tartaro");
+            campo(core::TCodicDialog::IdPrezzo)->selectAll();
+            QTest::keyClicks(campo(core::TCodicDialog::IdPrezzo), "60");
+            foto(&w, "nuovo-codice");
+            QTest::keyClick(&w, Qt::Key_Return);
+        });
+        voceDiMenu(QStringLiteral("&Modifica"), QStringLiteral("&Nuova Prestazione"));
+        EXPECT_TRUE(codiceVisto);
+        voceDiMenu(QStringLiteral("&File"), QStringLiteral("&Salva"));
+    }
+    ASSERT_GE(programma().fileDBCod.Codici.size(), 1u);
+    foto(frame(), "listino");
+    tasto(Qt::Key_F8);
+    ASSERT_EQ(area(), TipoArea::Desktop);
+
+    // A new patient in the folder window, by its menu.
+    tasto(Qt::Key_F2);
+    ASSERT_EQ(area(), TipoArea::Cartelle);
+    bool schedaVista = false;
+    allaProssimaFinestra([&](QWidget& w) {
+        auto* scheda = dynamic_cast<core::AnagraficaView*>(&w);
+        ASSERT_NE(scheda, nullptr) << w.metaObject()->className();
+        schedaVista = true;
+        QTest::keyClicks(scheda->paginaPaziente()->casella(core::TAnDialog::IdCognome), "ROSSI");
+        QTest::keyClicks(scheda->paginaPaziente()->casella(core::TAnDialog::IdNome), "MARIO");
+        foto(scheda, "nuovo-paziente");
+        scheda->accept();
+    });
+    voceDiMenu(QStringLiteral("&Operazioni"), QStringLiteral("N&uovo Paziente"));
+    EXPECT_TRUE(schedaVista);
+    foto(frame(), "cartella-rossi");
+    ASSERT_TRUE(app_->Area()->PazienteEsterno());
+    EXPECT_EQ(app_->Area()->PazienteEsterno()->cognome, "ROSSI");
+
+    // The patient closed, and found again by the search.
+    voceDiMenu(QStringLiteral("&Operazioni"), QStringLiteral("Chi&udi Paziente"));
+    EXPECT_FALSE(app_->Area()->PazienteEsterno());
+    bool ricercaVista = false;
+    allaProssimaFinestra([&](QWidget& w) {
+        auto* ricerca = dynamic_cast<core::RicercaDialogView*>(&w);
+        ASSERT_NE(ricerca, nullptr) << w.metaObject()->className();
+        ricercaVista = true;
+        QTest::keyClicks(ricerca->cognome(), "ROS");
+        QTest::mouseClick(ricerca->ricerca(), Qt::LeftButton);
+        ASSERT_EQ(ricerca->risultati()->topLevelItemCount(), 1);
+        ricerca->risultati()->setCurrentItem(ricerca->risultati()->topLevelItem(0));
+        foto(ricerca, "ricerca-paziente");
+        QTest::mouseClick(ricerca->ok(), Qt::LeftButton);
+    });
+    voceDiMenu(QStringLiteral("&Operazioni"), QStringLiteral("&Ricerca Paziente"));
+    EXPECT_TRUE(ricercaVista);
+    ASSERT_TRUE(app_->Area()->PazienteEsterno());
+    EXPECT_EQ(app_->Area()->PazienteEsterno()->nome, "MARIO");
+
+    // A treatment planned on the chart, then marked done.
+    bool terapiaVista = false;
+    allaProssimaFinestra([&](QWidget& w) {
+        auto* terapia = dynamic_cast<core::TerapieDialogView*>(&w);
+        ASSERT_NE(terapia, nullptr) << w.metaObject()->className();
+        terapiaVista = true;
+        ASSERT_GE(terapia->codici()->count(), 1);
+        terapia->codici()->setCurrentRow(0);
+        // The tooth, in the details that "Expert" shows.
+        QTest::mouseClick(terapia->findChild<QPushButton*>(QString::number(core::TTerapieDialog::IdExpert)),
+                          Qt::LeftButton);
+        QTest::keyClicks(terapia->campi()->casella(core::TTrasferimentoTerapia::IdDente), "16");
+        foto(terapia, "nuova-prestazione");
+        QTest::mouseClick(terapia->ok(), Qt::LeftButton);
+    });
+    voceDiMenu(QStringLiteral("&Clinica"), QStringLiteral("&Nuova Prestazione"));
+    EXPECT_TRUE(terapiaVista);
+    foto(frame(), "prestazione-da-fare");
+    // Made current by a click in the tree of the treatments to do, then done.
+    QTreeWidgetItem* daFare = nullptr;
+    QTreeWidget* albero = nullptr;
+    for (QTreeWidget* t : frame()->findChildren<QTreeWidget*>())
+        for (QTreeWidgetItemIterator i(t); *i; ++i)
+            if ((*i)->text(0).contains(QLatin1String("ABL")) && t->isVisible()) {
+                daFare = *i;
+                albero = t;
+            }
+    ASSERT_NE(daFare, nullptr) << "the new treatment is not in a tree";
+    albero->scrollToItem(daFare);
+    QTest::mouseClick(albero->viewport(), Qt::LeftButton, {}, albero->visualItemRect(daFare).center());
+    voceDiMenu(QStringLiteral("&Clinica"), QStringLiteral("&Fatto/Da Fare"));
+    ASSERT_TRUE(core::_PrezziStruct);
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->CureFatte, 60.0);
+    foto(frame(), "prestazione-fatta");
+
+    // The payment in the account view, by its key; the account view gives the folder back.
+    voceDiMenu(QStringLiteral("&Clinica"), QStringLiteral("&Contabilita"));
+    ASSERT_EQ(area(), TipoArea::Conto);
+    foto(frame(), "contabilita");
+    const auto incassato = [this]() -> QString {
+        for (QLabel* l : frame()->findChildren<QLabel*>())
+            if (l->isVisible() && l->text().startsWith(QLatin1String("INCASSATO"))) return l->text();
+        return {};
+    };
+    const QString primaDelPagamento = incassato();
+    EXPECT_FALSE(primaDelPagamento.isEmpty());
+    bool pagamentoVisto = false;
+    allaProssimaFinestra([&](QWidget& w) {
+        pagamentoVisto = true;
+        foto(&w, "pagamento");
+        QTest::keyClick(&w, Qt::Key_Return);
+    });
+    tasto(Qt::Key_F2, Qt::AltModifier);
+    EXPECT_TRUE(pagamentoVisto) << "Alt+F2 in the account view";
+    // The matured amount was proposed and taken.
+    EXPECT_TRUE(incassato().endsWith(QLatin1String(" 60"))) << incassato().toStdString();
+    foto(frame(), "pagamento-registrato");
+    // The invoice of the day, by Alt+F3.
+    bool fatturaVista = false;
+    allaProssimaFinestra([&](QWidget& w) {
+        fatturaVista = true;
+        foto(&w, "fattura");
+        QTest::keyClick(&w, Qt::Key_Return);
+    });
+    tasto(Qt::Key_F3, Qt::AltModifier);
+    EXPECT_TRUE(fatturaVista) << "Alt+F3 in the account view";
+    bool fatturato = false;
+    for (QLabel* l : frame()->findChildren<QLabel*>())
+        if (l->isVisible() && l->text().startsWith(QLatin1String("FATTURATO")))
+            fatturato = l->text().endsWith(QLatin1String(" 60"));
+    EXPECT_TRUE(fatturato) << "the invoice of the treatment was saved";
+    foto(frame(), "fattura-registrata");
+    bottone(406); // back to the clinical folder
+    QTest::qWait(50);
+    EXPECT_EQ(area(), TipoArea::Cartelle);
+
+    // The quote of the treatments, with its preview.
+    bool anteprimaVista = false;
+    allaProssimaFinestra([&](QWidget& preventivo) {
+        foto(&preventivo, "preventivo");
+        auto* anteprima = preventivo.findChild<QPushButton*>(QStringLiteral("110"));
+        ASSERT_NE(anteprima, nullptr);
+        ASSERT_TRUE(anteprima->isEnabled());
+        allaProssimaFinestra(
+            [&](QWidget& w) {
+                anteprimaVista = true;
+                foto(&w, "anteprima-preventivo");
+                w.close();
+            },
+            &preventivo);
+        QTest::mouseClick(anteprima, Qt::LeftButton);
+        preventivo.close();
+    });
+    voceDiMenu(QStringLiteral("&Clinica"), QStringLiteral("&Preventivo"));
+    EXPECT_TRUE(anteprimaVista);
+
+    // The folder's options sheet, from its menu; left with Esc.
+    bool opzioniViste = false;
+    allaProssimaFinestra([&](QWidget& w) {
+        opzioniViste = w.windowTitle() == QLatin1String(TImpostazioniCartella::kCaption);
+        foto(&w, "opzioni");
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    voceDiMenu(QStringLiteral("&Clinica"), QStringLiteral("Op&zioni..."));
+    EXPECT_TRUE(opzioniViste);
+
+    // The countdown timer, from the folder's menu: a window of its own.
+    voceDiMenu(QStringLiteral("&Clinica"), QStringLiteral("Attiva &timer"));
+    QWidget* timer = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == QLatin1String("Timer") && w->isVisible()) timer = w;
+    ASSERT_NE(timer, nullptr) << "the timer did not open";
+    foto(timer, "timer");
+
+    // The appointment book, by Ctrl+F3, a window of its own that other windows find by its class.
+    tasto(Qt::Key_F3);
+    QWidget* agenda = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("MORVANE_AGENDA") && w->isVisible()) agenda = w;
+    ASSERT_NE(agenda, nullptr) << "the book did not open";
+    EXPECT_TRUE(ipc::findWindow(kClasseAgenda));
+    foto(agenda, "agenda");
+
+    // From the folder: the patient's appointments looked up in the open book ("CERCAAPPUNTPAZIENTE"),
+    // and the doctor's book by Shift+F3 ("SELECTAGENDA" by value).
+    // No appointment is booked yet, and the new practice ties no agenda to its doctor: the book says so.
+    ui_.expect(ExpectedBox().caption("ROSSI MARIO").text("Nessun appuntamento trovato"));
+    ui_.expect(ExpectedBox().caption("Agenda").text("Nessuna agenda associata al medico corrente"));
+    QApplication::setActiveWindow(frame());
+    voceDiMenu(QStringLiteral("&Clinica"), QStringLiteral("&Ricerca Appuntamenti"));
+    QTest::qWait(100);
+    foto(agenda, "appuntamenti-paziente");
+    tasto(Qt::Key_F3, Qt::ShiftModifier);
+    for (int i = 0; i < 100 && ui_.pendingAnswers() > 0; ++i)
+        QTest::qWait(50);
+    EXPECT_EQ(ui_.pendingAnswers(), 0u) << "the book was not reached";
+    EXPECT_TRUE(ipc::findWindow(kClasseAgenda));
+
+    // Back to the desktop; the patient is saved and let go.
+    QApplication::setActiveWindow(frame());
+    tasto(Qt::Key_F8);
+    EXPECT_EQ(area(), TipoArea::Desktop);
+    EXPECT_EQ(ui_.pendingAnswers(), 0u);
+}
+
+} // namespace
+} // namespace clinora::shell::test
