@@ -128,6 +128,8 @@ TEST_F(CartelleNelFrame, InThePreparedFolderANewPatientOpensWithNoBoxAndItsTreat
     EXPECT_EQ(grafico->logica().Items().size(), 1u);
     for (const ui::Box& b : ui_.boxes())
         ADD_FAILURE() << b.text;
+}
+
 // Every command of the folder's bars is on its menu, and no two items of the pop-ups the folder adds
 // share a mnemonic ("Operazioni" keeps the texts it has always had).
 TEST_F(CartelleNelFrame, IlMenuDelleCartellePortaOgniComandoDelleBarreSenzaTastiDoppi)
