@@ -34,7 +34,38 @@ bool LeggiNumeri(const DatabaseContab& db, std::string_view intestazione, std::s
 {
     out = {};
     engine::Cursor* legato = db.CursoreLegato();
+    engine::Session* sessione = db.Sessione();
     if (!legato) return true; // no ledger, no invoices
+    const std::string testa(text::trim(intestazione)), descrizione(text::trim(descrMov));
+    const auto conta = [&](const engine::Record& x, int campoAuto, int campoNumero, int campoData) {
+        if (escluso != 0 && GetAutoIncField(x, campoAuto) == escluso) return;
+        std::int32_t giorno = 0;
+        bool vuota = true;
+        const bool data = x.getDate(campoData, &giorno, &vuota) == rc::Ok && !vuota;
+        const dbkit::TData d = data ? dbkit::TData::fromEngineDate(giorno) : dbkit::TData();
+        if ((d.isValid() ? static_cast<int>(d.year()) : AnnoFattura({})) != anno) return;
+        const long n = NumeroFattura(GetTextField(x, campoNumero));
+        if (n > out.ultimo) out.ultimo = n;
+        if (n == numero) out.usato = true;
+    };
+    // A query finds the sequence's rows without walking the whole ledger through the cursor.
+    const std::string tabella = legato->fileName();
+    if (sessione && !tabella.empty() && tabella.find('"') == std::string::npos) {
+        std::unique_ptr<engine::Cursor> risposta;
+        const std::string q = "SELECT Auto, Numero, Data FROM \"" + tabella +
+                              "\" o WHERE o.Tipo = 1 AND o.DescrMov = ? AND o.Intestazione = ?";
+        if (dbkit::ChkRslt(
+                sessione->executeDirect(q, {engine::Value{descrizione}, engine::Value{testa}}, &risposta),
+                "Numerazione fatture") != rc::Ok ||
+            !risposta)
+            return false;
+        engine::Record x = risposta->makeRecord();
+        Result r = rc::Ok;
+        while ((r = risposta->next(&x)) == rc::Ok)
+            conta(x, 1, 2, 3);
+        return r == rc::EndOfTable || !dbkit::ChkRslt(r, "Numerazione fatture");
+    }
+    // A table name the statement cannot quote: the whole ledger, row by row.
     Cursore c;
     Result r = legato->clone(&c);
     if (r == rc::Ok) r = c->resetRange();
@@ -42,23 +73,12 @@ bool LeggiNumeri(const DatabaseContab& db, std::string_view intestazione, std::s
         r = c->setFieldMap({ct::Auto, ct::Tipo, ct::Numero, ct::Data, ct::DescrMov, ct::Intestazione});
     if (r == rc::Ok) r = c->setToBegin();
     if (dbkit::ChkRslt(r, "Numerazione fatture")) return false;
-    const std::string testa(text::trim(intestazione)), descrizione(text::trim(descrMov));
     engine::Record x = c->makeRecord();
-    while ((r = c->next(&x)) == rc::Ok) {
-        if (GetShortField(x, ct::Tipo) != DatabaseContab::Fattura) continue;
-        if (escluso != 0 && GetAutoIncField(x, ct::Auto) == escluso) continue;
-        if (!text::equalsNoCase(text::trim(GetTextField(x, ct::DescrMov)), descrizione) ||
-            !text::equalsNoCase(text::trim(GetTextField(x, ct::Intestazione)), testa))
-            continue;
-        std::int32_t giorno = 0;
-        bool vuota = true;
-        const bool data = x.getDate(ct::Data, &giorno, &vuota) == rc::Ok && !vuota;
-        const dbkit::TData d = data ? dbkit::TData::fromEngineDate(giorno) : dbkit::TData();
-        if ((d.isValid() ? static_cast<int>(d.year()) : AnnoFattura({})) != anno) continue;
-        const long n = NumeroFattura(GetTextField(x, ct::Numero));
-        if (n > out.ultimo) out.ultimo = n;
-        if (n == numero) out.usato = true;
-    }
+    while ((r = c->next(&x)) == rc::Ok)
+        if (GetShortField(x, ct::Tipo) == DatabaseContab::Fattura &&
+            text::equalsNoCase(text::trim(GetTextField(x, ct::DescrMov)), descrizione) &&
+            text::equalsNoCase(text::trim(GetTextField(x, ct::Intestazione)), testa))
+            conta(x, ct::Auto, ct::Numero, ct::Data);
     return r == rc::EndOfTable || !dbkit::ChkRslt(r, "Numerazione fatture");
 }
 

@@ -28,10 +28,10 @@ struct NumeriNelLibro
     bool usato = false; // the number asked about is there
 };
 
-// Reads the whole ledger table under `db`'s bound cursor (through a clone of its own: the accessor's
-// range and position stay), inside the caller's transaction when one is open: the invoices of header
-// `intestazione` and description `descrMov` (as the rows store them, letter case aside) dated in `anno`,
-// other than row `escluso` (0: none). False, reported, when the table cannot be read.
+// Reads the ledger table under `db`'s bound cursor (the accessor's range and position stay), inside the
+// caller's transaction when one is open: the invoices of header `intestazione` and description
+// `descrMov` (as the rows store them) dated in `anno` (a blank date counts in today's year), other than
+// row `escluso` (0: none). False, reported, when the table cannot be read.
 [[nodiscard]] bool LeggiNumeri(const DatabaseContab& db, std::string_view intestazione,
                                std::string_view descrMov, int anno, long numero, std::uint32_t escluso,
                                NumeriNelLibro& out);

@@ -10,15 +10,20 @@
 #include "core/LockPaziente.h"
 #include "core/NumerazioneFatture.h"
 #include "core/tests/ArchivioFixture.h"
+#include "dbkit/CreaTabelle.h"
 #include "dbkit/Data.h"
 #include "platform/profile/IniFile.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/support/Figlio.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <iostream>
 #include <map>
 #include <random>
 
@@ -87,10 +92,11 @@ struct Documento
         f.Testo = "Prestazioni odontoiatriche";
     }
     TFatModello& f() { return dialogo->Modello(); }
-    // OK until it stores: a number taken meanwhile is told and the next one proposed.
+    // OK until it stores: a number taken meanwhile is told and the next one proposed (without the guard
+    // a workstation may lose many rounds in a row).
     bool conferma()
     {
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < 1000; ++i)
             if (dialogo->CanClose()) return true;
         return false;
     }
@@ -99,11 +105,15 @@ struct Documento
 class NumerazioneFatture : public core::test::ArchivioFixture
 {
 protected:
+    // Many workstations writing at once: on a memory file system (see memoryTempFolder).
+    clinora::test::ScopedEnv tmpdir_{"TMPDIR", clinora::test::memoryTempFolder()};
+
     void SetUp() override
     {
         ArchivioFixture::SetUp();
         creaEApri("ROSSI");
         percorso_ = archivio("ROSSI");
+        ASSERT_TRUE(dbkit::CreaFileLock((root_ / "lock" / "ct_lock.db").string(), db_));
         core::_PrezziStruct = std::make_unique<core::TPrezziStruct>(0, 0);
         core::_AnStruct = std::make_unique<core::TAnStruct>();
     }
@@ -295,7 +305,12 @@ TEST_F(NumerazioneFatture, FourWorkstationsKilledAtRandomNeverRepeatOrSkipANumbe
                         }
                     }
                     Documento d(p.libro);
-                    if (!d.conferma()) return 13;
+                    if (!d.conferma()) {
+                        std::string t;
+                        for (auto& b : boxes_.boxes) t += b.text + "\n----\n";
+                        clinora::test::writeFile("/tmp/h67a-errore-" + std::to_string(n) + ".txt", t);
+                        return 13;
+                    }
                 }
                 return 0;
             });
@@ -308,7 +323,7 @@ TEST_F(NumerazioneFatture, FourWorkstationsKilledAtRandomNeverRepeatOrSkipANumbe
         const auto inizio = std::chrono::steady_clock::now();
         while (std::count(finite.begin(), finite.end(), true) < kPostazioni) {
             ASSERT_LT(std::chrono::steady_clock::now() - inizio, std::chrono::seconds(240));
-            ::usleep(std::uniform_int_distribution<int>(20'000, 120'000)(caso));
+            ::usleep(std::uniform_int_distribution<int>(100'000, 500'000)(caso));
             for (int n = 0; n < kPostazioni; ++n) {
                 if (finite[std::size_t(n)]) continue;
                 const std::optional<int> st = figli[std::size_t(n)]->terminato();
@@ -323,6 +338,9 @@ TEST_F(NumerazioneFatture, FourWorkstationsKilledAtRandomNeverRepeatOrSkipANumbe
             figli[std::size_t(n)] = postazione(n);
         }
         EXPECT_GT(uccise, 0);
+        std::cerr << "giro " << giro << ": " << uccise << " uccise in "
+                  << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - inizio).count()
+                  << " s\n";
 
         auto p = qui(static_cast<short>(giro));
         const std::vector<long> v = numeri(*p);

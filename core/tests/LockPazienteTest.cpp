@@ -6,9 +6,12 @@
 #include "core/tests/ArchivioFixture.h"
 #include "dbkit/CreaTabelle.h"
 #include "tests/support/Figlio.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 
@@ -142,6 +145,13 @@ class LockTabella : public LockFixture
 {
 protected:
     LockTabella() : LockFixture(true) {}
+};
+
+// Workstations that take the lock table's rows as fast as they can, on a memory file system.
+class LockTabellaContesa : public LockTabella
+{
+protected:
+    clinora::test::ScopedEnv tmpdir_{"TMPDIR", clinora::test::memoryTempFolder()};
 };
 
 INSTANTIATE_TEST_SUITE_P(Modi, LockPaziente, ::testing::Values(false, true),
@@ -422,7 +432,7 @@ TEST_P(LockPaziente, APatientChangedElsewhereBetweenSearchAndLockIsShownAsChange
 // one while another is still locking its own send the other round again, on a table it opens anew.
 // Each holder marks the guard as held with a file only one can create; nobody dies, nobody errs and
 // no two hold it at once.
-TEST_F(LockTabella, FourWorkstationsTakingTheInvoicingGuardAtOnce)
+TEST_F(LockTabellaContesa, FourWorkstationsTakingTheInvoicingGuardAtOnce)
 {
     constexpr int kPostazioni = 4, kPrese = 300;
     const std::filesystem::path segno = root_ / "guardia-tenuta", via = root_ / "via";
@@ -441,6 +451,7 @@ TEST_F(LockTabella, FourWorkstationsTakingTheInvoicingGuardAtOnce)
             auto sessione = engine::Session::start(o, &r);
             if (!sessione || sessione->openDatabase() != rc::Ok) return 11;
             ui_.boxes.clear();
+            std::srand(static_cast<unsigned>(::getpid()));
             scriviByte(su, 'k');
             while (!std::filesystem::exists(via)) // all start together
                 ::usleep(1000);
@@ -449,7 +460,10 @@ TEST_F(LockTabella, FourWorkstationsTakingTheInvoicingGuardAtOnce)
                 std::string titolare;
                 const auto e = g.Prendi(sessione.get(), fileLock(), o.user, titolare);
                 if (e == TLockPaziente::Esito::Errore) return 13;
-                if (e != TLockPaziente::Esito::Preso) continue;
+                if (e != TLockPaziente::Esito::Preso) { // held: tried again a moment later
+                    ::usleep(static_cast<useconds_t>(200 + std::rand() % 1000));
+                    continue;
+                }
                 const int fd = ::open(segno.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
                 if (fd < 0) return 14; // someone else holds it too
                 ::close(fd);
