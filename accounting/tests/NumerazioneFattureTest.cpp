@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <iostream>
 #include <map>
 #include <random>
 
@@ -276,7 +275,8 @@ TEST_F(NumerazioneFatture, ANumberOfTheLedgerIsRefusedWhateverTheSettingsFileSay
 }
 
 // Four workstations issue 200 invoices each while the test kills one of them at random every few
-// tens of milliseconds and starts it again; in half the runs they take the invoicing guard, in the
+// tenths of a second (at any step: in the transaction, between the commit and the number's write, while
+// the settings file is written) and starts it again; in half the runs they take the invoicing guard, in the
 // others only the ledger's check inside the transaction stands between them.
 TEST_F(NumerazioneFatture, FourWorkstationsKilledAtRandomNeverRepeatOrSkipANumber)
 {
@@ -299,18 +299,14 @@ TEST_F(NumerazioneFatture, FourWorkstationsKilledAtRandomNeverRepeatOrSkipANumbe
                     if (guardia) {
                         const auto e = g.Prendi(p.sessione.get(), p.fileLock(), "postazione", titolare);
                         if (e == core::TLockPaziente::Esito::Errore) return 12;
-                        if (e != core::TLockPaziente::Esito::Preso) {
+                        if (e != core::TLockPaziente::Esito::Preso) { // tried again a moment later
+                            ::usleep(2000);
                             --fatte;
                             continue;
                         }
                     }
                     Documento d(p.libro);
-                    if (!d.conferma()) {
-                        std::string t;
-                        for (auto& b : boxes_.boxes) t += b.text + "\n----\n";
-                        clinora::test::writeFile("/tmp/h67a-errore-" + std::to_string(n) + ".txt", t);
-                        return 13;
-                    }
+                    if (!d.conferma()) return 13;
                 }
                 return 0;
             });
@@ -338,9 +334,6 @@ TEST_F(NumerazioneFatture, FourWorkstationsKilledAtRandomNeverRepeatOrSkipANumbe
             figli[std::size_t(n)] = postazione(n);
         }
         EXPECT_GT(uccise, 0);
-        std::cerr << "giro " << giro << ": " << uccise << " uccise in "
-                  << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - inizio).count()
-                  << " s\n";
 
         auto p = qui(static_cast<short>(giro));
         const std::vector<long> v = numeri(*p);

@@ -107,6 +107,25 @@ protected:
         return out;
     }
     profile::IniFile impostazioni() const { return profile::IniFile(studio() / "ordiva.ini"); }
+    // The invoicing guard taken by the workstation of session `altra` as user "altro".
+    std::unique_ptr<TGuardiaFatturazione> guardiaAltrove(TLayWindow& w, engine::Session* altra)
+    {
+        auto g = std::make_unique<TGuardiaFatturazione>();
+        std::string titolare;
+        EXPECT_EQ(g->Prendi(altra, w.Registro().PercorsoFileLock(), "altro", titolare),
+                  core::TLockPaziente::Esito::Preso);
+        return g;
+    }
+    // An invoice dialog that counts its calls and stores nothing.
+    static LibreriaConto contaFatture(int& fatture)
+    {
+        LibreriaConto lib;
+        lib.Fattura = [&fatture](TContabRec&, bool, double&, bool&, const core::TContabRecAn*) {
+            ++fatture;
+            return false;
+        };
+        return lib;
+    }
 
     TData ieri_;
 };
@@ -350,17 +369,11 @@ TEST_F(ContoTest, OneWorkstationInvoicesAtATime)
     const std::string fileLock = w.Registro().PercorsoFileLock();
     auto altra = altraPostazione("altro");
     ASSERT_TRUE(altra);
-    auto suaGuardia = std::make_unique<TGuardiaFatturazione>();
+    auto suaGuardia = guardiaAltrove(w, altra.get());
     std::string titolare;
-    ASSERT_EQ(suaGuardia->Prendi(altra.get(), fileLock, "altro", titolare),
-              core::TLockPaziente::Esito::Preso);
 
     int fatture = 0;
-    LibreriaConto lib;
-    lib.Fattura = [&](TContabRec&, bool, double&, bool&, const core::TContabRecAn*) {
-        ++fatture;
-        return false;
-    };
+    LibreriaConto lib = contaFatture(fatture);
     TContabWindow conto(w, lib);
     conto.CmNuovaFattura();
     EXPECT_EQ(fatture, 0);
@@ -410,17 +423,9 @@ TEST_F(ContoSenzaRete, InvoicingAndDeletingAnInvoiceWaitForTheGuard)
     ASSERT_FALSE(dbkit::ReteAttiva());
     auto altra = altraPostazione("altro");
     ASSERT_TRUE(altra);
-    auto suaGuardia = std::make_unique<TGuardiaFatturazione>();
-    std::string titolare;
-    ASSERT_EQ(suaGuardia->Prendi(altra.get(), w.Registro().PercorsoFileLock(), "altro", titolare),
-              core::TLockPaziente::Esito::Preso);
+    auto suaGuardia = guardiaAltrove(w, altra.get());
     int fatture = 0;
-    LibreriaConto lib;
-    lib.Fattura = [&](TContabRec&, bool, double&, bool&, const core::TContabRecAn*) {
-        ++fatture;
-        return false;
-    };
-    TContabWindow conto(w, lib);
+    TContabWindow conto(w, contaFatture(fatture));
     conto.Carica();
     conto.CmNuovaFattura();
     EXPECT_EQ(fatture, 0);
