@@ -606,7 +606,7 @@ void TContabWindow::CmCancella()
             const auto& [sezione, chiave] = *progressivo;
             const long ultimo = numero(fatture.readString(sezione, chiave, ""));
             const long questo = numero(rec.Numero);
-            if (questo > 0 && ultimo == questo &&
+            if (!sezione.empty() && questo > 0 && ultimo == questo &&
                 !fatture.writeString(sezione, chiave, std::to_string(questo - 1)))
                 ui::messageBox("Impossibile salvare il progressivo delle fatture:\n" + fatture.error(),
                                "Errore", ui::Icon::Error, ui::Buttons::Ok, vista_->owner());
