@@ -10,6 +10,7 @@
 #include "core/ArrayOfItem.h"
 #include "core/CodiciRec.h"
 #include "core/Globali.h"
+#include "core/NumerazioneFatture.h"
 #include "core/Pagamenti.h"
 #include "core/TestiPaziente.h"
 #include "dbkit/ChkRslt.h"
@@ -163,18 +164,33 @@ core::TContabRec TFatDialog::MovimentoIncasso(const core::TContabRec& fattura, c
     return p;
 }
 
-bool TFatDialog::salvaMovimenti(core::TContabRec& fattura, core::TContabRec* incasso)
+TFatDialog::Salvataggio TFatDialog::salvaMovimenti(core::TContabRec& fattura, core::TContabRec* incasso,
+                                                   std::string& occupato)
 {
     core::DatabaseContab* db = r_.db;
     engine::Session* sessione = db ? db->Sessione() : nullptr;
     if (!sessione) {
         dbkit::ChkRslt(engine::fail(engine::rc::InvalidHandle, "database non aperto"), "Begin");
-        return false;
+        return Salvataggio::Errore;
     }
     std::optional<engine::Transaction> t;
     if (!sessione->inTransaction()) {
         t.emplace(*sessione, std::vector<engine::Cursor*>{db->CursoreLegato()});
-        if (dbkit::ChkRslt(t->result(), "Begin")) return false;
+        if (dbkit::ChkRslt(t->result(), "Begin")) return Salvataggio::Errore;
+    }
+    // The number is checked against the ledger under the transaction's write lock, so no other
+    // workstation can store the same one between the look and the write, whatever guards the callers
+    // take. A modification that keeps its sequence and number is not looked at again.
+    const core::TContabRec& prima = modello_->Rec;
+    if (modello_->Nuovo || fattura.Numero != prima.Numero || fattura.DescrMov != prima.DescrMov ||
+        fattura.Intestazione != prima.Intestazione ||
+        core::AnnoFattura(fattura.Data) != core::AnnoFattura(prima.Data)) {
+        bool errore = false;
+        if (auto testo = modello_->NumeroOccupato(fattura, errore)) {
+            occupato = std::move(*testo);
+            return Salvataggio::NumeroOccupato; // rolled back before the box is shown
+        }
+        if (errore) return Salvataggio::Errore;
     }
     const std::uint32_t autoPrima = fattura.Auto;
     const std::string& testo = modello_->Testo;
@@ -182,9 +198,9 @@ bool TFatDialog::salvaMovimenti(core::TContabRec& fattura, core::TContabRec* inc
         (incasso && !Salva(*db, *incasso, nullptr, nullptr)) ||
         (t && dbkit::ChkRslt(t->commit(), "Commit") != 0)) {
         fattura.Auto = autoPrima; // the row it named was rolled back
-        return false;
+        return Salvataggio::Errore;
     }
-    return true;
+    return Salvataggio::Salvato;
 }
 
 bool TFatDialog::CanClose()
@@ -209,7 +225,13 @@ bool TFatDialog::CanClose()
     if (incasso) incasso->Auto = 0;
     const bool nuovaRiga = f.Nuovo;
     if (nuovaRiga) fattura.Auto = 0;
-    if (!salvaMovimenti(fattura, incasso ? &*incasso : nullptr)) {
+    std::string occupato;
+    const Salvataggio esito = salvaMovimenti(fattura, incasso ? &*incasso : nullptr, occupato);
+    if (esito == Salvataggio::NumeroOccupato) {
+        ui::messageBox(occupato, "Attenzione", ui::Icon::Warning, ui::Buttons::Ok, owner());
+        return false;
+    }
+    if (esito != Salvataggio::Salvato) {
         ui::messageBox(registra ? "Impossibile salvare la fattura e il suo incasso: nulla è stato registrato"
                                 : "Impossibile salvare la fattura: nulla è stato registrato",
                        kCaption, ui::Icon::Error, ui::Buttons::Ok, owner());
@@ -233,6 +255,7 @@ bool TFatDialog::CanClose()
         if (isEuro(cartella) != isEuro(f.Valuta)) dbkit::ConvertiPrezzo(totale, cartella, f.Valuta);
         *r_.fatturato = totale;
     }
+    if (Registrata) Registrata();
     if (f.Nuovo) (void)f.SalvaProgressivo(); // told when refused; the invoice is stored
     return true;
 }

@@ -98,6 +98,9 @@ public:
     std::function<bool(core::DatabaseContab&, core::TContabRec&, const std::string*,
                        const core::TContabRecAn*)>
         Salva;
+    // Called once the invoice is committed, before its number is written to the settings file (tests
+    // stop the workstation there).
+    std::function<void()> Registrata;
 
     // The payment of the invoice `fattura` as registered with it; `descrizione` is page 1's.
     static core::TContabRec MovimentoIncasso(const core::TContabRec& fattura, const std::string& descrizione,
@@ -106,8 +109,16 @@ public:
 private:
     // The movement as page records give it (the first table of the invoice's fields).
     core::TContabRec recordDaPagine() const;
-    // Invoice, then payment when asked, in one transaction. False (told) writes nothing.
-    bool salvaMovimenti(core::TContabRec& fattura, core::TContabRec* incasso);
+    // Invoice, then payment when asked, in one transaction, the invoice's number checked against the
+    // ledger inside it. Anything but Salvato writes nothing: Errore has been told, NumeroOccupato comes
+    // with the text that tells it in `occupato` (the next free number proposed on page 1).
+    enum class Salvataggio
+    {
+        Salvato,
+        NumeroOccupato,
+        Errore,
+    };
+    Salvataggio salvaMovimenti(core::TContabRec& fattura, core::TContabRec* incasso, std::string& occupato);
     std::unique_ptr<gdi::Printout> printout(gdi::Size& m1, gdi::Size& m2);
 
     Richiesta r_;

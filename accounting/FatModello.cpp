@@ -8,6 +8,7 @@
 #include "core/AnStruct.h"
 #include "core/CodiciRec.h"
 #include "core/Globali.h"
+#include "core/NumerazioneFatture.h"
 #include "dbkit/Data.h"
 #include "dbkit/FileIni.h"
 #include "dbkit/Money.h"
@@ -17,6 +18,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/Dialogs.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
@@ -259,6 +261,38 @@ long TFatModello::Progressivo() const
     return std::atol(profile::IniFile(fileFatture_).readString(intestazione, descrizione, "0").c_str());
 }
 
+core::TContabRec TFatModello::Sequenza() const
+{
+    core::TContabRec s;
+    const int i = Intestazioni.GetSelIndex();
+    if (i >= 0) s.Intestazione = core::TagliaCaratteri(Intestazioni.Strings[static_cast<std::size_t>(i)], 20);
+    s.DescrMov = core::TagliaCaratteri(Pg1.Descrizioni.SelectionText, 15);
+    s.Data = Pg1.Data;
+    s.Numero = Pg1.Numero;
+    s.Auto = Nuovo ? 0 : Rec.Auto;
+    return s;
+}
+
+long TFatModello::UltimoNelLibro() const
+{
+    const core::TContabRec s = Sequenza();
+    core::NumeriNelLibro n;
+    if (!Db || !core::LeggiNumeri(*Db, s.Intestazione, s.DescrMov, core::AnnoFattura(s.Data), 0, 0, n))
+        return 0; // a ledger that cannot be read is told; the settings file alone proposes
+    return n.ultimo;
+}
+
+void TFatModello::correggiProgressivo(long libro)
+{
+    const std::string intestazione = Intestazione(), descrizione = Descrizione();
+    if (fileFatture_.empty() || problemaNomi(intestazione, descrizione)) return;
+    // Behind the ledger: an invoice was stored and its workstation stopped before it wrote the number.
+    (void)profile::IniFile(fileFatture_).update([&](profile::IniDocument& doc) -> profile::Error {
+        if (std::atol(doc.get(intestazione, descrizione).value_or("0").c_str()) >= libro) return std::nullopt;
+        return doc.set(intestazione, descrizione, std::to_string(libro));
+    }); // a file that cannot be written leaves the proposal to the ledger
+}
+
 void TFatModello::AggiornaIntestazione()
 {
     IntestazioneCorrente = Intestazione();
@@ -266,7 +300,9 @@ void TFatModello::AggiornaIntestazione()
         (void)core::_intestazione->Leggi(IntestazioneCorrente); // a bad name is told there
     if (!Nuovo) return;
     if (Pg1.Descrizioni.Selection < 0 && Pg1.Descrizioni.SelectionText.empty()) Pg1.Descrizioni.Select(0);
-    NumeroProposto = Progressivo() + 1;
+    const long progressivo = Progressivo(), libro = UltimoNelLibro();
+    if (libro > progressivo) correggiProgressivo(libro);
+    NumeroProposto = std::max(progressivo, libro) + 1;
     Rec.Numero = std::to_string(NumeroProposto);
     Pg1.Numero = Rec.Numero;
 }
@@ -284,17 +320,36 @@ bool TFatModello::VerificaNumero()
 {
     if (!Nuovo) return true;
     if (!NomiValidi()) return false;
-    const long numero = std::atol(Pg1.Numero.c_str());
-    const long ultimo = Progressivo();
-    if (numero < NumeroProposto || numero > ultimo) return true;
+    bool errore = false;
+    const std::optional<std::string> occupato = NumeroOccupato(Sequenza(), errore);
+    if (occupato) ui::messageBox(*occupato, "Attenzione", ui::Icon::Warning, ui::Buttons::Ok, Finestra);
+    return !occupato; // a ledger that cannot be read now is read again by the store, in its transaction
+}
+
+std::optional<std::string> TFatModello::NumeroOccupato(const core::TContabRec& rec, bool& errore)
+{
+    errore = false;
+    const long numero = core::NumeroFattura(rec.Numero);
+    const int anno = core::AnnoFattura(rec.Data);
+    core::NumeriNelLibro libro;
+    if (Db && !core::LeggiNumeri(*Db, rec.Intestazione, rec.DescrMov, anno, numero, rec.Auto, libro)) {
+        errore = true;
+        return std::nullopt;
+    }
+    const std::string usato = "Il numero " + rec.Numero + " è già stato usato nel " + std::to_string(anno);
+    if (!Nuovo) return libro.usato ? std::optional<std::string>(usato + ".") : std::nullopt;
+    // The settings file counts the documents of every archive; the ledger those of this one, and also
+    // those whose workstation stopped before it wrote the number.
+    const long ultimo = std::max(Progressivo(), libro.ultimo);
+    const bool altraPostazione = numero >= NumeroProposto && numero <= ultimo;
+    if (!libro.usato && !altraPostazione) return std::nullopt;
     NumeroProposto = ultimo + 1;
-    ui::messageBox("Il numero " + Pg1.Numero +
-                       " è già stato usato da un'altra postazione.\n\nViene proposto il numero " +
-                       std::to_string(NumeroProposto) + ".",
-                   "Attenzione", ui::Icon::Warning, ui::Buttons::Ok, Finestra);
     Pg1.Numero = std::to_string(NumeroProposto);
     Rec.Numero = Pg1.Numero;
-    return false;
+    return (libro.usato && !altraPostazione
+                ? usato
+                : "Il numero " + rec.Numero + " è già stato usato da un'altra postazione") +
+           ".\n\nViene proposto il numero " + Pg1.Numero + ".";
 }
 
 bool TFatModello::SalvaProgressivo()

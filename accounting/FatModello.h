@@ -7,9 +7,12 @@
 // RigaDocumento.h, their amounts with Punteggia. The settings are those of the invoices' file (kind 1).
 //
 // Numbering: section = the fiscal header, key = the document description (each cut to 19 characters),
-// value = the last number used. The proposal is checked against the progressive read afresh just before
-// the invoice is saved (VerificaNumero), so a number another workstation took meanwhile is told and the
-// next one proposed; a lower number the user typed on purpose stays allowed.
+// value = the last number used. The ledger has the last word: the proposal follows the highest number
+// of the sequence in the invoice's year when the settings file stands lower (a workstation stopped
+// between storing an invoice and writing its number), and puts the file right. The number is checked
+// against the progressive and the ledger just before the invoice is saved (VerificaNumero) and again
+// inside the transaction that stores it (NumeroLibero), so a number taken meanwhile is told and the next
+// one proposed; a lower number the user typed on purpose stays allowed unless the ledger has it.
 #pragma once
 
 #include "accounting/ElenchiPrestazioni.h"
@@ -21,6 +24,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -151,10 +155,20 @@ public:
     // True when header and description can be a section and a key; otherwise a box tells which and
     // false. Nothing is written either way.
     bool NomiValidi() const;
-    // Just before a new invoice is saved: false, with a box, when the names cannot be stored or the
-    // number (not lower than the proposal) was taken meanwhile; then the next free number is proposed.
-    // A modification always passes.
+    // The highest number of the selected header and description in the year of page 1's date, as the
+    // ledger holds it (0 with none, or without a ledger).
+    long UltimoNelLibro() const;
+    // Just before a new invoice is saved: false, with a box, when the names cannot be stored, or the
+    // number is in the ledger for its year, or (not lower than the proposal) another workstation took
+    // it meanwhile; then the next free number is proposed. A modification always passes.
     bool VerificaNumero();
+    // The check of the number of `rec` (the invoice as it is to be stored: its header, description,
+    // date, number and, when modified, its row) against the ledger, also inside the transaction that
+    // stores it: VerificaNumero's rule for a new invoice (the next free number proposed); a
+    // modification is refused only when another invoice of its year and sequence has the number. The
+    // refusal's text, for the caller to show (after its transaction ended); none with `errore` when the
+    // ledger cannot be read (reported).
+    std::optional<std::string> NumeroOccupato(const core::TContabRec& rec, bool& errore);
     // After a new invoice was saved: the saved number becomes the progressive (a number other than the
     // proposal only after a Yes). False when nothing was written.
     bool SalvaProgressivo();
@@ -218,6 +232,11 @@ public:
 private:
     // The movements of the folder, in ledger order (none without a ledger).
     std::vector<core::TContabRec> movimenti() const;
+    // The sequence of the invoice as the pages hold it: header, description (as a row stores them),
+    // date, number and the row of a modification.
+    core::TContabRec Sequenza() const;
+    // Raises the progressive of the selected sequence to `libro` when it stands lower.
+    void correggiProgressivo(long libro);
 
     std::filesystem::path fileFatture_;
     std::unique_ptr<TFat_Pg1> pg1_;

@@ -4,8 +4,11 @@
 #include "platform/text/Text.h"
 
 #include "dbkit/ChkRslt.h"
+#include "dbkit/CreaTabelle.h"
+#include "platform/path/Path.h"
 #include "platform/ui/Ui.h"
 
+#include <filesystem>
 #include <tuple>
 #include <utility>
 
@@ -143,9 +146,12 @@ bool TLockPaziente::liberaRighe(const std::string& file, short codice, std::stri
         engine::Bookmark b;
         if (lockPos_.valid && t.getBookmark(&b) == rc::Ok && b == lockPos_) continue;
         const Result l = t.getRecord(&x, engine::LockType::Write);
+        if (l == rc::RecordNotFound) continue; // its holder let it go, or another taker cleared it
         if (l == rc::Ok) {
             // Nobody keeps it locked: its holder is gone. Removing it also frees the lock just taken.
-            if (ChkRslt(t.remove(), "Release Hard Lock") != rc::Ok) {
+            const Result d = t.remove();
+            if (d == rc::RecordNotFound) continue;
+            if (ChkRslt(d, "Release Hard Lock") != rc::Ok) {
                 (void)t.releaseAllLocks(); // the failure is reported; closing the table frees it too
                 errore = true;
                 libero = false;
@@ -190,8 +196,7 @@ TLockPaziente::Esito TLockPaziente::PrendiFileLock(engine::Session* db, const st
         lockTab_.reset();
         return Esito::Errore;
     }
-    engine::Cursor& t = *lockTab_;
-    engine::Record riga = t.makeRecord();
+    engine::Record riga = lockTab_->makeRecord();
     Result p = riga.putString(kLockFile, file);
     // The stored file text (cut to the field's width) is what the other rows are compared with.
     const std::string fileRiga = GetTextField(riga, kLockFile);
@@ -210,6 +215,8 @@ TLockPaziente::Esito TLockPaziente::PrendiFileLock(engine::Session* db, const st
             lasciaFileLock(false);
             return errore ? Esito::Errore : Esito::InUso;
         }
+        // The table as this try holds it: a try that lost its row opens it anew below.
+        engine::Cursor& t = *lockTab_;
         const Result a = t.append(riga);
         if (a == rc::KeyViolation) continue; // a row of the same key came in meanwhile: look again
         if (ChkRslt(a, "Append Hard Lock") != rc::Ok) {
@@ -217,7 +224,9 @@ TLockPaziente::Esito TLockPaziente::PrendiFileLock(engine::Session* db, const st
             return Esito::Errore;
         }
         if (t.getBookmark(&lockPos_) != rc::Ok || t.getRecord(nullptr, engine::LockType::Write) != rc::Ok) {
-            // Someone clearing stale rows took it for one before it was locked: start again.
+            // Someone clearing stale rows took it for one before it was locked: start again. The row
+            // is not ours to remove any more (its number may already name another workstation's).
+            lockPos_ = {};
             lasciaFileLock(false);
             if (ChkRslt(db->openTable(fileLock, &lockTab_), fileLock) != rc::Ok) {
                 lockTab_.reset();
@@ -265,6 +274,15 @@ bool TLockPaziente::Rilascia()
         rigaPos_ = {};
     }
     return true;
+}
+
+TLockPaziente::Esito TGuardiaFatturazione::Prendi(engine::Session* db, const std::string& fileLock,
+                                                  const std::string& utente, std::string& titolare)
+{
+    std::error_code ec;
+    if (db && !fileLock.empty() && !std::filesystem::exists(path::toNative(fileLock), ec))
+        (void)dbkit::CreaFileLock(fileLock, db); // made by another workstation meanwhile: opened below
+    return lock_.PrendiFileLock(db, fileLock, kChiave, {}, {}, 0, utente, titolare);
 }
 
 } // namespace clinora::core

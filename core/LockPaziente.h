@@ -98,4 +98,22 @@ private:
     std::string postazione_; // the holder's workstation after a refusal
 };
 
+// The invoicing guard: a row of the shared lock table, under the key "Fatturazione", that one session
+// holds while it numbers invoices. Taking it is one atomic step for every workstation; the engine frees
+// it when its holder's session ends, crashed or not. Released when the object goes.
+class TGuardiaFatturazione
+{
+public:
+    // The key the guard's row carries in the lock table.
+    static constexpr const char* kChiave = "Fatturazione";
+    // Takes the guard in `db`'s lock table `fileLock` (made when missing) for `utente`. On refusal
+    // `titolare` receives the user who holds it.
+    TLockPaziente::Esito Prendi(engine::Session* db, const std::string& fileLock, const std::string& utente,
+                                std::string& titolare);
+    bool Presa() const { return lock_.Preso(); }
+
+private:
+    TLockPaziente lock_;
+};
+
 } // namespace clinora::core

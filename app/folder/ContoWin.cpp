@@ -8,23 +8,24 @@
 #include "core/ContPrintout.h"
 #include "core/Globali.h"
 #include "core/Item.h"
+#include "core/NumerazioneFatture.h"
 #include "core/Pagamenti.h"
 #include "core/PrezziStruct.h"
-#include "dbkit/CreaTabelle.h"
 #include "dbkit/Data.h"
+#include "dbkit/FileIni.h"
 #include "dbkit/FontClinica.h"
 #include "dbkit/LuoghiStampa.h"
 #include "dbkit/Money.h"
 #include "dbkit/MotoreDB.h"
 #include "dbkit/Preview.h"
 #include "platform/module/Module.h"
-#include "platform/path/Path.h"
 #include "platform/text/Text.h"
 
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <new>
+#include <optional>
+#include <utility>
 
 namespace clinora::folder {
 
@@ -105,15 +106,6 @@ std::string TestoFatturazioneInCorso(const std::string& utente)
     std::string t = "Fatturazione in corso";
     if (!utente.empty()) t += " da " + utente;
     return t + ".\r\n\r\nRiprovare più tardi.";
-}
-
-core::TLockPaziente::Esito TGuardiaFatturazione::Prendi(engine::Session* db, const std::string& fileLock,
-                                                        const std::string& utente, std::string& titolare)
-{
-    std::error_code ec;
-    if (db && !fileLock.empty() && !std::filesystem::exists(path::toNative(fileLock), ec))
-        (void)dbkit::CreaFileLock(fileLock, db); // made by another workstation meanwhile: opened below
-    return lock_.PrendiFileLock(db, fileLock, kChiave, {}, {}, 0, utente, titolare);
 }
 
 // ---- The view ----
@@ -282,6 +274,33 @@ bool TContabWindow::prendiGuardia(TGuardiaFatturazione& guardia) const
     return esito == core::TLockPaziente::Esito::Preso;
 }
 
+std::optional<std::pair<std::string, std::string>> TContabWindow::numerazione(const TContabRec& rec) const
+{
+    const dbkit::CFileIni* ini = dbkit::cFileIni();
+    const std::vector<std::string> descrizioni =
+        ini ? dbkit::numberedList(ini->GetFileIni(e_sec_type::Fatture), "Descr Fatture")
+            : std::vector<std::string>{};
+    auto chiave = core::ChiaveProgressivo(rec, descrizioni);
+    // Only the last number of its sequence and year can be given back; any other leaves a number that
+    // no document carries.
+    const long questo = numero(rec.Numero);
+    core::NumeriNelLibro libro;
+    if (!core::LeggiNumeri(db(), rec.Intestazione, rec.DescrMov, core::AnnoFattura(rec.Data), questo,
+                           rec.Auto, libro))
+        return std::nullopt;
+    const long progressivo =
+        numero(shell::Impostazioni(e_sec_type::Fatture).readString(chiave.first, chiave.second, ""));
+    if (libro.ultimo > questo || progressivo > questo) {
+        const std::string testo = rec.DescrMov + " n. " + rec.Numero +
+                                  " non è l'ultima della sua numerazione: cancellandola, il numero " +
+                                  rec.Numero + " resta senza documento.\n\nCancellare comunque?";
+        if (ui::messageBox(testo, "Cancellazione", ui::Icon::Warning, ui::Buttons::YesNo, vista_->owner()) !=
+            ui::Answer::Yes)
+            return std::nullopt;
+    }
+    return chiave;
+}
+
 bool TContabWindow::pagamento(TContabRec& rec, bool nuovo)
 {
     if (!dialogoPagamento(rec, nuovo)) return false;
@@ -446,9 +465,10 @@ void TContabWindow::CmNuovoPagamento()
 
 void TContabWindow::CmNuovaFattura()
 {
-    // One workstation invoices at a time: the numbering is shared.
+    // One workstation invoices at a time: the numbering is shared, also by workstations that share a
+    // data folder without the network setting.
     TGuardiaFatturazione guardia;
-    if (dbkit::ReteAttiva() && !prendiGuardia(guardia)) return;
+    if (!prendiGuardia(guardia)) return;
     core::TPrezziStruct& p = prezzi();
     TContabRec rec;
     rec.Valuta = p.Valuta;
@@ -595,9 +615,13 @@ void TContabWindow::CmCancella()
     if (!db().Posiziona(n, &rec)) return;
     // Giving an invoice number back changes the shared numbering: not while another invoices.
     TGuardiaFatturazione guardia;
-    if (rec.Tipo == DatabaseContab::Fattura && !rec.DescrMov.empty() && dbkit::ReteAttiva() &&
-        !prendiGuardia(guardia))
-        return;
+    const bool numerata = rec.Tipo == DatabaseContab::Fattura && !rec.DescrMov.empty();
+    if (numerata && !prendiGuardia(guardia)) return;
+    std::optional<std::pair<std::string, std::string>> progressivo;
+    if (numerata) {
+        progressivo = numerazione(rec);
+        if (!progressivo) return;
+    }
     if (!db().CancellaProgressivo(n, &rec)) return;
     lista.Strings.erase(lista.Strings.begin() + i);
     lista.ItemDatas.erase(lista.ItemDatas.begin() + i);
@@ -605,12 +629,16 @@ void TContabWindow::CmCancella()
     core::TPrezziStruct& p = prezzi();
     if (rec.Tipo == DatabaseContab::Fattura) {
         contaFattura(rec, -1);
-        if (!rec.DescrMov.empty()) {
+        if (progressivo) {
+            // The last number is given back where the invoice dialog keeps it: [<header>] <description>.
             profile::IniFile fatture = shell::Impostazioni(e_sec_type::Fatture);
-            const long ultimo = numero(fatture.readString(rec.DescrMov, rec.Intestazione, ""));
+            const auto& [sezione, chiave] = *progressivo;
+            const long ultimo = numero(fatture.readString(sezione, chiave, ""));
             const long questo = numero(rec.Numero);
-            if (questo > 0 && ultimo == questo)
-                fatture.writeString(rec.DescrMov, rec.Intestazione, std::to_string(questo - 1));
+            if (!sezione.empty() && questo > 0 && ultimo == questo &&
+                !fatture.writeString(sezione, chiave, std::to_string(questo - 1)))
+                ui::messageBox("Impossibile salvare il progressivo delle fatture:\n" + fatture.error(),
+                               "Errore", ui::Icon::Error, ui::Buttons::Ok, vista_->owner());
         }
     } else if (rec.Tipo == DatabaseContab::Pagamento) {
         dbkit::SottraiPrezzo(p.Acconti, p.Valuta, importo(rec), rec.Valuta);

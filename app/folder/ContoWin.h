@@ -22,7 +22,9 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace clinora::core {
@@ -91,23 +93,8 @@ struct LibreriaConto
     std::function<void()> DataCompetenze;
 };
 
-// The invoicing guard: a lock, in the shared lock table, that one session holds while it invoices.
-// Taking it is one atomic step for every workstation; the engine frees it when its holder's session
-// ends, crashed or not. Released when the object goes.
-class TGuardiaFatturazione
-{
-public:
-    // The key the guard's row carries in the lock table.
-    static constexpr const char* kChiave = "Fatturazione";
-    // Takes the guard in `db`'s lock table for `utente`. On refusal `titolare` receives the user who
-    // holds it.
-    core::TLockPaziente::Esito Prendi(engine::Session* db, const std::string& fileLock,
-                                      const std::string& utente, std::string& titolare);
-    bool Presa() const { return lock_.Preso(); }
-
-private:
-    core::TLockPaziente lock_;
-};
+// The invoicing guard (core/LockPaziente.h).
+using core::TGuardiaFatturazione;
 
 // "Fatturazione in corso", " da " and the holder when known, and the advice to try again.
 std::string TestoFatturazioneInCorso(const std::string& utente);
@@ -190,6 +177,10 @@ private:
     module::Module modulo() const;
     // Takes the invoicing guard; false, after telling who invoices, when another workstation has it.
     bool prendiGuardia(TGuardiaFatturazione& guardia) const;
+    // Before an invoice is deleted: the section and key of its sequence's last number in the accounts
+    // settings file; none when the ledger cannot be read (told) or when the user, told that the invoice
+    // is not the last of its sequence, keeps it.
+    std::optional<std::pair<std::string, std::string>> numerazione(const core::TContabRec& rec) const;
     // The payment dialog, then the amounts rounded to the movement's currency.
     bool pagamento(core::TContabRec& rec, bool nuovo);
     bool dialogoPagamento(core::TContabRec& rec, bool nuovo);

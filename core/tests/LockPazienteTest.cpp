@@ -6,8 +6,14 @@
 #include "core/tests/ArchivioFixture.h"
 #include "dbkit/CreaTabelle.h"
 #include "tests/support/Figlio.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
 
 namespace clinora::core {
 namespace {
@@ -139,6 +145,13 @@ class LockTabella : public LockFixture
 {
 protected:
     LockTabella() : LockFixture(true) {}
+};
+
+// Workstations that take the lock table's rows as fast as they can, on a memory file system.
+class LockTabellaContesa : public LockTabella
+{
+protected:
+    clinora::test::ScopedEnv tmpdir_{"TMPDIR", clinora::test::memoryTempFolder()};
 };
 
 INSTANTIATE_TEST_SUITE_P(Modi, LockPaziente, ::testing::Values(false, true),
@@ -413,6 +426,64 @@ TEST_P(LockPaziente, APatientChangedElsewhereBetweenSearchAndLockIsShownAsChange
     EXPECT_EQ(controllo->an.Telefono, "06 1234");
     EXPECT_EQ(controllo->an.Altro, "allergico");
     EXPECT_FALSE(controllo->acc->Aggiornato); // loaded and locked with nothing in between
+}
+
+// Four workstations take and let go the invoicing guard as fast as they can: rows taken for stale by
+// one while another is still locking its own send the other round again, on a table it opens anew.
+// Each holder marks the guard as held with a file only one can create; nobody dies, nobody errs and
+// no two hold it at once.
+TEST_F(LockTabellaContesa, FourWorkstationsTakingTheInvoicingGuardAtOnce)
+{
+    constexpr int kPostazioni = 4, kPrese = 300;
+    const std::filesystem::path segno = root_ / "guardia-tenuta", via = root_ / "via";
+    primaDelFork();
+
+    std::vector<std::unique_ptr<Figlio>> figli;
+    for (int n = 0; n < kPostazioni; ++n) {
+        figli.push_back(std::make_unique<Figlio>([&, n](int su, int) {
+            if (engine::Engine::open() != rc::Ok) return 10;
+            engine::SessionOptions o;
+            o.lockFolder = cartellaLock();
+            o.privateFolder = root_ / ("privata" + std::to_string(n));
+            std::filesystem::create_directories(o.privateFolder);
+            o.user = "postazione" + std::to_string(n);
+            engine::Result r = 0;
+            auto sessione = engine::Session::start(o, &r);
+            if (!sessione || sessione->openDatabase() != rc::Ok) return 11;
+            ui_.boxes.clear();
+            std::srand(static_cast<unsigned>(::getpid()));
+            scriviByte(su, 'k');
+            while (!std::filesystem::exists(via)) // all start together
+                ::usleep(1000);
+            for (int prese = 0; prese < kPrese;) {
+                TGuardiaFatturazione g;
+                std::string titolare;
+                const auto e = g.Prendi(sessione.get(), fileLock(), o.user, titolare);
+                if (e == TLockPaziente::Esito::Errore) return 13;
+                if (e != TLockPaziente::Esito::Preso) { // held: tried again a moment later
+                    ::usleep(static_cast<useconds_t>(200 + std::rand() % 1000));
+                    continue;
+                }
+                const int fd = ::open(segno.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+                if (fd < 0) return 14; // someone else holds it too
+                ::close(fd);
+                std::filesystem::remove(segno);
+                ++prese;
+            }
+            return ui_.boxes.empty() ? 0 : 15;
+        }));
+        ASSERT_TRUE(figli.back()->avviato());
+        ASSERT_EQ(figli.back()->risposta(), 'k');
+    }
+    std::ofstream(via).put('v');
+    for (int n = 0; n < kPostazioni; ++n) {
+        const int st = figli[std::size_t(n)]->attendi(240);
+        EXPECT_TRUE(WIFEXITED(st)) << "postazione " << n << ": stato " << st;
+        EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 0) << "postazione " << n;
+    }
+    ASSERT_EQ(engine::Engine::open(), rc::Ok);
+    auto controllo = postazione("controllo");
+    EXPECT_TRUE(righeLock(controllo->sessione.get()).empty()); // every row went with its holder
 }
 
 } // namespace

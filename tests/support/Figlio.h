@@ -5,6 +5,7 @@
 #pragma once
 
 #include <csignal>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +58,30 @@ public:
         int st = 0;
         ::waitpid(pid_, &st, 0);
         pid_ = -1;
+    }
+    // Waits up to `secondi` for the child to end by itself and reaps it: its wait status (waitpid's), or
+    // -1 when it was still running (then it is killed) or was never started.
+    int attendi(int secondi)
+    {
+        if (pid_ <= 0) return -1;
+        int st = 0;
+        for (int i = 0; i < secondi * 20; ++i) {
+            if (::waitpid(pid_, &st, WNOHANG) == pid_) {
+                pid_ = -1;
+                return st;
+            }
+            ::usleep(50'000);
+        }
+        uccidi();
+        return -1;
+    }
+    // The child's wait status once it has ended by itself (it is reaped then); none while it runs.
+    std::optional<int> terminato()
+    {
+        int st = 0;
+        if (pid_ <= 0 || ::waitpid(pid_, &st, WNOHANG) != pid_) return std::nullopt;
+        pid_ = -1;
+        return st;
     }
     bool avviato() const { return pid_ > 0; }
 

@@ -36,6 +36,14 @@ fs::path uniqueTempPath(std::string_view prefix)
                                         std::to_string(++counter) + "-" + std::to_string(rd()));
 }
 
+std::string memoryTempFolder()
+{
+    const fs::path memoria = "/dev/shm";
+    std::error_code ec;
+    if (fs::is_directory(memoria, ec) && ::access(memoria.c_str(), W_OK | X_OK) == 0) return memoria.string();
+    return fs::temp_directory_path(ec).string();
+}
+
 TempFolder::TempFolder(std::string_view prefix) : path_(uniqueTempPath(prefix))
 {
     fs::create_directories(path_);

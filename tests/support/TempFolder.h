@@ -14,6 +14,11 @@ namespace clinora::test {
 // the prefix, the process id, a counter and a random number. Nothing is created.
 std::filesystem::path uniqueTempPath(std::string_view prefix);
 
+// Where tests whose many processes would otherwise spend their time waiting on the disk's syncs keep
+// their temporary folders (as TMPDIR): a memory file system when the system has one, else the system's
+// temporary folder. What they test is the order of concurrent steps, not the disk.
+std::string memoryTempFolder();
+
 // A folder created empty for the life of the object and removed afterwards, also when a test left
 // entries without write or search permission in it.
 class TempFolder

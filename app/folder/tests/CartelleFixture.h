@@ -34,9 +34,9 @@ protected:
         std::filesystem::create_directories(cartellaUtente());
         std::filesystem::create_directories(root_ / "comune");
         dbkit::dropFileIni();
-        writeSettings(
-            "[Rete]\nAttiva=1\nTimeout=10\n[Risorse comuni]\nCommon Path=" + (root_ / "comune").string() +
-            "\nUser Path=" + cartellaUtente().string() + "\n" + impostazioniExtra());
+        writeSettings("[Rete]\nAttiva=" + std::string(inRete() ? "1" : "0") +
+                      "\nTimeout=10\n[Risorse comuni]\nCommon Path=" + (root_ / "comune").string() +
+                      "\nUser Path=" + cartellaUtente().string() + "\n" + impostazioniExtra());
         startSettings();
         ScriviSfondoProva(studio()); // the chart's standard background
         core::IniziaVariabiliGlobali();
@@ -65,6 +65,8 @@ protected:
 
     // Settings a test adds to the local file (before the settings object starts).
     virtual std::string impostazioniExtra() const { return {}; }
+    // [Rete] "Attiva": multi-user mode unless a test shares the folder without it.
+    virtual bool inRete() const { return true; }
     std::filesystem::path cartellaUtente() const { return root_ / "utente"; }
 
     // A folder window over `fileDB` with records of its own (the first one over the shared ones).

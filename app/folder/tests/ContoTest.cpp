@@ -54,7 +54,7 @@ class ContoTest : public CartelleFixture
 protected:
     std::string impostazioniExtra() const override
     {
-        return "[Perc Operatori]\nCD=40\n[Quote operatori]\nData=1\n[Fattura]\n0=12\n";
+        return "[Perc Operatori]\nCD=40\n[Quote operatori]\nData=1\n[intest]\nFattura=12\n";
     }
     void SetUp() override
     {
@@ -69,10 +69,10 @@ protected:
         std::vector<std::pair<int, engine::Value>> campi = {
             {1, std::int64_t{kVerdi}}, {2, std::int64_t{0}}, {4, std::int64_t{tipo}},
             {6, giorno(data)},         {7, importo},         {8, std::string("Mov ") + std::to_string(tipo)}};
-        if (!numero.empty()) {
+        if (!numero.empty()) { // as the invoice dialog stores it: description and fiscal header
             campi.emplace_back(5, numero);
             campi.emplace_back(14, std::string("Fattura"));
-            campi.emplace_back(22, std::string("0"));
+            campi.emplace_back(22, std::string("intest"));
         }
         if (!dottore.empty()) campi.emplace_back(10, dottore);
         riga(*a(archivio_).CursoreContab, campi);
@@ -108,6 +108,25 @@ protected:
         return out;
     }
     profile::IniFile impostazioni() const { return profile::IniFile(studio() / "ordiva.ini"); }
+    // The invoicing guard taken by the workstation of session `altra` as user "altro".
+    std::unique_ptr<TGuardiaFatturazione> guardiaAltrove(TLayWindow& w, engine::Session* altra)
+    {
+        auto g = std::make_unique<TGuardiaFatturazione>();
+        std::string titolare;
+        EXPECT_EQ(g->Prendi(altra, w.Registro().PercorsoFileLock(), "altro", titolare),
+                  core::TLockPaziente::Esito::Preso);
+        return g;
+    }
+    // An invoice dialog that counts its calls and stores nothing.
+    static LibreriaConto contaFatture(int& fatture)
+    {
+        LibreriaConto lib;
+        lib.Fattura = [&fatture](TContabRec&, bool, double&, bool&, const core::TContabRecAn*) {
+            ++fatture;
+            return false;
+        };
+        return lib;
+    }
 
     TData ieri_;
 };
@@ -260,17 +279,31 @@ TEST_F(ContoTest, DeletingTheLastInvoiceGivesItsNumberBack)
     TContabWindow conto(w);
     conto.Carica();
     conto.Attiva = ListaConto::Fatture;
-    const auto cancella = [&](const std::string& numero) {
+    // Confirmed, then `poi` for the boxes that follow.
+    const auto cancella = [&](const std::string& numero, std::vector<ui::Answer> poi = {}) {
         core::TListBoxData& l = conto.Lista(ListaConto::Fatture);
         for (int i = 0; i < l.GetCount(); ++i)
             if (l.Strings[std::size_t(i)].find("n. " + numero + " ") != std::string::npos) l.Select(i);
         ui_.answer(ui::Answer::Ok);
+        for (ui::Answer a : poi)
+            ui_.answer(a);
         conto.CmCancella();
     };
-    cancella("11"); // not the last one: the numbering stays
-    EXPECT_EQ(impostazioni().readString("Fattura", "0"), "12");
-    cancella("12");
-    EXPECT_EQ(impostazioni().readString("Fattura", "0"), "11");
+    // Not the last one: told that its number stays without a document; No keeps it.
+    ui_.boxes.clear();
+    cancella("11", {ui::Answer::No});
+    ASSERT_EQ(ui_.boxes.size(), 2u);
+    EXPECT_EQ(ui_.boxes[1].text, "Fattura n. 11 non è l'ultima della sua numerazione: cancellandola, il "
+                                 "numero 11 resta senza documento.\n\nCancellare comunque?");
+    EXPECT_EQ(ui_.boxes[1].buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(conto.Lista(ListaConto::Fatture).GetCount(), 2);
+    cancella("11", {ui::Answer::Yes}); // Yes deletes it; the numbering stays
+    EXPECT_EQ(conto.Lista(ListaConto::Fatture).GetCount(), 1);
+    EXPECT_EQ(impostazioni().readString("intest", "Fattura"), "12");
+    ui_.boxes.clear();
+    cancella("12"); // the last one: asked once, its number given back
+    EXPECT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(impostazioni().readString("intest", "Fattura"), "11");
     EXPECT_EQ(conto.Lista(ListaConto::Fatture).GetCount(), 0);
     EXPECT_DOUBLE_EQ(conto.Fatturato(), 0);
     EXPECT_TRUE(libro(w).empty());
@@ -455,17 +488,11 @@ TEST_F(ContoTest, OneWorkstationInvoicesAtATime)
     const std::string fileLock = w.Registro().PercorsoFileLock();
     auto altra = altraPostazione("altro");
     ASSERT_TRUE(altra);
-    auto suaGuardia = std::make_unique<TGuardiaFatturazione>();
+    auto suaGuardia = guardiaAltrove(w, altra.get());
     std::string titolare;
-    ASSERT_EQ(suaGuardia->Prendi(altra.get(), fileLock, "altro", titolare),
-              core::TLockPaziente::Esito::Preso);
 
     int fatture = 0;
-    LibreriaConto lib;
-    lib.Fattura = [&](TContabRec&, bool, double&, bool&, const core::TContabRecAn*) {
-        ++fatture;
-        return false;
-    };
+    LibreriaConto lib = contaFatture(fatture);
     TContabWindow conto(w, lib);
     conto.CmNuovaFattura();
     EXPECT_EQ(fatture, 0);
@@ -527,6 +554,42 @@ TEST_F(ContoTest, TheInvoiceDialogIsToldTheInvoicedPricesWithoutTheStampDuty)
     conto.Carica();
     conto.CmNuovaFattura();
     EXPECT_DOUBLE_EQ(detti.back(), 200);
+}
+
+// Workstations that share the data folder without the network setting share the numbering all the same.
+class ContoSenzaRete : public ContoTest
+{
+protected:
+    bool inRete() const override { return false; }
+};
+
+TEST_F(ContoSenzaRete, InvoicingAndDeletingAnInvoiceWaitForTheGuard)
+{
+    movimento(1, 100, ieri_, "12");
+    TLayWindow& w = verdi();
+    ASSERT_FALSE(dbkit::ReteAttiva());
+    auto altra = altraPostazione("altro");
+    ASSERT_TRUE(altra);
+    auto suaGuardia = guardiaAltrove(w, altra.get());
+    int fatture = 0;
+    TContabWindow conto(w, contaFatture(fatture));
+    conto.Carica();
+    conto.CmNuovaFattura();
+    EXPECT_EQ(fatture, 0);
+    EXPECT_TRUE(ui_.hasText(TestoFatturazioneInCorso("altro")));
+
+    ui_.boxes.clear();
+    conto.Attiva = ListaConto::Fatture;
+    conto.Lista(ListaConto::Fatture).Select(0);
+    ui_.answer(ui::Answer::Ok);
+    conto.CmCancella();
+    EXPECT_TRUE(ui_.hasText(TestoFatturazioneInCorso("altro")));
+    EXPECT_EQ(conto.Lista(ListaConto::Fatture).GetCount(), 1);
+    EXPECT_EQ(libro(w).size(), 1u);
+
+    suaGuardia.reset();
+    conto.CmNuovaFattura();
+    EXPECT_EQ(fatture, 1);
 }
 
 TEST_F(ContoTest, InvoicesAreMadeOutToThePayerAndCountedOnceStored)
