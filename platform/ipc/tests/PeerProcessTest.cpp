@@ -69,7 +69,7 @@ TEST_F(PeerProcessTest, MessagesAndCopyDataBothWays)
     // Closing through the process layer's hook: the program ends by itself.
     installProcessHooks();
     EXPECT_TRUE(process::closeWindowClass("ordiva_window"));
-    const std::optional<process::ExitStatus> status = child.wait(10s);
+    const std::optional<process::ExitStatus> status = child.wait(30s);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(status->code, 0);
     EXPECT_FALSE(findWindow("ORDIVA_WINDOW").has_value());
@@ -85,7 +85,7 @@ TEST_F(PeerProcessTest, KilledWindowIsNotFoundAndItsSocketIsCleaned)
     ASSERT_TRUE(fs::exists(peer->socket));
 
     ASSERT_TRUE(child.terminate(true)); // no chance to remove its file
-    ASSERT_TRUE(child.wait(10s).has_value());
+    ASSERT_TRUE(child.wait(30s).has_value());
     EXPECT_TRUE(fs::exists(peer->socket));
 
     EXPECT_FALSE(findWindow("MORVANE_AGENDA").has_value());

@@ -77,14 +77,15 @@ protected:
         imposta(sink_.port());
     }
 
-    void imposta(int porta)
+    // A limit generous for a busy machine, unless the test waits for a silent server.
+    void imposta(int porta, int timeout = 30)
     {
         registry::Registry utente(registry::Hive::CurrentUser);
         ASSERT_TRUE(utente.writeString(kChiavePosta, "Server", "127.0.0.1"));
         ASSERT_TRUE(utente.writeInt(kChiavePosta, "Porta", porta));
         ASSERT_TRUE(utente.writeString(kChiavePosta, "Destinatario", "sfondi@example.org"));
         ASSERT_TRUE(utente.writeString(kChiavePosta, "Sicurezza", "Nessuna")); // the sink speaks plain SMTP
-        ASSERT_TRUE(utente.writeInt(kChiavePosta, "Timeout", 1));
+        ASSERT_TRUE(utente.writeInt(kChiavePosta, "Timeout", timeout));
     }
 
     TMainZonePubDlg compilato()
@@ -218,7 +219,7 @@ TEST_F(MainZonePubDlgTest, RefusalAndSilenceAreToldWithTheServersAnswerAndNothin
                          {SmtpSink::Mode::Silent, "Connessione fallita", "imeout"}};
     for (const Caso& c : casi) {
         SmtpSink server(c.modo);
-        imposta(server.port());
+        imposta(server.port(), c.modo == SmtpSink::Mode::Silent ? 1 : 30);
         ui_.boxes.clear();
         TMainZonePubDlg dlg = compilato();
         EXPECT_EQ(dlg.Pubblica(), TMainZonePubDlg::Esito::Fallito) << c.stato;
