@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <map>
+#include <mutex>
 
 namespace clinora::gdi {
 
@@ -63,9 +65,17 @@ QString qs(std::string_view s)
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// Asked for each font a canvas selects: the answer per name is kept (the fonts of a running program do
+// not change).
 bool installed(std::string_view face)
 {
-    return QFontDatabase::hasFamily(qs(face));
+    static std::mutex lock;
+    static std::map<std::string, bool, std::less<>> known;
+    const std::lock_guard guard(lock);
+    if (const auto it = known.find(face); it != known.end()) return it->second;
+    const bool has = QFontDatabase::hasFamily(qs(face));
+    known.emplace(std::string(face), has);
+    return has;
 }
 
 } // namespace
