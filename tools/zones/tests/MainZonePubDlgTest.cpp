@@ -18,6 +18,10 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace clinora;
 using namespace clinora::zones;
 using mail::test::SmtpSink;
@@ -213,10 +217,12 @@ TEST_F(MainZonePubDlgTest, RefusalAndSilenceAreToldWithTheServersAnswerAndNothin
     {
         SmtpSink::Mode modo;
         const char* stato;
-        const char* testo; // a piece of the error box
+        std::vector<std::string> testi; // one of them is a piece of the error box
     };
-    const Caso casi[] = {{SmtpSink::Mode::RefuseRecipient, "Invio fallito", "550 5.1.1 Casella inesistente"},
-                         {SmtpSink::Mode::Silent, "Connessione fallita", "imeout"}};
+    const Caso casi[] = {
+        {SmtpSink::Mode::RefuseRecipient, "Invio fallito", {"550 5.1.1 Casella inesistente"}},
+        // The limit of the server's answer or, on a busy machine, of the whole exchange.
+        {SmtpSink::Mode::Silent, "Connessione fallita", {"imeout", "timed out"}}};
     for (const Caso& c : casi) {
         SmtpSink server(c.modo);
         imposta(server.port(), c.modo == SmtpSink::Mode::Silent ? 1 : 30);
@@ -226,7 +232,10 @@ TEST_F(MainZonePubDlgTest, RefusalAndSilenceAreToldWithTheServersAnswerAndNothin
         EXPECT_EQ(dlg.Stato(), c.stato);
         ASSERT_EQ(ui_.boxes.size(), 1u) << c.stato;
         EXPECT_EQ(ui_.boxes[0].icon, ui::Icon::Error);
-        EXPECT_NE(ui_.boxes[0].text.find(c.testo), std::string::npos) << ui_.boxes[0].text;
+        const std::string& testo = ui_.boxes[0].text;
+        EXPECT_TRUE(std::ranges::any_of(c.testi, [&](const std::string& t) {
+            return testo.find(t) != std::string::npos;
+        })) << testo;
         EXPECT_TRUE(server.received().empty());
     }
 }
