@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 VAR ?= var
 
-.PHONY: deps configure build test run bench fuzz clean
+.PHONY: deps configure build test run bench fuzz sanitize clean
 
 deps:
 	scripts/install-deps
@@ -31,6 +31,10 @@ bench: build
 FUZZ_TIME ?= 60
 fuzz: deps
 	scripts/fuzz build-fuzz $(FUZZ_TIME) $(FUZZ)
+
+# The whole suite under AddressSanitizer and UBSan (Debug, leaks reported), built in build-asan/.
+sanitize: deps
+	scripts/sanitize build-asan $(JOBS)
 
 clean:
 	rm -rf $(BUILD)

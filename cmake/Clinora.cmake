@@ -1,5 +1,15 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# The environment of every test: Qt's offscreen platform, one locale, and the fonts of cmake/fonts.conf
+# only (those scripts/install-deps installs), so that no measure of a test depends on the machine's fonts.
+set(CLINORA_TEST_ENV "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8"
+  "FONTCONFIG_FILE=${CMAKE_CURRENT_LIST_DIR}/fonts.conf")
+# A test that runs longer is stopped and fails; the sanitizers make everything some times slower.
+set(CLINORA_TEST_TIMEOUT 300)
+if(CLINORA_SANITIZE)
+  set(CLINORA_TEST_TIMEOUT 900)
+endif()
+
 function(clinora_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   if(CLINORA_WERROR)
@@ -57,7 +67,6 @@ function(clinora_test name)
   endif()
   target_compile_definitions(${name} PRIVATE CLINORA_TEST_DATA="${data}")
   clinora_warnings(${name})
-  set(env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "${CLINORA_TEST_ENV}" TIMEOUT ${CLINORA_TEST_TIMEOUT})
 endfunction()

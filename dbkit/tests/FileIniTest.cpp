@@ -10,6 +10,7 @@
 #include "platform/ui/scripted/ScriptedUi.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,6 @@
 #include <map>
 #include <optional>
 #include <sstream>
-#include <thread>
 
 namespace fs = std::filesystem;
 using namespace clinora;
@@ -417,14 +417,13 @@ protected:
     {
         const fs::path file = native("C:\\bin") / "runs.txt";
         std::vector<std::string> lines;
-        for (int attempt = 0; attempt < 200; ++attempt) {
+        clinora::test::waitFor([&] {
             lines.clear();
             std::ifstream in(file);
             for (std::string line; std::getline(in, line);)
                 lines.push_back(line);
-            if (lines.size() >= count) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
+            return lines.size() >= count;
+        });
         return lines;
     }
 
@@ -455,10 +454,10 @@ TEST_F(RunListTest, BareNameWorksInTheCurrentFolder)
     write(kUserFile, "[Run]\n0=sh -c \"pwd > dove.txt\"\n");
     EXPECT_EQ(dbkit::startRunList(kUserFile, kStudio).size(), 1u);
     std::string where;
-    for (int attempt = 0; attempt < 200 && where.empty(); ++attempt) {
+    clinora::test::waitFor([&] {
         std::ifstream(native(kStudio) / "dove.txt") >> where;
-        if (where.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+        return !where.empty();
+    });
     EXPECT_EQ(fs::path(where), native(kStudio));
 }
 
@@ -470,8 +469,12 @@ TEST_F(RunListTest, WaitForAProgramThatNeverSettlesHasALimit)
     write(kUserFile, "[Run]\n0=C:\\bin\\busy.sh\n1=C:\\bin\\mark.sh dopo\n");
     // Returns (and goes on with the list) although the first program keeps running.
     const auto started = dbkit::startRunList(kUserFile, kStudio, std::chrono::milliseconds(200));
+    // The program may not have written its number yet.
     pid_t busy = 0;
-    std::ifstream(native("C:\\bin") / "busy.pid") >> busy;
+    clinora::test::waitFor([&] {
+        std::ifstream(native("C:\\bin") / "busy.pid") >> busy;
+        return busy > 0;
+    });
     if (busy > 0) ::kill(busy, SIGKILL);
     EXPECT_GT(busy, 0);
     EXPECT_EQ(started.size(), 2u);

@@ -1,6 +1,7 @@
 // Drawing and measuring through QPainter and QFontMetrics.
 #include "platform/gdi/PainterCanvas.h"
 
+#include "platform/gdi/FontTable.h"
 #include "platform/gdi/Picture.h"
 
 #include <QFontMetrics>
@@ -124,7 +125,7 @@ QFont PainterCanvas::qfontFor(const LogFont& f) const
 {
     if (cached_ && cachedFor_ == f) return cachedFont_;
     QFont q;
-    if (!f.faceName.empty()) q.setFamily(toQString(f.faceName));
+    q.setFamily(toQString(drawingFace(f)));
     switch (f.pitchAndFamily & 0xF0) {
     case family::Roman:
         q.setStyleHint(QFont::Serif);

@@ -34,6 +34,12 @@ bool fillAddress(sockaddr_un& addr, const fs::path& path)
 // The socket may be the one whose signal is being handled further up the stack.
 void disposeSocket(QLocalSocket* s)
 {
+    // The peer's idle timer (a child of the socket) would still fire until the socket goes, and call a
+    // listener that may be gone by then.
+    for (QTimer* t : s->findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) {
+        t->stop();
+        QObject::disconnect(t, nullptr, nullptr, nullptr);
+    }
     if (QCoreApplication::instance())
         s->deleteLater();
     else

@@ -5,13 +5,13 @@
 #include "rtfedit/RichEditOleDB.h"
 #include "tests/support/ExpectedBox.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
-#include <thread>
 
 using namespace clinora;
 using namespace clinora::rtfedit;
@@ -154,8 +154,7 @@ TEST_F(OutsideEditorFixture, EditsHandedToARunningEditorArriveWhenTheUserComesBa
     const fs::path file = note.outsideEditor().file();
     EXPECT_TRUE(fs::exists(file));
     std::ofstream(go) << "";
-    for (int i = 0; i < 400 && !fs::exists(fs::path(go.string() + ".fatto")); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    clinora::test::waitFor([&] { return fs::exists(fs::path(go.string() + ".fatto")); });
     ASSERT_TRUE(fs::exists(fs::path(go.string() + ".fatto")));
     note.userReturned();
     EXPECT_EQ(note.document().toPlainText(), "scritto dopo"); // not RTF: taken as text
@@ -176,8 +175,7 @@ TEST_F(OutsideEditorFixture, BothChangedAsksBeforeReplacing)
     note.cursor().movePosition(QTextCursor::End);
     note.cursor().insertText(" e ancora");
     std::ofstream(go) << "";
-    for (int i = 0; i < 400 && !fs::exists(fs::path(go.string() + ".fatto")); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    clinora::test::waitFor([&] { return fs::exists(fs::path(go.string() + ".fatto")); });
     ui.expect(clinora::test::ExpectedBox(ui::Answer::No).caption("Editor"));
     note.userReturned();
     EXPECT_EQ(note.document().toPlainText(), "qui e ancora");

@@ -37,7 +37,7 @@ TimerView::TimerView(const TimerClock& clock, QWidget* parent)
         b->Caption = {captions[i]};
         b->Font.height = -13;
         b->Font.weight = 700;
-        b->Font.faceName = "Arial"; // the fonts' configuration gives its metric twin where there is no Arial
+        b->Font.faceName = "Arial"; // drawn in its metric twin where there is no Arial (gdi/FontTable.h)
         b->SetSize(40, 25);
         b->OnClick = clicks[i];
         auto* w = new DxfColorButtonWidget(*b, this);
@@ -67,6 +67,10 @@ TimerView::TimerView(const TimerClock& clock, QWidget* parent)
 TimerView::~TimerView()
 {
     logic_.OnFormStyle = nullptr;
+    // The controls show models of this window, which go before QWidget deletes its children.
+    delete display_;
+    for (DxfColorButtonWidget* w : pulsanti_)
+        delete w;
 }
 
 void TimerView::SetTime(int minutes, bool start)

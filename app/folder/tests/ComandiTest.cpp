@@ -12,12 +12,11 @@
 #include "platform/ui/Dialogs.h"
 #include "tests/support/ProgrammaSms.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Wait.h"
 
 #include <QCoreApplication>
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -576,10 +575,10 @@ TEST_F(ComandiFixture, GliAppuntamentiDelPazienteVannoAlLibroAperto)
         return 0;
     });
     ASSERT_TRUE(w.Comandi().execute(cmd::RicercaAppuntamenti));
-    for (int i = 0; i < 200 && messaggi.empty(); ++i) {
+    clinora::test::waitFor([&] {
         QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        return !messaggi.empty();
+    });
     EXPECT_EQ(messaggi, std::vector<std::string>{"CERCAAPPUNTPAZIENTE"});
     EXPECT_EQ(vista_.storicheNascoste, 1);
 }
@@ -613,10 +612,10 @@ TEST_F(ComandiFixture, SmsAlPazienteEATuttiIPazientiNonAiFornitori)
     core::_AnStruct->TelCell = "333 1234567";
     ASSERT_TRUE(w.Comandi().execute(cmd::SmsPaziente));
     const auto attendi = [&](std::size_t n) {
-        for (int i = 0; i < 200 && sms.ricevuti.size() < n; ++i) {
+        clinora::test::waitFor([&] {
             QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+            return sms.ricevuti.size() >= n;
+        });
     };
     attendi(1);
     ASSERT_EQ(sms.ricevuti.size(), 1u);
@@ -687,17 +686,15 @@ TEST_F(ComandiFixture, IProgrammiUtenteRicevonoIDatiComeArgomento)
     TLayWindow& w = verdi();
     EXPECT_TRUE(w.StatoComando(shell::ProgrammiEsterni::CmPrimoProgramma + 3).enabled);
     w.EseguiProgrammaUtente(3);
-    for (int i = 0; i < 300 && !std::filesystem::exists(uscita); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The program writes its arguments after its shell has made the file.
+    clinora::test::waitFor([&] { return clinora::test::readFile(uscita) == "0|"; });
     EXPECT_EQ(clinora::test::readFile(uscita), "0|");
 
     std::filesystem::remove(uscita);
     ASSERT_TRUE(locale.writeString("Exec3", "Param", "1"));
     w.EseguiProgrammaUtente(3);
-    for (int i = 0; i < 300 && !std::filesystem::exists(uscita); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The program writes its arguments after its shell has made the file.
+    clinora::test::waitFor([&] { return clinora::test::readFile(uscita) == "1|VERDI,LUCA,,,|"; });
     EXPECT_EQ(clinora::test::readFile(uscita), "1|VERDI,LUCA,,,|");
 }
 

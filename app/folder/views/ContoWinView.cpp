@@ -160,6 +160,9 @@ ContoWinView::ContoWinView(TLayWindow& cartelle, LibreriaConto libreria, QWidget
 ContoWinView::~ContoWinView()
 {
     logica_.SetVista(nullptr);
+    // A list being destroyed still sends its focus out: the filter must not act on it.
+    for (QListWidget* l : liste_)
+        l->removeEventFilter(this);
     // The summary block paints from the logic: it goes first.
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }

@@ -426,7 +426,7 @@ TEST_F(EsterniTest, DeletingAndCopyingAreTrackedUntilEveryProgramAnswersOrItsLim
     lascia();
     EXPECT_TRUE(esterni().ArchiviEsterniOccupati()); // the photo archive has not answered yet
     foto.Rispondi(false);                            // a refusal is an answer too
-    EXPECT_TRUE(esterni().AttendiArchiviEsterni(5s));
+    EXPECT_TRUE(esterni().AttendiArchiviEsterni(30s));
 
     // Copy by folder: two of three folders chosen, appended as folders 5 and 6.
     p.Nome = "MARIA";
@@ -446,7 +446,7 @@ TEST_F(EsterniTest, DeletingAndCopyingAreTrackedUntilEveryProgramAnswersOrItsLim
     EXPECT_GE(finestra_->davanti, 2); // the main frame came back after each program
     vistel.Rispondi();
     foto.Rispondi();
-    EXPECT_TRUE(esterni().AttendiArchiviEsterni(5s));
+    EXPECT_TRUE(esterni().AttendiArchiviEsterni(30s));
 
     // A completion that never comes ends at the request's limit: no wait hangs on it.
     esterni().Foto()->Tempi().asincrono = 300ms;

@@ -53,7 +53,7 @@ protected:
         for (process::Process& p : avviati_)
             if (p.running()) {
                 p.terminate(true);
-                p.wait(10s);
+                p.wait(30s);
             }
         avviati_.clear();
         runtime_.reset();

@@ -74,7 +74,7 @@ TEST_F(ProxyWindow, WaitingForTheProxyKeepsTheEventLoopRunningWithinItsLimit)
         EXPECT_TRUE(w->isEnabled());
         EXPECT_FALSE(w->InAttesa());
         if (c.picture) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !w->Proxy()->InAttesa(); }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !w->Proxy()->InAttesa(); }, kAttesa));
             EXPECT_TRUE(w->DBImageEx1()->DataLink().isModified());
             EXPECT_EQ(w->DBImageEx1()->Picture().image.pixel(1, 1), qRgb(255, 255, 0));
         } else {
@@ -99,7 +99,7 @@ TEST_F(ProxyWindow, ACloseAskedDuringTheWaitIsCarriedOutAfterIt)
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->result(), QDialog::Rejected);
     EXPECT_FALSE(w->Proxy());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return logged().find("chiuso") != std::string::npos; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logged().find("chiuso") != std::string::npos; }, kAttesa));
 }
 
 TEST_F(ProxyWindow, OnlyItsOwnProxyIsHeardAndClosed)
@@ -115,7 +115,7 @@ TEST_F(ProxyWindow, OnlyItsOwnProxyIsHeardAndClosed)
                 if (x.pid == theirs.pid()) return true;
             return false;
         },
-        5000));
+        kAttesa));
     open("silent");
     w->SpeedButtonTwain()->click();
     ASSERT_TRUE(w->Proxy()->InAttesa());
@@ -123,6 +123,7 @@ TEST_F(ProxyWindow, OnlyItsOwnProxyIsHeardAndClosed)
     ipc::Endpoint stranger("Estraneo");
     ipc::CallOptions from;
     from.from = &stranger;
+    from.timeout = test::kWaitLimit;
     const std::optional<std::int64_t> answer =
         ipc::sendCopyData("Clinora_Foto", 0, packedDib(filled(4, 4, qRgb(1, 1, 1))), from);
     ASSERT_TRUE(answer);
@@ -131,11 +132,11 @@ TEST_F(ProxyWindow, OnlyItsOwnProxyIsHeardAndClosed)
     EXPECT_FALSE(w->DBImageEx1()->DataLink().isModified());
     // Closing the window closes its own proxy only.
     w.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return logged().find("chiuso") != std::string::npos; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logged().find("chiuso") != std::string::npos; }, kAttesa));
     EXPECT_TRUE(theirs.running());
     EXPECT_EQ(test::readFile(theirLog).find("chiuso"), std::string::npos);
     (void)theirs.terminate(); // the test's own stand-in
-    EXPECT_TRUE(theirs.wait(std::chrono::milliseconds(5000)));
+    EXPECT_TRUE(theirs.wait(test::kWaitLimit));
 }
 
 TEST_F(ProxyWindow, TheSourceChooserIsTheProxys)
@@ -165,7 +166,7 @@ TEST_F(ProxyWindow, TheSourceChooserIsTheProxys)
         };
         // The chooser waits for no picture; the proxy that showed it before is closed first.
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return count("comando 101") == asked && count("chiuso") == asked - 1; }, 5000))
+            [&] { return count("comando 101") == asked && count("chiuso") == asked - 1; }, kAttesa))
             << logged();
         EXPECT_EQ(count("comando 100"), 0);
         EXPECT_FALSE(w->Proxy()->InAttesa());

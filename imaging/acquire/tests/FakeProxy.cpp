@@ -6,6 +6,7 @@
 // It ends by itself after a minute, so a failed test leaves nothing running.
 #include "imaging/acquire/TwainProxy.h"
 #include "platform/ipc/Window.h"
+#include "tests/support/Wait.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
                 QTimer::singleShot(0, &app, [endpoint, to, bytes] {
                     ipc::CallOptions o;
                     o.from = endpoint;
+                    o.timeout = clinora::test::kWaitLimit; // the window answers at its pace on a busy machine
                     (void)ipc::sendCopyData(to, 0, bytes, o);
                 });
             }

@@ -11,6 +11,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestSession.h"
+#include "tests/support/Wait.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -25,6 +26,9 @@
 namespace clinora::imaging::fototest {
 
 namespace rc = engine::rc;
+
+// The wait for the scanner program, in milliseconds as QTest::qWaitFor counts.
+inline constexpr int kAttesa = static_cast<int>(test::kWaitLimit.count());
 
 inline constexpr int kCodice = 1, kCognome = 2, kFoto = 3;
 
@@ -138,7 +142,7 @@ protected:
     {
         w->SpeedButtonTwain()->click();
         ASSERT_TRUE(w->Proxy());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->Proxy()->InAttesa(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->Proxy()->InAttesa(); }, kAttesa));
         EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
     }
     std::string logged() { return test::readFile(log); }

@@ -233,7 +233,7 @@ TEST_F(ProxyWindow, PalettedRepliesLoadAndAreStoredOnOk)
         EXPECT_EQ(readStoredPicture(value(7, kFoto)).image.pixel(1, 1), colour);
         w.reset();
         // Closing the window closed its proxy.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return logged().find("chiuso") != std::string::npos; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return logged().find("chiuso") != std::string::npos; }, kAttesa));
         std::filesystem::remove(log);
     }
 }
@@ -274,8 +274,8 @@ TEST_F(ProxyWindow, ASecondAcquisitionClosesTheFirstProxy)
             ++n;
         return n;
     };
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return logged().find("chiuso") != std::string::npos && asked() == 2; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged().find("chiuso") != std::string::npos && asked() == 2; },
+                                kAttesa))
         << logged();
     const std::string text = logged();
     const std::string first = text.substr(0, text.find(' '));

@@ -7,9 +7,11 @@
 // state; each process opens its own session.
 #include "Child.h"
 #include "Fixture.h"
+#include "tests/support/Wait.h"
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <random>
 #include <set>
 #include <sys/wait.h>
@@ -383,6 +385,7 @@ TEST_F(ProcessTest, AUserWaitingForALockReadsWhatTheHolderSavedAndWritesOnTopOfI
     ASSERT_EQ(c->first(&r), rc::Ok); // an old copy of the row sits in this cursor's window
     EXPECT_EQ(counter(r), 0);
 
+    const std::filesystem::path go = dir / "salva";
     Child holder([&](int out) {
         auto s = childSession("bianchi");
         std::unique_ptr<Cursor> hc;
@@ -391,7 +394,8 @@ TEST_F(ProcessTest, AUserWaitingForALockReadsWhatTheHolderSavedAndWritesOnTopOfI
         hr = hc->makeRecord();
         if (hc->first(&hr, LockType::Write) != rc::Ok) return say(out, 'e'), 3;
         say(out, 'k');
-        ::usleep(300 * 1000); // user 1 waits meanwhile
+        // User 1 finds the row locked, then waits until it is saved.
+        if (!clinora::test::waitFor([&] { return std::filesystem::exists(go); })) return 5;
         if (hr.putDouble(5, 7) != rc::Ok || hc->modify(hr) != rc::Ok)
             return say(out, 'e'), 4; // saves and releases
         return 0;
@@ -404,9 +408,9 @@ TEST_F(ProcessTest, AUserWaitingForALockReadsWhatTheHolderSavedAndWritesOnTopOfI
     EXPECT_EQ(lastError().contexts[0], "bianchi");
     ASSERT_EQ(r.putDouble(5, 100), rc::Ok);
     EXPECT_EQ(c->modify(r), rc::LockedByOther); // nor can it write past the lock
-    int tries = 0;
-    while ((res = c->getRecord(&r, LockType::Write)) == rc::LockedByOther && tries++ < 5000)
-        ::usleep(1000);
+    std::ofstream(go).put('1');
+    clinora::test::waitFor([&] { return (res = c->getRecord(&r, LockType::Write)) != rc::LockedByOther; },
+                           clinora::test::kWaitLimit, std::chrono::milliseconds(1));
     ASSERT_EQ(res, rc::Ok);
     EXPECT_EQ(counter(r), 7); // the row as the holder left it, not the copy read before
     ASSERT_EQ(r.putDouble(5, counter(r) + 1), rc::Ok);

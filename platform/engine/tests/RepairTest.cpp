@@ -3,6 +3,7 @@
 // while another program saves into them come out as they stood at one moment.
 #include "Fixture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Wait.h"
 
 #include <sqlite3.h>
 
@@ -249,6 +250,11 @@ TEST_F(RepairTest, RebuildRefusesWhatItCannotDoAndChangesNothing)
 
 TEST_F(RepairTest, TablesCopiedTogetherWhileAnotherProgramSavesIntoBothStayInStep)
 {
+    // Each side waits for the other's transaction as long as a busy machine may make it last.
+    const int attesa = static_cast<int>(clinora::test::kWaitLimit.count());
+    session.reset();
+    session = startSession("rossi", attesa);
+    ASSERT_TRUE(session);
     const std::string a = table("A.db"), b = table("B.db");
     for (const auto& p : {a, b}) {
         TableDesc d; // no collation of ours, so that a plain SQLite program can write it
@@ -262,7 +268,7 @@ TEST_F(RepairTest, TablesCopiedTogetherWhileAnotherProgramSavesIntoBothStayInSte
     std::thread writer([&] {
         sqlite3* db = nullptr;
         sqlite3_open(a.c_str(), &db);
-        sqlite3_busy_timeout(db, 5000);
+        sqlite3_busy_timeout(db, attesa);
         sqlite3_exec(db, ("ATTACH '" + b + "' AS b").c_str(), nullptr, nullptr, nullptr);
         while (!stop) {
             sqlite3_exec(db,
@@ -274,6 +280,17 @@ TEST_F(RepairTest, TablesCopiedTogetherWhileAnotherProgramSavesIntoBothStayInSte
         }
         sqlite3_close(db);
     });
+    // The writer stops also when an assertion below ends the test.
+    struct Fine
+    {
+        std::atomic<bool>& stop;
+        std::thread& writer;
+        ~Fine()
+        {
+            stop = true;
+            if (writer.joinable()) writer.join();
+        }
+    } fine{stop, writer};
     int copies = 0;
     for (int i = 0; i < 12; ++i) {
         const std::string ca = table("copia/A.db"), cb = table("copia/B.db");

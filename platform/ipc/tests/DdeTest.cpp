@@ -221,7 +221,7 @@ TEST_F(DdeTest, ConversationWithAServiceInAnotherProcess)
     conv->onDisconnect([&] { ended = true; });
     conv->onComplete([&](std::uint32_t, DdeStatus s) { completions.push_back(s); });
     ASSERT_TRUE(child.terminate(true));
-    ASSERT_TRUE(child.wait(10s).has_value());
+    ASSERT_TRUE(child.wait(30s).has_value());
     const std::uint32_t late = conv->executeAsync("CancellaDati(x)"); // may or may not still be sent
     ASSERT_TRUE(ipctest::waitUntil([&] { return ended; }));
     EXPECT_FALSE(conv->connected());

@@ -4,6 +4,7 @@
 
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Wait.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -35,7 +36,7 @@ private:
 
 // Turns the event loop until `done` answers true or `limit` passes; answers `done()`.
 inline bool waitUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = std::chrono::seconds(10))
+                      std::chrono::milliseconds limit = clinora::test::kWaitLimit)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
@@ -68,7 +69,7 @@ inline int rawConnect(const std::filesystem::path& path)
 
 // True when the peer closes `fd` before `limit` passes; the event loop turns meanwhile so that a
 // listener in this process can act.
-inline bool closedByPeer(int fd, std::chrono::milliseconds limit = std::chrono::seconds(10))
+inline bool closedByPeer(int fd, std::chrono::milliseconds limit = clinora::test::kWaitLimit)
 {
     timeval tv{0, 10000};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));

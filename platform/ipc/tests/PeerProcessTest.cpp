@@ -46,8 +46,10 @@ TEST_F(PeerProcessTest, MessagesAndCopyDataBothWays)
         return 0;
     });
 
+    // The other program answers at its pace on a busy machine.
+    const CallOptions slow{.from = &mine, .timeout = clinora::test::kWaitLimit};
     // A posted message, answered by copy-data addressed to the sending window.
-    ASSERT_TRUE(postMessage(*peer, "CERCAPAZIENTE", 12, 34, {.from = &mine}));
+    ASSERT_TRUE(postMessage(*peer, "CERCAPAZIENTE", 12, 34, slow));
     ASSERT_TRUE(ipctest::waitUntil([&] { return got.size() == 1; }));
     EXPECT_EQ(got[0].bytes, "trovato CERCAPAZIENTE 12 34");
     ASSERT_TRUE(got[0].sender.has_value());
@@ -55,13 +57,13 @@ TEST_F(PeerProcessTest, MessagesAndCopyDataBothWays)
     EXPECT_EQ(got[0].sender->windowClass, "ORDIVA_WINDOW");
 
     // Sent: the answer of the other program's handler. DATIPAZIENTE is registered there too.
-    EXPECT_EQ(sendMessage(*peer, "DATIPAZIENTE", 40, 2), 42);
+    EXPECT_EQ(sendMessage(*peer, "DATIPAZIENTE", 40, 2, slow), 42);
     // A name the other program never registered is not handled there.
-    EXPECT_EQ(sendMessage(*peer, "SELECTAGENDA", 40, 2), 0);
+    EXPECT_EQ(sendMessage(*peer, "SELECTAGENDA", 40, 2, slow), 0);
 
     // Copy-data with NUL bytes; the peer sends the bytes back before it answers.
     const std::string payload("Cognome\tROSSI\n\0Nome\tMARIO\n\0", 27);
-    EXPECT_EQ(sendCopyData(*peer, 7, payload, {.from = &mine}), static_cast<std::int64_t>(payload.size()));
+    EXPECT_EQ(sendCopyData(*peer, 7, payload, slow), static_cast<std::int64_t>(payload.size()));
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[1].dwData, 8);
     EXPECT_EQ(got[1].bytes, payload);
@@ -69,7 +71,7 @@ TEST_F(PeerProcessTest, MessagesAndCopyDataBothWays)
     // Closing through the process layer's hook: the program ends by itself.
     installProcessHooks();
     EXPECT_TRUE(process::closeWindowClass("ordiva_window"));
-    const std::optional<process::ExitStatus> status = child.wait(10s);
+    const std::optional<process::ExitStatus> status = child.wait(30s);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(status->code, 0);
     EXPECT_FALSE(findWindow("ORDIVA_WINDOW").has_value());
@@ -85,7 +87,7 @@ TEST_F(PeerProcessTest, KilledWindowIsNotFoundAndItsSocketIsCleaned)
     ASSERT_TRUE(fs::exists(peer->socket));
 
     ASSERT_TRUE(child.terminate(true)); // no chance to remove its file
-    ASSERT_TRUE(child.wait(10s).has_value());
+    ASSERT_TRUE(child.wait(30s).has_value());
     EXPECT_TRUE(fs::exists(peer->socket));
 
     EXPECT_FALSE(findWindow("MORVANE_AGENDA").has_value());

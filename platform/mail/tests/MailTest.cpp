@@ -20,7 +20,7 @@ Server plainServer(const SmtpSink& sink)
     s.host = "127.0.0.1";
     s.port = sink.port();
     s.security = Security::Plain;
-    s.timeoutSeconds = 2;
+    s.timeoutSeconds = 30; // the silent server's case sets its own
     return s;
 }
 

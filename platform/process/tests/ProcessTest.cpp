@@ -41,7 +41,7 @@ Command sh(const std::string& script, std::vector<std::string> args = {})
 bool stillThere(pid_t pid)
 {
     const fs::path proc = "/proc/" + std::to_string(pid);
-    for (int i = 0; i < 1000 && fs::exists(proc); ++i)
+    for (int i = 0; i < 3000 && fs::exists(proc); ++i)
         std::this_thread::sleep_for(10ms);
     return fs::exists(proc);
 }
@@ -62,12 +62,12 @@ TEST(Process, ExitCodeAndSignalAreReported)
 {
     auto p = Process::start(sh("exit 3"));
     EXPECT_GT(p.pid(), 0);
-    EXPECT_EQ(p.wait(10s), (ExitStatus{3, 0}));
+    EXPECT_EQ(p.wait(30s), (ExitStatus{3, 0}));
     EXPECT_FALSE(p.running());
     EXPECT_EQ(p.exitStatus(), (ExitStatus{3, 0}));
 
     auto killed = Process::start(sh("kill -TERM $$; exec sleep 5"));
-    EXPECT_EQ(killed.wait(10s), (ExitStatus{-1, SIGTERM}));
+    EXPECT_EQ(killed.wait(30s), (ExitStatus{-1, SIGTERM}));
 }
 
 TEST(Process, WorkingFolderIsHonoured)
@@ -75,7 +75,7 @@ TEST(Process, WorkingFolderIsHonoured)
     const TempFolder dir("clinora-process");
     Command c = sh("pwd > out.txt");
     c.folder = dir.path();
-    ASSERT_EQ(Process::start(c).wait(10s), (ExitStatus{0, 0}));
+    ASSERT_EQ(Process::start(c).wait(30s), (ExitStatus{0, 0}));
     EXPECT_EQ(readFile(dir.path() / "out.txt"), fs::canonical(dir.path()).string() + "\n");
 }
 
@@ -97,7 +97,7 @@ TEST(Process, ArgumentsArriveLiterally)
     };
     Command c = sh("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0\"", args);
     c.arguments[3] = (dir.path() / "args.txt").string(); // $0: where to write
-    ASSERT_EQ(Process::start(c).wait(10s), (ExitStatus{0, 0}));
+    ASSERT_EQ(Process::start(c).wait(30s), (ExitStatus{0, 0}));
     std::string expected;
     for (const auto& a : args)
         expected += a + "\n";
@@ -113,11 +113,11 @@ TEST(Process, ProgramIsFoundByPathByNameAndWithBlanksInItsPath)
     writeScript(prog, "exit 7");
     Command byPath;
     byPath.arguments = {prog.string()};
-    EXPECT_EQ(Process::start(byPath).wait(10s), (ExitStatus{7, 0}));
+    EXPECT_EQ(Process::start(byPath).wait(30s), (ExitStatus{7, 0}));
 
     Command byName;
     byName.arguments = {"true"};
-    EXPECT_EQ(Process::start(byName).wait(10s), (ExitStatus{0, 0}));
+    EXPECT_EQ(Process::start(byName).wait(30s), (ExitStatus{0, 0}));
 }
 
 TEST(Process, FailuresAreReportedWithTheReason)
@@ -171,7 +171,7 @@ TEST(Process, DescriptorsAreNotInherited)
     const int fd = ::open((dir.path() / "aperto").c_str(), O_CREAT | O_WRONLY, 0600); // no O_CLOEXEC
     ASSERT_GE(fd, 3);
     Command c = sh("if [ -e /proc/self/fd/" + std::to_string(fd) + " ]; then exit 1; fi; exit 0");
-    EXPECT_EQ(Process::start(c).wait(10s), (ExitStatus{0, 0}));
+    EXPECT_EQ(Process::start(c).wait(30s), (ExitStatus{0, 0}));
     ::close(fd);
 }
 
@@ -181,7 +181,7 @@ TEST(Process, WaitForExitIsBounded)
     EXPECT_FALSE(p.wait(50ms)) << "still running at the limit";
     EXPECT_TRUE(p.running());
     EXPECT_TRUE(p.terminate());
-    EXPECT_EQ(p.wait(10s), (ExitStatus{-1, SIGTERM}));
+    EXPECT_EQ(p.wait(30s), (ExitStatus{-1, SIGTERM}));
     EXPECT_FALSE(p.terminate()) << "nothing left to stop";
 }
 
@@ -247,7 +247,7 @@ TEST(Process, ShowHintIsKept)
     c.show = Show::Minimised;
     auto p = Process::start(c);
     EXPECT_EQ(p.show(), Show::Minimised);
-    p.wait(10s);
+    p.wait(30s);
 }
 
 TEST(Process, CommandLinesSplitByTheLauncherRules)
@@ -296,7 +296,7 @@ TEST(Process, OpenWithDesktopPassesTheFileAsOneArgument)
     const ScopedEnv pathVar("PATH", dir.path().string() + ":" + saved);
     const fs::path file = dir.path() / "lettera di prova; $(id).rtf";
     auto p = openWithDesktop(file);
-    EXPECT_EQ(p.wait(10s), (ExitStatus{0, 0}));
+    EXPECT_EQ(p.wait(30s), (ExitStatus{0, 0}));
     EXPECT_EQ(readFile(log), "1\n" + file.string() + "\n");
 
     pathVar.set(dir.path().string());

@@ -64,11 +64,11 @@ QPushButton* buttonOf(QMessageBox* box, QMessageBox::StandardButton b)
     return static_cast<QPushButton*>(box->button(b));
 }
 
-// A family with bold and slanted faces (DejaVu Sans in the test set-up), so the dialog can keep them.
+// A family with bold and slanted faces (Liberation Sans among the tests' fonts), so the dialog can keep them.
 QString fullFamily()
 {
     const QStringList families = QFontDatabase::families();
-    if (families.contains("DejaVu Sans")) return "DejaVu Sans";
+    if (families.contains("Liberation Sans")) return "Liberation Sans";
     for (const QString& family : families) {
         const QStringList styles = QFontDatabase::styles(family);
         if (styles.contains("Bold Italic") || styles.contains("Bold Oblique")) return family;

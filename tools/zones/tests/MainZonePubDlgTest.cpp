@@ -18,6 +18,10 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace clinora;
 using namespace clinora::zones;
 using mail::test::SmtpSink;
@@ -77,14 +81,15 @@ protected:
         imposta(sink_.port());
     }
 
-    void imposta(int porta)
+    // A limit generous for a busy machine, unless the test waits for a silent server.
+    void imposta(int porta, int timeout = 30)
     {
         registry::Registry utente(registry::Hive::CurrentUser);
         ASSERT_TRUE(utente.writeString(kChiavePosta, "Server", "127.0.0.1"));
         ASSERT_TRUE(utente.writeInt(kChiavePosta, "Porta", porta));
         ASSERT_TRUE(utente.writeString(kChiavePosta, "Destinatario", "sfondi@example.org"));
         ASSERT_TRUE(utente.writeString(kChiavePosta, "Sicurezza", "Nessuna")); // the sink speaks plain SMTP
-        ASSERT_TRUE(utente.writeInt(kChiavePosta, "Timeout", 1));
+        ASSERT_TRUE(utente.writeInt(kChiavePosta, "Timeout", timeout));
     }
 
     TMainZonePubDlg compilato()
@@ -212,20 +217,25 @@ TEST_F(MainZonePubDlgTest, RefusalAndSilenceAreToldWithTheServersAnswerAndNothin
     {
         SmtpSink::Mode modo;
         const char* stato;
-        const char* testo; // a piece of the error box
+        std::vector<std::string> testi; // one of them is a piece of the error box
     };
-    const Caso casi[] = {{SmtpSink::Mode::RefuseRecipient, "Invio fallito", "550 5.1.1 Casella inesistente"},
-                         {SmtpSink::Mode::Silent, "Connessione fallita", "imeout"}};
+    const Caso casi[] = {
+        {SmtpSink::Mode::RefuseRecipient, "Invio fallito", {"550 5.1.1 Casella inesistente"}},
+        // The limit of the server's answer or, on a busy machine, of the whole exchange.
+        {SmtpSink::Mode::Silent, "Connessione fallita", {"imeout", "timed out"}}};
     for (const Caso& c : casi) {
         SmtpSink server(c.modo);
-        imposta(server.port());
+        imposta(server.port(), c.modo == SmtpSink::Mode::Silent ? 1 : 30);
         ui_.boxes.clear();
         TMainZonePubDlg dlg = compilato();
         EXPECT_EQ(dlg.Pubblica(), TMainZonePubDlg::Esito::Fallito) << c.stato;
         EXPECT_EQ(dlg.Stato(), c.stato);
         ASSERT_EQ(ui_.boxes.size(), 1u) << c.stato;
         EXPECT_EQ(ui_.boxes[0].icon, ui::Icon::Error);
-        EXPECT_NE(ui_.boxes[0].text.find(c.testo), std::string::npos) << ui_.boxes[0].text;
+        const std::string& testo = ui_.boxes[0].text;
+        EXPECT_TRUE(std::ranges::any_of(c.testi, [&](const std::string& t) {
+            return testo.find(t) != std::string::npos;
+        })) << testo;
         EXPECT_TRUE(server.received().empty());
     }
 }
