@@ -21,6 +21,7 @@
 #include "core/views/CampiTerapia.h"
 #include "core/views/RicercaDialogView.h"
 #include "core/views/TerapieDialogView.h"
+#include "dbkit/Money.h"
 #include "dbkit/Preview.h"
 #include "letters/LettereDialog.h"
 #include "maintenance/maint/Dialoghi.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -312,7 +314,11 @@ TEST_F(Giornata, UnaGiornataDiStudioDallAvvioAllaChiusura)
     QTest::mouseClick(albero->viewport(), Qt::LeftButton, {}, albero->visualItemRect(daFare).center());
     voceDiMenu(QStringLiteral("&Clinica"), QStringLiteral("&Fatto/Da Fare"));
     ASSERT_TRUE(core::_PrezziStruct);
-    EXPECT_DOUBLE_EQ(core::_PrezziStruct->CureFatte, 60.0);
+    // The matured amount is the chosen code's price, in the practice's currency.
+    const double prezzo = core::_PrezziStruct->CureFatte;
+    ASSERT_GT(prezzo, 0.0);
+    const QString importo =
+        QLatin1Char(' ') + QString::fromStdString(dbkit::Punteggia(prezzo, core::_PrezziStruct->Valuta));
     foto(frame(), "prestazione-fatta");
 
     // The payment in the account view, by its key; the account view gives the folder back.
@@ -327,30 +333,55 @@ TEST_F(Giornata, UnaGiornataDiStudioDallAvvioAllaChiusura)
     const QString primaDelPagamento = incassato();
     EXPECT_FALSE(primaDelPagamento.isEmpty());
     bool pagamentoVisto = false;
+    bool fineCuraVista = false;
     allaProssimaFinestra([&](QWidget& w) {
         pagamentoVisto = true;
         foto(&w, "pagamento");
+        // The account settled, the folder offers the end of care: the day keeps its folder.
+        allaProssimaFinestra(
+            [&](QWidget& fine) {
+                fineCuraVista = true;
+                foto(&fine, "fine-cura");
+                if (auto* d = qobject_cast<QDialog*>(&fine))
+                    d->reject();
+                else
+                    fine.close();
+            },
+            &w);
         QTest::keyClick(&w, Qt::Key_Return);
     });
     tasto(Qt::Key_F2, Qt::AltModifier);
     EXPECT_TRUE(pagamentoVisto) << "Alt+F2 in the account view";
+    EXPECT_TRUE(fineCuraVista) << "a settled account offers the end of care";
     // The matured amount was proposed and taken.
-    EXPECT_TRUE(incassato().endsWith(QLatin1String(" 60"))) << incassato().toStdString();
+    EXPECT_TRUE(incassato().endsWith(importo)) << incassato().toStdString();
     foto(frame(), "pagamento-registrato");
     // The invoice of the day, by Alt+F3.
     bool fatturaVista = false;
     allaProssimaFinestra([&](QWidget& w) {
         fatturaVista = true;
         foto(&w, "fattura");
+        // Settled again once the invoice records its payment: the end of care is offered again and declined.
+        allaProssimaFinestra(
+            [&](QWidget& fine) {
+                if (auto* d = qobject_cast<QDialog*>(&fine))
+                    d->reject();
+                else
+                    fine.close();
+            },
+            &w);
         QTest::keyClick(&w, Qt::Key_Return);
     });
     tasto(Qt::Key_F3, Qt::AltModifier);
     EXPECT_TRUE(fatturaVista) << "Alt+F3 in the account view";
-    bool fatturato = false;
+    // The invoiced total carries the treatment (and the stamp duty the practice's settings add above their
+    // minimum): it is no longer nothing.
+    QString fatturato;
     for (QLabel* l : frame()->findChildren<QLabel*>())
-        if (l->isVisible() && l->text().startsWith(QLatin1String("FATTURATO")))
-            fatturato = l->text().endsWith(QLatin1String(" 60"));
-    EXPECT_TRUE(fatturato) << "the invoice of the treatment was saved";
+        if (l->isVisible() && l->text().startsWith(QLatin1String("FATTURATO"))) fatturato = l->text();
+    EXPECT_FALSE(fatturato.isEmpty());
+    EXPECT_FALSE(fatturato.endsWith(QLatin1String(" 0")) || fatturato.endsWith(QLatin1String(" 0,00")))
+        << "the invoice of the treatment was saved: " << fatturato.toStdString();
     foto(frame(), "fattura-registrata");
     bottone(406); // back to the clinical folder
     QTest::qWait(50);

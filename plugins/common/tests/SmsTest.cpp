@@ -107,7 +107,7 @@ TEST(Sms, NobodyToSendStartsNothingAndASilentProgramIsToldInABox)
     }
     {
         // a program that starts but never opens its window
-        Ambiente amb("/bin/sleep 30");
+        Ambiente amb("/bin/sleep 3");
         ui::ScriptedUi ui;
         ui.expect(test::ExpectedBox().caption("Attenzione").containing("non ha risposto in tempo"));
         auto t = elenco({{"ROSSI", "MARIO", "333", true}});
