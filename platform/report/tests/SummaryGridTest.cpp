@@ -309,15 +309,15 @@ TEST(GridExport, EveryCaptionRowAndFooterReadsBackFromEachFormat)
 
 TEST(BarChart, BarsTakeTheirColoursAndTheChartPrintsToPdf)
 {
-    BarChartSpec spec;
-    spec.categories = {"DR", "IG", "OR"};
-    spec.series = {{"Saldo", {}, {300, 150, 50}}};
-    spec.horizontal = true;
-    spec.colourEachBar = true;
-    spec.barColours = {QColor(200, 0, 0), QColor(0, 160, 0), QColor(0, 0, 210)};
-    spec.marks = BarChartSpec::Marks::Value;
-    spec.legend = false;
-    auto chart = MakeBarChart(spec);
+    BarChartDesc desc;
+    desc.categories = {"DR", "IG", "OR"};
+    desc.series = {{"Saldo", {}, {300, 150, 50}}};
+    desc.horizontal = true;
+    desc.colourEachBar = true;
+    desc.barColours = {QColor(200, 0, 0), QColor(0, 160, 0), QColor(0, 0, 210)};
+    desc.marks = BarChartDesc::Marks::Value;
+    desc.legend = false;
+    auto chart = MakeBarChart(desc);
     ChartPrintout printout("Stampa grafico", *chart);
 
     QImage page(800, 600, QImage::Format_RGB32);
@@ -347,10 +347,10 @@ TEST(BarChart, BarsTakeTheirColoursAndTheChartPrintsToPdf)
     EXPECT_EQ(clinora::test::readFile(folder / "grafico.pdf").substr(0, 5), "%PDF-");
 
     // percentages: the shares of the whole, the bars in proportion
-    spec.marks = BarChartSpec::Marks::Percent;
-    spec.colourEachBar = false;
-    spec.series = {{"A", QColor(10, 20, 30), {1, 3}}, {"B", QColor(40, 50, 60), {2, 2}}};
-    spec.categories = {"x", "y"};
-    auto percent = MakeBarChart(spec);
+    desc.marks = BarChartDesc::Marks::Percent;
+    desc.colourEachBar = false;
+    desc.series = {{"A", QColor(10, 20, 30), {1, 3}}, {"B", QColor(40, 50, 60), {2, 2}}};
+    desc.categories = {"x", "y"};
+    auto percent = MakeBarChart(desc);
     ASSERT_EQ(percent->series().size(), 1);
 }

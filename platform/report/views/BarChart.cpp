@@ -21,18 +21,18 @@ namespace clinora::report {
 
 namespace {
 
-QStringList categoriesOf(const BarChartSpec& spec)
+QStringList categoriesOf(const BarChartDesc& desc)
 {
     QStringList out;
-    for (const auto& c : spec.categories)
+    for (const auto& c : desc.categories)
         out << QString::fromStdString(c);
     return out;
 }
 
 // A series' values as drawn: the values, or their per cent of the series' total.
-std::vector<double> shown(const BarChartSpec& spec, const BarSeries& s)
+std::vector<double> shown(const BarChartDesc& desc, const BarSeries& s)
 {
-    if (spec.marks != BarChartSpec::Marks::Percent) return s.values;
+    if (desc.marks != BarChartDesc::Marks::Percent) return s.values;
     double total = 0;
     for (const double v : s.values)
         total += std::fabs(v);
@@ -42,40 +42,40 @@ std::vector<double> shown(const BarChartSpec& spec, const BarSeries& s)
     return out;
 }
 
-void marks(const BarChartSpec& spec, QAbstractBarSeries* series)
+void marks(const BarChartDesc& desc, QAbstractBarSeries* series)
 {
-    if (spec.marks == BarChartSpec::Marks::None) return;
+    if (desc.marks == BarChartDesc::Marks::None) return;
     series->setLabelsVisible(true);
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    series->setLabelsFormat(spec.marks == BarChartSpec::Marks::Percent ? QStringLiteral("@value %")
+    series->setLabelsFormat(desc.marks == BarChartDesc::Marks::Percent ? QStringLiteral("@value %")
                                                                        : QStringLiteral("@value"));
     series->setLabelsPrecision(10);
 }
 
 } // namespace
 
-std::unique_ptr<QChart> MakeBarChart(const BarChartSpec& spec)
+std::unique_ptr<QChart> MakeBarChart(const BarChartDesc& desc)
 {
     auto chart = std::make_unique<QChart>();
-    chart->setTitle(QString::fromStdString(spec.title));
-    chart->legend()->setVisible(spec.legend);
+    chart->setTitle(QString::fromStdString(desc.title));
+    chart->legend()->setVisible(desc.legend);
     chart->setAnimationOptions(QChart::NoAnimation);
     QAbstractBarSeries* series = nullptr;
-    const int count = static_cast<int>(spec.categories.size());
+    const int count = static_cast<int>(desc.categories.size());
     double low = 0, high = 0;
-    if (spec.colourEachBar && !spec.series.empty()) {
+    if (desc.colourEachBar && !desc.series.empty()) {
         // one set per bar, each with its value at its own category only: stacked, they are single bars
-        if (spec.horizontal)
+        if (desc.horizontal)
             series = new QHorizontalStackedBarSeries;
         else
             series = new QStackedBarSeries;
-        const auto values = shown(spec, spec.series.front());
+        const auto values = shown(desc, desc.series.front());
         for (int i = 0; i < count; ++i) {
-            auto* set = new QBarSet(QString::fromStdString(spec.categories[i]));
+            auto* set = new QBarSet(QString::fromStdString(desc.categories[i]));
             for (int k = 0; k < count; ++k)
                 *set << (k == i && i < static_cast<int>(values.size()) ? values[i] : 0.0);
-            if (i < static_cast<int>(spec.barColours.size()) && spec.barColours[i].isValid())
-                set->setColor(spec.barColours[i]);
+            if (i < static_cast<int>(desc.barColours.size()) && desc.barColours[i].isValid())
+                set->setColor(desc.barColours[i]);
             series->append(set);
             if (i < static_cast<int>(values.size())) {
                 low = std::min(low, values[i]);
@@ -83,13 +83,13 @@ std::unique_ptr<QChart> MakeBarChart(const BarChartSpec& spec)
             }
         }
     } else {
-        if (spec.horizontal)
+        if (desc.horizontal)
             series = new QHorizontalBarSeries;
         else
             series = new QBarSeries;
-        for (const auto& s : spec.series) {
+        for (const auto& s : desc.series) {
             auto* set = new QBarSet(QString::fromStdString(s.name));
-            for (const double v : shown(spec, s)) {
+            for (const double v : shown(desc, s)) {
                 *set << v;
                 low = std::min(low, v);
                 high = std::max(high, v);
@@ -98,17 +98,17 @@ std::unique_ptr<QChart> MakeBarChart(const BarChartSpec& spec)
             series->append(set);
         }
     }
-    marks(spec, series);
+    marks(desc, series);
     chart->addSeries(series);
     auto* categories = new QBarCategoryAxis;
-    categories->append(categoriesOf(spec));
+    categories->append(categoriesOf(desc));
     auto* values = new QValueAxis;
     // room for the marks beside the longest bar
     const double margin = (high - low) * 0.12;
     values->setRange(low < 0 ? low - margin : 0, high > 0 ? high + margin : 1);
-    if (spec.marks == BarChartSpec::Marks::Percent) values->setLabelFormat(QStringLiteral("%.0f %%"));
-    chart->addAxis(categories, spec.horizontal ? Qt::AlignLeft : Qt::AlignBottom);
-    chart->addAxis(values, spec.horizontal ? Qt::AlignBottom : Qt::AlignLeft);
+    if (desc.marks == BarChartDesc::Marks::Percent) values->setLabelFormat(QStringLiteral("%.0f %%"));
+    chart->addAxis(categories, desc.horizontal ? Qt::AlignLeft : Qt::AlignBottom);
+    chart->addAxis(values, desc.horizontal ? Qt::AlignBottom : Qt::AlignLeft);
     series->attachAxis(categories);
     series->attachAxis(values);
     return chart;

@@ -23,7 +23,7 @@ struct BarSeries
     std::vector<double> values; // one per category
 };
 
-struct BarChartSpec
+struct BarChartDesc
 {
     enum class Marks
     {
@@ -42,8 +42,8 @@ struct BarChartSpec
     bool legend = true;
 };
 
-// A chart of the spec; the caller owns it (a QChartView takes it over).
-std::unique_ptr<QChart> MakeBarChart(const BarChartSpec& spec);
+// A chart of the desc; the caller owns it (a QChartView takes it over).
+std::unique_ptr<QChart> MakeBarChart(const BarChartDesc& desc);
 
 // One page with the chart drawn over the printable area, at the page's resolution.
 class ChartPrintout : public gdi::Printout
