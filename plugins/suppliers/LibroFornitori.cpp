@@ -96,25 +96,11 @@ std::int32_t GiornoDi(const engine::Record& r)
     return g;
 }
 
-bool uguali(const engine::Value& a, const engine::Value& b)
-{
-    if (a.index() != b.index()) return false;
-    return std::visit(
-        [&b](const auto& x) {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, engine::Bytes>)
-                return x.data == std::get<T>(b).data;
-            else
-                return x == std::get<T>(b);
-        },
-        a);
-}
-
 // The two rows hold the same values (fields left in the table by either read are not compared).
 bool stesseValori(const engine::Record& a, const engine::Record& b)
 {
     for (int n = 1; n <= a.fieldCount(); ++n)
-        if (a.isLoaded(n) && b.isLoaded(n) && !uguali(a.value(n), b.value(n))) return false;
+        if (a.isLoaded(n) && b.isLoaded(n) && a.value(n) != b.value(n)) return false;
     return true;
 }
 
@@ -359,12 +345,17 @@ bool TLibroFornitori::VaiAFornitore(int indice)
     const ui::WaitCursor attesa;
     fornitore_ = indice;
     leggiFornitore();
+    ricarica();
+    return true;
+}
+
+void TLibroFornitori::ricarica(std::int64_t riga)
+{
     rangeFornitore();
     CalcolaTotali();
-    caricaRighe();
-    righe_->last();
+    caricaRighe(riga);
+    if (riga == 0) righe_->last();
     cambiato();
-    return true;
 }
 
 bool TLibroFornitori::VaiACodice(int codice)
@@ -683,10 +674,7 @@ bool TLibroFornitori::Registra()
     (void)contab_->getBookmark(&b);
     stato_ = Stato::Browse;
     inModifica_.reset();
-    rangeFornitore();
-    CalcolaTotali();
-    caricaRighe(b.rowid);
-    cambiato();
+    ricarica(b.rowid);
     return true;
 }
 
@@ -716,11 +704,7 @@ bool TLibroFornitori::Elimina()
     }
     stato_ = Stato::Browse;
     inModifica_.reset();
-    rangeFornitore();
-    CalcolaTotali();
-    caricaRighe();
-    righe_->last();
-    cambiato();
+    ricarica();
     return true;
 }
 

@@ -163,6 +163,8 @@ private:
 
     bool leggiFornitore();
     void caricaRighe(std::int64_t rigaDaTenere = 0);
+    // The supplier's rows again: totals, the page with the row `riga` (0: the last one) current.
+    void ricarica(std::int64_t riga = 0);
     void nuovaTabellaRighe();
     bool rangeFornitore();
     bool nelPeriodo(const engine::Record& r) const;
