@@ -9,6 +9,7 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/PainterCanvas.h"
 #include "platform/gdi/Picture.h"
+#include "platform/gdi/PrinterSettings.h"
 #include "platform/text/Text.h"
 #include "rtfedit/Rtf.h"
 
@@ -830,33 +831,16 @@ void drawReportPage(const RenderedReport& report, int page, gdi::Canvas& canvas,
 
 std::vector<int> PageSelection::choose(int count) const
 {
-    std::vector<bool> wanted(static_cast<std::size_t>(std::max(count, 0)) + 1, pages.empty());
-    std::string list = pages;
-    replaceAll(list, " ", "");
-    std::size_t at = 0;
-    while (at < list.size()) {
-        std::size_t comma = list.find(',', at);
-        if (comma == std::string::npos) comma = list.size();
-        const std::string part = list.substr(at, comma - at);
-        at = comma + 1;
-        if (part.empty()) continue;
-        const std::size_t dash = part.find('-');
-        auto number = [&](const std::string& s) -> int {
-            if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos)
-                throw ReportError("Le pagine da stampare \"" + pages +
-                                  "\" non sono numeri o intervalli separati da virgole (come 1,3,5-7).");
-            return std::stoi(s);
-        };
-        int from = 0, to = 0;
-        if (dash == std::string::npos) {
-            from = to = number(part);
-        } else {
-            from = number(part.substr(0, dash));
-            to = number(part.substr(dash + 1));
-        }
-        if (from > to) std::swap(from, to);
-        for (int p = std::max(from, 1); p <= std::min(to, count); ++p)
-            wanted[static_cast<std::size_t>(p)] = true;
+    std::vector<bool> wanted(static_cast<std::size_t>(std::max(count, 0)) + 1, true);
+    if (pages.find_first_not_of(" \t") != std::string::npos) {
+        const auto ranges = gdi::parsePageList(pages);
+        if (!ranges)
+            throw ReportError("Le pagine da stampare \"" + pages +
+                              "\" non sono numeri o intervalli separati da virgole (come 1,3,5-7).");
+        std::fill(wanted.begin(), wanted.end(), false);
+        for (const auto& [from, to] : *ranges)
+            for (int p = from; p <= std::min(to, count); ++p)
+                wanted[static_cast<std::size_t>(p)] = true;
     }
     std::vector<int> chosen;
     for (int p = 1; p <= count; ++p) {
@@ -868,18 +852,40 @@ std::vector<int> PageSelection::choose(int count) const
     return chosen;
 }
 
+PageSelection PageSelection::of(const ui::PrintSettings& settings)
+{
+    PageSelection s;
+    s.set = settings.pageSet;
+    if (settings.range == ui::PageRange::Pages) {
+        if (!settings.pageList.empty()) {
+            s.pages = settings.pageList;
+        } else if (const gdi::PrintRange r = gdi::pageRange(settings); r.from > 0) {
+            s.pages = std::to_string(r.from) + "-" + std::to_string(r.to);
+        }
+    }
+    return s;
+}
+
 ReportPrintout::ReportPrintout(const ReportDefinition& definition, ReportData& data, PageSelection selection)
-    : gdi::Printout(definition.name), definition_(definition), data_(data), selection_(std::move(selection))
+    : gdi::Printout(definition.name.empty() ? std::string("Report") : definition.name),
+      definition_(definition), data_(data), selection_(std::move(selection))
 {
 }
 
 ReportPrintout::~ReportPrintout() = default;
 
+void ReportPrintout::prepare()
+{
+    if (rendered_) return;
+    auto rendered = std::make_unique<RenderedReport>(renderReport(definition_, data_));
+    chosen_ = selection_.choose(rendered->pageCount());
+    rendered_ = std::move(rendered);
+}
+
 void ReportPrintout::setPrintParams(gdi::Canvas* canvas, gdi::Size pageSize)
 {
     gdi::Printout::setPrintParams(canvas, pageSize);
-    rendered_ = std::make_unique<RenderedReport>(renderReport(definition_, data_));
-    chosen_ = selection_.choose(rendered_->pageCount());
+    prepare();
 }
 
 void ReportPrintout::getDialogInfo(int& minPage, int& maxPage, int& selFromPage, int& selToPage)

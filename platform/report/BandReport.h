@@ -162,12 +162,7 @@ void drawReportPage(const RenderedReport& report, int page, gdi::Canvas& canvas,
 
 // ---- Printing ----
 
-enum class PageSet
-{
-    All,
-    Odd,
-    Even
-};
+using PageSet = ui::PageSet;
 
 // The pages a print takes: a page list ("1,3,5-7"; empty: every page) and all, odd or even pages of it.
 struct PageSelection
@@ -178,16 +173,23 @@ struct PageSelection
     // The pages chosen out of `count`, in order, each once. Throws ReportError for a list that is not
     // page numbers and ranges separated by commas.
     std::vector<int> choose(int count) const;
+
+    // The pages a print dialog's answer chooses: its page list, else its range, and its page set.
+    static PageSelection of(const ui::PrintSettings& settings);
 };
 
-// The printout of a report: it renders at setPrintParams (so each preview or print shows the data as
-// it stands then) and prints the selected pages.
+// The printout of a report: it renders once, at its first setPrintParams (or prepare), so a preview or
+// print shows the data as it stands then, and prints the selected pages. The layout does not depend on
+// the device, so the preview's pages are the printer's.
 class ReportPrintout : public gdi::Printout
 {
 public:
     // The definition and the data must outlive the printout.
     ReportPrintout(const ReportDefinition& definition, ReportData& data, PageSelection selection = {});
     ~ReportPrintout() override;
+
+    // Renders now, if not yet done; throws ReportError as renderReport does.
+    void prepare();
 
     void setPrintParams(gdi::Canvas* canvas, gdi::Size pageSize) override;
     void getDialogInfo(int& minPage, int& maxPage, int& selFromPage, int& selToPage) override;

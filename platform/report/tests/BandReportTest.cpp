@@ -340,8 +340,21 @@ TEST(BandReport, PageSelectionChoosesListedOddAndEvenPages)
     };
     for (const auto& c : cases)
         EXPECT_EQ((PageSelection{c.pages, c.set}.choose(7)), c.chosen) << c.pages;
-    for (const char* bad : {"a", "1;2", "1-", "-3", "1-2-3"})
+    for (const char* bad : {"a", "1;2", "1-", "-3", "1-2-3", "0"})
         EXPECT_THROW(PageSelection{bad}.choose(7), ReportError) << bad;
+
+    // What the print dialog answered: its list, else its range; its odd or even pages.
+    ui::PrintSettings dialog;
+    dialog.range = ui::PageRange::Pages;
+    dialog.fromPage = 2;
+    dialog.toPage = 4;
+    dialog.pageSet = ui::PageSet::Even;
+    EXPECT_EQ(PageSelection::of(dialog).choose(7), (std::vector<int>{2, 4}));
+    dialog.pageList = "1,5-7";
+    EXPECT_EQ(PageSelection::of(dialog).choose(7), (std::vector<int>{6}));
+    dialog.range = ui::PageRange::All;
+    dialog.pageSet = ui::PageSet::All;
+    EXPECT_EQ(PageSelection::of(dialog).choose(3), (std::vector<int>{1, 2, 3}));
 }
 
 TEST(BandReport, PrintoutPrintsTheChosenPages)
