@@ -209,9 +209,11 @@ public:
         // bands in between always have room and no band can make the pages run on for ever.
         headerHeight_ = pageHeader_ ? std::min(pageHeader_->height, room / 3) : 0;
         footerHeight_ = pageFooter_ ? std::min(pageFooter_->height, room / 3) : 0;
-        startPage();
+        // The title opens the first page, above its page header.
+        startPage(false);
         for (const ReportBand* t : titles_)
             place(*t, {});
+        if (out_.pages.size() == 1) putPageHeader();
         for (const Section& s : sections_)
             walk(s);
         for (const ReportBand* s : summaries_) {
@@ -425,10 +427,16 @@ private:
     int pageTop() const { return def_.page.marginTop; }
     int bodyBottom() const { return def_.page.height - def_.page.marginBottom - footerHeight_; }
 
-    void startPage()
+    void startPage(bool header = true)
     {
         out_.pages.emplace_back();
         y_ = pageTop();
+        bodyTop_ = y_;
+        if (header) putPageHeader();
+    }
+
+    void putPageHeader()
+    {
         if (pageHeader_) {
             putBand(*pageHeader_, {}, y_, headerHeight_, 0);
             y_ += headerHeight_;
@@ -530,8 +538,9 @@ private:
                 const int f = s ? s->fieldIndex(e.field) : -1;
                 const int r = s ? rowOf(name, *s) : -1;
                 if (f >= 0 && r >= 0) item.text = s->bytes(r, f);
-            } else if (const Value* v = data_.variable(e.text)) {
-                item.text = plainText(*v);
+            } else if (e.text.size() > 2 && e.text.front() == '[' && e.text.back() == ']' &&
+                       e.text.find(']') == e.text.size() - 1) {
+                item.text = valueOf(e.text.substr(1, e.text.size() - 2), scope).value_or(std::string());
             } else {
                 item.text = e.text;
             }

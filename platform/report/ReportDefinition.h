@@ -54,7 +54,7 @@ enum class ElementKind
     Field,    // one value: `source`.`field`, through `mask`; or the group's or report's sum or count
     Line,     // from the top-left to the bottom-right of `rect` (a horizontal rule: a rect of height 0)
     Box,      // a rectangle, outlined with the pen and filled with `fill` unless it is transparent
-    RichText, // RTF: the `field` of `source`, else the variable named by `text`, else `text` itself
+    RichText, // RTF: the `field` of `source`; else, for a `text` "[Nome]", that value; else `text` itself
     Picture   // a picture: the `field` of `source` (its bytes), else the file named by `text`
 };
 

@@ -3,7 +3,11 @@
 // expressions of texts and the pages a print chooses.
 #include "platform/report/BandReport.h"
 
+#include "platform/gdi/PainterCanvas.h"
 #include "platform/gdi/RecordingCanvas.h"
+
+#include <QBuffer>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -379,6 +383,112 @@ TEST(BandReport, PrintoutPrintsTheChosenPages)
     printout.printPage(1, all, gdi::kPrintAll);
     printout.printPage(2, all, gdi::kPrintAll);
     EXPECT_EQ(canvas.texts(), (Texts{"riga 1", "riga 3"}));
+}
+
+} // namespace
+} // namespace clinora::report
+
+namespace clinora::report {
+namespace {
+
+TEST(BandReport, DefaultDefinitionPrintsTheGridsColumnsGroupsAndTotals)
+{
+    MemTable t({{"Cassa"}, {"Descrizione", FieldType::Text, 40}, {"Importo", FieldType::Money}, {"Nota"}});
+    addRow(t, {{"Cassa", "Banca"}, {"Descrizione", "Affitto"}, {"Importo", "500,00"}});
+    addRow(t, {{"Cassa", "Banca"}, {"Descrizione", "Luce"}, {"Importo", "80,25"}});
+    addRow(t, {{"Cassa", "Cassa"}, {"Descrizione", "Caffè"}, {"Importo", "3,00"}});
+    DefaultReportSpec spec;
+    spec.type = "prima nota";
+    spec.heading = "Prima nota";
+    spec.source = "Prima";
+    for (int i = 0; i < t.fieldCount(); ++i)
+        spec.fields.push_back(t.field(i));
+    spec.columns = {{"Descrizione", "Voce"}, {"Importo"}, {"Nota"}};
+    spec.columns[1].footer = Footer::Sum;
+    spec.columns[1].footerMask = "€ #,##0.00"; // the group footers' too
+    spec.columns[2].visible = false;
+    spec.groupBy = {"Cassa"};
+    spec.variables = {"Anno"};
+    const ReportDefinition d = defaultDefinition(spec);
+    EXPECT_EQ(d.type, "prima nota");
+    EXPECT_FALSE(d.page.landscape);
+    // It is a definition like any other: stored and read back as it is.
+    EXPECT_EQ(definitionFromBytes(definitionToBytes(d)), d);
+
+    TableSource rows(t);
+    ReportData data;
+    data.addSource("Prima", rows);
+    data.setVariable("Anno", std::string("2026"));
+    data.setVariable("Intestazione", std::string("{\\rtf1\\ansi Studio Rossi\\par}"));
+    const RenderedReport r = renderReport(d, data);
+    Texts texts = allTexts(r);
+    ASSERT_GE(texts.size(), 2u);
+    texts.erase(texts.end() - 2); // the date of the page footer
+    EXPECT_EQ(texts, (Texts{"Prima nota", "Anno: 2026", "Voce", "Importo", "Banca", "Affitto", "500,00",
+                            "Luce", "80,25", "€ 580,25", "Totale Banca", "Cassa", "Caffè", "3,00", "€ 3,00",
+                            "Totale Cassa", "€ 583,25", "Totale generale", "Pag. 1 di 1"}));
+    // The header of the summaries comes first, as rich text.
+    gdi::RecordingCanvas page(a4Caps());
+    drawReportPage(r, 1, page);
+    ASSERT_EQ(page.records().front().kind, gdi::RecordKind::Picture);
+    EXPECT_EQ(page.records().front().rect.top, 100);
+
+    // Columns wider than a portrait page turn it.
+    for (auto& c : spec.columns)
+        c.width = 400;
+    EXPECT_TRUE(defaultDefinition(spec).page.landscape);
+}
+
+TEST(BandReport, RichTextAndPicturesOfFieldsAreDrawn)
+{
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    MemTable t({{"Note"}, {"Foto"}});
+    addRow(t, {{"Note", "{\\rtf1\\ansi {\\b Grassetto} normale\\par}"}, {"Foto", png.toStdString()}});
+    addRow(t, {{"Note", "testo semplice"}, {"Foto", "non è una figura"}});
+    TableSource rows(t);
+    ReportData data;
+    data.addSource("T", rows);
+    ReportElement note;
+    note.kind = ElementKind::RichText;
+    note.field = "Note";
+    note.rect = {0, 0, 1000, 100};
+    ReportElement photo;
+    photo.kind = ElementKind::Picture;
+    photo.field = "Foto";
+    photo.rect = {1000, 0, 1200, 100};
+    ReportDefinition d;
+    d.bands.push_back(detailOf("T", {note, photo}, 120));
+    const RenderedReport r = renderReport(d, data);
+    gdi::RecordingCanvas canvas(a4Caps());
+    drawReportPage(r, 1, canvas);
+    const auto pictures = canvas.recordsOf(gdi::RecordKind::Picture);
+    ASSERT_EQ(pictures.size(), 3u); // two notes and the one photo that is a picture
+    EXPECT_EQ(pictures[1].rect, (gdi::Rect{1100, 100, 1300, 200}));
+    EXPECT_EQ(pictures[1].pictureSize, (gdi::Size{20, 10}));
+    // The bytes that are no picture leave an empty frame.
+    const auto frames = canvas.recordsOf(gdi::RecordKind::Rectangle);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].rect.top, 220);
+
+    // On a painter the rich text is drawn as text.
+    QImage sheet(2100, 2970, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+        gdi::ImageCanvas painter(sheet, a4Caps());
+        drawReportPage(r, 1, painter);
+    }
+    int dark = 0;
+    for (int y = 100; y < 200; ++y)
+        for (int x = 100; x < 1100; ++x)
+            dark += qGray(sheet.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 100);
 }
 
 } // namespace
