@@ -2,7 +2,6 @@
 #include "platform/gdi/PrinterSettings.h"
 
 #include <QPageLayout>
-#include <QPageRanges>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -28,42 +27,6 @@ PrintRange pageRange(const ui::PrintSettings& settings)
     return PrintRange{settings.fromPage, settings.toPage};
 }
 
-std::optional<std::vector<std::pair<int, int>>> parsePageList(std::string_view list)
-{
-    std::vector<std::pair<int, int>> ranges;
-    std::string part;
-    auto number = [](std::string_view s) -> std::optional<int> {
-        if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string_view::npos)
-            return std::nullopt;
-        int n = 0;
-        for (const char c : s)
-            n = n * 10 + (c - '0');
-        if (n < 1) return std::nullopt;
-        return n;
-    };
-    auto take = [&]() -> bool {
-        if (part.empty()) return true;
-        const std::size_t dash = part.find('-');
-        const std::optional<int> from = number(std::string_view(part).substr(0, dash));
-        const std::optional<int> to =
-            dash == std::string::npos ? from : number(std::string_view(part).substr(dash + 1));
-        part.clear();
-        if (!from || !to) return false;
-        ranges.emplace_back(std::min(*from, *to), std::max(*from, *to));
-        return true;
-    };
-    for (const char c : list) {
-        if (c == ' ' || c == '\t') continue;
-        if (c == ',') {
-            if (!take()) return std::nullopt;
-        } else {
-            part += c;
-        }
-    }
-    if (!take() || ranges.empty()) return std::nullopt;
-    return ranges;
-}
-
 void applyPrintSettings(const ui::PrintSettings& settings, QPrinter& printer)
 {
     if (!settings.printer.empty() && QPrinterInfo::availablePrinterNames().contains(q(settings.printer)))
@@ -71,14 +34,7 @@ void applyPrintSettings(const ui::PrintSettings& settings, QPrinter& printer)
     printer.setCopyCount(std::max(1, settings.copies));
     printer.setCollateCopies(settings.collate);
     const PrintRange pages = pageRange(settings);
-    const auto list =
-        settings.range == ui::PageRange::Pages ? parsePageList(settings.pageList) : std::nullopt;
-    if (list) {
-        QPageRanges ranges;
-        for (const auto& [from, to] : *list)
-            ranges.addRange(from, to);
-        printer.setPageRanges(ranges);
-    } else if (pages.from > 0) {
+    if (pages.from > 0) {
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(pages.from, pages.to);
     } else {
@@ -123,8 +79,6 @@ ui::PrintSettings readPrintSettings(const QPrinter& printer)
     if (r.range == ui::PageRange::Pages) {
         r.fromPage = printer.fromPage();
         r.toPage = printer.toPage();
-        const QPageRanges ranges = printer.pageRanges();
-        if (!ranges.isEmpty()) r.pageList = ranges.toString().toStdString();
     }
     const QPageLayout layout = printer.pageLayout();
     r.orientation = layout.orientation() == QPageLayout::Landscape ? ui::Orientation::Landscape

@@ -169,6 +169,8 @@ struct Section
     const ReportBand* detail = nullptr;
     std::vector<const ReportBand*> headers;
     std::vector<const ReportBand*> footers;
+    const ReportBand* dataHeader = nullptr;
+    const ReportBand* dataFooter = nullptr;
 };
 
 struct Level
@@ -188,6 +190,7 @@ struct Scope
     int first = 0;
     int end = 0;        // one past the last row for aggregates; first == end: none
     bool grand = false; // summary: the totals of the whole report
+    bool whole = false; // data footer: [first, end) are every row of the section, none included
 };
 
 class Renderer : public CurrentRows
@@ -213,7 +216,13 @@ public:
         startPage(false);
         for (const ReportBand* t : titles_)
             place(*t, {});
-        if (out_.pages.size() == 1) putPageHeader();
+        if (out_.pages.size() == 1) {
+            // a title that fills the first page leaves the header to the next one
+            if (pageHeader_ && y_ + headerHeight_ > bodyBottom())
+                newPage();
+            else
+                putPageHeader();
+        }
         for (const Section& s : sections_)
             walk(s);
         for (const ReportBand* s : summaries_) {
@@ -254,8 +263,10 @@ public:
 private:
     void collect()
     {
-        Section* open = nullptr;
+        // the section footers attach to (an index: the vector grows)
+        std::optional<std::size_t> open;
         std::vector<const ReportBand*> pending;
+        const ReportBand* pendingData = nullptr;
         for (const ReportBand& b : def_.bands) {
             switch (b.kind) {
             case BandKind::Title:
@@ -270,17 +281,26 @@ private:
             case BandKind::Summary:
                 summaries_.push_back(&b);
                 break;
+            case BandKind::DataHeader:
+                open.reset();
+                pendingData = &b;
+                break;
             case BandKind::GroupHeader:
-                open = nullptr;
+                open.reset();
                 pending.push_back(&b);
                 break;
             case BandKind::Detail:
-                sections_.push_back({&b, std::move(pending), {}});
+                sections_.push_back({&b, std::move(pending), {}, pendingData, nullptr});
                 pending.clear();
-                open = &sections_.back();
+                pendingData = nullptr;
+                open = sections_.size() - 1;
                 break;
             case BandKind::GroupFooter:
-                if (open) open->footers.push_back(&b);
+                if (open) sections_[*open].footers.push_back(&b);
+                break;
+            case BandKind::DataFooter:
+                if (open && !sections_[*open].dataFooter) sections_[*open].dataFooter = &b;
+                open.reset();
                 break;
             }
         }
@@ -355,6 +375,10 @@ private:
         scope.sourceName = detail.source;
         scope.source = src;
         const int n = src->rowCount();
+        if (s.dataHeader) {
+            setRow(detail.source, n > 0 ? 0 : -1);
+            place(*s.dataHeader, scope);
+        }
         auto closeFrom = [&](std::size_t from, int end) {
             for (std::size_t i = levels.size(); i-- > from;) {
                 if (!levels[i].footer) continue;
@@ -392,6 +416,13 @@ private:
             placeBand(detail, scope);
         }
         if (n > 0) closeFrom(0, n);
+        if (s.dataFooter) {
+            Scope all = scope;
+            all.first = 0;
+            all.end = n;
+            all.whole = true;
+            place(*s.dataFooter, all);
+        }
         event(BandEvent::Phase::End, detail);
     }
 
@@ -506,7 +537,7 @@ private:
                     continue;
                 item.clip = clip;
             }
-            fill(item, scope);
+            fill(item, e, scope);
             page.items.push_back(std::move(item));
         }
         if (offset == 0 && height < band.height &&
@@ -522,9 +553,9 @@ private:
 
     // ---- Values ----
 
-    void fill(RenderedItem& item, const Scope& scope)
+    // `e` is the definition's element (the grand totals know it), item.element its copy on the page.
+    void fill(RenderedItem& item, const ReportElement& e, const Scope& scope)
     {
-        const ReportElement& e = item.element;
         switch (e.kind) {
         case ElementKind::Text:
             item.text = expand(e.text, scope);
@@ -585,7 +616,7 @@ private:
                 } else if (src) {
                     totalOf(*src, 0, -1, e, sum, count);
                 }
-            } else if (src && src == scope.source && scope.first < scope.end) {
+            } else if (src && src == scope.source && (scope.first < scope.end || scope.whole)) {
                 totalOf(*src, scope.first, scope.end, e, sum, count);
             } else if (src) {
                 totalOf(*src, 0, -1, e, sum, count);
@@ -838,11 +869,53 @@ void drawReportPage(const RenderedReport& report, int page, gdi::Canvas& canvas,
 
 // ---- Page selection and the printout ----
 
+namespace {
+
+// Page numbers (from 1) and ranges "a-b" separated by commas, blanks ignored; a range written
+// backwards is turned round. Nothing for any other text.
+std::optional<std::vector<std::pair<int, int>>> parsePageList(std::string_view list)
+{
+    std::vector<std::pair<int, int>> ranges;
+    std::string part;
+    auto number = [](std::string_view s) -> std::optional<int> {
+        if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::nullopt;
+        int n = 0;
+        for (const char c : s)
+            n = n * 10 + (c - '0');
+        if (n < 1) return std::nullopt;
+        return n;
+    };
+    auto take = [&]() -> bool {
+        if (part.empty()) return true;
+        const std::size_t dash = part.find('-');
+        const std::optional<int> from = number(std::string_view(part).substr(0, dash));
+        const std::optional<int> to =
+            dash == std::string::npos ? from : number(std::string_view(part).substr(dash + 1));
+        part.clear();
+        if (!from || !to) return false;
+        ranges.emplace_back(std::min(*from, *to), std::max(*from, *to));
+        return true;
+    };
+    for (const char c : list) {
+        if (c == ' ' || c == '\t') continue;
+        if (c == ',') {
+            if (!take()) return std::nullopt;
+        } else {
+            part += c;
+        }
+    }
+    if (!take() || ranges.empty()) return std::nullopt;
+    return ranges;
+}
+
+} // namespace
+
 std::vector<int> PageSelection::choose(int count) const
 {
     std::vector<bool> wanted(static_cast<std::size_t>(std::max(count, 0)) + 1, true);
     if (pages.find_first_not_of(" \t") != std::string::npos) {
-        const auto ranges = gdi::parsePageList(pages);
+        const auto ranges = parsePageList(pages);
         if (!ranges)
             throw ReportError("Le pagine da stampare \"" + pages +
                               "\" non sono numeri o intervalli separati da virgole (come 1,3,5-7).");
@@ -864,14 +937,8 @@ std::vector<int> PageSelection::choose(int count) const
 PageSelection PageSelection::of(const ui::PrintSettings& settings)
 {
     PageSelection s;
-    s.set = settings.pageSet;
-    if (settings.range == ui::PageRange::Pages) {
-        if (!settings.pageList.empty()) {
-            s.pages = settings.pageList;
-        } else if (const gdi::PrintRange r = gdi::pageRange(settings); r.from > 0) {
-            s.pages = std::to_string(r.from) + "-" + std::to_string(r.to);
-        }
-    }
+    if (const gdi::PrintRange r = gdi::pageRange(settings); r.from > 0)
+        s.pages = std::to_string(r.from) + "-" + std::to_string(r.to);
     return s;
 }
 
@@ -883,12 +950,33 @@ ReportPrintout::ReportPrintout(const ReportDefinition& definition, ReportData& d
 
 ReportPrintout::~ReportPrintout() = default;
 
+void ReportPrintout::followMargins(const gdi::Size* first, const gdi::Size* second)
+{
+    first_ = first && second ? first : nullptr;
+    second_ = first && second ? second : nullptr;
+}
+
 void ReportPrintout::prepare()
 {
-    if (rendered_) return;
-    auto rendered = std::make_unique<RenderedReport>(renderReport(definition_, data_));
+    if (!first_) {
+        if (rendered_) return;
+        auto rendered = std::make_unique<RenderedReport>(renderReport(definition_, data_));
+        chosen_ = selection_.choose(rendered->pageCount());
+        rendered_ = std::move(rendered);
+        return;
+    }
+    const gdi::Rect margins{first_->cx, first_->cy, second_->cx, second_->cy};
+    if (rendered_ && margins == renderedMargins_) return;
+    ReportDefinition d = definition_;
+    auto tenths = [](int pixels) { return std::max(0, gdi::mulDiv(pixels, 254, gdi::kPrintResolution)); };
+    d.page.marginLeft = tenths(margins.left);
+    d.page.marginTop = tenths(margins.top);
+    d.page.marginRight = tenths(margins.right);
+    d.page.marginBottom = tenths(margins.bottom);
+    auto rendered = std::make_unique<RenderedReport>(renderReport(d, data_));
     chosen_ = selection_.choose(rendered->pageCount());
     rendered_ = std::move(rendered);
+    renderedMargins_ = margins;
 }
 
 void ReportPrintout::setPrintParams(gdi::Canvas* canvas, gdi::Size pageSize)

@@ -162,7 +162,12 @@ void drawReportPage(const RenderedReport& report, int page, gdi::Canvas& canvas,
 
 // ---- Printing ----
 
-using PageSet = ui::PageSet;
+enum class PageSet
+{
+    All,
+    Odd,
+    Even
+};
 
 // The pages a print takes: a page list ("1,3,5-7"; empty: every page) and all, odd or even pages of it.
 struct PageSelection
@@ -174,7 +179,8 @@ struct PageSelection
     // page numbers and ranges separated by commas.
     std::vector<int> choose(int count) const;
 
-    // The pages a print dialog's answer chooses: its page list, else its range, and its page set.
+    // The pages a print dialog's answer chooses: its range of pages, or all (its odd or even pages go to
+    // the printing system with the job).
     static PageSelection of(const ui::PrintSettings& settings);
 };
 
@@ -190,6 +196,10 @@ public:
 
     // Renders now, if not yet done; throws ReportError as renderReport does.
     void prepare();
+    // Lays the report out between the margins of a preview, which the user may change while it shows
+    // (device units at gdi::kPrintResolution: left and top, right and bottom; both must outlive the
+    // printout). Not set: the definition's own margins.
+    void followMargins(const gdi::Size* first, const gdi::Size* second);
 
     void setPrintParams(gdi::Canvas* canvas, gdi::Size pageSize) override;
     void getDialogInfo(int& minPage, int& maxPage, int& selFromPage, int& selToPage) override;
@@ -205,6 +215,9 @@ private:
     PageSelection selection_;
     std::unique_ptr<RenderedReport> rendered_;
     std::vector<int> chosen_;
+    const gdi::Size* first_ = nullptr;
+    const gdi::Size* second_ = nullptr;
+    gdi::Rect renderedMargins_;
 };
 
 struct PreviewOptions
@@ -262,6 +275,10 @@ struct DefaultReportSpec
     // A rich-text variable (the header of IntestRiep.db) printed above the heading; empty: none.
     std::string headerVariable = "Intestazione";
     bool landscape = false; // A4 landscape; else portrait, and landscape anyway when the columns need it
+    // Detail bands of these names walk `source` in turn, each under a data header with its name and
+    // over a data footer with its totals (a supplier's "Fatture", "Pagamenti", "Scadenze", whose band
+    // events set the rows); empty: one detail band.
+    std::vector<std::string> sections;
 };
 
 // The definition a type gets when it has no stored report: the heading, a column header line, one

@@ -152,33 +152,12 @@ ReportDefinition defaultDefinition(const DefaultReportSpec& spec)
     captions.elements.push_back(rule(width, 60));
     d.bands.push_back(std::move(captions));
 
-    for (const std::string& g : spec.groupBy) {
-        ReportBand header = band(BandKind::GroupHeader, "Gruppo " + g, 60);
-        header.groupField = g;
-        header.elements.push_back(text("[" + g + "]", {0, 5, width, 55}, font(10, true)));
-        d.bands.push_back(std::move(header));
-    }
-
-    ReportBand detail = band(BandKind::Detail, "Righe", 45);
-    detail.source = spec.source;
-    for (const Column& c : columns) {
-        ReportElement e;
-        e.kind = ElementKind::Field;
-        e.field = c.grid->field;
-        e.rect = cell(c, 0, 45);
-        e.font = font(9);
-        e.align = c.numeric() ? HAlign::Right : HAlign::Left;
-        detail.elements.push_back(std::move(e));
-    }
-    d.bands.push_back(std::move(detail));
-
     // The totals of a footer band: "label" in the first column that has none, the sums and counts under
     // their columns.
     auto totals = [&](ReportBand& b, const std::string& label, bool group) {
         b.elements.push_back(rule(width, 5));
         bool labelled = false;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            const Column& c = columns[i];
+        for (const Column& c : columns) {
             const Footer footer = c.grid->footer;
             if (footer != Footer::Sum && footer != Footer::Count) continue;
             ReportElement e;
@@ -200,12 +179,45 @@ ReportDefinition defaultDefinition(const DefaultReportSpec& spec)
             }
         if (!labelled) b.elements.push_back(text(label, {0, 10, width, 65}, font(9, true)));
     };
-    for (auto g = spec.groupBy.rbegin(); g != spec.groupBy.rend(); ++g) {
-        ReportBand footer = band(BandKind::GroupFooter, "Totale " + *g, 75);
-        footer.groupField = *g;
-        totals(footer, "Totale [" + *g + "]", true);
-        d.bands.push_back(std::move(footer));
-    }
+    auto section = [&](const std::string& name, bool data) {
+        if (data) {
+            ReportBand header = band(BandKind::DataHeader, "Testa " + name, 70);
+            header.elements.push_back(text(name, {0, 10, width, 65}, font(10, true)));
+            d.bands.push_back(std::move(header));
+        }
+        for (const std::string& g : spec.groupBy) {
+            ReportBand header = band(BandKind::GroupHeader, "Gruppo " + g, 60);
+            header.groupField = g;
+            header.elements.push_back(text("[" + g + "]", {0, 5, width, 55}, font(10, true)));
+            d.bands.push_back(std::move(header));
+        }
+        ReportBand detail = band(BandKind::Detail, name, 45);
+        detail.source = spec.source;
+        for (const Column& c : columns) {
+            ReportElement e;
+            e.kind = ElementKind::Field;
+            e.field = c.grid->field;
+            e.rect = cell(c, 0, 45);
+            e.font = font(9);
+            e.align = c.numeric() ? HAlign::Right : HAlign::Left;
+            detail.elements.push_back(std::move(e));
+        }
+        d.bands.push_back(std::move(detail));
+        for (auto g = spec.groupBy.rbegin(); g != spec.groupBy.rend(); ++g) {
+            ReportBand footer = band(BandKind::GroupFooter, "Totale " + *g, 75);
+            footer.groupField = *g;
+            totals(footer, "Totale [" + *g + "]", true);
+            d.bands.push_back(std::move(footer));
+        }
+        if (data) {
+            ReportBand footer = band(BandKind::DataFooter, "Totale " + name, 75);
+            totals(footer, "Totale " + name, true);
+            d.bands.push_back(std::move(footer));
+        }
+    };
+    if (spec.sections.empty()) section("Righe", false);
+    for (const std::string& name : spec.sections)
+        section(name, true);
     ReportBand summary = band(BandKind::Summary, "Totale generale", 80);
     totals(summary, "Totale generale", false);
     d.bands.push_back(std::move(summary));

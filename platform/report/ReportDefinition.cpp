@@ -23,7 +23,7 @@ constexpr std::array<std::pair<ElementKind, const char*>, 6> kElementKinds{{
     {ElementKind::RichText, "richText"},
     {ElementKind::Picture, "picture"},
 }};
-constexpr std::array<std::pair<BandKind, const char*>, 7> kBandKinds{{
+constexpr std::array<std::pair<BandKind, const char*>, 9> kBandKinds{{
     {BandKind::Title, "title"},
     {BandKind::PageHeader, "pageHeader"},
     {BandKind::GroupHeader, "groupHeader"},
@@ -31,6 +31,8 @@ constexpr std::array<std::pair<BandKind, const char*>, 7> kBandKinds{{
     {BandKind::GroupFooter, "groupFooter"},
     {BandKind::Summary, "summary"},
     {BandKind::PageFooter, "pageFooter"},
+    {BandKind::DataHeader, "dataHeader"},
+    {BandKind::DataFooter, "dataFooter"},
 }};
 constexpr std::array<std::pair<Aggregate, const char*>, 3> kAggregates{{
     {Aggregate::None, "none"},

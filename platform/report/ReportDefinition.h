@@ -107,13 +107,16 @@ enum class BandKind
     Detail,      // once per row of `source`
     GroupFooter, // after the rows of each value of `groupField`; sums and counts of the group
     Summary,     // once, after the last detail; sums and counts of the whole report
-    PageFooter   // at the bottom of every page
+    PageFooter,  // at the bottom of every page
+    DataHeader,  // once before the rows of its section (after the Detail's start event)
+    DataFooter   // once after the rows of its section; sums and counts of the section
 };
 
-// The bands are listed in reading order. Group headers, then one Detail, then group footers make a
-// section: the section walks the Detail's source, the first group header is the outermost group and
-// its footer (keyed on the same field) the last footer. A report may hold several sections, each
-// printed in turn (the documents, the payments and the due dates of a supplier).
+// The bands are listed in reading order. A data header, group headers, then one Detail, then group
+// footers and a data footer make a section: the section walks the Detail's source, the first group
+// header is the outermost group and its footer (keyed on the same field) the last footer. A report may
+// hold several sections, each printed in turn (the documents, the payments and the due dates of a
+// supplier).
 struct ReportBand
 {
     BandKind kind = BandKind::Detail;

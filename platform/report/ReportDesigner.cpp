@@ -126,9 +126,11 @@ const std::vector<std::pair<BandKind, std::string>>& ReportDesigner::bandKinds()
     static const std::vector<std::pair<BandKind, std::string>> kinds{
         {BandKind::Title, "Titolo"},
         {BandKind::PageHeader, "Testa di pagina"},
+        {BandKind::DataHeader, "Testa dei dati"},
         {BandKind::GroupHeader, "Testa di gruppo"},
         {BandKind::Detail, "Dettaglio"},
         {BandKind::GroupFooter, "Piede di gruppo"},
+        {BandKind::DataFooter, "Piede dei dati"},
         {BandKind::Summary, "Riepilogo"},
         {BandKind::PageFooter, "Piede di pagina"}};
     return kinds;
@@ -425,8 +427,14 @@ void ReportDesigner::addBand(BandKind kind)
     if (band_ >= 0) {
         at = static_cast<std::size_t>(band_) + 1;
     } else {
+        // where the kind comes in reading order (the order of bandKinds())
+        auto order = [](BandKind k) {
+            const auto& kinds = bandKinds();
+            return std::find_if(kinds.begin(), kinds.end(), [k](const auto& e) { return e.first == k; }) -
+                   kinds.begin();
+        };
         for (std::size_t i = 0; i < bands.size(); ++i)
-            if (static_cast<int>(bands[i].kind) > static_cast<int>(kind)) {
+            if (order(bands[i].kind) > order(kind)) {
                 at = i;
                 break;
             }

@@ -51,18 +51,20 @@ bool previewReport(const ReportDefinition& definition, ReportData& data, const P
     QPrinter printer(QPrinter::HighResolution);
     withoutPrinter(printer);
     setUpPrinter(printer, definition.page);
+    // The guides of the preview show the report's own margins, in the printer's device units; changed
+    // there, they lay the report out again for this preview.
+    const int dpi = gdi::kPrintResolution;
+    const ReportPage& p = definition.page;
+    gdi::Size first{gdi::mulDiv(p.marginLeft, dpi, 254), gdi::mulDiv(p.marginTop, dpi, 254)};
+    gdi::Size second{gdi::mulDiv(p.marginRight, dpi, 254), gdi::mulDiv(p.marginBottom, dpi, 254)};
     ReportPrintout printout(definition, data);
+    printout.followMargins(&first, &second);
     try {
         printout.prepare();
     } catch (const ReportError& e) {
         ui::messageBox(e.what(), "Errore", ui::Icon::Error, ui::Buttons::Ok, options.owner);
         return false;
     }
-    // The guides of the preview show the report's own margins, in the printer's device units.
-    const int dpi = gdi::kPrintResolution;
-    const ReportPage& p = definition.page;
-    gdi::Size first{gdi::mulDiv(p.marginLeft, dpi, 254), gdi::mulDiv(p.marginTop, dpi, 254)};
-    gdi::Size second{gdi::mulDiv(p.marginRight, dpi, 254), gdi::mulDiv(p.marginBottom, dpi, 254)};
     dbkit::RichiestaAnteprima request;
     request.printout = &printout;
     request.stampante = &printer;
@@ -90,24 +92,27 @@ bool printReport(const ReportDefinition& definition, ReportData& data, const ui:
 
 bool printReportWithDialog(const ReportDefinition& definition, ReportData& data, ui::Owner owner)
 {
+    // Rendered first, so the dialog offers the report's pages and a report that cannot render says so
+    // before anything is asked.
+    int pages = 0;
+    try {
+        ReportPrintout counting(definition, data);
+        counting.prepare();
+        pages = counting.rendered()->pageCount();
+    } catch (const ReportError& e) {
+        ui::messageBox(e.what(), "Errore", ui::Icon::Error, ui::Buttons::Ok, owner);
+        return false;
+    }
     ui::PrintRequest request;
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer, definition.page);
     request.settings = gdi::readPrintSettings(printer);
     request.minPage = 1;
-    request.maxPage = 0;
+    request.maxPage = pages;
     request.owner = owner;
     const std::optional<ui::PrintSettings> chosen = ui::current().printDialog(request);
     if (!chosen) return false;
-    PageSelection selection;
-    try {
-        selection = PageSelection::of(*chosen);
-        (void)selection.choose(0); // a page list that is not one is told before anything prints
-    } catch (const ReportError& e) {
-        ui::messageBox(e.what(), "Errore", ui::Icon::Error, ui::Buttons::Ok, owner);
-        return false;
-    }
-    return printReport(definition, data, *chosen, selection, owner);
+    return printReport(definition, data, *chosen, PageSelection::of(*chosen), owner);
 }
 
 gdi::PrintResult printReportToPdf(const ReportDefinition& definition, ReportData& data,

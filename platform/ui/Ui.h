@@ -163,14 +163,6 @@ enum class PageRange
     Selection
 };
 
-// All, odd or even pages of those a print chooses.
-enum class PageSet
-{
-    All,
-    Odd,
-    Even
-};
-
 // Margins in millimetres.
 struct Margins
 {
@@ -202,12 +194,6 @@ struct PrintSettings
     Orientation orientation = Orientation::Portrait;
     Paper paper;
     Margins margins;
-    // With PageRange::Pages, the pages as the dialog's page field lists them ("1,3,5-7"); empty: fromPage
-    // to toPage.
-    std::string pageList;
-    // Printouts that can choose their pages apply it; the Qt dialog's own choice goes to the printing
-    // system with the job.
-    PageSet pageSet = PageSet::All;
     friend bool operator==(const PrintSettings&, const PrintSettings&) = default;
 };
 

@@ -35,13 +35,6 @@ TEST(PrinterSettings, RoundTripThroughAPrinter)
     EXPECT_NEAR(back.margins.left, 20, 0.01);
     EXPECT_NEAR(back.margins.bottom, 5, 0.01);
 
-    // A page list goes to the printer and comes back.
-    settings.pageList = "1, 3-4,7";
-    gdi::applyPrintSettings(settings, printer);
-    EXPECT_EQ(gdi::readPrintSettings(printer).pageList, "1,3-4,7");
-    EXPECT_EQ(printer.fromPage(), 1);
-    EXPECT_EQ(printer.toPage(), 7);
-
     // A paper Qt does not know keeps its size.
     settings.paper = ui::Paper{"Ricettario", 100, 180};
     gdi::applyPrintSettings(settings, printer);
@@ -87,13 +80,4 @@ TEST(PrinterSettings, PagesAreARangeOnlyWhenTheNumbersMakeOne)
             EXPECT_EQ(printer.toPage(), c.expected.to) << c.name;
         }
     }
-}
-
-TEST(PrinterSettings, PageListsAreNumbersAndRanges)
-{
-    using Ranges = std::vector<std::pair<int, int>>;
-    EXPECT_EQ(gdi::parsePageList("1,3,5-7"), (Ranges{{1, 1}, {3, 3}, {5, 7}}));
-    EXPECT_EQ(gdi::parsePageList(" 9 - 4 ,,2"), (Ranges{{4, 9}, {2, 2}}));
-    for (const char* bad : {"", " ", "a", "1;2", "-3", "3-", "0", "1-2-3", "1234567"})
-        EXPECT_FALSE(gdi::parsePageList(bad)) << bad;
 }

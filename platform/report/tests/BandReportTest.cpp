@@ -344,20 +344,16 @@ TEST(BandReport, PageSelectionChoosesListedOddAndEvenPages)
     };
     for (const auto& c : cases)
         EXPECT_EQ((PageSelection{c.pages, c.set}.choose(7)), c.chosen) << c.pages;
-    for (const char* bad : {"a", "1;2", "1-", "-3", "1-2-3", "0"})
+    for (const char* bad : {"a", "1;2", "1-", "-3", "1-2-3", "0", "1234567"})
         EXPECT_THROW(PageSelection{bad}.choose(7), ReportError) << bad;
 
-    // What the print dialog answered: its list, else its range; its odd or even pages.
+    // What the print dialog answered: its range, or every page.
     ui::PrintSettings dialog;
     dialog.range = ui::PageRange::Pages;
     dialog.fromPage = 2;
     dialog.toPage = 4;
-    dialog.pageSet = ui::PageSet::Even;
-    EXPECT_EQ(PageSelection::of(dialog).choose(7), (std::vector<int>{2, 4}));
-    dialog.pageList = "1,5-7";
-    EXPECT_EQ(PageSelection::of(dialog).choose(7), (std::vector<int>{6}));
+    EXPECT_EQ(PageSelection::of(dialog).choose(7), (std::vector<int>{2, 3, 4}));
     dialog.range = ui::PageRange::All;
-    dialog.pageSet = ui::PageSet::All;
     EXPECT_EQ(PageSelection::of(dialog).choose(3), (std::vector<int>{1, 2, 3}));
 }
 
@@ -383,6 +379,17 @@ TEST(BandReport, PrintoutPrintsTheChosenPages)
     printout.printPage(1, all, gdi::kPrintAll);
     printout.printPage(2, all, gdi::kPrintAll);
     EXPECT_EQ(canvas.texts(), (Texts{"riga 1", "riga 3"}));
+
+    // Between the margins of a preview, laid out again when they change there.
+    gdi::Size first{236, 118}, second{118, 118}; // 20 and 10 mm at the print resolution
+    ReportPrintout preview(d, data);
+    preview.followMargins(&first, &second);
+    preview.setPrintParams(&canvas, {2100, 2970});
+    EXPECT_EQ(preview.rendered()->pages[0].items[0].element.rect.left, 200);
+    first.cx = 354; // 30 mm
+    preview.setPrintParams(&canvas, {2100, 2970});
+    EXPECT_EQ(preview.rendered()->pages[0].items[0].element.rect.left, 300);
+    EXPECT_EQ(preview.rendered()->page.marginLeft, 300);
 }
 
 } // namespace
@@ -437,6 +444,45 @@ TEST(BandReport, DefaultDefinitionPrintsTheGridsColumnsGroupsAndTotals)
     for (auto& c : spec.columns)
         c.width = 400;
     EXPECT_TRUE(defaultDefinition(spec).page.landscape);
+}
+
+TEST(BandReport, DefaultSectionsPrintEachBandsRowsWithTheirTotals)
+{
+    MemTable contab({{"Tipo", FieldType::Integer}, {"Descrizione"}, {"Importo", FieldType::Money}});
+    addRow(contab, {{"Tipo", std::int64_t{9}}, {"Descrizione", "Fattura 1"}, {"Importo", "100,00"}});
+    addRow(contab, {{"Tipo", std::int64_t{8}}, {"Descrizione", "Pagamento 1"}, {"Importo", "60,00"}});
+    addRow(contab, {{"Tipo", std::int64_t{7}}, {"Descrizione", "Fattura 2"}, {"Importo", "50,00"}});
+    DefaultReportSpec spec;
+    spec.type = "Schede Fornitori";
+    spec.heading = "Scheda fornitore";
+    spec.source = "QueryContab";
+    for (int i = 0; i < contab.fieldCount(); ++i)
+        spec.fields.push_back(contab.field(i));
+    spec.columns = {{"Descrizione"}, {"Importo"}};
+    spec.columns[1].footer = Footer::Sum;
+    spec.headerVariable.clear();
+    spec.sections = {"Fatture", "Pagamenti", "Scadenze"};
+    TableSource rows(contab);
+    ReportData data;
+    data.addSource("QueryContab", rows);
+    data.onBand = [&](const BandEvent& e) {
+        if (e.phase != BandEvent::Phase::Start || e.band.kind != BandKind::Detail) return;
+        const std::vector<std::int64_t> kinds = e.band.name == "Fatture"     ? std::vector<std::int64_t>{7, 9}
+                                                : e.band.name == "Pagamenti" ? std::vector<std::int64_t>{8}
+                                                                             : std::vector<std::int64_t>{2};
+        rows.setFilter([kinds](const MemTable& t, int pos) {
+            const auto v = std::get<std::int64_t>(t.valueAt(pos, t.fieldIndex("Tipo")));
+            return std::find(kinds.begin(), kinds.end(), v) != kinds.end();
+        });
+    };
+    Texts texts = allTexts(renderReport(defaultDefinition(spec), data));
+    texts.erase(texts.end() - 2); // the date
+    EXPECT_EQ(texts,
+              (Texts{"Scheda fornitore", "Descrizione", "Importo",         "Fatture", "Fattura 1",
+                     "100,00",           "Fattura 2",   "50,00",           "150,00",  "Totale Fatture",
+                     "Pagamenti",        "Pagamento 1", "60,00",           "60,00",   "Totale Pagamenti",
+                     "Scadenze",         "0,00",        "Totale Scadenze", "210,00",  "Totale generale",
+                     "Pag. 1 di 1"}));
 }
 
 TEST(BandReport, RichTextAndPicturesOfFieldsAreDrawn)

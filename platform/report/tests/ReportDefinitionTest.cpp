@@ -83,6 +83,8 @@ ReportDefinition everyKind()
     box.fill = gdi::colours::LightGray;
     summary.elements.push_back(box);
     band(BandKind::PageFooter, "Piede", 40);
+    band(BandKind::DataHeader, "Testa Fatture", 30);
+    band(BandKind::DataFooter, "Piede Fatture", 35);
     return d;
 }
 

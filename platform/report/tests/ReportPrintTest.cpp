@@ -2,8 +2,10 @@
 // through the print dialog of platform/ui.
 #include "platform/report/BandReport.h"
 
+#include "dbkit/MarginiDialog.h"
 #include "dbkit/Preview.h"
 #include "dbkit/views/PreviewWindow.h"
+#include "platform/gdi/RecordingCanvas.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/support/ExpectedBox.h"
 #include "tests/support/TempFolder.h"
@@ -184,6 +186,18 @@ TEST(ReportPrint, PreviewOpensOffscreen)
         }
         EXPECT_EQ(window.testoPagina()->text().toStdString(), "Page 2");
         window.close();
+
+        // Margins changed in the preview lay the report out again, for this preview only (no box).
+        ui::ScriptedUi quiet;
+        const ui::ScopedDialog<dbkit::TMarginiDialog> margins([](dbkit::TMarginiDialog& d) {
+            d.sinistro = "354"; // 30 mm at the print resolution
+            return d.CanClose();
+        });
+        EXPECT_TRUE(window.preview().PPR_Margin());
+        gdi::RecordingCanvas canvas(gdi::printerCaps(*r.stampante));
+        r.printout->setPrintParams(&canvas, {2480, 3508});
+        const auto* report = dynamic_cast<ReportPrintout*>(r.printout);
+        EXPECT_TRUE(report && report->rendered()->pages[0].items[0].element.rect.left == 300);
         return true;
     });
     EXPECT_TRUE(previewReport(f.definition, f.data));
@@ -198,21 +212,21 @@ TEST(ReportPrint, PreviewOpensOffscreen)
     EXPECT_FALSE(previewReport(broken, f.data));
 }
 
-TEST(ReportPrint, PrintDialogCancelledOrWithABadPageListPrintsNothing)
+TEST(ReportPrint, PrintDialogOffersTheReportsPages)
 {
     Fixture f;
     ui::ScriptedUi ui;
     ui.queueCancel(ui::Dialog::Print);
     EXPECT_FALSE(printReportWithDialog(f.definition, f.data));
     ASSERT_EQ(ui.printRequests().size(), 1u);
+    EXPECT_EQ(ui.printRequests()[0].maxPage, 1);
     EXPECT_EQ(ui.printRequests()[0].settings.paper.name, "A4");
 
-    ui::PrintSettings bad;
-    bad.range = ui::PageRange::Pages;
-    bad.pageList = "1;3";
-    ui.queuePrint(bad);
-    ui.expect(test::ExpectedBox().caption("Errore").containing("\"1;3\""));
+    // A report that cannot render says why before the dialog.
+    f.definition.bands[1].source = "Altro";
+    ui.expect(test::ExpectedBox().caption("Errore").containing("\"Altro\""));
     EXPECT_FALSE(printReportWithDialog(f.definition, f.data));
+    EXPECT_EQ(ui.printRequests().size(), 1u);
 }
 
 } // namespace
