@@ -780,7 +780,14 @@ void drawRichText(gdi::Canvas& canvas, const gdi::Rect& r, const std::string& by
     if (painterCanvas && painterCanvas->painter()) {
         QPainter& p = *painterCanvas->painter();
         p.save();
-        p.setClipRect(QRect(r.left, r.top, r.width(), r.height()), Qt::IntersectClip);
+        // the painter draws past the canvas, so the canvas's clip (a band split over pages) is its own too
+        gdi::Rect area = r;
+        if (const std::optional<gdi::Rect> clip = canvas.clipBox()) area = area.intersected(*clip);
+        if (area.isEmpty()) {
+            p.restore();
+            return;
+        }
+        p.setClipRect(QRect(area.left, area.top, area.width(), area.height()), Qt::IntersectClip);
         paint(p, QPointF(r.left, r.top));
         p.restore();
         return;

@@ -61,8 +61,9 @@ enum class ElementKind
 enum class Aggregate
 {
     None,
-    Sum,  // of `field` over the rows of the group (group footer) or of the whole report (summary)
-    Count // rows of the group, or of the report
+    Sum,  // of `field` over the rows of the group (group footer), of the section (data footer) or of
+          // the whole report (summary)
+    Count // rows of the group, the section or the report
 };
 
 enum class HAlign

@@ -1,6 +1,7 @@
 // The report designer: its band tree and properties, editing, the live page, save and save as through
 // the caller, the question on closing, and its window offscreen.
 #include "platform/report/ReportDesigner.h"
+#include "platform/report/tests/ReportFixtures.h"
 #include "platform/report/views/ReportDesignerView.h"
 
 #include "platform/ui/Dialogs.h"
@@ -19,6 +20,7 @@
 namespace clinora::report {
 namespace {
 
+using namespace fixtures;
 using Property = ReportDesigner::Property;
 
 std::string valueOf(const ReportDesigner& d, const std::string& key)
@@ -116,14 +118,7 @@ TEST(ReportDesigner, LivePageShowsTheRowsOrTheBandsAsDesigned)
 {
     Data data;
     DesignRequest request;
-    ReportBand detail;
-    detail.kind = BandKind::Detail;
-    detail.source = "Righe";
-    ReportElement text;
-    text.text = "[Descrizione]";
-    text.rect = {0, 0, 800, 50};
-    detail.elements.push_back(text);
-    request.definition.bands.push_back(detail);
+    request.definition.bands.push_back(detailOf("Righe", {textAt("[Descrizione]")}));
     request.data = &data.data;
     {
         ReportDesigner d(request);
@@ -202,14 +197,7 @@ TEST(ReportDesignerView, OpensOffscreenAndEditsThroughItsControls)
     DesignRequest request;
     request.data = &data.data;
     request.definition.name = "Mensile";
-    ReportBand detail;
-    detail.kind = BandKind::Detail;
-    detail.source = "Righe";
-    ReportElement text;
-    text.text = "[Descrizione]";
-    text.rect = {0, 0, 800, 50};
-    detail.elements.push_back(text);
-    request.definition.bands.push_back(detail);
+    request.definition.bands.push_back(detailOf("Righe", {textAt("[Descrizione]")}));
     ReportDesigner designer(request);
     ReportDesignerView view(designer, nullptr);
     view.show();

@@ -1,6 +1,7 @@
 // A report to PDF (its texts read back from the file), in the toolkit's preview window offscreen, and
 // through the print dialog of platform/ui.
 #include "platform/report/BandReport.h"
+#include "platform/report/tests/ReportFixtures.h"
 
 #include "dbkit/MarginiDialog.h"
 #include "dbkit/Preview.h"
@@ -24,6 +25,7 @@
 namespace clinora::report {
 namespace {
 
+using namespace fixtures;
 using test::TempFolder;
 
 // The texts of a PDF that Qt wrote with one font: each text object's glyphs mapped back to characters
@@ -107,33 +109,11 @@ struct Fixture
         table.post();
         data.addSource("Righe", rows);
         data.setVariable("Anno", std::string("2026"));
-        ReportBand title;
-        title.kind = BandKind::Title;
-        ReportElement heading;
-        heading.text = "Prima nota [Anno]";
-        heading.rect = {0, 0, 1500, 60};
-        title.elements.push_back(heading);
-        definition.bands.push_back(title);
-        ReportBand detail;
-        detail.kind = BandKind::Detail;
-        detail.source = "Righe";
-        ReportElement description;
-        description.text = "[Descrizione]";
-        description.rect = {0, 0, 1200, 50};
-        ReportElement amount;
-        amount.kind = ElementKind::Field;
-        amount.field = "Importo";
+        definition.bands.push_back(band(BandKind::Title, {textAt("Prima nota [Anno]", 0, 60)}));
+        ReportElement amount = fieldOf("Importo");
         amount.rect = {1200, 0, 1800, 50};
-        amount.align = HAlign::Right;
-        detail.elements = {description, amount};
-        definition.bands.push_back(detail);
-        ReportBand footer;
-        footer.kind = BandKind::PageFooter;
-        ReportElement page;
-        page.text = "Pag. [Pagina] di [Pagine]";
-        page.rect = {0, 0, 1500, 50};
-        footer.elements.push_back(page);
-        definition.bands.push_back(footer);
+        definition.bands.push_back(detailOf("Righe", {textAt("[Descrizione]", 0, 50), amount}));
+        definition.bands.push_back(band(BandKind::PageFooter, {textAt("Pag. [Pagina] di [Pagine]", 0, 50)}));
         definition.name = "Mensile";
     }
     MemTable table{{{"Descrizione"}, {"Importo", FieldType::Money}}};
