@@ -132,15 +132,7 @@ TEST(BandReport, BandEventsSwitchTheRowsOfEachBand)
     data.onBand = [&](const BandEvent& e) {
         events.push_back((e.phase == BandEvent::Phase::Start ? "+" : "-") + e.band.name);
         if (e.phase != BandEvent::Phase::Start) return;
-        auto tipo = [](std::vector<std::int64_t> kinds) {
-            return [kinds](const MemTable& t, int pos) {
-                const auto v = std::get<std::int64_t>(t.valueAt(pos, t.fieldIndex("Tipo")));
-                return std::find(kinds.begin(), kinds.end(), v) != kinds.end();
-            };
-        };
-        if (e.band.name == "Fatture") rows.setFilter(tipo({7, 9}));
-        if (e.band.name == "Pagamenti") rows.setFilter(tipo({8}));
-        if (e.band.name == "Scadenze") rows.setFilter(tipo({2}));
+        rows.setFilter(supplierRows(e.band.name));
     };
     data.onDocumentEnd = [&] { ended = true; };
     ReportDefinition d;
@@ -380,13 +372,7 @@ TEST(BandReport, DefaultSectionsPrintEachBandsRowsWithTheirTotals)
     data.addSource("QueryContab", rows);
     data.onBand = [&](const BandEvent& e) {
         if (e.phase != BandEvent::Phase::Start || e.band.kind != BandKind::Detail) return;
-        const std::vector<std::int64_t> kinds = e.band.name == "Fatture"     ? std::vector<std::int64_t>{7, 9}
-                                                : e.band.name == "Pagamenti" ? std::vector<std::int64_t>{8}
-                                                                             : std::vector<std::int64_t>{2};
-        rows.setFilter([kinds](const MemTable& t, int pos) {
-            const auto v = std::get<std::int64_t>(t.valueAt(pos, t.fieldIndex("Tipo")));
-            return std::find(kinds.begin(), kinds.end(), v) != kinds.end();
-        });
+        rows.setFilter(supplierRows(e.band.name));
     };
     Texts texts = allTexts(renderReport(defaultDefinition(spec), data));
     texts.erase(texts.end() - 2); // the date
