@@ -145,6 +145,20 @@ TEST(BandReport, BandEventsSwitchTheRowsOfEachBand)
     EXPECT_EQ(events, (std::vector<std::string>{"+Titolo", "-Titolo", "+Fatture", "-Fatture", "+Pagamenti",
                                                 "-Pagamenti", "+Scadenze", "-Scadenze"}));
     EXPECT_TRUE(ended);
+
+    // The same with a data set of its own for each band, put in place by the band's start.
+    MemTable fatture({{"Descrizione"}}), pagamenti({{"Descrizione"}}), scadenze({{"Descrizione"}});
+    addRow(fatture, {{"Descrizione", "F"}});
+    addRow(pagamenti, {{"Descrizione", "P1"}});
+    addRow(pagamenti, {{"Descrizione", "P2"}});
+    TableSource f(fatture), p(pagamenti), none(scadenze);
+    data.onBand = [&](const BandEvent& e) {
+        if (e.phase == BandEvent::Phase::Start && e.band.kind == BandKind::Detail)
+            data.addSource("QueryContab", e.band.name == "Fatture"     ? f
+                                          : e.band.name == "Pagamenti" ? p
+                                                                       : none);
+    };
+    EXPECT_EQ(allTexts(renderReport(d, data)), (Texts{"Scheda", "F", "P1", "P2"}));
 }
 
 TEST(BandReport, BandTallerThanThePageIsSplitOverPages)
