@@ -104,13 +104,16 @@ struct BandEvent
     };
     Phase phase = Phase::Start;
     const ReportBand& band;
-    // A Detail band starts once, before its source is opened and walked, and ends after its last row;
-    // every other band starts and ends around each time it prints.
+    // A Detail band starts once, before its source is looked up, opened and walked (so the handler may
+    // set the source's filter, or add another source under its name), and ends after its last row;
+    // titles, group and data headers and footers and summaries start and end around each time they
+    // print; page headers and footers have no events.
 };
 
 struct ReportData
 {
-    // The sources by name (case-insensitive), not owned.
+    // The sources by name (case-insensitive), not owned; a source added under a name already given
+    // replaces that one.
     void addSource(std::string name, RowSource& source);
     RowSource* source(std::string_view name) const;
     // Variables by name (case-insensitive); a later set replaces an earlier one.
@@ -121,7 +124,7 @@ struct ReportData
     std::function<std::optional<Value>(std::string_view name, const CurrentRows& rows)> getValue;
     // At the start and end of the bands (see BandEvent).
     std::function<void(const BandEvent& event)> onBand;
-    // Once the whole report is rendered (a caller gives its views their own filters back).
+    // Each time the whole report has been rendered (a caller gives its views their own filters back).
     std::function<void()> onDocumentEnd;
 
     std::vector<std::pair<std::string, RowSource*>> sources;

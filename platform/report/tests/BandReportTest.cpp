@@ -132,15 +132,7 @@ TEST(BandReport, BandEventsSwitchTheRowsOfEachBand)
     data.onBand = [&](const BandEvent& e) {
         events.push_back((e.phase == BandEvent::Phase::Start ? "+" : "-") + e.band.name);
         if (e.phase != BandEvent::Phase::Start) return;
-        auto tipo = [](std::vector<std::int64_t> kinds) {
-            return [kinds](const MemTable& t, int pos) {
-                const auto v = std::get<std::int64_t>(t.valueAt(pos, t.fieldIndex("Tipo")));
-                return std::find(kinds.begin(), kinds.end(), v) != kinds.end();
-            };
-        };
-        if (e.band.name == "Fatture") rows.setFilter(tipo({7, 9}));
-        if (e.band.name == "Pagamenti") rows.setFilter(tipo({8}));
-        if (e.band.name == "Scadenze") rows.setFilter(tipo({2}));
+        rows.setFilter(supplierRows(e.band.name));
     };
     data.onDocumentEnd = [&] { ended = true; };
     ReportDefinition d;
@@ -153,6 +145,20 @@ TEST(BandReport, BandEventsSwitchTheRowsOfEachBand)
     EXPECT_EQ(events, (std::vector<std::string>{"+Titolo", "-Titolo", "+Fatture", "-Fatture", "+Pagamenti",
                                                 "-Pagamenti", "+Scadenze", "-Scadenze"}));
     EXPECT_TRUE(ended);
+
+    // The same with a data set of its own for each band, put in place by the band's start.
+    MemTable fatture({{"Descrizione"}}), pagamenti({{"Descrizione"}}), scadenze({{"Descrizione"}});
+    addRow(fatture, {{"Descrizione", "F"}});
+    addRow(pagamenti, {{"Descrizione", "P1"}});
+    addRow(pagamenti, {{"Descrizione", "P2"}});
+    TableSource f(fatture), p(pagamenti), none(scadenze);
+    data.onBand = [&](const BandEvent& e) {
+        if (e.phase == BandEvent::Phase::Start && e.band.kind == BandKind::Detail)
+            data.addSource("QueryContab", e.band.name == "Fatture"     ? f
+                                          : e.band.name == "Pagamenti" ? p
+                                                                       : none);
+    };
+    EXPECT_EQ(allTexts(renderReport(d, data)), (Texts{"Scheda", "F", "P1", "P2"}));
 }
 
 TEST(BandReport, BandTallerThanThePageIsSplitOverPages)
@@ -380,13 +386,7 @@ TEST(BandReport, DefaultSectionsPrintEachBandsRowsWithTheirTotals)
     data.addSource("QueryContab", rows);
     data.onBand = [&](const BandEvent& e) {
         if (e.phase != BandEvent::Phase::Start || e.band.kind != BandKind::Detail) return;
-        const std::vector<std::int64_t> kinds = e.band.name == "Fatture"     ? std::vector<std::int64_t>{7, 9}
-                                                : e.band.name == "Pagamenti" ? std::vector<std::int64_t>{8}
-                                                                             : std::vector<std::int64_t>{2};
-        rows.setFilter([kinds](const MemTable& t, int pos) {
-            const auto v = std::get<std::int64_t>(t.valueAt(pos, t.fieldIndex("Tipo")));
-            return std::find(kinds.begin(), kinds.end(), v) != kinds.end();
-        });
+        rows.setFilter(supplierRows(e.band.name));
     };
     Texts texts = allTexts(renderReport(defaultDefinition(spec), data));
     texts.erase(texts.end() - 2); // the date

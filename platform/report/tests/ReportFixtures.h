@@ -6,6 +6,8 @@
 
 #include "platform/gdi/RecordingCanvas.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,6 +96,19 @@ inline void addRow(MemTable& t, std::vector<std::pair<std::string, Value>> value
     for (auto& [f, v] : values)
         t.set(f, v);
     t.post();
+}
+
+// What the suppliers' bands show of the accounting rows (their `Tipo`): "Fatture" the invoices,
+// "Pagamenti" the payments, any other band the due dates.
+inline TableSource::Filter supplierRows(const std::string& band)
+{
+    const std::vector<std::int64_t> kinds = band == "Fatture"     ? std::vector<std::int64_t>{7, 9}
+                                            : band == "Pagamenti" ? std::vector<std::int64_t>{8}
+                                                                  : std::vector<std::int64_t>{2};
+    return [kinds](const MemTable& t, int pos) {
+        const auto v = std::get<std::int64_t>(t.valueAt(pos, t.fieldIndex("Tipo")));
+        return std::find(kinds.begin(), kinds.end(), v) != kinds.end();
+    };
 }
 
 } // namespace clinora::report::fixtures
