@@ -43,6 +43,12 @@ std::string nullMask(const std::vector<Value>& vals)
         m += isNull(v) ? '0' : '1';
     return m;
 }
+
+void appendNullMask(std::string& to, const std::vector<Value>& vals)
+{
+    for (const auto& v : vals)
+        to += isNull(v) ? '0' : '1';
+}
 } // namespace
 
 // ---------------------------------------------------------------- predicates
@@ -434,11 +440,28 @@ Result Cursor::Impl::fetch(bool forward, std::vector<Row>* out, int limit)
         break;
     }
     // The statement is cached by the shape of its predicate; the text is written only once.
-    std::string cacheKey = std::string(forward ? "F" : "B") + std::to_string(indexId) + ":" +
-                           (hasPos ? std::to_string(int(cmp)) + nullMask(key) : std::string("-")) + map.key;
-    if (low) cacheKey += "L" + std::string(low->incl ? "i" : "x") + nullMask(low->vals);
-    if (high) cacheKey += "H" + std::string(high->incl ? "i" : "x") + nullMask(high->vals);
-    bool cached = tf->stmts.count(cacheKey) > 0;
+    // Built in a buffer the cursor keeps: a walk asks for many batches of one shape.
+    std::string& cacheKey = fetchKey;
+    cacheKey.clear();
+    cacheKey += forward ? 'F' : 'B';
+    cacheKey += std::to_string(indexId);
+    cacheKey += ':';
+    if (hasPos) {
+        cacheKey += char('0' + int(cmp));
+        appendNullMask(cacheKey, key);
+    } else
+        cacheKey += '-';
+    cacheKey += map.key;
+    if (low) {
+        cacheKey += low->incl ? "Li" : "Lx";
+        appendNullMask(cacheKey, low->vals);
+    }
+    if (high) {
+        cacheKey += high->incl ? "Hi" : "Hx";
+        appendNullMask(cacheKey, high->vals);
+    }
+    const auto found = tf->stmts.find(cacheKey);
+    const bool cached = found != tf->stmts.end();
     SqlBuild b;
     b.emit = !cached;
     if (b.emit) b.add("SELECT " + selectList() + " FROM " + tf->qualified + " WHERE ");
@@ -459,7 +482,7 @@ Result Cursor::Impl::fetch(bool forward, std::vector<Row>* out, int limit)
         }
         b.add(" LIMIT ?" + std::to_string(limitParam));
     }
-    sqlite3_stmt* s = tf->stmt(cacheKey, b.text);
+    sqlite3_stmt* s = cached ? found->second.get() : tf->stmt(cacheKey, b.text);
     if (!s) return lastError().code;
     for (size_t i = 0; i < b.binds.size(); ++i)
         bindValue(s, int(i + 1), b.binds[i]);

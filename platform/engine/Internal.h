@@ -434,6 +434,7 @@ struct Cursor::Impl
     bool windowValid = false;
     std::vector<Row> rows;
     std::vector<Row> spare; // the previous window's rows, reused by the next fetch
+    std::string fetchKey;   // the key of the last fetch's statement, its buffer reused
     int idx = 0;
     bool onRow = false;
     bool startKnown = false, endKnown = false;
