@@ -220,9 +220,13 @@ std::string Cursor::Impl::selectList() const
         if (f.type == FieldType::Graphic)
             s += ", length(" + c + ")";
         else if (f.type == FieldType::Memo) {
-            std::string bytes = byteLengthSql(c);
-            s += ", CASE WHEN " + bytes + " <= " + std::to_string(kInlineMemo) + " THEN " + c + " END, " +
-                 bytes;
+            // length() measures a BLOB without reading it, and a text in characters: a memo up to the
+            // limit travels with the row (a text of that many characters is at most four times as many
+            // bytes); only one too big to travel is measured in bytes, so the common row pays one
+            // length() for each of the two columns.
+            const std::string grande = "length(" + c + ") > " + std::to_string(kInlineMemo);
+            s += ", CASE WHEN NOT " + grande + " THEN " + c + " END, CASE WHEN " + grande + " THEN " +
+                 byteLengthSql(c) + " END";
         } else
             s += ", " + c;
     }

@@ -31,7 +31,8 @@ inline constexpr std::int32_t kApplicationId = 0x434C4E52; // marks a table file
 inline constexpr const char* kFormatName = "clinora-table";
 inline constexpr int kFormatVersion = 1;
 inline constexpr const char* kNoCaseCollation = "CLXNOCASE";
-// Memo values up to this size travel with the rows of a walk; larger ones are read on getRecord.
+// Memo values up to this size (a text's in characters) travel with the rows of a walk; larger ones are
+// read on getRecord.
 inline constexpr std::int64_t kInlineMemo = 64 * 1024;
 inline constexpr std::int64_t kLoadMemo = 1024 * 1024;
 
