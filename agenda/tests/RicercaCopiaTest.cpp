@@ -146,11 +146,8 @@ TEST_F(RicercaCopiaTest, AnotherSearchSeesWhatChangedSinceTheLast)
 {
     // The search keeps its cursors between searches: the next one must still see every change, this
     // book's and another workstation's, by badge and by text.
-    TAppuntamentoRec rec;
-    rec.Data = "04/03/2024";
+    TAppuntamentoRec rec = cerca("Rossi Mario", "04/03/2024", "AB12");
     rec.Ora = "09:00";
-    rec.Testo = "Rossi Mario";
-    rec.Badge = "AB12";
     ASSERT_TRUE(agende_->Scrivi(0, &rec, nullptr, true));
     auto trovati = [&](const TAppuntamentoRec& cosa) {
         ElencoRicerca e;

@@ -307,6 +307,21 @@ struct Grezzo
     }
     Grezzo(const Grezzo&) = delete;
     Grezzo& operator=(const Grezzo&) = delete;
+    // The rows of one statement, every column looked at.
+    static std::size_t passa(sqlite3_stmt* s, const std::string& badge, std::int64_t giorno)
+    {
+        sqlite3_bind_text(s, 1, badge.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(s, 2, giorno);
+        std::size_t n = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            ++n;
+            for (int c = 0; c < sqlite3_column_count(s); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_type(s, c) == SQLITE_TEXT
+                                             ? sqlite3_column_bytes(s, c)
+                                             : sqlite3_column_int64(s, c));
+        }
+        return n;
+    }
     // The same rows, each file opened, its statement prepared and the file closed again in the search.
     static std::size_t righeAprendo(const Archivio& a, int agende, const std::string& dal)
     {
@@ -322,15 +337,7 @@ struct Grezzo
                     h, "SELECT rowid, * FROM data WHERE Badge = ?1 AND DATA >= ?2 ORDER BY Badge, DATA, ORA",
                     -1, &s, nullptr) != SQLITE_OK)
                 muori("sqlite " + f.string());
-            sqlite3_bind_text(s, 1, badge.c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_int64(s, 2, giorno);
-            while (sqlite3_step(s) == SQLITE_ROW) {
-                ++n;
-                for (int c = 0; c < sqlite3_column_count(s); ++c)
-                    benchmark::DoNotOptimize(sqlite3_column_type(s, c) == SQLITE_TEXT
-                                                 ? sqlite3_column_bytes(s, c)
-                                                 : sqlite3_column_int64(s, c));
-            }
+            n += passa(s, badge, giorno);
             sqlite3_finalize(s);
             sqlite3_close(h);
         }
@@ -342,15 +349,7 @@ struct Grezzo
         const std::int64_t giorno = dbkit::TData(dal).toEngineDate();
         std::size_t n = 0;
         for (sqlite3_stmt* s : cerca) {
-            sqlite3_bind_text(s, 1, badge.c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_int64(s, 2, giorno);
-            while (sqlite3_step(s) == SQLITE_ROW) {
-                ++n;
-                for (int c = 0; c < sqlite3_column_count(s); ++c)
-                    benchmark::DoNotOptimize(sqlite3_column_type(s, c) == SQLITE_TEXT
-                                                 ? sqlite3_column_bytes(s, c)
-                                                 : sqlite3_column_int64(s, c));
-            }
+            n += passa(s, badge, giorno);
             sqlite3_reset(s);
         }
         return n;
