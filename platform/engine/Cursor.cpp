@@ -44,6 +44,16 @@ std::string nullMask(const std::vector<Value>& vals)
     return m;
 }
 
+// The same value of a key field, to the letter (bytes, never in a key, are not compared).
+bool sameKeyValue(const Value& a, const Value& b)
+{
+    if (a.index() != b.index()) return false;
+    if (const auto* i = std::get_if<std::int64_t>(&a)) return *i == std::get<std::int64_t>(b);
+    if (const auto* d = std::get_if<double>(&a)) return *d == std::get<double>(b);
+    if (const auto* t = std::get_if<std::string>(&a)) return *t == std::get<std::string>(b);
+    return false;
+}
+
 void appendNullMask(std::string& to, const std::vector<Value>& vals)
 {
     for (const auto& v : vals)
@@ -456,14 +466,7 @@ Result Cursor::Impl::fetch(bool forward, std::vector<Row>* out, int limit)
     } else
         cacheKey += '-';
     cacheKey += map.key;
-    if (low) {
-        cacheKey += low->incl ? "Li" : "Lx";
-        appendNullMask(cacheKey, low->vals);
-    }
-    if (high) {
-        cacheKey += high->incl ? "Hi" : "Hx";
-        appendNullMask(cacheKey, high->vals);
-    }
+    appendRangeShape(cacheKey);
     const auto found = tf->stmts.find(cacheKey);
     const bool cached = found != tf->stmts.end();
     SqlBuild b;
@@ -970,9 +973,55 @@ Result Cursor::Impl::write(const Record& rec, bool isInsert, bool freeLock)
     return rc::Ok;
 }
 
+size_t Cursor::Impl::equalPrefix() const
+{
+    if (!low || !high || !low->incl || !high->incl) return 0;
+    size_t p = 0;
+    while (p < low->vals.size() && p < high->vals.size() && !isNull(low->vals[p]) &&
+           sameKeyValue(low->vals[p], high->vals[p]))
+        ++p;
+    return p;
+}
+
+void Cursor::Impl::appendRangeShape(std::string& key) const
+{
+    if (low) {
+        key += low->incl ? "Li" : "Lx";
+        appendNullMask(key, low->vals);
+    }
+    if (high) {
+        key += high->incl ? "Hi" : "Hx";
+        appendNullMask(key, high->vals);
+    }
+    if (const size_t p = equalPrefix()) key += "=" + std::to_string(p);
+}
+
 void Cursor::Impl::rangePredicates(SqlBuild& b, bool guard) const
 {
     const Layout& layout = *tf->layout;
+    if (const size_t p = equalPrefix()) {
+        // Both ends agree on the first p fields: those equal the value, and each end bounds only the
+        // fields after them (a row's key is between the ends exactly when that holds).
+        for (size_t i = 0; i < p; ++i) {
+            const int n = b.param(low->vals[i]);
+            b.add(" AND " + keyColExpr(keyCols[i], layout) + " = ?" + std::to_string(n));
+        }
+        const std::vector<KeyCol> rest(keyCols.begin() + std::ptrdiff_t(p), keyCols.end());
+        const std::vector<Value> lowRest(low->vals.begin() + std::ptrdiff_t(p), low->vals.end());
+        const std::vector<Value> highRest(high->vals.begin() + std::ptrdiff_t(p), high->vals.end());
+        // Whether one of the two keeps blanks of the first field after the prefix out.
+        const bool restGuard = (!lowRest.empty() && !isNull(lowRest[0]) && !rest[0].desc) ||
+                               (!highRest.empty() && !isNull(highRest[0]) && rest[0].desc);
+        if (!lowRest.empty()) {
+            b.add(" AND ");
+            comparePredicate(b, rest, lowRest, Cmp::AtOrAfter, layout, restGuard);
+        }
+        if (!highRest.empty()) {
+            b.add(" AND ");
+            comparePredicate(b, rest, highRest, Cmp::AtOrBefore, layout, restGuard);
+        }
+        return;
+    }
     guard = guard || (low && keepsBlanksOut(low->vals, Cmp::AtOrAfter)) ||
             (high && keepsBlanksOut(high->vals, Cmp::AtOrBefore));
     if (low) {
@@ -1007,8 +1056,7 @@ Result Cursor::Impl::removeRows(const Record* match, const std::vector<int>& fie
 
     // The statement's shape: the range's ends and which matched fields are blank.
     std::string shape = std::to_string(indexId);
-    if (low) shape += "L" + std::string(low->incl ? "i" : "x") + nullMask(low->vals);
-    if (high) shape += "H" + std::string(high->incl ? "i" : "x") + nullMask(high->vals);
+    appendRangeShape(shape);
     for (size_t i = 0; i < fields.size(); ++i)
         shape += "=" + std::to_string(fields[i]) + (isNull(equal[i]) ? "n" : "v");
     auto where = [&](SqlBuild& b) {
@@ -1353,8 +1401,7 @@ Result Cursor::setToKey(KeySearch mode, int fields, const Record& keyRec)
         // Only the rows of this key: the window then holds the matches, and the walk goes on after them.
         const Layout& layout = *a.tf->layout;
         std::string cacheKey = "E" + std::to_string(a.indexId) + ":" + nullMask(prefix) + a.map.key;
-        if (a.low) cacheKey += "L" + std::string(a.low->incl ? "i" : "x") + nullMask(a.low->vals);
-        if (a.high) cacheKey += "H" + std::string(a.high->incl ? "i" : "x") + nullMask(a.high->vals);
+        a.appendRangeShape(cacheKey);
         bool cached = a.tf->stmts.count(cacheKey) > 0;
         SqlBuild b;
         b.emit = !cached;
@@ -1424,8 +1471,7 @@ Result Cursor::recordCount(std::int64_t* out)
     *out = 0;
     if (Result r = a.check("Record count")) return r;
     std::string cacheKey = "C" + std::to_string(a.indexId);
-    if (a.low) cacheKey += "L" + std::string(a.low->incl ? "i" : "x") + nullMask(a.low->vals);
-    if (a.high) cacheKey += "H" + std::string(a.high->incl ? "i" : "x") + nullMask(a.high->vals);
+    a.appendRangeShape(cacheKey);
     bool cached = a.tf->stmts.count(cacheKey) > 0;
     SqlBuild b;
     b.emit = !cached;

@@ -503,6 +503,11 @@ struct Cursor::Impl
     // Appends " AND <low end> AND <high end>" of the range (nothing for open ends); `guard`: another
     // condition of the query already keeps blanks of the first key column out.
     void rangePredicates(SqlBuild& b, bool guard = false) const;
+    // The leading key fields that both ends of an inclusive range give the same value (not blank):
+    // the range then asks those fields for equality, which SQLite seeks and checks more cheaply.
+    size_t equalPrefix() const;
+    // Appends to a statement's cache key what its range predicates depend on.
+    void appendRangeShape(std::string& key) const;
     // Cursor::removeRange: `match` null for the range alone.
     Result removeRows(const Record* match, const std::vector<int>& fields, std::int64_t* removed);
 };
