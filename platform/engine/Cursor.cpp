@@ -478,7 +478,7 @@ Result Cursor::Impl::fetch(bool forward, std::vector<Row>* out, int limit)
         comparePredicate(b, keyCols, key, cmp, layout, guard);
     else
         b.add("1");
-    rangePredicates(b, guard);
+    rangePredicates(b, guard, hasPos);
     int limitParam = int(b.binds.size()) + 1;
     if (b.emit) {
         b.add(" ORDER BY ");
@@ -993,13 +993,16 @@ void Cursor::Impl::appendRangeShape(std::string& key) const
         key += high->incl ? "Hi" : "Hx";
         appendNullMask(key, high->vals);
     }
-    if (const size_t p = equalPrefix()) key += "=" + std::to_string(p);
+    if (const size_t p = equalPrefix()) key += "=" + std::to_string(p); // used where no position is
 }
 
-void Cursor::Impl::rangePredicates(SqlBuild& b, bool guard) const
+void Cursor::Impl::rangePredicates(SqlBuild& b, bool guard, bool positioned) const
 {
     const Layout& layout = *tf->layout;
-    if (const size_t p = equalPrefix()) {
+    // Not after a position: SQLite seeks a row value over the whole key only without the equalities,
+    // and a walk's later batches would read their range from its start.
+    const size_t p = positioned ? 0 : equalPrefix();
+    if (p > 0) {
         // Both ends agree on the first p fields: those equal the value, and each end bounds only the
         // fields after them (a row's key is between the ends exactly when that holds).
         for (size_t i = 0; i < p; ++i) {

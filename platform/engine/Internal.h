@@ -502,9 +502,11 @@ struct Cursor::Impl
     Result writersBarrier();
     // Appends " AND <low end> AND <high end>" of the range (nothing for open ends); `guard`: another
     // condition of the query already keeps blanks of the first key column out.
-    void rangePredicates(SqlBuild& b, bool guard = false) const;
+    // With `positioned` the query compares the key with a position too.
+    void rangePredicates(SqlBuild& b, bool guard = false, bool positioned = false) const;
     // The leading key fields that both ends of an inclusive range give the same value (not blank):
-    // the range then asks those fields for equality, which SQLite seeks and checks more cheaply.
+    // a query without a position asks those fields for equality, which SQLite seeks and checks more
+    // cheaply.
     size_t equalPrefix() const;
     // Appends to a statement's cache key what its range predicates depend on.
     void appendRangeShape(std::string& key) const;
