@@ -136,9 +136,16 @@ engine::Result OraInTesto(OraMotore ora, std::string* testo)
 std::string OraInTesto(OraMotore ora)
 {
     const int minuti = ora / 60000;
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02u:%02u", unsigned(minuti / 60) % 100u, unsigned(minuti % 60));
-    return buffer;
+    const unsigned h = unsigned(minuti / 60) % 100u, m = unsigned(minuti % 60);
+    if (minuti < 0) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%02u:%02u", h, m);
+        return buffer;
+    }
+    // By hand: the grid and the search write one for every row they show.
+    const char testo[5] = {char('0' + h / 10), char('0' + h % 10), ':', char('0' + m / 10),
+                           char('0' + m % 10)};
+    return std::string(testo, sizeof testo);
 }
 
 std::string IntestazioneNota(std::string_view nota)

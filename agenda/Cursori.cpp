@@ -27,6 +27,8 @@ void TCursori::dimenticaLettura()
     letta_.reset();
     segnoLetta_ = {};
     controllo_.reset();
+    perBadge_.reset();
+    perTesto_.reset();
 }
 
 bool TCursori::Imposta(std::string_view percorso, std::string_view nome, std::string_view gruppo, bool apri)

@@ -65,6 +65,16 @@ private:
     engine::Bookmark segnoLetta_;
     // A clone without range, for looking at a whole day whatever period the cursor shows.
     std::unique_ptr<engine::Cursor> controllo_;
+    // The search's own clones with their buffers, made at the first search and kept with the table, so
+    // that a search costs each agenda one range or one seek, not a cursor built afresh: `cursore` on the
+    // badge index, or walking the primary one reading only the compared fields, with `intera` to read a
+    // hit whole.
+    struct Ricerca
+    {
+        std::unique_ptr<engine::Cursor> cursore, intera;
+        engine::Record riga, chiave, trovata;
+    };
+    std::unique_ptr<Ricerca> perBadge_, perTesto_;
 };
 
 } // namespace clinora::agenda

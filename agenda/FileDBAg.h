@@ -191,6 +191,11 @@ private:
     };
     Passo inizioPasso(int i, std::string_view data, std::string_view ora, int senzaOraLeggibile);
     engine::Session* sessione() const { return *db_; }
+    // Cerca in one agenda (index `indice` of the list searched): appends its matching rows from `inizio`
+    // on. EndOfTable when the agenda was searched to its end.
+    engine::Result cercaInAgenda(TCursori& ag, int indice, const TAppuntamentoRec& cosa,
+                                 std::string_view cercato, dbkit::EngineDate inizio,
+                                 ElencoRicerca* risultati);
     // Makes the agenda's clone without range for look-ups; false after the engine's box.
     bool controllo(TCursori& a);
     // The key of rec's texts in buffer 1 of `a`; false after a box when a text does not convert.

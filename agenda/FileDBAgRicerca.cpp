@@ -21,6 +21,9 @@ using engine::Record;
 using engine::Result;
 namespace rc = engine::rc;
 namespace cf = campoAgenda;
+
+// Rows a search reads in its first batch: a patient's appointments in one agenda at once.
+constexpr int kLottoRicerca = 512;
 using campi::convertiData;
 using campi::intero;
 using campi::testo;
@@ -79,32 +82,107 @@ bool TFileDBAg::ConfrontaEAggiungi(std::string_view testoMaiuscolo, const Record
     if (DataInTesto(giorno, &data) != rc::Ok) return false; // its own box
     const unsigned giornoSettimana = dbkit::TData::fromEngineDate(giorno).weekDay();
     RigaRicerca r;
-    r.Testo = std::string(kGiorniBrevi[(giornoSettimana + 6) % 7]) + " " + data + " alle ore " +
-              OraInTesto(intero(riga, cf::Ora)) + " - " + agenda.Nome + " - " + suoTesto;
+    r.Dati.Ora = OraInTesto(intero(riga, cf::Ora));
+    constexpr std::string_view kAlle = " alle ore ", kTratto = " - ";
+    r.Testo.reserve(4 + data.size() + kAlle.size() + r.Dati.Ora.size() + 2 * kTratto.size() +
+                    agenda.Nome.size() + suoTesto.size());
+    r.Testo.append(kGiorniBrevi[(giornoSettimana + 6) % 7]).append(" ").append(data).append(kAlle);
+    r.Testo.append(r.Dati.Ora).append(kTratto).append(agenda.Nome).append(kTratto).append(suoTesto);
     r.Dati.Agenda = static_cast<std::int16_t>(indice);
     r.Dati.Nota = IntestazioneNota(riga.textView(cf::Note));
     r.Dati.NomeAgenda = agenda.Nome;
     r.Dati.Gruppo = agenda.Gruppo;
-    r.Dati.Data = data;
-    r.Dati.Ora = OraInTesto(intero(riga, cf::Ora));
+    r.Dati.Data = std::move(data);
     risultati->push_back(std::move(r));
     return true;
+}
+
+Result TFileDBAg::cercaInAgenda(TCursori& ag, int indice, const TAppuntamentoRec& cosa,
+                                std::string_view cercato, dbkit::EngineDate inizio, ElencoRicerca* risultati)
+{
+    Result r = rc::Ok;
+    const auto& indici = ag.Cursore->indexes();
+    if (!cosa.Badge.empty() && std::any_of(indici.begin(), indici.end(), [](const engine::IndexDesc& x) {
+            return x.name == kIndiceBadge;
+        })) {
+        // The badge's rows from the start date on, through its index: as many reads as hits, one
+        // statement for a patient's appointments as a rule.
+        if (!ag.perBadge_) {
+            auto nuova = std::make_unique<TCursori::Ricerca>();
+            r = ag.Cursore->clone(&nuova->cursore);
+            if (r == rc::Ok) r = nuova->cursore->switchIndex(kIndiceBadge);
+            if (r == rc::Ok) r = nuova->cursore->setFirstBatch(kLottoRicerca);
+            // What a line of the results shows; the index's fields come with them.
+            if (r == rc::Ok)
+                r = nuova->cursore->setFieldMap({cf::Data, cf::Ora, cf::Appunt, cf::Note, cf::Badge});
+            if (r != rc::Ok) return r;
+            nuova->riga = nuova->cursore->makeRecord();
+            nuova->chiave = nuova->cursore->makeRecord();
+            ag.perBadge_ = std::move(nuova);
+        }
+        TCursori::Ricerca& s = *ag.perBadge_;
+        r = s.chiave.putString(cf::Badge, cosa.Badge);
+        if (r == rc::Ok) r = s.chiave.putDate(cf::Data, inizio);
+        if (r == rc::Ok) r = s.cursore->setRange(&s.chiave, 2, true, &s.chiave, 1, true);
+        while (r == rc::Ok) {
+            r = s.cursore->next(&s.riga);
+            if (r == rc::Ok) ConfrontaEAggiungi(cercato, s.riga, ag, indice, cosa.Badge, risultati);
+        }
+        return r;
+    }
+    // Every row from the start date on; the walk reads the texts only, a hit is read whole.
+    if (!ag.perTesto_) {
+        auto nuova = std::make_unique<TCursori::Ricerca>();
+        r = ag.Cursore->clone(&nuova->cursore);
+        if (r == rc::Ok) r = nuova->cursore->resetRange();
+        if (r == rc::Ok) r = nuova->cursore->clone(&nuova->intera);
+        if (r == rc::Ok) r = nuova->cursore->setFieldMap({cf::Data, cf::Ora, cf::Appunt, cf::Badge});
+        if (r != rc::Ok) return r;
+        nuova->riga = nuova->cursore->makeRecord();
+        nuova->chiave = nuova->cursore->makeRecord();
+        nuova->trovata = nuova->intera->makeRecord();
+        ag.perTesto_ = std::move(nuova);
+    }
+    TCursori::Ricerca& s = *ag.perTesto_;
+    engine::Cursor& c = *s.cursore;
+    r = s.chiave.putDate(cf::Data, inizio);
+    if (r == rc::Ok) r = c.setToKey(engine::KeySearch::GreaterEqual, 1, s.chiave);
+    while (r == rc::Ok) {
+        r = c.next(&s.riga);
+        if (r != rc::Ok) break;
+        const bool trovato = !cosa.Badge.empty() ? s.riga.textView(cf::Badge) == cosa.Badge
+                                                 : text::toUpper(s.riga.textView(cf::Appunt)).find(cercato) !=
+                                                       std::string::npos;
+        if (!trovato) continue;
+        r = s.intera->setToCurrentOf(c);
+        if (r == rc::Ok) r = s.intera->getRecord(&s.trovata);
+        if (r == rc::Ok) ConfrontaEAggiungi(cercato, s.trovata, ag, indice, cosa.Badge, risultati);
+    }
+    return r;
 }
 
 bool TFileDBAg::Cerca(const TAppuntamentoRec& cosa, ElencoRicerca* risultati, bool daOggi)
 {
     if (risultati == nullptr) return false;
-    const profile::IniFile comune(path::toNative(FileAgendaIni(true)));
+    // The common settings are read only when this search needs them, and then once.
+    std::optional<profile::IniDocument> comune;
+    auto impostazione = [&](const char* chiave) {
+        if (!comune)
+            comune =
+                profile::IniFile(path::toNative(FileAgendaIni(true))).load().value_or(profile::IniDocument{});
+        const std::optional<std::string> valore = comune->get(kSezioneSetup, chiave);
+        return valore ? profile::parseProfileInt(*valore, 1) : 1;
+    };
     std::string testoInizio = cosa.Data;
     if (daOggi) {
         dbkit::TData oggi = dbkit::TData::today();
-        if (comune.readInt(kSezioneSetup, "Avanza Ricerca", 1) == 1) oggi += 1;
+        if (impostazione("Avanza Ricerca") == 1) oggi += 1;
         testoInizio = dbkit::FormatDate(oggi.toEngineDate());
     }
     dbkit::EngineDate inizio = 0;
     if (!convertiData(testoInizio, &inizio)) return false;
     const std::string cercato = text::toUpper(cosa.Testo);
-    const int tipo = comune.readInt(kSezioneSetup, "Tipo Ricerca", 1);
+    const int tipo = PiuGruppi ? impostazione("Tipo Ricerca") : 1;
     if (PiuGruppi) {
         if (Tutte.empty()) CaricaGruppi();
         if (tipo != 0)
@@ -116,49 +194,8 @@ bool TFileDBAg::Cerca(const TAppuntamentoRec& cosa, ElencoRicerca* risultati, bo
     for (std::size_t i = 0; i < elenco.size(); ++i) {
         TCursori& ag = *elenco[i];
         if (!ag.Aperta() && !ag.Riapri()) continue;
-        std::unique_ptr<engine::Cursor> c;
-        Result r = ag.Cursore->clone(&c);
-        if (r == rc::Ok) r = c->resetRange();
-        Record riga = r == rc::Ok ? c->makeRecord() : Record{};
-        const bool perBadge = r == rc::Ok && !cosa.Badge.empty() &&
-                              std::any_of(c->indexes().begin(), c->indexes().end(),
-                                          [](const engine::IndexDesc& x) { return x.name == kIndiceBadge; });
-        if (perBadge) {
-            // The badge's rows from the start date on, through its index: as many reads as hits.
-            Record basso = c->makeRecord();
-            r = c->switchIndex(kIndiceBadge);
-            if (r == rc::Ok) r = basso.putString(cf::Badge, cosa.Badge);
-            if (r == rc::Ok) r = basso.putDate(cf::Data, inizio);
-            if (r == rc::Ok) r = c->setRange(&basso, 2, true, &basso, 1, true);
-            while (r == rc::Ok) {
-                r = c->next(&riga);
-                if (r == rc::Ok)
-                    ConfrontaEAggiungi(cercato, riga, ag, static_cast<int>(i), cosa.Badge, risultati);
-            }
-        } else {
-            // Every row from the start date on; the walk reads the texts only, a hit is read whole.
-            std::unique_ptr<engine::Cursor> intera;
-            if (r == rc::Ok) r = c->clone(&intera);
-            if (r == rc::Ok) r = c->setFieldMap({cf::Data, cf::Ora, cf::Appunt, cf::Badge});
-            if (r == rc::Ok) r = riga.putDate(cf::Data, inizio);
-            if (r == rc::Ok) r = c->setToKey(engine::KeySearch::GreaterEqual, 1, riga);
-            Record hit = intera ? intera->makeRecord() : Record{};
-            while (r == rc::Ok) {
-                r = c->next(&riga);
-                if (r != rc::Ok) break;
-                const bool trovato =
-                    !cosa.Badge.empty()
-                        ? riga.textView(cf::Badge) == cosa.Badge
-                        : text::toUpper(riga.textView(cf::Appunt)).find(cercato) != std::string::npos;
-                if (!trovato) continue;
-                r = intera->setToCurrentOf(*c);
-                if (r == rc::Ok) r = intera->getRecord(&hit);
-                if (r == rc::Ok)
-                    ConfrontaEAggiungi(cercato, hit, ag, static_cast<int>(i), cosa.Badge, risultati);
-            }
-        }
+        const Result r = cercaInAgenda(ag, static_cast<int>(i), cosa, cercato, inizio, risultati);
         if (r != rc::EndOfTable) ErroreMotore(r, ag.Percorso); // searched as far as the table let it
-        c.reset();
         if (PiuGruppi && tipo == 0) ag.Chiudi();
     }
     if (PiuGruppi && tipo == 1)

@@ -94,28 +94,34 @@ bool ArrayOfItem::CaricaItem(short codice, short cartella, std::string_view tipo
         Item* dente = nullptr;
         std::string codiceCorrente;
         std::map<std::uint32_t, TClinicaRec> letti;
-        while (clinica_.IsCliente(&rec, tipo)) {
-            letti[rec.Auto] = rec;
-            if (rec.Dente.empty()) continue;
-            if (!dente || dente->Rec.Dente != rec.Dente) {
-                denti_.push_back(std::make_unique<Item>(rec, nullptr));
+        // Places one entry under its tooth; the entry is kept afterwards (moved, not copied: a long
+        // history has thousands).
+        auto colloca = [&](const TClinicaRec& voce) {
+            if (voce.Dente.empty()) return;
+            if (!dente || dente->Rec.Dente != voce.Dente) {
+                denti_.push_back(std::make_unique<Item>(voce, nullptr));
                 dente = denti_.back().get();
-                dente->Rec.Fatto = rec.Fatto;
-                dente->AggiungiDato(rec);
-                codiceCorrente = rec.Terapia;
-                continue;
+                dente->Rec.Fatto = voce.Fatto;
+                dente->AggiungiDato(voce);
+                codiceCorrente = voce.Terapia;
+                return;
             }
-            if (rec.Terapia != codiceCorrente || rec.Progressivo == 0) {
-                dente->AggiungiDato(rec);
-                if (dente->Rec.Fatto != rec.Fatto) dente->Rec.Fatto = 2;
-                codiceCorrente = rec.Terapia;
-                continue;
+            if (voce.Terapia != codiceCorrente || voce.Progressivo == 0) {
+                dente->AggiungiDato(voce);
+                if (dente->Rec.Fatto != voce.Fatto) dente->Rec.Fatto = 2;
+                codiceCorrente = voce.Terapia;
+                return;
             }
             // A sub-entry: under the treatment of the current code with its link.
             Item* terapia = nullptr;
             for (const auto& t : dente->Figli())
-                if (t->Rec.Link == rec.Link && t->Rec.Terapia == codiceCorrente) terapia = t.get();
-            if (terapia) terapia->AggiungiDato(rec);
+                if (t->Rec.Link == voce.Link && t->Rec.Terapia == codiceCorrente) terapia = t.get();
+            if (terapia) terapia->AggiungiDato(voce);
+        };
+        while (clinica_.IsCliente(&rec, tipo)) {
+            colloca(rec);
+            const std::uint32_t chiave = rec.Auto;
+            letti.insert_or_assign(chiave, std::move(rec));
         }
         if (codice == codice_ && cartella == cartella_) letti_ = std::move(letti);
     } catch (const std::bad_alloc&) {

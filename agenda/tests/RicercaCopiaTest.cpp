@@ -6,6 +6,8 @@
 #include "agenda/FileDBAg.h"
 #include "agenda/tests/AgendaFixture.h"
 
+#include <algorithm>
+
 namespace clinora::agenda::test {
 namespace {
 
@@ -137,6 +139,50 @@ TEST_F(RicercaCopiaTest, SearchByBadgeWithOrWithoutTheBadgeIndex)
         ASSERT_TRUE(agende_->Cerca(cerca("", "05/03/2024", "AB12"), &e, false));
         EXPECT_EQ(testi(e), attesi) << condivisa;
     }
+    EXPECT_TRUE(ui_.boxes().empty());
+}
+
+TEST_F(RicercaCopiaTest, AnotherSearchSeesWhatChangedSinceTheLast)
+{
+    // The search keeps its cursors between searches: the next one must still see every change, this
+    // book's and another workstation's, by badge and by text.
+    TAppuntamentoRec rec = cerca("Rossi Mario", "04/03/2024", "AB12");
+    rec.Ora = "09:00";
+    ASSERT_TRUE(agende_->Scrivi(0, &rec, nullptr, true));
+    auto trovati = [&](const TAppuntamentoRec& cosa) {
+        ElencoRicerca e;
+        EXPECT_TRUE(agende_->Cerca(cosa, &e, false));
+        return testi(e);
+    };
+    const TAppuntamentoRec perBadge = cerca("", "01/03/2024", "AB12"),
+                           perTesto = cerca("rossi", "01/03/2024");
+    const std::vector<std::string> primo = {"Lun 04/03/2024 alle ore 09:00 - Uno - Rossi Mario"};
+    EXPECT_EQ(trovati(perBadge), primo);
+    EXPECT_EQ(trovati(perTesto), primo);
+
+    rec.Data = "05/03/2024";
+    ASSERT_TRUE(agende_->Scrivi(1, &rec, nullptr, true)); // this book, the other agenda
+    altra_ = clinora::test::startTestSession(root_ / "lock", root_ / "privata2", "altra");
+    {
+        std::unique_ptr<engine::Cursor> altrove;
+        ASSERT_EQ(altra_->openTable(p1_, &altrove), 0);
+        engine::Record r = altrove->makeRecord();
+        ASSERT_EQ(r.putDate(campoAgenda::Data, giorno(6, 3, 2024)), engine::rc::Ok);
+        ASSERT_EQ(r.putInt(campoAgenda::Ora, 8 * 3600000), engine::rc::Ok);
+        ASSERT_EQ(r.putString(campoAgenda::Appunt, "Rossi Mario"), engine::rc::Ok);
+        ASSERT_EQ(r.putString(campoAgenda::Badge, "AB12"), engine::rc::Ok);
+        ASSERT_EQ(altrove->append(r), engine::rc::Ok);
+        ASSERT_EQ(altrove->first(&r), engine::rc::Ok); // 04/03, gone at the other workstation
+        ASSERT_EQ(altrove->remove(), engine::rc::Ok);
+    }
+    const std::vector<std::string> dopo = {"Mar 05/03/2024 alle ore 09:00 - Due - Rossi Mario",
+                                           "Mer 06/03/2024 alle ore 08:00 - Uno - Rossi Mario"};
+    auto ordinati = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    EXPECT_EQ(ordinati(trovati(perBadge)), dopo);
+    EXPECT_EQ(ordinati(trovati(perTesto)), dopo);
     EXPECT_TRUE(ui_.boxes().empty());
 }
 

@@ -3,7 +3,11 @@
 // day (Monday to Saturday, a 20-minute grid from 08:00), stored over 1 year and over 10 years, so that
 // the figures show whether the time depends on the years kept. A book opens at most twelve agendas, so
 // the 20 are two groups of 12 and 8, each opened by its own book; the week of the first book (12 open
-// agendas) and the week of all 20 are reported. The tables are generated once into a cache folder.
+// agendas) and the week of all 20 are reported. A patient's appointments are searched as the book does
+// it (by badge, the search of a patient from the clipboard), in those books and over a practice of 100
+// agendas in 9 groups, 10 years each, that the search covers whole (every group) as the book's setting
+// for several groups asks: each search opens the closed agendas and closes them afterwards ("Tipo
+// Ricerca" 1, the default) or finds them open (2). The tables are generated once into a cache folder.
 //
 //   bench_agenda [--data=FOLDER] [Google Benchmark flags]
 //
@@ -62,12 +66,17 @@ struct Archivio
     std::int64_t righe = 0;
 };
 
+// The practice of 100 agendas: copies of an agenda of the 10-year set, in groups of 12.
+constexpr int kCento = 100;
+constexpr int kGruppiCento = (kCento + kPrimoGruppo - 1) / kPrimoGruppo;
+
 struct Stato
 {
     fs::path data;
     std::unique_ptr<engine::Session> sessione;
     engine::Session* db = nullptr;
-    Archivio uno, dieci;
+    Archivio uno, dieci, cento;
+    std::unique_ptr<TFileDBAg> libroCento; // its first group open, searching every group
 };
 Stato* S = nullptr;
 
@@ -112,6 +121,56 @@ void genera(Archivio& a)
         if (t.commit()) muori("commit");
     }
     std::ofstream(stamp) << atteso << "\n";
+}
+
+std::string nomeGruppo(int g)
+{
+    return "Gruppo" + std::to_string(g + 1);
+}
+
+void generaCento(Archivio& a, const Archivio& da)
+{
+    const fs::path stamp = a.cartella / "stamp.txt";
+    const std::string atteso = "agenda-100 1 " + std::to_string(da.anni);
+    std::string letto;
+    if (std::ifstream in(stamp); in) std::getline(in, letto);
+    if (letto == atteso) return;
+    std::cerr << "bench_agenda: copying " << kCento << " agendas of " << da.anni << " years...\n";
+    fs::create_directories(a.cartella / "agenda");
+    std::string ini = "[Gruppi]\n";
+    for (int g = 0; g < kGruppiCento; ++g)
+        ini += nomeGruppo(g) + "=\n";
+    for (int k = 0; k < kCento; ++k) {
+        if (k % kPrimoGruppo == 0) ini += "[" + nomeGruppo(k / kPrimoGruppo) + "]\n";
+        ini += nomeAgenda(k) + "=" + nomeAgenda(k) + ".db\n";
+        fs::copy_file(da.cartella / "agenda" / (nomeAgenda(0) + ".db"),
+                      a.cartella / "agenda" / (nomeAgenda(k) + ".db"), fs::copy_options::overwrite_existing);
+    }
+    std::ofstream(a.cartella / "agenda.ini") << ini << "[Orari " << nomeGruppo(0) << "]\nIntervallo=20\n";
+    std::ofstream(stamp) << atteso << "\n";
+}
+
+// "Tipo Ricerca" of the practice's common settings.
+void tipoRicerca(const Archivio& a, int tipo)
+{
+    std::string ini;
+    {
+        std::ifstream in(a.cartella / "agenda.ini");
+        std::getline(in, ini, '\0');
+    }
+    if (const std::size_t setup = ini.find("[Setup]"); setup != std::string::npos) ini.resize(setup);
+    std::ofstream(a.cartella / "agenda.ini") << ini << "[Setup]\nTipo Ricerca=" << tipo << "\n";
+}
+
+// The practice's book: the first group open, as at the surgery; the search covers every group.
+void apriCento(Archivio& a)
+{
+    AzzeraCartelleAgende(a.cartella.string());
+    S->libroCento = std::make_unique<TFileDBAg>(&S->db);
+    ImpostaSezioniGruppo(nomeGruppo(0));
+    S->libroCento->ApriGruppo(nomeGruppo(0));
+    S->libroCento->PiuGruppi = true;
+    if (S->libroCento->Aperte.size() != kPrimoGruppo) muori("opening the first group");
 }
 
 void apri(Archivio& a)
@@ -201,6 +260,13 @@ TAppuntamentoRec criteri(const std::string& dal)
     return c;
 }
 
+std::size_t cercaCento(const std::string& dal)
+{
+    ElencoRicerca l;
+    if (!S->libroCento->Cerca(criteri(dal), &l, false)) muori("Cerca");
+    return l.size();
+}
+
 std::size_t cercaPaziente(Archivio& a, bool tutte, const std::string& dal)
 {
     ElencoRicerca l;
@@ -241,21 +307,49 @@ struct Grezzo
     }
     Grezzo(const Grezzo&) = delete;
     Grezzo& operator=(const Grezzo&) = delete;
+    // The rows of one statement, every column looked at.
+    static std::size_t passa(sqlite3_stmt* s, const std::string& badge, std::int64_t giorno)
+    {
+        sqlite3_bind_text(s, 1, badge.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(s, 2, giorno);
+        std::size_t n = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            ++n;
+            for (int c = 0; c < sqlite3_column_count(s); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_type(s, c) == SQLITE_TEXT
+                                             ? sqlite3_column_bytes(s, c)
+                                             : sqlite3_column_int64(s, c));
+        }
+        return n;
+    }
+    // The same rows, each file opened, its statement prepared and the file closed again in the search.
+    static std::size_t righeAprendo(const Archivio& a, int agende, const std::string& dal)
+    {
+        const std::string badge = std::to_string(100000 + kPazienteCercato);
+        const std::int64_t giorno = dbkit::TData(dal).toEngineDate();
+        std::size_t n = 0;
+        for (int k = 0; k < agende; ++k) {
+            const fs::path f = a.cartella / "agenda" / (nomeAgenda(k) + ".db");
+            sqlite3* h = nullptr;
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_open_v2(f.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+                sqlite3_prepare_v2(
+                    h, "SELECT rowid, * FROM data WHERE Badge = ?1 AND DATA >= ?2 ORDER BY Badge, DATA, ORA",
+                    -1, &s, nullptr) != SQLITE_OK)
+                muori("sqlite " + f.string());
+            n += passa(s, badge, giorno);
+            sqlite3_finalize(s);
+            sqlite3_close(h);
+        }
+        return n;
+    }
     std::size_t righe(const std::string& dal)
     {
         const std::string badge = std::to_string(100000 + kPazienteCercato);
         const std::int64_t giorno = dbkit::TData(dal).toEngineDate();
         std::size_t n = 0;
         for (sqlite3_stmt* s : cerca) {
-            sqlite3_bind_text(s, 1, badge.c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_int64(s, 2, giorno);
-            while (sqlite3_step(s) == SQLITE_ROW) {
-                ++n;
-                for (int c = 0; c < sqlite3_column_count(s); ++c)
-                    benchmark::DoNotOptimize(sqlite3_column_type(s, c) == SQLITE_TEXT
-                                                 ? sqlite3_column_bytes(s, c)
-                                                 : sqlite3_column_int64(s, c));
-            }
+            n += passa(s, badge, giorno);
             sqlite3_reset(s);
         }
         return n;
@@ -267,6 +361,34 @@ double ms(const std::function<void()>& f)
     const auto t0 = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The book's side and plain SQLite's in alternating rounds: medians of each and of the rounds' ratios.
+struct Confronto
+{
+    double libro = 0, grezzo = 0, rapporto = 0, minimo = 0, massimo = 0;
+};
+Confronto alterna(int giri, const std::function<void()>& libro, const std::function<void()>& grezzo)
+{
+    std::vector<double> tm, tg, rapporti;
+    for (int giro = 0; giro < giri; ++giro) {
+        double m = 0, q = 0;
+        if (giro % 2) {
+            q = ms(grezzo);
+            m = ms(libro);
+        } else {
+            m = ms(libro);
+            q = ms(grezzo);
+        }
+        tm.push_back(m);
+        tg.push_back(q);
+        rapporti.push_back(m / q);
+    }
+    std::sort(tm.begin(), tm.end());
+    std::sort(tg.begin(), tg.end());
+    std::sort(rapporti.begin(), rapporti.end());
+    return {tm[tm.size() / 2], tg[tg.size() / 2], rapporti[rapporti.size() / 2], rapporti.front(),
+            rapporti.back()};
 }
 
 // Median milliseconds of one week, over every week of the list in rounds.
@@ -336,33 +458,48 @@ int main(int argc, char** argv)
                 Grezzo g(*a, agende);
                 const std::size_t trovati = cercaPaziente(*a, tutte, dal), letti = g.righe(dal);
                 if (trovati != letti) muori("the search and plain SQLite found different rows");
-                std::vector<double> tm, tg, rapporti;
-                for (int giro = 0; giro < 21; ++giro) {
-                    double m = 0, q = 0;
-                    auto libro = [&] {
-                        m = ms([&] { benchmark::DoNotOptimize(cercaPaziente(*a, tutte, dal)); });
-                    };
-                    auto grezzo = [&] { q = ms([&] { benchmark::DoNotOptimize(g.righe(dal)); }); };
-                    if (giro % 2) {
-                        grezzo();
-                        libro();
-                    } else {
-                        libro();
-                        grezzo();
-                    }
-                    tm.push_back(m);
-                    tg.push_back(q);
-                    rapporti.push_back(m / q);
-                }
-                std::sort(tm.begin(), tm.end());
-                std::sort(tg.begin(), tg.end());
-                std::sort(rapporti.begin(), rapporti.end());
+                const Confronto c = alterna(
+                    21, [&] { benchmark::DoNotOptimize(cercaPaziente(*a, tutte, dal)); },
+                    [&] { benchmark::DoNotOptimize(g.righe(dal)); });
                 std::printf(
                     "  %2d years, %2d agendas, from %s: %4zu hits, book %8.3f ms, plain SQLite %8.3f ms, "
                     "ratio %.2f (%.2f-%.2f; goal <= 1.5)\n",
-                    a->anni, agende, dal.c_str(), trovati, tm[tm.size() / 2], tg[tg.size() / 2],
-                    rapporti[rapporti.size() / 2], rapporti.front(), rapporti.back());
+                    a->anni, agende, dal.c_str(), trovati, c.libro, c.grezzo, c.rapporto, c.minimo,
+                    c.massimo);
             }
+    // The practice of 100 agendas, every group searched from the book of the first.
+    stato.cento.anni = stato.dieci.anni;
+    stato.cento.cartella = fs::absolute(stato.data / "100-agende");
+    generaCento(stato.cento, stato.dieci);
+    std::cout
+        << "\nA patient's appointments over " << kCento << " agendas of " << stato.cento.anni << " years in "
+        << kGruppiCento
+        << " groups, the book searching every group (goal: under 100 ms), median of 11 alternating rounds:\n";
+    for (int tipo : {1, 2}) {
+        tipoRicerca(stato.cento, tipo);
+        apriCento(stato.cento);
+        for (bool daSempre : {false, true}) {
+            const std::string dal =
+                daSempre ? dbkit::TData::fromDayMonthYear(1, 1, kUltimoAnno - stato.cento.anni + 1).text()
+                         : dbkit::TData::fromDayMonthYear(1, 7, kUltimoAnno).text();
+            Grezzo g(stato.cento, kCento);
+            const std::size_t trovati = cercaCento(dal);
+            if (trovati != g.righe(dal) || trovati != Grezzo::righeAprendo(stato.cento, kCento, dal))
+                muori("the search and plain SQLite found different rows");
+            const auto libro = [&] { benchmark::DoNotOptimize(cercaCento(dal)); };
+            const Confronto aperti = alterna(11, libro, [&] { benchmark::DoNotOptimize(g.righe(dal)); });
+            const Confronto aprendo = alterna(
+                11, libro, [&] { benchmark::DoNotOptimize(Grezzo::righeAprendo(stato.cento, kCento, dal)); });
+            std::printf(
+                "  \"Tipo Ricerca\" %d (%s), from %s: %4zu hits, book %8.2f ms; plain SQLite %7.2f ms "
+                "with the files open (ratio %.2f, %.2f-%.2f), %7.2f ms opening each (ratio %.2f, "
+                "%.2f-%.2f)\n",
+                tipo, tipo == 1 ? "opened and closed" : "left open", dal.c_str(), trovati, aperti.libro,
+                aperti.grezzo, aperti.rapporto, aperti.minimo, aperti.massimo, aprendo.grezzo,
+                aprendo.rapporto, aprendo.minimo, aprendo.massimo);
+        }
+        stato.libroCento.reset();
+    }
     for (Archivio* a : {&stato.uno, &stato.dieci}) {
         a->primo.reset();
         a->secondo.reset();

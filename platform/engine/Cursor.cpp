@@ -43,6 +43,22 @@ std::string nullMask(const std::vector<Value>& vals)
         m += isNull(v) ? '0' : '1';
     return m;
 }
+
+// The same value of a key field, to the letter (bytes, never in a key, are not compared).
+bool sameKeyValue(const Value& a, const Value& b)
+{
+    if (a.index() != b.index()) return false;
+    if (const auto* i = std::get_if<std::int64_t>(&a)) return *i == std::get<std::int64_t>(b);
+    if (const auto* d = std::get_if<double>(&a)) return *d == std::get<double>(b);
+    if (const auto* t = std::get_if<std::string>(&a)) return *t == std::get<std::string>(b);
+    return false;
+}
+
+void appendNullMask(std::string& to, const std::vector<Value>& vals)
+{
+    for (const auto& v : vals)
+        to += isNull(v) ? '0' : '1';
+}
 } // namespace
 
 // ---------------------------------------------------------------- predicates
@@ -214,9 +230,13 @@ std::string Cursor::Impl::selectList() const
         if (f.type == FieldType::Graphic)
             s += ", length(" + c + ")";
         else if (f.type == FieldType::Memo) {
-            std::string bytes = byteLengthSql(c);
-            s += ", CASE WHEN " + bytes + " <= " + std::to_string(kInlineMemo) + " THEN " + c + " END, " +
-                 bytes;
+            // length() measures a BLOB without reading it, and a text in characters: a memo up to the
+            // limit travels with the row (a text of that many characters is at most four times as many
+            // bytes); only one too big to travel is measured in bytes, so the common row pays one
+            // length() for each of the two columns.
+            const std::string grande = "length(" + c + ") > " + std::to_string(kInlineMemo);
+            s += ", CASE WHEN NOT " + grande + " THEN " + c + " END, CASE WHEN " + grande + " THEN " +
+                 byteLengthSql(c) + " END";
         } else
             s += ", " + c;
     }
@@ -434,11 +454,21 @@ Result Cursor::Impl::fetch(bool forward, std::vector<Row>* out, int limit)
         break;
     }
     // The statement is cached by the shape of its predicate; the text is written only once.
-    std::string cacheKey = std::string(forward ? "F" : "B") + std::to_string(indexId) + ":" +
-                           (hasPos ? std::to_string(int(cmp)) + nullMask(key) : std::string("-")) + map.key;
-    if (low) cacheKey += "L" + std::string(low->incl ? "i" : "x") + nullMask(low->vals);
-    if (high) cacheKey += "H" + std::string(high->incl ? "i" : "x") + nullMask(high->vals);
-    bool cached = tf->stmts.count(cacheKey) > 0;
+    // Built in a buffer the cursor keeps: a walk asks for many batches of one shape.
+    std::string& cacheKey = fetchKey;
+    cacheKey.clear();
+    cacheKey += forward ? 'F' : 'B';
+    cacheKey += std::to_string(indexId);
+    cacheKey += ':';
+    if (hasPos) {
+        cacheKey += char('0' + int(cmp));
+        appendNullMask(cacheKey, key);
+    } else
+        cacheKey += '-';
+    cacheKey += map.key;
+    appendRangeShape(cacheKey);
+    const auto found = tf->stmts.find(cacheKey);
+    const bool cached = found != tf->stmts.end();
     SqlBuild b;
     b.emit = !cached;
     if (b.emit) b.add("SELECT " + selectList() + " FROM " + tf->qualified + " WHERE ");
@@ -448,7 +478,7 @@ Result Cursor::Impl::fetch(bool forward, std::vector<Row>* out, int limit)
         comparePredicate(b, keyCols, key, cmp, layout, guard);
     else
         b.add("1");
-    rangePredicates(b, guard);
+    rangePredicates(b, guard, hasPos);
     int limitParam = int(b.binds.size()) + 1;
     if (b.emit) {
         b.add(" ORDER BY ");
@@ -459,7 +489,7 @@ Result Cursor::Impl::fetch(bool forward, std::vector<Row>* out, int limit)
         }
         b.add(" LIMIT ?" + std::to_string(limitParam));
     }
-    sqlite3_stmt* s = tf->stmt(cacheKey, b.text);
+    sqlite3_stmt* s = cached ? found->second.get() : tf->stmt(cacheKey, b.text);
     if (!s) return lastError().code;
     for (size_t i = 0; i < b.binds.size(); ++i)
         bindValue(s, int(i + 1), b.binds[i]);
@@ -943,9 +973,58 @@ Result Cursor::Impl::write(const Record& rec, bool isInsert, bool freeLock)
     return rc::Ok;
 }
 
-void Cursor::Impl::rangePredicates(SqlBuild& b, bool guard) const
+size_t Cursor::Impl::equalPrefix() const
+{
+    if (!low || !high || !low->incl || !high->incl) return 0;
+    size_t p = 0;
+    while (p < low->vals.size() && p < high->vals.size() && !isNull(low->vals[p]) &&
+           sameKeyValue(low->vals[p], high->vals[p]))
+        ++p;
+    return p;
+}
+
+void Cursor::Impl::appendRangeShape(std::string& key) const
+{
+    if (low) {
+        key += low->incl ? "Li" : "Lx";
+        appendNullMask(key, low->vals);
+    }
+    if (high) {
+        key += high->incl ? "Hi" : "Hx";
+        appendNullMask(key, high->vals);
+    }
+    if (const size_t p = equalPrefix()) key += "=" + std::to_string(p); // used where no position is
+}
+
+void Cursor::Impl::rangePredicates(SqlBuild& b, bool guard, bool positioned) const
 {
     const Layout& layout = *tf->layout;
+    // Not after a position: SQLite seeks a row value over the whole key only without the equalities,
+    // and a walk's later batches would read their range from its start.
+    const size_t p = positioned ? 0 : equalPrefix();
+    if (p > 0) {
+        // Both ends agree on the first p fields: those equal the value, and each end bounds only the
+        // fields after them (a row's key is between the ends exactly when that holds).
+        for (size_t i = 0; i < p; ++i) {
+            const int n = b.param(low->vals[i]);
+            b.add(" AND " + keyColExpr(keyCols[i], layout) + " = ?" + std::to_string(n));
+        }
+        const std::vector<KeyCol> rest(keyCols.begin() + std::ptrdiff_t(p), keyCols.end());
+        const std::vector<Value> lowRest(low->vals.begin() + std::ptrdiff_t(p), low->vals.end());
+        const std::vector<Value> highRest(high->vals.begin() + std::ptrdiff_t(p), high->vals.end());
+        // Whether one of the two keeps blanks of the first field after the prefix out.
+        const bool restGuard = (!lowRest.empty() && !isNull(lowRest[0]) && !rest[0].desc) ||
+                               (!highRest.empty() && !isNull(highRest[0]) && rest[0].desc);
+        if (!lowRest.empty()) {
+            b.add(" AND ");
+            comparePredicate(b, rest, lowRest, Cmp::AtOrAfter, layout, restGuard);
+        }
+        if (!highRest.empty()) {
+            b.add(" AND ");
+            comparePredicate(b, rest, highRest, Cmp::AtOrBefore, layout, restGuard);
+        }
+        return;
+    }
     guard = guard || (low && keepsBlanksOut(low->vals, Cmp::AtOrAfter)) ||
             (high && keepsBlanksOut(high->vals, Cmp::AtOrBefore));
     if (low) {
@@ -980,8 +1059,7 @@ Result Cursor::Impl::removeRows(const Record* match, const std::vector<int>& fie
 
     // The statement's shape: the range's ends and which matched fields are blank.
     std::string shape = std::to_string(indexId);
-    if (low) shape += "L" + std::string(low->incl ? "i" : "x") + nullMask(low->vals);
-    if (high) shape += "H" + std::string(high->incl ? "i" : "x") + nullMask(high->vals);
+    appendRangeShape(shape);
     for (size_t i = 0; i < fields.size(); ++i)
         shape += "=" + std::to_string(fields[i]) + (isNull(equal[i]) ? "n" : "v");
     auto where = [&](SqlBuild& b) {
@@ -1326,8 +1404,7 @@ Result Cursor::setToKey(KeySearch mode, int fields, const Record& keyRec)
         // Only the rows of this key: the window then holds the matches, and the walk goes on after them.
         const Layout& layout = *a.tf->layout;
         std::string cacheKey = "E" + std::to_string(a.indexId) + ":" + nullMask(prefix) + a.map.key;
-        if (a.low) cacheKey += "L" + std::string(a.low->incl ? "i" : "x") + nullMask(a.low->vals);
-        if (a.high) cacheKey += "H" + std::string(a.high->incl ? "i" : "x") + nullMask(a.high->vals);
+        a.appendRangeShape(cacheKey);
         bool cached = a.tf->stmts.count(cacheKey) > 0;
         SqlBuild b;
         b.emit = !cached;
@@ -1397,8 +1474,7 @@ Result Cursor::recordCount(std::int64_t* out)
     *out = 0;
     if (Result r = a.check("Record count")) return r;
     std::string cacheKey = "C" + std::to_string(a.indexId);
-    if (a.low) cacheKey += "L" + std::string(a.low->incl ? "i" : "x") + nullMask(a.low->vals);
-    if (a.high) cacheKey += "H" + std::string(a.high->incl ? "i" : "x") + nullMask(a.high->vals);
+    a.appendRangeShape(cacheKey);
     bool cached = a.tf->stmts.count(cacheKey) > 0;
     SqlBuild b;
     b.emit = !cached;

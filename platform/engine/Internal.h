@@ -31,7 +31,8 @@ inline constexpr std::int32_t kApplicationId = 0x434C4E52; // marks a table file
 inline constexpr const char* kFormatName = "clinora-table";
 inline constexpr int kFormatVersion = 1;
 inline constexpr const char* kNoCaseCollation = "CLXNOCASE";
-// Memo values up to this size travel with the rows of a walk; larger ones are read on getRecord.
+// Memo values up to this size (a text's in characters) travel with the rows of a walk; larger ones are
+// read on getRecord.
 inline constexpr std::int64_t kInlineMemo = 64 * 1024;
 inline constexpr std::int64_t kLoadMemo = 1024 * 1024;
 
@@ -434,6 +435,7 @@ struct Cursor::Impl
     bool windowValid = false;
     std::vector<Row> rows;
     std::vector<Row> spare; // the previous window's rows, reused by the next fetch
+    std::string fetchKey;   // the key of the last fetch's statement, its buffer reused
     int idx = 0;
     bool onRow = false;
     bool startKnown = false, endKnown = false;
@@ -500,7 +502,14 @@ struct Cursor::Impl
     Result writersBarrier();
     // Appends " AND <low end> AND <high end>" of the range (nothing for open ends); `guard`: another
     // condition of the query already keeps blanks of the first key column out.
-    void rangePredicates(SqlBuild& b, bool guard = false) const;
+    // With `positioned` the query compares the key with a position too.
+    void rangePredicates(SqlBuild& b, bool guard = false, bool positioned = false) const;
+    // The leading key fields that both ends of an inclusive range give the same value (not blank):
+    // a query without a position asks those fields for equality, which SQLite seeks and checks more
+    // cheaply.
+    size_t equalPrefix() const;
+    // Appends to a statement's cache key what its range predicates depend on.
+    void appendRangeShape(std::string& key) const;
     // Cursor::removeRange: `match` null for the range alone.
     Result removeRows(const Record* match, const std::vector<int>& fields, std::int64_t* removed);
 };

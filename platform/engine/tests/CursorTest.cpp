@@ -242,6 +242,56 @@ TEST_F(CursorTest, WritesMoveThePosition)
     EXPECT_EQ(a, 8);
 }
 
+// Ends that agree on their first fields make those an equality; the rows must be those of the range
+// as it reads, blanks of the later fields sorting first, forwards, backwards and counted.
+TEST_F(CursorTest, RangesWhoseEndsShareTheirFirstFields)
+{
+    Record r = cur->makeRecord();
+    for (const char* nome : {"", "Luca"}) {
+        r.clear();
+        ASSERT_EQ(r.putString(1, "Rossi"), rc::Ok);
+        if (*nome) {
+            ASSERT_EQ(r.putString(2, nome), rc::Ok);
+        }
+        ASSERT_EQ(cur->append(r), rc::Ok); // Codice blank
+    }
+    ASSERT_EQ(cur->switchIndex(0), rc::Ok);
+    auto chiave = [&](std::vector<std::string> campi) {
+        Record k = cur->makeRecord();
+        for (size_t i = 0; i < campi.size(); ++i)
+            EXPECT_EQ(i == 2 ? k.putInt(3, std::stoi(campi[i])) : k.putString(int(i + 1), campi[i]), rc::Ok);
+        return k;
+    };
+    struct Case
+    {
+        std::vector<std::string> lo, hi;
+        bool loIn, hiIn;
+        V rows;
+    } cases[] = {
+        {{"Rossi", "Luca"}, {"Rossi"}, true, true, {"Rossi/Luca/", "Rossi/Luca/7", "Rossi/Mario/3"}},
+        {{"Rossi"}, {"Rossi", "Luca"}, true, true, {"Rossi//", "Rossi/Luca/", "Rossi/Luca/7"}},
+        {{"Rossi", "Luca", "7"}, {"Rossi", "Mario"}, true, true, {"Rossi/Luca/7", "Rossi/Mario/3"}},
+        {{"Rossi", "Luca"}, {"Rossi", "Luca"}, true, true, {"Rossi/Luca/", "Rossi/Luca/7"}},
+        {{"Rossi", "Luca"}, {"Rossi", "Mario", "2"}, true, true, {"Rossi/Luca/", "Rossi/Luca/7"}},
+        {{"Rossi", "Luca"}, {"Rossi"}, false, true, {"Rossi/Mario/3"}},
+        {{"Neri"}, {"Rossi", "Luca"}, true, false, {"Neri/ugo/4", "Rossi//"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lo.size() * 10 + c.hi.size());
+        const Record lo = chiave(c.lo), hi = chiave(c.hi);
+        ASSERT_EQ(cur->setRange(&lo, int(c.lo.size()), c.loIn, &hi, int(c.hi.size()), c.hiIn), rc::Ok);
+        EXPECT_EQ(walk(*cur), c.rows);
+        std::int64_t n = 0;
+        ASSERT_EQ(cur->recordCount(&n), rc::Ok);
+        EXPECT_EQ(n, std::int64_t(c.rows.size()));
+        V indietro;
+        ASSERT_EQ(cur->setToEnd(), rc::Ok);
+        while (cur->prior(&r) == rc::Ok)
+            indietro.insert(indietro.begin(), str(r, 1) + "/" + str(r, 2) + "/" + str(r, 3));
+        EXPECT_EQ(indietro, c.rows);
+    }
+}
+
 TEST_F(CursorTest, BlankKeysWalkFirstAndSeek)
 {
     ASSERT_EQ(cur->switchIndex("Codice"), rc::Ok);
