@@ -1,0 +1,65 @@
+#include "plugins/summaries/TabelleArchivio.h"
+
+#include <chrono>
+
+namespace clinora::summaries {
+
+namespace {
+
+std::size_t ultimoSeparatore(std::string_view p)
+{
+    return p.find_last_of("\\/");
+}
+
+} // namespace
+
+std::string TabellaCompagna(std::string_view percorsoArchivio, std::string_view sottocartella)
+{
+    const std::size_t sep = ultimoSeparatore(percorsoArchivio);
+    if (sep == std::string_view::npos)
+        return std::string(sottocartella) + "\\" + std::string(percorsoArchivio);
+    const char s = percorsoArchivio[sep];
+    return std::string(percorsoArchivio.substr(0, sep + 1)) + std::string(sottocartella) + s +
+           std::string(percorsoArchivio.substr(sep + 1));
+}
+
+std::string NomeSql(std::string_view percorso)
+{
+    std::string out = "\"";
+    for (const char c : percorso) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::int64_t GiornoMotore(report::Date data)
+{
+    using namespace std::chrono;
+    return (sys_days(data) - sys_days(year(1) / January / 1)).count() + 1;
+}
+
+std::string ErroreMotore(engine::Result r)
+{
+    const engine::ErrorInfo& e = engine::lastError();
+    std::string testo = e.code == engine::rc::Ok || e.text.empty() ? engine::message(r) : e.text;
+    if (e.code != engine::rc::Ok)
+        for (const auto& c : e.contexts)
+            if (!c.empty()) testo += " - " + c;
+    return testo;
+}
+
+std::string TestoArchiviSaltati(const std::vector<std::string>& percorsi)
+{
+    if (percorsi.empty()) return {};
+    std::string testo =
+        percorsi.size() == 1 ? "Dati parziali: archivio non letto " : "Dati parziali: archivi non letti ";
+    for (std::size_t i = 0; i < percorsi.size(); ++i) {
+        const std::string_view p = percorsi[i];
+        const std::size_t sep = ultimoSeparatore(p);
+        testo += (i ? ", " : "") + std::string(sep == std::string_view::npos ? p : p.substr(sep + 1));
+    }
+    return testo;
+}
+
+} // namespace clinora::summaries
