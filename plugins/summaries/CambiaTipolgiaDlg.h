@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/engine/Session.h"
+#include "platform/ui/Ui.h"
 #include "plugins/common/IniSetup.h"
 #include "plugins/summaries/DatiGenForm.h"
 
@@ -45,8 +46,13 @@ public:
     // stays open. True when the change was made.
     bool Sostituisci();
 
+    // The window the dialog is shown over (the statistics window).
+    ui::Owner owner() const { return owner_; }
+    void ImpostaOwner(ui::Owner owner) { owner_ = owner; }
+
 private:
     engine::Session& sessione_;
+    ui::Owner owner_;
 };
 
 } // namespace clinora::summaries

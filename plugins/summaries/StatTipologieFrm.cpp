@@ -269,9 +269,10 @@ void TStatTipologieFrm::Avvia(engine::Session& sessione, const std::vector<Archi
 }
 
 bool TStatTipologieFrm::CambiaTipologia(engine::Session& sessione, const std::vector<Archivio>& archivi,
-                                        const plugins::TClIniSetup& ini, report::Date oggi)
+                                        const plugins::TClIniSetup& ini, report::Date oggi, ui::Owner owner)
 {
     TCambiaTipolgiaDlg dialogo(sessione, archivi, ini, oggi);
+    dialogo.ImpostaOwner(owner);
     ui::dialogs().run(dialogo);
     return dialogo.Modificato;
 }

@@ -7,6 +7,7 @@
 #include "platform/engine/Session.h"
 #include "platform/report/EuroFieldCvt.h"
 #include "platform/report/MemTable.h"
+#include "platform/ui/Ui.h"
 #include "plugins/common/IniSetup.h"
 #include "plugins/summaries/DatiGenForm.h"
 
@@ -77,7 +78,7 @@ public:
     // "Cambia tipologia": the kind change dialog over the archives of `archivi`; true (and the
     // statistics computed again by the caller) when it changed something.
     static bool CambiaTipologia(engine::Session& sessione, const std::vector<Archivio>& archivi,
-                                const plugins::TClIniSetup& ini, report::Date oggi);
+                                const plugins::TClIniSetup& ini, report::Date oggi, ui::Owner owner = {});
 
 private:
     void righePredefinite(const plugins::TClIniSetup& ini, char valuta);
