@@ -1,4 +1,6 @@
+#include "platform/ui/Dialogs.h"
 #include "plugins/summaries/views/CambiaTipolgiaDlgView.h"
+#include "plugins/summaries/views/Riepiloghi.h"
 #include "plugins/summaries/views/StatTipologieFrmView.h"
 #include "plugins/summaries/views/StatisticheContFrmView.h"
 
@@ -54,6 +56,8 @@ protected:
                          {"Valuta", valore("E")}});
     }
 
+    TAmbienteRiepilogo ambiente() { return {*datiGen_, *db(), nullptr}; }
+
     ui::ScriptedUi ui_;
     std::string rossi_;
     std::filesystem::path host_;
@@ -63,7 +67,7 @@ protected:
 TEST_F(StatisticheView, TypingTheYearRecomputesOnceItIsWhole)
 {
     fatta(2001, 120);
-    StatTipologieFrmView view(*db(), *datiGen_);
+    StatTipologieFrmView view(ambiente());
     view.Avvia();
     const std::string anno = std::to_string(QDate::currentDate().year());
     EXPECT_EQ(view.logica().Titolo2, "Anno " + anno);
@@ -93,7 +97,7 @@ TEST_F(StatisticheView, TypingTheYearRecomputesOnceItIsWhole)
 TEST_F(StatisticheView, TheChoicesRecomputeAndTheChartPrintsAfterItsDialog)
 {
     fatta(2025, 100);
-    StatTipologieFrmView view(*db(), *datiGen_);
+    StatTipologieFrmView view(ambiente());
     view.ComboBoxAnno->setCurrentIndex(0);
     view.ComboBoxTipo->setCurrentIndex(2);
     EXPECT_EQ(view.logica().Titolo1, "Statistiche economiche per Operatore");
@@ -152,7 +156,7 @@ TEST_F(StatisticheView, MonthsChartHasThreeSeriesOverTwelveMonths)
                     {"Data", valore(giorno(3, 2, QDate::currentDate().year()))},
                     {"Importo", valore(80.0)},
                     {"Valuta", valore("E")}});
-    StatisticheContFrmView view(*db(), *datiGen_);
+    StatisticheContFrmView view(ambiente());
     view.Avvia();
     auto* serie = qobject_cast<QHorizontalBarSeries*>(view.grafico()->series().value(0));
     ASSERT_NE(serie, nullptr);
@@ -166,4 +170,29 @@ TEST_F(StatisticheView, MonthsChartHasThreeSeriesOverTwelveMonths)
     view.ComboBox1->setCurrentIndex(1);
     EXPECT_EQ(view.grafico()->title().toStdString(), "Riepilogo mensile incassi e pagamenti");
     EXPECT_EQ(serie == view.grafico()->series().value(0), false); // drawn again
+}
+
+TEST_F(StatisticheView, ASkippedArchiveIsNamedInTheStatusLine)
+{
+    fatta(2025, 100);
+    datiGen_->AggiungiArchivio(archivio("NERI", false, true, false));
+    StatTipologieFrmView tipologie(ambiente());
+    tipologie.Esegui();
+    EXPECT_EQ(ui_.status(ui::StatusField::Message), "Dati parziali: archivio non letto NERI.db");
+    StatisticheContFrmView mesi(ambiente());
+    mesi.Esegui();
+    EXPECT_EQ(ui_.status(ui::StatusField::Message), "Dati parziali: archivio non letto NERI.db");
+    datiGen_->Spunta(1, false);
+    mesi.Esegui();
+    EXPECT_EQ(ui_.status(ui::StatusField::Message), datiGen_->TestoStato());
+}
+
+TEST_F(StatisticheView, TheMainWindowOpensBothAndTheKindChangeHasItsView)
+{
+    const TabellaRiepiloghi tabella = RiepiloghiDelPlugin();
+    ASSERT_TRUE(tabella.count(TagStat));
+    ASSERT_TRUE(tabella.count(TagStatTipol));
+    EXPECT_NE(dynamic_cast<StatisticheContFrmView*>(tabella.at(TagStat)(ambiente()).get()), nullptr);
+    EXPECT_NE(dynamic_cast<StatTipologieFrmView*>(tabella.at(TagStatTipol)(ambiente()).get()), nullptr);
+    EXPECT_TRUE(ui::dialogs().has<TCambiaTipolgiaDlg>());
 }

@@ -28,8 +28,8 @@ QString qs(const std::string& s)
 
 } // namespace
 
-StatTipologieFrmView::StatTipologieFrmView(engine::Session& sessione, TDatiGenForm& datiGen, QWidget* parent)
-    : QWidget(parent), sessione_(sessione), datiGen_(datiGen), logica_(QDate::currentDate().year())
+StatTipologieFrmView::StatTipologieFrmView(const TAmbienteRiepilogo& ambiente, QWidget* parent)
+    : TRiepForm(ambiente, parent), logica_(QDate::currentDate().year())
 {
     auto* colonna = new QVBoxLayout(this);
     colonna->setContentsMargins(0, 0, 0, 0);
@@ -97,40 +97,32 @@ StatTipologieFrmView::StatTipologieFrmView(engine::Session& sessione, TDatiGenFo
 
     connect(ComboBoxTipo, &QComboBox::currentIndexChanged, this, [this](int i) {
         logica_.ComboBoxTipo = i;
-        Avvia();
+        Esegui();
     });
     connect(ComboBoxAnno, &QComboBox::editTextChanged, this, [this](const QString& testo) {
-        if (logica_.CambiaAnno(testo.toStdString())) Avvia();
+        if (logica_.CambiaAnno(testo.toStdString())) Esegui();
     });
     connect(gruppo, &QButtonGroup::idClicked, this, [this](int i) {
         if (logica_.RGPrezzi == i) return;
         logica_.RGPrezzi = i;
-        Avvia();
+        Esegui();
     });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { StampaGrafico(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { CambiaTipologia(); });
 
-    AssociaConvertitore();
+    AssociaConvertitore(&EuroFieldCvt1);
     disegna();
     ui::settleForm(this);
 }
 
 StatTipologieFrmView::~StatTipologieFrmView() = default;
 
-void StatTipologieFrmView::AssociaConvertitore()
-{
-    EuroFieldCvt1.SetActive(!datiGen_.NoCvt());
-    EuroFieldCvt1.SetCurrentFormat(datiGen_.Valuta() == 0 ? report::TEuroFieldCvt::Valuta::Lire
-                                                          : report::TEuroFieldCvt::Valuta::Euro);
-    EuroFieldCvt1.SetRate(report::Money::parse(datiGen_.Cambio()).value_or(report::Money{}));
-}
-
 void StatTipologieFrmView::Avvia()
 {
-    logica_.Avvia(sessione_, datiGen_.Archivi(), datiGen_.IniSetup, EuroFieldCvt1);
+    logica_.Avvia(Sessione(), DatiGen().Archivi(), DatiGen().IniSetup, EuroFieldCvt1);
     disegna();
     ui::current().setStatus(ui::StatusField::Message,
-                            logica_.TestoStato.empty() ? datiGen_.TestoStato() : logica_.TestoStato);
+                            logica_.TestoStato.empty() ? DatiGen().TestoStato() : logica_.TestoStato);
 }
 
 QChart* StatTipologieFrmView::grafico() const
@@ -167,9 +159,9 @@ void StatTipologieFrmView::StampaGrafico()
 
 void StatTipologieFrmView::CambiaTipologia()
 {
-    if (TStatTipologieFrm::CambiaTipologia(sessione_, datiGen_.Archivi(), datiGen_.IniSetup,
+    if (TStatTipologieFrm::CambiaTipologia(Sessione(), DatiGen().Archivi(), DatiGen().IniSetup,
                                            report::fromQDate(QDate::currentDate()), ui::Owner{window()}))
-        Avvia();
+        Esegui();
 }
 
 } // namespace clinora::summaries

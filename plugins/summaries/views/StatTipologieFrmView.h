@@ -3,13 +3,11 @@
 // bar marked with its share of the whole.
 #pragma once
 
-#include "platform/engine/Session.h"
 #include "platform/report/EuroFieldCvt.h"
-#include "plugins/summaries/DatiGenForm.h"
 #include "plugins/summaries/StatTipologieFrm.h"
+#include "plugins/summaries/views/RiepForm.h"
 #include "plugins/summaries/views/StampaGrafico.h"
 
-#include <QWidget>
 #include <memory>
 
 QT_BEGIN_NAMESPACE
@@ -22,18 +20,14 @@ QT_END_NAMESPACE
 
 namespace clinora::summaries {
 
-class StatTipologieFrmView : public QWidget
+class StatTipologieFrmView : public TRiepForm
 {
 public:
-    // `sessione` and `datiGen` (the period window: its ticked archives, the settings, the currency
-    // page) outlive the window.
-    StatTipologieFrmView(engine::Session& sessione, TDatiGenForm& datiGen, QWidget* parent = nullptr);
+    explicit StatTipologieFrmView(const TAmbienteRiepilogo& ambiente, QWidget* parent = nullptr);
     ~StatTipologieFrmView() override;
 
     // The computation and the chart drawn again; the status line tells what was left out.
-    void Avvia();
-    // The currency page's settings on the converter (active, display currency, rate).
-    void AssociaConvertitore();
+    void Avvia() override;
 
     TStatTipologieFrm& logica() { return logica_; }
     report::TEuroFieldCvt EuroFieldCvt1;
@@ -54,8 +48,6 @@ public:
 private:
     void disegna();
 
-    engine::Session& sessione_;
-    TDatiGenForm& datiGen_;
     TStatTipologieFrm logica_;
 };
 

@@ -14,9 +14,8 @@
 
 namespace clinora::summaries {
 
-StatisticheContFrmView::StatisticheContFrmView(engine::Session& sessione, TDatiGenForm& datiGen,
-                                               QWidget* parent)
-    : QWidget(parent), sessione_(sessione), datiGen_(datiGen), logica_(QDate::currentDate().year())
+StatisticheContFrmView::StatisticheContFrmView(const TAmbienteRiepilogo& ambiente, QWidget* parent)
+    : TRiepForm(ambiente, parent), logica_(QDate::currentDate().year())
 {
     auto* colonna = new QVBoxLayout(this);
     colonna->setContentsMargins(0, 0, 0, 0);
@@ -42,35 +41,27 @@ StatisticheContFrmView::StatisticheContFrmView(engine::Session& sessione, TDatiG
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int i) {
         logica_.ComboBox1 = i;
-        Avvia();
+        Esegui();
     });
     connect(ComboBoxAnno, &QComboBox::currentIndexChanged, this, [this](int i) {
         logica_.ComboBoxAnno = i;
-        Avvia();
+        Esegui();
     });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { StampaGrafico(); });
 
-    AssociaConvertitore();
+    AssociaConvertitore(&EuroFieldCvt1);
     disegna();
     ui::settleForm(this);
 }
 
 StatisticheContFrmView::~StatisticheContFrmView() = default;
 
-void StatisticheContFrmView::AssociaConvertitore()
-{
-    EuroFieldCvt1.SetActive(!datiGen_.NoCvt());
-    EuroFieldCvt1.SetCurrentFormat(datiGen_.Valuta() == 0 ? report::TEuroFieldCvt::Valuta::Lire
-                                                          : report::TEuroFieldCvt::Valuta::Euro);
-    EuroFieldCvt1.SetRate(report::Money::parse(datiGen_.Cambio()).value_or(report::Money{}));
-}
-
 void StatisticheContFrmView::Avvia()
 {
-    logica_.Avvia(sessione_, datiGen_.Archivi(), EuroFieldCvt1);
+    logica_.Avvia(Sessione(), DatiGen().Archivi(), EuroFieldCvt1);
     disegna();
     ui::current().setStatus(ui::StatusField::Message,
-                            logica_.TestoStato.empty() ? datiGen_.TestoStato() : logica_.TestoStato);
+                            logica_.TestoStato.empty() ? DatiGen().TestoStato() : logica_.TestoStato);
 }
 
 QChart* StatisticheContFrmView::grafico() const

@@ -2,13 +2,10 @@
 // twelve months with three horizontal bars each (clients or receipts, suppliers or payments, "Saldo").
 #pragma once
 
-#include "platform/engine/Session.h"
 #include "platform/report/EuroFieldCvt.h"
-#include "plugins/summaries/DatiGenForm.h"
 #include "plugins/summaries/StatisticheContFrm.h"
+#include "plugins/summaries/views/RiepForm.h"
 #include "plugins/summaries/views/StampaGrafico.h"
-
-#include <QWidget>
 
 QT_BEGIN_NAMESPACE
 class QChart;
@@ -19,15 +16,13 @@ QT_END_NAMESPACE
 
 namespace clinora::summaries {
 
-class StatisticheContFrmView : public QWidget
+class StatisticheContFrmView : public TRiepForm
 {
 public:
-    // `sessione` and `datiGen` outlive the window.
-    StatisticheContFrmView(engine::Session& sessione, TDatiGenForm& datiGen, QWidget* parent = nullptr);
+    explicit StatisticheContFrmView(const TAmbienteRiepilogo& ambiente, QWidget* parent = nullptr);
     ~StatisticheContFrmView() override;
 
-    void Avvia();
-    void AssociaConvertitore();
+    void Avvia() override;
 
     TStatisticheContFrm& logica() { return logica_; }
     report::TEuroFieldCvt EuroFieldCvt1;
@@ -44,8 +39,6 @@ public:
 private:
     void disegna();
 
-    engine::Session& sessione_;
-    TDatiGenForm& datiGen_;
     TStatisticheContFrm logica_;
 };
 
