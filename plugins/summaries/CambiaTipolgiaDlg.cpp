@@ -41,18 +41,26 @@ bool TCambiaTipolgiaDlg::Sostituisci()
                        "Attenzione", ui::Icon::Warning);
         return false;
     }
-    const std::string tipo = ChiaviTipo[static_cast<std::size_t>(ComboBoxTipo)];
-    if (ui::messageBox("Sostuitire alla prestazione " + sigla + " la tipolgia " + tipo,
-                       "Conferma sostituzione", ui::Icon::Question, ui::Buttons::OkCancel) != ui::Answer::Ok)
-        return false;
-
-    ui::WaitCursor attesa;
     std::vector<std::string> archivi, tabelle;
     for (const Archivio& a : Archivi)
         if (a.spuntato) {
             archivi.push_back(a.percorso());
             tabelle.push_back(TabellaCompagna(a.percorso(), "clinica"));
         }
+    if (static_cast<int>(tabelle.size()) > engine::Session::maxTablesPerTransaction()) {
+        ui::messageBox("Si possono sostituire le tipologie di al più " +
+                           std::to_string(engine::Session::maxTablesPerTransaction()) +
+                           " archivi per volta: togliere la spunta ad alcuni archivi e ripetere",
+                       "Attenzione", ui::Icon::Warning);
+        return false;
+    }
+
+    const std::string tipo = ChiaviTipo[static_cast<std::size_t>(ComboBoxTipo)];
+    if (ui::messageBox("Sostuitire alla prestazione " + sigla + " la tipolgia " + tipo,
+                       "Conferma sostituzione", ui::Icon::Question, ui::Buttons::OkCancel) != ui::Answer::Ok)
+        return false;
+
+    ui::WaitCursor attesa;
     // `i` the archive that failed, or past the list when the transaction as a whole did
     const auto fallito = [&](std::size_t i, const std::string& perche) {
         ui::messageBox("Nessuna sostituzione effettuata: " +
@@ -62,14 +70,6 @@ bool TCambiaTipolgiaDlg::Sostituisci()
                        "Errore", ui::Icon::Error);
         return false;
     };
-    if (static_cast<int>(tabelle.size()) > engine::Session::maxTablesPerTransaction()) {
-        ui::messageBox("Si possono sostituire le tipologie di al più " +
-                           std::to_string(engine::Session::maxTablesPerTransaction()) +
-                           " archivi per volta: togliere la spunta ad alcuni archivi e ripetere",
-                       "Attenzione", ui::Icon::Warning);
-        return false;
-    }
-
     // every archive in one transaction: all of them change, or none
     std::vector<std::unique_ptr<engine::Cursor>> cursori(tabelle.size());
     std::vector<engine::Cursor*> daUnire;

@@ -202,3 +202,15 @@ TEST_F(CambiaTipologia, TheStatisticsAskForARecomputationOnlyAfterAChange)
     EXPECT_TRUE(TStatTipologieFrm::CambiaTipologia(*db(), archivi(), *ini_, giorno(1, 3, 2025)));
     EXPECT_EQ(tipi(archivi()[0].percorso()), "01 02 01 01 01 01");
 }
+
+TEST_F(CambiaTipologia, MoreArchivesThanOneTransactionHoldsAreRefusedWhole)
+{
+    while (static_cast<int>(archivi().size()) <= engine::Session::maxTablesPerTransaction())
+        popola(archivio("ALTRO" + std::to_string(archivi().size()), true, false, false));
+    TCambiaTipolgiaDlg d = dialogo();
+    ui_.expect(boxContaining("Attenzione", "togliere la spunta ad alcuni archivi"));
+    EXPECT_FALSE(d.Sostituisci());
+    EXPECT_FALSE(d.Modificato);
+    for (const Archivio& a : archivi())
+        EXPECT_EQ(tipi(a.percorso()), "01 01 01 01 01 01");
+}
