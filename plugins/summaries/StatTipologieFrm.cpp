@@ -45,40 +45,6 @@ std::string caratteri(std::string_view s, std::size_t from, std::size_t count = 
     return std::string(s.substr(inizio, i - inizio));
 }
 
-// Lets the views hear of the table again when the computation ends, however it ends.
-class Congela
-{
-public:
-    explicit Congela(report::MemTable& t) : t_(t) { t_.DisableControls(); }
-    ~Congela() { t_.EnableControls(); }
-    Congela(const Congela&) = delete;
-    Congela& operator=(const Congela&) = delete;
-
-private:
-    report::MemTable& t_;
-};
-
-Money denaro(const engine::Record& r, int campo)
-{
-    double v = 0;
-    if (campo <= 0 || r.getDouble(campo, &v) != engine::rc::Ok) return {};
-    return Money::fromDouble(v);
-}
-
-std::string testo(const engine::Record& r, int campo)
-{
-    std::string v;
-    if (campo <= 0 || r.getString(campo, &v) != engine::rc::Ok) return {};
-    return v;
-}
-
-int intero(const engine::Record& r, int campo)
-{
-    std::int32_t v = 0;
-    if (campo <= 0 || r.getInt(campo, &v) != engine::rc::Ok) return 0;
-    return v;
-}
-
 } // namespace
 
 Money PrezzoScontato(Money prezzo, Money preventivo, int sconto, Money scontoImporto)
@@ -227,10 +193,11 @@ bool TStatTipologieFrm::sommaArchivio(engine::Session& sessione, const std::stri
               cSconto = campo("Sconto"), cScontoImporto = campo("ScontoImporto");
     engine::Result esito;
     while ((esito = righe->next(&r)) == engine::rc::Ok) {
-        const Money importo = listino ? denaro(r, cImporto)
-                                      : PrezzoScontato(denaro(r, cPrezzo), denaro(r, cPreventivo),
-                                                       intero(r, cSconto), denaro(r, cScontoImporto));
-        somme.emplace_back(testo(r, cGruppo), convertitore.ConvertiSingolPrezzo(importo, testo(r, cValuta)));
+        const Money importo = listino ? DenaroDi(r, cImporto)
+                                      : PrezzoScontato(DenaroDi(r, cPrezzo), DenaroDi(r, cPreventivo),
+                                                       InteroDi(r, cSconto), DenaroDi(r, cScontoImporto));
+        somme.emplace_back(TestoDi(r, cGruppo),
+                           convertitore.ConvertiSingolPrezzo(importo, TestoDi(r, cValuta)));
     }
     if (esito != engine::rc::EndOfTable) return false;
     for (const auto& [sigla, importo] : somme)
@@ -242,7 +209,7 @@ void TStatTipologieFrm::Avvia(engine::Session& sessione, const std::vector<Archi
                               const plugins::TClIniSetup& ini, const report::TEuroFieldCvt& convertitore)
 {
     ui::WaitCursor attesa;
-    Congela congela(dxMemData1);
+    ControlliSospesi sospesi(dxMemData1);
     Titolo1 = "Statistiche economiche per " + VociTipo()[static_cast<std::size_t>(ComboBoxTipo)];
     Titolo2 = "Anno " + TestoAnno;
     dxMemData1.emptyTable();

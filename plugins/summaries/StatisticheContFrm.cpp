@@ -11,22 +11,6 @@ namespace clinora::summaries {
 
 using report::Money;
 
-namespace {
-
-class Congela
-{
-public:
-    explicit Congela(report::MemTable& t) : t_(t) { t_.DisableControls(); }
-    ~Congela() { t_.EnableControls(); }
-    Congela(const Congela&) = delete;
-    Congela& operator=(const Congela&) = delete;
-
-private:
-    report::MemTable& t_;
-};
-
-} // namespace
-
 const std::vector<std::string>& TStatisticheContFrm::Scelte()
 {
     static const std::vector<std::string> voci{"Fatture", "Incassi e pagamenti (escl. g/conti)",
@@ -97,8 +81,8 @@ bool TStatisticheContFrm::sommaArchivio(engine::Session& sessione, const std::st
     std::string elenco;
     for (std::size_t i = 0; i < tipi.size(); ++i)
         elenco += i ? ", ?" : "?";
-    const std::string sql = "SELECT SUM(Importo) AS S1, SUM(\"Importo Tasse\") AS S2, SUM(ImportoIva) AS S3, "
-                            "SUM(ImportoRA) AS S4, Tipo, Valuta FROM " +
+    const std::string sql = "SELECT SUM(Importo) AS Importo, SUM(\"Importo Tasse\") AS \"Importo Tasse\", "
+                            "SUM(ImportoIva) AS ImportoIva, SUM(ImportoRA) AS ImportoRA, Tipo, Valuta FROM " +
                             NomeSql(TabellaCompagna(percorso, "contab")) +
                             " WHERE Data BETWEEN ? AND ? AND Tipo IN (" + elenco + ") GROUP BY Tipo, Valuta";
     std::unique_ptr<engine::Statement> query;
@@ -117,12 +101,7 @@ bool TStatisticheContFrm::sommaArchivio(engine::Session& sessione, const std::st
         const int cTipo = r.fieldNumber("Tipo"), cValuta = r.fieldNumber("Valuta");
         engine::Result esito;
         while ((esito = righe->next(&r)) == engine::rc::Ok) {
-            Money importo;
-            for (const char* s : {"S1", "S2", "S3", "S4"}) {
-                double v = 0;
-                if (const int c = r.fieldNumber(s); c > 0 && r.getDouble(c, &v) == engine::rc::Ok)
-                    importo += Money::fromDouble(v);
-            }
+            Money importo = ImportoMovimento(r);
             std::int32_t tipo = -1;
             std::string valuta;
             if (r.getInt(cTipo, &tipo) != engine::rc::Ok) return false;
@@ -151,7 +130,7 @@ void TStatisticheContFrm::Avvia(engine::Session& sessione, const std::vector<Arc
         Titolo = "Riepilogo mensile incassi e pagamenti";
     }
     Saltati.clear();
-    Congela congela(dxMemDataFatt);
+    ControlliSospesi sospesi(dxMemDataFatt);
     dxMemDataFatt.emptyTable();
     const std::string valuta(1, convertitore.GetSiglaCurFormat());
     const int anno = std::stoi(VociAnno[static_cast<std::size_t>(

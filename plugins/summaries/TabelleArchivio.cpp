@@ -49,6 +49,45 @@ std::string ErroreMotore(engine::Result r)
     return testo;
 }
 
+report::Money DenaroDi(const engine::Record& riga, int campo)
+{
+    double v = 0;
+    if (campo <= 0 || riga.getDouble(campo, &v) != engine::rc::Ok) return {};
+    return report::Money::fromDouble(v);
+}
+
+std::string TestoDi(const engine::Record& riga, int campo)
+{
+    std::string v;
+    if (campo <= 0 || riga.getString(campo, &v) != engine::rc::Ok) return {};
+    return v;
+}
+
+int InteroDi(const engine::Record& riga, int campo)
+{
+    std::int32_t v = 0;
+    if (campo <= 0 || riga.getInt(campo, &v) != engine::rc::Ok) return 0;
+    return v;
+}
+
+std::optional<report::Date> DataDi(const engine::Record& riga, int campo)
+{
+    using namespace std::chrono;
+    std::int32_t giorno = 0;
+    bool vuoto = true;
+    if (campo <= 0 || riga.getDate(campo, &giorno, &vuoto) != engine::rc::Ok || vuoto || giorno < 1)
+        return std::nullopt;
+    return report::Date{sys_days(year(1) / January / 1) + days(giorno - 1)};
+}
+
+report::Money ImportoMovimento(const engine::Record& riga)
+{
+    report::Money totale;
+    for (const char* campo : {"Importo", "Importo Tasse", "ImportoIva", "ImportoRA"})
+        totale += DenaroDi(riga, riga.fieldNumber(campo));
+    return totale;
+}
+
 std::string TestoArchiviSaltati(const std::vector<std::string>& percorsi)
 {
     if (percorsi.empty()) return {};

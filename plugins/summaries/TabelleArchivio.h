@@ -4,10 +4,12 @@
 // engine's last error as one text, and the status line's word on the archives a summary had to skip.
 #pragma once
 
+#include "platform/engine/Record.h"
 #include "platform/engine/Result.h"
 #include "platform/report/MemTable.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,5 +31,28 @@ std::string ErroreMotore(engine::Result r);
 // "" when nothing was skipped; otherwise the status line's text naming each archive (its file name)
 // whose tables could not be read, so that a partial figure is never taken for the whole.
 std::string TestoArchiviSaltati(const std::vector<std::string>& percorsi);
+
+// A field of a query's row by its number (0 for a field the row lacks): its value, or 0 and "" when it
+// is blank, missing or of another kind.
+report::Money DenaroDi(const engine::Record& riga, int campo);
+std::string TestoDi(const engine::Record& riga, int campo);
+int InteroDi(const engine::Record& riga, int campo);
+std::optional<report::Date> DataDi(const engine::Record& riga, int campo);
+// The amount of an accounting row: `Importo` + `Importo Tasse` + `ImportoIva` + `ImportoRA`.
+report::Money ImportoMovimento(const engine::Record& riga);
+
+// Keeps a table's views from hearing of each change while a summary fills it, and lets them hear
+// once when it is done, however it ends.
+class ControlliSospesi
+{
+public:
+    explicit ControlliSospesi(report::MemTable& tabella) : tabella_(tabella) { tabella_.DisableControls(); }
+    ~ControlliSospesi() { tabella_.EnableControls(); }
+    ControlliSospesi(const ControlliSospesi&) = delete;
+    ControlliSospesi& operator=(const ControlliSospesi&) = delete;
+
+private:
+    report::MemTable& tabella_;
+};
 
 } // namespace clinora::summaries
