@@ -31,20 +31,6 @@ std::int64_t dividiPari(Int128 num, Int128 den)
     return static_cast<std::int64_t>(q);
 }
 
-// `count` characters of the UTF-8 text `s` from character `from` (0 on).
-std::string caratteri(std::string_view s, std::size_t from, std::size_t count = std::string_view::npos)
-{
-    std::size_t i = 0, n = 0, inizio = s.size();
-    for (; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
-        if (n == from) inizio = i;
-        if (count != std::string_view::npos && n == from + count) break;
-        ++n;
-    }
-    if (inizio >= s.size()) return {};
-    return std::string(s.substr(inizio, i - inizio));
-}
-
 } // namespace
 
 Money PrezzoScontato(Money prezzo, Money preventivo, int sconto, Money scontoImporto)
@@ -99,7 +85,7 @@ TStatTipologieFrm::TStatTipologieFrm(int annoCorrente)
             const auto* s = std::get_if<std::string>(&v);
             return s ? *s : std::string();
         };
-        return report::Value{caratteri(parte("Sigla") + " " + parte("Tipologia"), 0, 25)};
+        return report::Value{Caratteri(parte("Sigla") + " " + parte("Tipologia"), 0, 25)};
     });
     dxMemData1.sortBy("Importo", true);
     VociAnno.emplace_back(kEscludiFiltroAnno);
@@ -138,12 +124,12 @@ void TStatTipologieFrm::righePredefinite(const plugins::TClIniSetup& ini, char v
     else if (ComboBoxTipo == Operatore)
         // "00 - Medico 1": the code, a separator of three characters, the name
         for (const auto& [chiave, valore] : ini.FilePer("Operatori").entries("Operatori"))
-            riga(caratteri(valore, 0, 2), caratteri(valore, 5));
+            riga(Caratteri(valore, 0, 2), Caratteri(valore, 5));
 }
 
 void TStatTipologieFrm::aggiungi(const std::string& sigla, Money importo, char valuta)
 {
-    if (!dxMemData1.locate("Sigla", {report::Value{caratteri(sigla, 0, 6)}})) {
+    if (!dxMemData1.locate("Sigla", {report::Value{Caratteri(sigla, 0, 6)}})) {
         dxMemData1.append();
         dxMemData1.set("Sigla", sigla);
         dxMemData1.set("Valuta", std::string(1, valuta));

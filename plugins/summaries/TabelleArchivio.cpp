@@ -88,6 +88,30 @@ report::Money ImportoMovimento(const engine::Record& riga)
     return totale;
 }
 
+std::string Caratteri(std::string_view s, std::size_t from, std::size_t count)
+{
+    std::size_t i = 0, n = 0, inizio = s.size();
+    for (; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+        if (n == from) inizio = i;
+        if (count != std::string_view::npos && n == from + count) break;
+        ++n;
+    }
+    if (inizio >= s.size()) return {};
+    return std::string(s.substr(inizio, i - inizio));
+}
+
+report::Value ImportoMostrato(const report::RowView& riga, const char* campo,
+                              const report::TEuroFieldCvt& cvt)
+{
+    const report::Value v = riga[campo];
+    const auto* importo = std::get_if<report::Money>(&v);
+    if (!importo) return {};
+    const report::Value valuta = riga["Valuta"];
+    const auto* sigla = std::get_if<std::string>(&valuta);
+    return cvt.ConvertiSingolPrezzo(*importo, sigla && !sigla->empty() ? *sigla : std::string("L"));
+}
+
 std::string TestoArchiviSaltati(const std::vector<std::string>& percorsi)
 {
     if (percorsi.empty()) return {};

@@ -6,6 +6,7 @@
 
 #include "platform/engine/Record.h"
 #include "platform/engine/Result.h"
+#include "platform/report/EuroFieldCvt.h"
 #include "platform/report/MemTable.h"
 
 #include <cstdint>
@@ -40,6 +41,14 @@ int InteroDi(const engine::Record& riga, int campo);
 std::optional<report::Date> DataDi(const engine::Record& riga, int campo);
 // The amount of an accounting row: `Importo` + `Importo Tasse` + `ImportoIva` + `ImportoRA`.
 report::Money ImportoMovimento(const engine::Record& riga);
+
+// `count` characters of the UTF-8 text `s` from character `from` (0 on); "" past its end.
+std::string Caratteri(std::string_view s, std::size_t from, std::size_t count = std::string_view::npos);
+
+// A calculated field's value: the amount stored in `campo` of the row, in the display currency of
+// `cvt` (the row's currency in its `Valuta`, lire when it has none); blank when the amount is blank.
+report::Value ImportoMostrato(const report::RowView& riga, const char* campo,
+                              const report::TEuroFieldCvt& cvt);
 
 // Keeps a table's views from hearing of each change while a summary fills it, and lets them hear
 // once when it is done, however it ends.

@@ -49,11 +49,13 @@ using Campi = std::vector<std::pair<std::string, engine::Value>>;
 class ArchiviDiProva : public dbkit::test::SessioneDiProva
 {
 protected:
-    // An archive "dati/<nome>.db" with those of its companion tables that are asked for.
+    // An archive "dati/<nome>.db" (its registry table) with those of its companion tables that are
+    // asked for.
     std::string archivio(const std::string& nome, bool clinica = true, bool cartelle = true,
                          bool contab = true)
     {
         const std::string p = percorso("dati/" + nome + ".db");
+        creaTabella(p, dbkit::test::kAnagraficaAttesa);
         if (clinica) creaTabella(TabellaCompagna(p, "clinica"), dbkit::test::kClinicaAttesa);
         if (cartelle) creaTabella(TabellaCompagna(p, "cartelle"), dbkit::test::kCartelleAttese);
         if (contab) creaTabella(TabellaCompagna(p, "contab"), dbkit::test::kContabilitaAttesa);
@@ -88,6 +90,12 @@ protected:
     void contab(const std::string& archivio, const Campi& campi)
     {
         riga(TabellaCompagna(archivio, "contab"), campi);
+    }
+
+    void paziente(const std::string& archivio, int codice, const char* cognome, const char* nome)
+    {
+        riga(archivio,
+             {{"Codice Cliente", valore(codice)}, {"Cognome", valore(cognome)}, {"Nome", valore(nome)}});
     }
 
     // The settings of a host folder with this ordiva.ini.
