@@ -14,6 +14,7 @@
 #include <chrono>
 #include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +50,18 @@ using Campi = std::vector<std::pair<std::string, engine::Value>>;
 class ArchiviDiProva : public dbkit::test::SessioneDiProva
 {
 protected:
+    // The user's registry (grid layouts) in the test's folder too.
+    void SetUp() override
+    {
+        dbkit::test::SessioneDiProva::SetUp();
+        config_.emplace("XDG_CONFIG_HOME", (cartella() / "config").string());
+    }
+    void TearDown() override
+    {
+        config_.reset();
+        dbkit::test::SessioneDiProva::TearDown();
+    }
+
     // An archive "dati/<nome>.db" (its registry table) with those of its companion tables that are
     // asked for.
     std::string archivio(const std::string& nome, bool clinica = true, bool cartelle = true,
@@ -108,8 +121,7 @@ protected:
     }
 
 private:
-    clinora::test::ScopedEnv config_{"XDG_CONFIG_HOME",
-                                     (clinora::test::uniqueTempPath("clinora-cfg")).string()};
+    std::optional<clinora::test::ScopedEnv> config_;
     std::vector<Archivio> archivi_;
 };
 

@@ -1,6 +1,8 @@
 #include "plugins/summaries/views/Riepiloghi.h"
 
+#include "plugins/summaries/views/BilancioMediciFrmView.h"
 #include "plugins/summaries/views/DialogViews.h"
+#include "plugins/summaries/views/FatturePagamentiFormView.h"
 #include "plugins/summaries/views/StatTipologieFrmView.h"
 #include "plugins/summaries/views/StatisticheContFrmView.h"
 
@@ -11,7 +13,9 @@ TabellaRiepiloghi RiepiloghiDelPlugin()
     // the dialogs the summaries open come with them
     RegistraDialoghi();
     TabellaRiepiloghi tabella;
+    tabella[TagBilancioMedico] = Fabbrica<BilancioMediciFrmView>();
     tabella[TagStat] = Fabbrica<StatisticheContFrmView>();
+    tabella[TagRiepAnag] = Fabbrica<FatturePagamentiFormView>();
     tabella[TagStatTipol] = Fabbrica<StatTipologieFrmView>();
     // one line per summary: tabella[TagXxx] = Fabbrica<TXxx>();
     return tabella;
