@@ -55,6 +55,17 @@ std::optional<int> LeggiAnno(std::string_view testo)
     return anno;
 }
 
+bool AnnoScritto(std::string_view testo, std::string_view esempio)
+{
+    if (Caratteri(testo, 3).empty() || !Caratteri(testo, 4).empty()) return false; // still being typed
+    if (LeggiAnno(testo)) return true;
+    ui::messageBox("\"" + std::string(testo) +
+                       "\" non è un anno: scrivere l'anno con quattro cifre, ad esempio " +
+                       std::string(esempio),
+                   "Attenzione", ui::Icon::Warning);
+    return false;
+}
+
 const std::vector<std::string>& TStatTipologieFrm::VociTipo()
 {
     static const std::vector<std::string> voci{"Tipologie di prestazione", "Prestazione", "Operatore"};
@@ -97,16 +108,7 @@ TStatTipologieFrm::TStatTipologieFrm(int annoCorrente)
 bool TStatTipologieFrm::CambiaAnno(const std::string& testo)
 {
     TestoAnno = testo;
-    if (testo == kEscludiFiltroAnno) return true;
-    std::size_t caratteri = 0;
-    for (const char c : testo)
-        caratteri += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    if (caratteri != 4) return false; // still being typed
-    if (LeggiAnno(testo)) return true;
-    ui::messageBox("\"" + testo + "\" non è un anno: scrivere l'anno con quattro cifre, ad esempio " +
-                       VociAnno[1],
-                   "Attenzione", ui::Icon::Warning);
-    return false;
+    return testo == kEscludiFiltroAnno || AnnoScritto(testo, VociAnno[1]);
 }
 
 void TStatTipologieFrm::righePredefinite(const plugins::TClIniSetup& ini, char valuta)

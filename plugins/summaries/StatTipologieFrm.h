@@ -29,6 +29,9 @@ report::Money PrezzoScontato(report::Money prezzo, report::Money preventivo, int
 
 // A year as typed in a year combo: four digits, not 0000. nullopt for anything else.
 std::optional<int> LeggiAnno(std::string_view testo);
+// A year box's text as the user types it: true once it is a whole year (four characters); four
+// characters that are no year are refused with a box (`esempio` the year it suggests), false.
+bool AnnoScritto(std::string_view testo, std::string_view esempio);
 
 class TStatTipologieFrm
 {
