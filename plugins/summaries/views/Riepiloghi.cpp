@@ -3,6 +3,7 @@
 #include "plugins/summaries/views/BilancioMediciFrmView.h"
 #include "plugins/summaries/views/DialogViews.h"
 #include "plugins/summaries/views/FatturePagamentiFormView.h"
+#include "plugins/summaries/views/RedditoFormView.h"
 #include "plugins/summaries/views/StatTipologieFrmView.h"
 #include "plugins/summaries/views/StatisticheContFrmView.h"
 
@@ -13,6 +14,7 @@ TabellaRiepiloghi RiepiloghiDelPlugin()
     // the dialogs the summaries open come with them
     RegistraDialoghi();
     TabellaRiepiloghi tabella;
+    tabella[TagReddito] = Fabbrica<RedditoFormView>();
     tabella[TagBilancioMedico] = Fabbrica<BilancioMediciFrmView>();
     tabella[TagStat] = Fabbrica<StatisticheContFrmView>();
     tabella[TagRiepAnag] = Fabbrica<FatturePagamentiFormView>();
