@@ -1,6 +1,7 @@
 #include "plugins/summaries/BilancioMediciFrm.h"
 
 #include "platform/ui/Ui.h"
+#include "plugins/common/PagamentoFornitore.h"
 #include "plugins/summaries/TabelleArchivio.h"
 
 #include <memory>
@@ -129,7 +130,7 @@ bool TBilancioMediciFrm::caricaMovimenti(engine::Session& sessione, int nFile, c
         m.id = InteroDi(r, cAuto);
         m.valuta = TestoDi(r, cValuta);
         if (m.valuta.empty()) m.valuta = "L";
-        const Money importo = ImportoMovimento(r);
+        const Money importo = plugins::TotaleRiga(r);
         if (tipo == 0 || tipo == 4 || tipo == 10) {
             int perc = 0;
             if (CheckBoxPerc && tipo == 0)

@@ -1,6 +1,7 @@
 #include "plugins/summaries/FatturePagamentiForm.h"
 
 #include "platform/ui/Ui.h"
+#include "plugins/common/PagamentoFornitore.h"
 #include "plugins/summaries/TabelleArchivio.h"
 
 #include <memory>
@@ -94,7 +95,7 @@ bool TFatturePagamentiForm::caricaDocumenti(engine::Session& sessione, int nFile
         d.numero = TestoDi(r, cNumero);
         const int tipo = InteroDi(r, cTipo);
         d.pagamento = tipo == 0 || tipo == 8;
-        d.importo = ImportoMovimento(r);
+        d.importo = plugins::TotaleRiga(r);
         const std::string cognome1 = TestoDi(r, cCognome1);
         d.nome = !cognome1.empty() ? cognome1 + " " + TestoDi(r, cNome1)
                                    : TestoDi(r, cCognome) + " " + TestoDi(r, cNome);

@@ -1,6 +1,7 @@
 #include "plugins/summaries/StatisticheContFrm.h"
 
 #include "platform/ui/Ui.h"
+#include "plugins/common/PagamentoFornitore.h"
 #include "plugins/summaries/TabelleArchivio.h"
 
 #include <algorithm>
@@ -101,7 +102,7 @@ bool TStatisticheContFrm::sommaArchivio(engine::Session& sessione, const std::st
         const int cTipo = r.fieldNumber("Tipo"), cValuta = r.fieldNumber("Valuta");
         engine::Result esito;
         while ((esito = righe->next(&r)) == engine::rc::Ok) {
-            Money importo = ImportoMovimento(r);
+            Money importo = plugins::TotaleRiga(r);
             std::int32_t tipo = -1;
             std::string valuta;
             if (r.getInt(cTipo, &tipo) != engine::rc::Ok) return false;

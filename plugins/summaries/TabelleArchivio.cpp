@@ -80,14 +80,6 @@ std::optional<report::Date> DataDi(const engine::Record& riga, int campo)
     return report::Date{sys_days(year(1) / January / 1) + days(giorno - 1)};
 }
 
-report::Money ImportoMovimento(const engine::Record& riga)
-{
-    report::Money totale;
-    for (const char* campo : {"Importo", "Importo Tasse", "ImportoIva", "ImportoRA"})
-        totale += DenaroDi(riga, riga.fieldNumber(campo));
-    return totale;
-}
-
 std::string Caratteri(std::string_view s, std::size_t from, std::size_t count)
 {
     std::size_t i = 0, n = 0, inizio = s.size();

@@ -39,8 +39,6 @@ report::Money DenaroDi(const engine::Record& riga, int campo);
 std::string TestoDi(const engine::Record& riga, int campo);
 int InteroDi(const engine::Record& riga, int campo);
 std::optional<report::Date> DataDi(const engine::Record& riga, int campo);
-// The amount of an accounting row: `Importo` + `Importo Tasse` + `ImportoIva` + `ImportoRA`.
-report::Money ImportoMovimento(const engine::Record& riga);
 
 // `count` characters of the UTF-8 text `s` from character `from` (0 on); "" past its end.
 std::string Caratteri(std::string_view s, std::size_t from, std::size_t count = std::string_view::npos);
