@@ -1,10 +1,24 @@
 #include "plugins/summaries/views/Riepiloghi.h"
 
+#include "plugins/summaries/views/BilancioMediciFrmView.h"
+#include "plugins/summaries/views/DialogViews.h"
+#include "plugins/summaries/views/FatturePagamentiFormView.h"
+#include "plugins/summaries/views/RedditoFormView.h"
+#include "plugins/summaries/views/StatTipologieFrmView.h"
+#include "plugins/summaries/views/StatisticheContFrmView.h"
+
 namespace clinora::summaries {
 
 TabellaRiepiloghi RiepiloghiDelPlugin()
 {
+    // the dialogs the summaries open come with them
+    RegistraDialoghi();
     TabellaRiepiloghi tabella;
+    tabella[TagReddito] = Fabbrica<RedditoFormView>();
+    tabella[TagBilancioMedico] = Fabbrica<BilancioMediciFrmView>();
+    tabella[TagStat] = Fabbrica<StatisticheContFrmView>();
+    tabella[TagRiepAnag] = Fabbrica<FatturePagamentiFormView>();
+    tabella[TagStatTipol] = Fabbrica<StatTipologieFrmView>();
     // one line per summary: tabella[TagXxx] = Fabbrica<TXxx>();
     return tabella;
 }
