@@ -1,0 +1,17 @@
+// The summaries' dialog views, registered with the dialog registry in this one place.
+#include "plugins/summaries/views/DialogViews.h"
+
+#include "platform/ui/Dialogs.h"
+#include "plugins/summaries/views/CopiaSpostaMovDlgView.h"
+#include "plugins/summaries/views/RegMovDlgView.h"
+
+namespace clinora::summaries {
+
+void RegistraDialoghi()
+{
+    ui::dialogs().add<TRegMovDlg>(&RegistrazioneDlgView::eseguiMovimento);
+    ui::dialogs().add<TRegPagDlg>(&RegistrazioneDlgView::eseguiPagamento);
+    ui::dialogs().add<TCopiaSpostaMovDlg>(&CopiaSpostaMovDlgView::esegui);
+}
+
+} // namespace clinora::summaries
