@@ -1,4 +1,6 @@
 #include "plugins/summaries/DatiGenForm.h"
+#include "plugins/summaries/TabelleReport.h"
+#include "plugins/summaries/tests/StudioProva.h"
 #include "plugins/summaries/views/DatiGenFormView.h"
 
 #include "platform/engine/Cursor.h"
@@ -30,44 +32,9 @@ using summaries::Date;
 using summaries::TDatiGenForm;
 using summaries::TestoData;
 namespace fs = std::filesystem;
+using namespace summaries::prova;
 
 namespace {
-
-Date d(int dd, int mm, int yyyy)
-{
-    return Date{std::chrono::year(yyyy), std::chrono::month(mm), std::chrono::day(dd)};
-}
-
-void scrivi(const fs::path& file, const std::string& testo)
-{
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << testo;
-}
-
-// A host folder with its ordiva.ini and report tables, a user registry of its own, and a clock.
-struct Studio
-{
-    test::TempFolder tmp;
-    test::ScopedEnv config{"XDG_CONFIG_HOME", (tmp / "config").string()};
-    fs::path host = tmp / "Suite";
-    Date oggi = d(23, 12, 2026);
-    registry::Registry utente{registry::Hive::CurrentUser};
-
-    explicit Studio(const std::string& ini = "[Valuta]\nlire=0\n[File]\n0=ROSSI.db\n1=" +
-                                             std::string("/srv/VERDI.db") + "\n",
-                    bool tabelle = true)
-    {
-        scrivi(host / "ordiva.ini", ini);
-        if (tabelle) {
-            scrivi(host / "report" / "riepcont.DB", "");
-            scrivi(host / "report" / "IntestRiep.db", "");
-        }
-    }
-    TDatiGenForm::Ambiente ambiente()
-    {
-        return {[this] { return oggi; }, {host, tmp}};
-    }
-};
 
 std::pair<std::string, std::string> periodo(const TDatiGenForm& f)
 {
@@ -271,10 +238,7 @@ namespace {
 void tabellaIntestazioni(engine::Session& sessione, const fs::path& file,
                          std::initializer_list<const char*> nomi)
 {
-    engine::TableDesc d;
-    d.path = file.string();
-    d.fields = {{0, "Nome", engine::FieldType::Alpha, 40, {}},
-                {0, "Intestazione", engine::FieldType::Memo, 1, {}}};
+    const engine::TableDesc d = summaries::DescrizioneTabellaIntestazioni(file.string());
     ASSERT_EQ(sessione.createTable(d, false), 0);
     std::unique_ptr<engine::Cursor> c;
     ASSERT_EQ(sessione.openTable(d.path, &c), 0);

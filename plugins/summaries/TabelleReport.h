@@ -1,0 +1,31 @@
+// The layouts of the summaries' two report tables, "riepcont.DB" (the stored reports) and
+// "IntestRiep.db" (the report headers). The plug-in only opens them; the practice's preparer makes
+// them empty, and tests make their fixtures with them.
+#pragma once
+
+#include "platform/engine/Types.h"
+
+#include <string>
+
+namespace clinora::summaries {
+
+inline engine::TableDesc DescrizioneTabellaReport(std::string percorso)
+{
+    engine::TableDesc d;
+    d.path = std::move(percorso);
+    d.fields = {{0, "Tipo", engine::FieldType::Alpha, 40, {}},
+                {0, "Nome", engine::FieldType::Alpha, 60, {}},
+                {0, "Report", engine::FieldType::Graphic, 1, {}}};
+    return d;
+}
+
+inline engine::TableDesc DescrizioneTabellaIntestazioni(std::string percorso)
+{
+    engine::TableDesc d;
+    d.path = std::move(percorso);
+    d.fields = {{0, "Nome", engine::FieldType::Alpha, 40, {}},
+                {0, "Intestazione", engine::FieldType::Memo, 1, {}}};
+    return d;
+}
+
+} // namespace clinora::summaries

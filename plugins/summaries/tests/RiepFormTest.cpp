@@ -1,0 +1,199 @@
+#include "plugins/summaries/ArchivioReport.h"
+#include "plugins/summaries/TabelleReport.h"
+#include "plugins/summaries/tests/RiepilogoProva.h"
+#include "plugins/summaries/tests/StudioProva.h"
+
+#include "platform/engine/Cursor.h"
+#include "platform/engine/Record.h"
+#include "platform/ui/scripted/ScriptedUi.h"
+#include "tests/support/ExpectedBox.h"
+#include "tests/support/TestSession.h"
+
+#include <gtest/gtest.h>
+
+using namespace clinora;
+using namespace summaries::prova;
+using summaries::TAmbienteRiepilogo;
+using summaries::TArchivioReport;
+using summaries::TDatiGenForm;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A practice with a real reports table (rows of type and name, the definition "<type>/<name>") and the
+// period window's logic over it.
+struct Pratica
+{
+    Studio studio{"[Valuta]\nlire=0\n[File]\n0=ROSSI.db\n", false};
+    std::unique_ptr<engine::Session> sessione =
+        test::startTestSession(studio.tmp / "lock", studio.tmp / "priv");
+    fs::path tabella = studio.host / "report" / "riepcont.DB";
+
+    explicit Pratica(std::initializer_list<std::pair<const char*, const char*>> righe = {})
+    {
+        fs::create_directories(tabella.parent_path());
+        scrivi(studio.host / "report" / "IntestRiep.db", "");
+        EXPECT_EQ(sessione->createTable(summaries::DescrizioneTabellaReport(tabella.string()), false), 0);
+        std::unique_ptr<engine::Cursor> c;
+        EXPECT_EQ(sessione->openTable(tabella.string(), &c), 0);
+        for (const auto& [tipo, nome] : righe) {
+            engine::Record r;
+            EXPECT_EQ(c->init(&r), 0);
+            EXPECT_EQ(r.putString(1, tipo), 0);
+            EXPECT_EQ(r.putString(2, nome), 0);
+            EXPECT_EQ(r.putBytes(3, std::string(tipo) + "/" + nome), 0);
+            EXPECT_EQ(c->append(r), 0);
+        }
+    }
+    ~Pratica() { test::stopTestSession(sessione); }
+};
+
+std::vector<std::string> voci(const QComboBox& combo)
+{
+    std::vector<std::string> v;
+    for (int i = 0; i < combo.count(); ++i)
+        v.push_back(combo.itemText(i).toStdString());
+    return v;
+}
+
+} // namespace
+
+TEST(RiepForm, AvviaRunsWithTheHourglassAndTheGridsDisabledAndAnErrorIsTold)
+{
+    Pratica p;
+    ui::ScriptedUi ui;
+    TDatiGenForm dati(true, p.studio.ambiente());
+    summaries::TArchivioReport reports(*p.sessione, dati.DirReport);
+    RiepilogoProva r(TAmbienteRiepilogo{dati, *p.sessione, &reports});
+    r.Esegui();
+    EXPECT_EQ(r.avvii, 1);
+    EXPECT_FALSE(r.abilitataDurante);
+    EXPECT_TRUE(r.griglia->isEnabled());
+    EXPECT_EQ(ui.waitCount(), 1);
+    EXPECT_EQ(ui.waitDepth(), 0);
+    EXPECT_EQ(r.tabella.recordCount(), 2);
+
+    r.fallisci = true;
+    ui.expect(test::ExpectedBox().containing("Tabella danneggiata"));
+    r.Esegui();
+    EXPECT_EQ(r.tabella.recordCount(), 1) << "the rows read before the error stay";
+    EXPECT_TRUE(r.griglia->isEnabled());
+    EXPECT_EQ(ui.waitDepth(), 0);
+}
+
+TEST(RiepForm, TheConverterTakesThePeriodWindowsSettingsAndItsChangesRunAvvia)
+{
+    Pratica p;
+    ui::ScriptedUi ui;
+    TDatiGenForm dati(true, p.studio.ambiente());
+    dati.ImpostaValuta(0);
+    dati.ImpostaNoCvt(true);
+    ASSERT_TRUE(dati.LasciaCambio("1900,5"));
+    RiepilogoProva r(TAmbienteRiepilogo{dati, *p.sessione, nullptr});
+    ASSERT_EQ(r.Convertitore, &r.convertitore);
+    EXPECT_EQ(r.convertitore.CurrentFormat(), report::TEuroFieldCvt::Valuta::Lire);
+    EXPECT_FALSE(r.convertitore.Active());
+    EXPECT_EQ(r.convertitore.Rate(), report::Money::fromUnits(19005000));
+
+    r.ImpostaValuta(1);
+    EXPECT_EQ(r.convertitore.CurrentFormat(), report::TEuroFieldCvt::Valuta::Euro);
+    r.ImpostaCambio("1936,27");
+    EXPECT_EQ(r.convertitore.Rate(), report::Money::fromUnits(19362700));
+    r.AttivaConversione(true);
+    r.AttivaConversione(true); // no change: not computed again
+    EXPECT_EQ(r.avvii, 3);
+
+    // without a converter only a new rate computes again
+    RiepilogoProva senza(TAmbienteRiepilogo{dati, *p.sessione, nullptr}, "Sospesi", false);
+    EXPECT_EQ(senza.Convertitore, nullptr);
+    senza.ImpostaValuta(0);
+    senza.AttivaConversione(false);
+    EXPECT_EQ(senza.avvii, 0);
+    senza.ImpostaCambio("1936,27");
+    EXPECT_EQ(senza.avvii, 1);
+}
+
+TEST(ArchivioReport, EachSummaryListsLoadsAndSavesTheReportsOfItsOwnType)
+{
+    Pratica p({{"Fatture", "Mensile"},
+               {"Sospesi", "Mensile"},
+               {"Fatture", "Annuale"},
+               {"Fatture", "Mensile"}, // a second row with the name: the first is the one loaded
+               {"l'anno", "Con apice"}});
+    ui::ScriptedUi ui;
+    TDatiGenForm dati(true, p.studio.ambiente());
+    ASSERT_TRUE(dati.TabellaReport);
+    TArchivioReport reports(*p.sessione, dati.DirReport);
+    ASSERT_TRUE(reports.Aperta());
+    const TAmbienteRiepilogo ambiente{dati, *p.sessione, &reports};
+
+    RiepilogoProva fatture(ambiente, "Fatture");
+    EXPECT_EQ(voci(*fatture.combo), (std::vector<std::string>{"Mensile", "Annuale", "Mensile"}));
+    EXPECT_EQ(fatture.combo->currentIndex(), 0);
+    fatture.CaricaReport(0);
+    EXPECT_EQ(fatture.report.Nome, "Mensile");
+    EXPECT_EQ(fatture.report.Definizione, "Fatture/Mensile");
+    fatture.combo->setCurrentIndex(1);
+    EXPECT_EQ(fatture.report.Definizione, "Fatture/Annuale");
+    fatture.combo->setCurrentIndex(2);
+    EXPECT_EQ(fatture.report.Definizione, "Fatture/Mensile") << "the first row of the name";
+
+    // the type is a value, not text of a filter: a quote in it is only a character
+    RiepilogoProva apice(ambiente, "l'anno");
+    EXPECT_EQ(voci(*apice.combo), std::vector<std::string>{"Con apice"});
+
+    // a type with nothing stored: an empty list, the default definition, nothing loaded
+    RiepilogoProva vuoto(ambiente, "Previsioni");
+    EXPECT_EQ(vuoto.combo->count(), 0);
+    vuoto.CaricaReport(0);
+    EXPECT_TRUE(vuoto.report.Definizione.empty());
+
+    // saving under a name: a cancelled box and an empty name store nothing and leave the combo
+    vuoto.report.Definizione = "nuova";
+    ui.queueCancel(ui::Dialog::Input);
+    EXPECT_FALSE(vuoto.SalvaReport(true));
+    ui.queueInput("");
+    EXPECT_FALSE(vuoto.SalvaReport(true));
+    EXPECT_EQ(vuoto.combo->count(), 0);
+    ASSERT_EQ(ui.inputRequests().size(), 2u);
+    EXPECT_EQ(ui.inputRequests()[0].caption, "Inserire il nome");
+    EXPECT_EQ(ui.inputRequests()[0].label, "Nome del report");
+    EXPECT_TRUE(reports.Nomi("Previsioni").empty());
+
+    // a plain save with no row of its own asks the name (it would write over another summary's row)
+    ui.queueInput("Trimestre");
+    EXPECT_TRUE(vuoto.SalvaReport(false));
+    EXPECT_EQ(voci(*vuoto.combo), std::vector<std::string>{"Trimestre"});
+    EXPECT_EQ(vuoto.combo->currentIndex(), 0);
+    EXPECT_EQ(vuoto.report.Nome, "Trimestre");
+    vuoto.report.Definizione = "rivista";
+    EXPECT_TRUE(vuoto.SalvaReport(false)) << "the row just added";
+    EXPECT_EQ(reports.Carica("Previsioni", "Trimestre"), std::optional<std::string>("rivista"));
+    EXPECT_EQ(reports.Carica("Fatture", "Annuale"), std::optional<std::string>("Fatture/Annuale"))
+        << "the other rows as they were";
+
+    // a name no longer stored loads nothing: the definition stays
+    fatture.combo->setItemText(1, QStringLiteral("Cancellato"));
+    fatture.combo->setCurrentIndex(1);
+    EXPECT_EQ(fatture.report.Definizione, "Fatture/Mensile");
+}
+
+TEST(ArchivioReport, WithoutTheTableTheListsAreEmptyAndNothingIsSaved)
+{
+    Studio s;
+    auto sessione = test::startTestSession(s.tmp / "lock", s.tmp / "priv");
+    ASSERT_TRUE(sessione);
+    {
+        ui::ScriptedUi ui;
+        fs::remove(s.host / "report" / "riepcont.DB");
+        ui.expect(test::ExpectedBox().containing("La tabella riepcont.DB"));
+        TDatiGenForm dati(true, s.ambiente());
+        TArchivioReport reports(*sessione, dati.DirReport);
+        EXPECT_FALSE(reports.Aperta());
+        RiepilogoProva r(TAmbienteRiepilogo{dati, *sessione, &reports});
+        EXPECT_EQ(r.combo->count(), 0);
+        EXPECT_FALSE(r.SalvaReport(true)) << "no name is even asked";
+        EXPECT_FALSE(reports.Aggiungi("Fatture", "x", "y"));
+    }
+    test::stopTestSession(sessione);
+}

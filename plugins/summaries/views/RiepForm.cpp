@@ -1,0 +1,147 @@
+#include "plugins/summaries/views/RiepForm.h"
+
+#include "platform/report/Money.h"
+#include "platform/report/views/SummaryGrid.h"
+#include "platform/ui/Ui.h"
+
+#include <QComboBox>
+#include <QMenu>
+
+namespace clinora::summaries {
+
+namespace {
+
+report::TEuroFieldCvt::Valuta valutaDi(int indice)
+{
+    return indice == 0 ? report::TEuroFieldCvt::Valuta::Lire : report::TEuroFieldCvt::Valuta::Euro;
+}
+
+report::Money tasso(const std::string& testo)
+{
+    return report::Money::parse(testo).value_or(report::Money());
+}
+
+} // namespace
+
+TRiepForm::TRiepForm(const TAmbienteRiepilogo& ambiente, QWidget* parent)
+    : QWidget(parent), ambiente_(ambiente)
+{
+}
+
+TRiepForm::~TRiepForm() = default;
+
+void TRiepForm::Esegui()
+{
+    const ui::WaitCursor attesa;
+    report::SummaryGrid* griglie[] = {Griglia1, Griglia2, Griglia3};
+    bool abilitate[3] = {};
+    for (int i = 0; i < 3; ++i)
+        if (griglie[i]) {
+            abilitate[i] = griglie[i]->isEnabled();
+            griglie[i]->setEnabled(false);
+        }
+    try {
+        Avvia();
+    } catch (...) {
+        ui::reportCaught("Avvia", "Riepiloghi contabili");
+    }
+    for (int i = 0; i < 3; ++i)
+        if (griglie[i]) griglie[i]->setEnabled(abilitate[i]);
+}
+
+void TRiepForm::Anteprima() {}
+
+void TRiepForm::Stampa() {}
+
+void TRiepForm::Design() {}
+
+void TRiepForm::Esporta() {}
+
+void TRiepForm::AssociaConvertitore(report::TEuroFieldCvt* convertitore)
+{
+    Convertitore = convertitore;
+    if (!Convertitore) return;
+    Convertitore->SetActive(!DatiGen().NoCvt());
+    Convertitore->SetCurrentFormat(valutaDi(DatiGen().Valuta()));
+    Convertitore->SetRate(tasso(DatiGen().Cambio()));
+}
+
+void TRiepForm::ImpostaValuta(int indice)
+{
+    if (!Convertitore) return;
+    Convertitore->SetCurrentFormat(valutaDi(indice));
+    Esegui();
+}
+
+void TRiepForm::ImpostaCambio(const std::string& testo)
+{
+    if (Convertitore) Convertitore->SetRate(tasso(testo));
+    Esegui();
+}
+
+void TRiepForm::AttivaConversione(bool attiva)
+{
+    if (!Convertitore || Convertitore->Active() == attiva) return;
+    Convertitore->SetActive(attiva);
+    Esegui();
+}
+
+void TRiepForm::ElencaReport(const std::string& tipo, QComboBox* combo)
+{
+    tipoReport_ = tipo;
+    comboReport_ = combo;
+    if (!combo) return;
+    if (combo->contextMenuPolicy() != Qt::CustomContextMenu) {
+        combo->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(combo, &QWidget::customContextMenuRequested, this,
+                         [this, combo](const QPoint& dove) {
+                             QMenu menu;
+                             menu.addAction(QStringLiteral("Elenco..."), this, [this] { ElencoReport(); });
+                             menu.exec(combo->mapToGlobal(dove));
+                         });
+    }
+    const QSignalBlocker blocco(combo);
+    combo->clear();
+    if (Reports())
+        for (const auto& nome : Reports()->Nomi(tipo))
+            combo->addItem(QString::fromStdString(nome));
+    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}
+
+void TRiepForm::CaricaReport(int indice)
+{
+    if (!Report || !Reports() || !comboReport_) return;
+    const int righe = comboReport_->count();
+    if (righe == 0 || indice > righe || comboReport_->currentIndex() < 0) return;
+    const std::string nome = comboReport_->currentText().toStdString();
+    if (auto definizione = Reports()->Carica(tipoReport_, nome))
+        Report->Carica(nome, std::move(*definizione));
+}
+
+bool TRiepForm::SalvaReport(bool conNome)
+{
+    if (!Report || !Reports() || !Reports()->Aperta()) return false;
+    // a plain save with no row loaded or added would land on another summary's row: ask a name
+    const std::string& tipo = tipoReport_.empty() ? Report->Tipo : tipoReport_;
+    if (conNome || !Reports()->HaCorrente(tipo)) {
+        ui::InputRequest richiesta;
+        richiesta.caption = "Inserire il nome";
+        richiesta.label = "Nome del report";
+        richiesta.owner = ui::Owner{this};
+        const auto nome = ui::current().inputText(richiesta);
+        if (!nome || nome->empty()) return false;
+        if (!Reports()->Aggiungi(tipo, *nome, Report->Definizione)) return false;
+        Report->Nome = *nome;
+        if (comboReport_) {
+            const QSignalBlocker blocco(comboReport_);
+            comboReport_->addItem(QString::fromStdString(*nome));
+            comboReport_->setCurrentIndex(comboReport_->count() - 1);
+        }
+        return true;
+    }
+    return Reports()->Salva(tipo, Report->Definizione);
+}
+
+void TRiepForm::ElencoReport() {}
+
+} // namespace clinora::summaries
