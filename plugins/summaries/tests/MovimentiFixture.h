@@ -5,26 +5,20 @@
 
 #include "plugins/summaries/DatiGenForm.h"
 #include "plugins/summaries/Movimento.h"
+#include "plugins/summaries/tests/StudioProva.h"
 
 #include "platform/engine/Engine.h"
 #include "tests/support/RecordingUi.h"
-#include "tests/support/ScopedEnv.h"
 #include "tests/support/TabelleFixture.h"
-#include "tests/support/TempFolder.h"
 #include "tests/support/TestSession.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 
 namespace clinora::summaries::test {
 
 namespace fs = std::filesystem;
 
-inline Date d(int dd, int mm, int yyyy)
-{
-    return Date{std::chrono::year(yyyy), std::chrono::month(static_cast<unsigned>(mm)),
-                std::chrono::day(static_cast<unsigned>(dd))};
-}
+using prova::d;
 
 inline Money euro(double v)
 {
@@ -57,14 +51,6 @@ protected:
     void SetUp() override
     {
         fs::create_directories(host_ / "dati" / "contab");
-        fs::create_directories(host_ / "report");
-        for (const char* tabella : {"riepcont.DB", "IntestRiep.db"})
-            std::ofstream(host_ / "report" / tabella) << "";
-        std::ofstream(host_ / "ordiva.ini")
-            << "[Valuta]\nlire=0\n[File]\n0=ROSSI.db\n1=VERDI.db\n2=BIANCHI.db\n"
-               "[Descrizione casse]\n0=Cassa\n1=Banca\n"
-               "[Conti Costo]\nA1=Affitto\n[Conti ricavo]\nR1=Ricavi\n"
-               "[Operatori]\n0=00 - Medico 1\n";
         sessione_ = clinora::test::startTestSession(tmp_ / "lock", tmp_ / "privata");
         ASSERT_TRUE(sessione_);
         for (const char* nome : {"ROSSI.db", "VERDI.db", "BIANCHI.db"})
@@ -141,9 +127,12 @@ protected:
         return out;
     }
 
-    clinora::test::TempFolder tmp_;
-    clinora::test::ScopedEnv config_{"XDG_CONFIG_HOME", (tmp_ / "config").string()};
-    fs::path host_ = tmp_ / "Suite";
+    prova::Studio studio_{"[Valuta]\nlire=0\n[File]\n0=ROSSI.db\n1=VERDI.db\n2=BIANCHI.db\n"
+                          "[Descrizione casse]\n0=Cassa\n1=Banca\n"
+                          "[Conti Costo]\nA1=Affitto\n[Conti ricavo]\nR1=Ricavi\n"
+                          "[Operatori]\n0=00 - Medico 1\n"};
+    const clinora::test::TempFolder& tmp_ = studio_.tmp;
+    const fs::path& host_ = studio_.host;
     clinora::test::RecordingUi ui_;
     std::unique_ptr<engine::Session> sessione_;
     std::unique_ptr<TDatiGenForm> periodo_;
