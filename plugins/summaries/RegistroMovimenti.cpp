@@ -285,46 +285,53 @@ bool TRegistroMovimenti::Nuovo()
     return true;
 }
 
+std::optional<TRegistroMovimenti::Selezionato> TRegistroMovimenti::selezionato() const
+{
+    if (Registro.isEmpty()) return std::nullopt;
+    const std::int64_t nFile = intero(Registro, "nFile"), id = intero(Registro, "ID");
+    if (nFile < 0 || static_cast<std::size_t>(nFile) >= periodo_.Archivi().size() || id < 0)
+        return std::nullopt;
+    return Selezionato{static_cast<int>(nFile), static_cast<std::int32_t>(id)};
+}
+
 bool TRegistroMovimenti::ModificaMovimento()
 {
-    if (Registro.isEmpty()) return false;
+    const auto riga = selezionato();
+    if (!riga) return false;
     const auto& archivi = periodo_.Archivi();
-    const std::int64_t nFile = intero(Registro, "nFile"), id = intero(Registro, "ID");
-    if (nFile < 0 || static_cast<std::size_t>(nFile) >= archivi.size() || id < 0) return false;
     TRegMovDlg dlg(sessione_, orologio);
     preparaDialogo(dlg);
-    if (!dlg.ApriArchivio(archivi[static_cast<std::size_t>(nFile)].percorso()) ||
-        !dlg.Leggi(static_cast<std::int32_t>(id)))
+    if (!dlg.ApriArchivio(archivi[static_cast<std::size_t>(riga->nFile)].percorso()) || !dlg.Leggi(riga->id))
         return false;
-    dlg.CaricaFile(archivi, static_cast<int>(nFile), false);
+    dlg.CaricaFile(archivi, riga->nFile, false);
     if (!ui::dialogs().run(dlg) || !dlg.Registra()) {
         dlg.Annulla();
         return false;
     }
     Registro.edit();
-    ReadRecord(static_cast<int>(nFile), dlg.Riga());
+    ReadRecord(riga->nFile, dlg.Riga());
     Registro.post();
     return true;
 }
 
 bool TRegistroMovimenti::Elimina()
 {
-    if (Registro.isEmpty()) return false;
-    const auto& archivi = periodo_.Archivi();
-    const std::int64_t nFile = intero(Registro, "nFile"), id = intero(Registro, "ID");
-    if (nFile < 0 || static_cast<std::size_t>(nFile) >= archivi.size() || id < 0) return false;
-    const std::string tabella = TabellaContab(archivi[static_cast<std::size_t>(nFile)].percorso());
+    const auto riga = selezionato();
+    if (!riga) return false;
+    const std::int32_t id = riga->id;
+    const std::string tabella =
+        TabellaContab(periodo_.Archivi()[static_cast<std::size_t>(riga->nFile)].percorso());
     std::unique_ptr<engine::Cursor> c;
     if (const engine::Result r = sessione_.openTable(tabella, &c); r != 0 || !c) {
         dici("Impossibile aprire la tabella dei movimenti " + tabella + "\n" + ErroreMotore(r), owner);
         return false;
     }
-    const auto chiave = ChiaveDi(sessione_, c->fileName(), static_cast<std::int32_t>(id), true);
+    const auto chiave = ChiaveDi(sessione_, c->fileName(), id, true);
     if (!chiave) return false; // no longer there: nothing to delete
     if (ui::messageBox("Eliminare il movimento selezionato", "Conferma eliminazione", ui::Icon::Question,
                        ui::Buttons::OkCancel, owner) != ui::Answer::Ok)
         return false;
-    engine::Result r = CercaRiga(*c, chiave->first, chiave->second, static_cast<std::int32_t>(id));
+    engine::Result r = CercaRiga(*c, chiave->first, chiave->second, id);
     if (r == engine::rc::RecordNotFound) return false; // deleted meanwhile
     if (r == 0) r = c->remove();
     if (r != 0) {

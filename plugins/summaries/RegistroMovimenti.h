@@ -12,6 +12,7 @@
 #include "plugins/summaries/RegistrazioneDlg.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,13 @@ public:
     ui::Owner owner;
 
 private:
+    struct Selezionato
+    {
+        int nFile;
+        std::int32_t id;
+    };
+    // The current register row's archive and movement, when the archive is still in the list.
+    std::optional<Selezionato> selezionato() const;
     bool leggiArchivio(int indice);
     void preparaDialogo(TRegistrazioneDlg& dlg);
 

@@ -1,10 +1,11 @@
 // A practice for the movement tests: a host folder with its ordiva.ini (three archives, the cash and
 // bank accounts, the accounts and one operator), each archive's accounting table, a session on it, the
-// period window's logic over it and a user interface that keeps every box.
+// period window's logic and the movements register over it, and a user interface that keeps every box.
 #pragma once
 
 #include "plugins/summaries/DatiGenForm.h"
 #include "plugins/summaries/Movimento.h"
+#include "plugins/summaries/RegistroMovimenti.h"
 #include "plugins/summaries/tests/StudioProva.h"
 
 #include "platform/engine/Engine.h"
@@ -58,11 +59,22 @@ protected:
         periodo_ = std::make_unique<TDatiGenForm>(
             true, TDatiGenForm::Ambiente{[] { return d(15, 3, 2026); }, {host_, tmp_.path()}});
         periodo_->ImpostaPeriodo(d(10, 3, 2026), d(20, 3, 2026));
+        registro_ = std::make_unique<TRegistroMovimenti>(*sessione_, *periodo_);
+        registro_->CaricaListe(periodo_->IniSetup);
     }
     void TearDown() override
     {
+        registro_.reset();
         periodo_.reset();
         clinora::test::stopTestSession(sessione_);
+    }
+
+    // An entry dialog with the register's lists of codes.
+    template <class D> void prepara(D& dlg)
+    {
+        dlg.DSCasse = &registro_->Casse;
+        dlg.DSConti = &registro_->Conti;
+        dlg.DSOp = &registro_->Operatori;
     }
 
     std::string archivio(const std::string& nome) const { return (host_ / "dati" / nome).string(); }
@@ -136,6 +148,7 @@ protected:
     clinora::test::RecordingUi ui_;
     std::unique_ptr<engine::Session> sessione_;
     std::unique_ptr<TDatiGenForm> periodo_;
+    std::unique_ptr<TRegistroMovimenti> registro_;
 };
 
 } // namespace clinora::summaries::test

@@ -18,23 +18,6 @@ local_seconds alle(Date giorno, int h, int m, int s)
 class Dialoghi : public Pratica
 {
 protected:
-    void SetUp() override
-    {
-        Pratica::SetUp();
-        registro_ = std::make_unique<TRegistroMovimenti>(*sessione_, *periodo_);
-        registro_->CaricaListe(periodo_->IniSetup);
-    }
-    void TearDown() override
-    {
-        registro_.reset();
-        Pratica::TearDown();
-    }
-    template <class D> void prepara(D& dlg)
-    {
-        dlg.DSCasse = &registro_->Casse;
-        dlg.DSConti = &registro_->Conti;
-        dlg.DSOp = &registro_->Operatori;
-    }
     std::vector<std::string> testi() const
     {
         std::vector<std::string> out;
@@ -42,7 +25,6 @@ protected:
             out.push_back(b.text);
         return out;
     }
-    std::unique_ptr<TRegistroMovimenti> registro_;
 };
 
 } // namespace

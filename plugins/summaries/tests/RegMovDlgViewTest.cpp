@@ -43,26 +43,13 @@ void foto(QWidget& w, const std::string& nome)
 class Viste : public Pratica
 {
 protected:
-    void SetUp() override
+    // A new row of the first archive.
+    template <class D> void apri(D& dlg)
     {
-        Pratica::SetUp();
-        registro_ = std::make_unique<TRegistroMovimenti>(*sessione_, *periodo_);
-        registro_->CaricaListe(periodo_->IniSetup);
-    }
-    void TearDown() override
-    {
-        registro_.reset();
-        Pratica::TearDown();
-    }
-    template <class D> void prepara(D& dlg)
-    {
-        dlg.DSCasse = &registro_->Casse;
-        dlg.DSConti = &registro_->Conti;
-        dlg.DSOp = &registro_->Operatori;
+        prepara(dlg);
         ASSERT_TRUE(dlg.ApriArchivio(archivio("ROSSI.db")));
         ASSERT_TRUE(dlg.Nuovo());
     }
-    std::unique_ptr<TRegistroMovimenti> registro_;
 };
 
 } // namespace
@@ -70,7 +57,7 @@ protected:
 TEST_F(Viste, MovementDialogShowsTheKindsAndRefusesATransferOntoItself)
 {
     TRegMovDlg logica(*sessione_);
-    prepara(logica);
+    apri(logica);
     logica.CaricaFile(periodo_->Archivi(), 0, true);
     RegistrazioneDlgView w(logica, &logica);
     controllaForma(w);
@@ -114,7 +101,7 @@ TEST_F(Viste, MovementDialogShowsTheKindsAndRefusesATransferOntoItself)
 TEST_F(Viste, PaymentDialogHasNoKindAndAnnullaChecksNothing)
 {
     TRegPagDlg logica(*sessione_);
-    prepara(logica);
+    apri(logica);
     logica.Riga().Data.reset();
     RegistrazioneDlgView w(logica, nullptr);
     controllaForma(w);

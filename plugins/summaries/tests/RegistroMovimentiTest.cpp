@@ -12,18 +12,6 @@ namespace {
 class Registro : public Pratica
 {
 protected:
-    void SetUp() override
-    {
-        Pratica::SetUp();
-        registro_ = std::make_unique<TRegistroMovimenti>(*sessione_, *periodo_);
-        registro_->CaricaListe(periodo_->IniSetup);
-    }
-    void TearDown() override
-    {
-        registro_.reset();
-        Pratica::TearDown();
-    }
-
     // The register's rows as "dd/mm Entrata Uscita CB>BancaGiro nFile" lines.
     std::vector<std::string> elenco()
     {
@@ -46,8 +34,6 @@ protected:
     {
         return clinora::test::startTestSession(tmp_ / "lock", tmp_ / "privata2", "altra");
     }
-
-    std::unique_ptr<TRegistroMovimenti> registro_;
 };
 
 } // namespace
