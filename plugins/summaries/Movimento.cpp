@@ -2,19 +2,11 @@
 
 #include "platform/engine/Cursor.h"
 #include "platform/engine/Record.h"
-#include "platform/engine/Statement.h"
-#include "platform/path/Path.h"
 #include "platform/ui/Ui.h"
-
-#include <chrono>
 
 namespace clinora::summaries {
 
 namespace {
-
-using namespace std::chrono;
-
-const sys_days kGiornoUno = sys_days(year(1) / January / 1);
 
 std::optional<int> intero(const engine::Record& r, const char* campo)
 {
@@ -78,41 +70,6 @@ Money Movimento::Totale() const
     return t;
 }
 
-std::int32_t GiornoMotore(report::Date data)
-{
-    return static_cast<std::int32_t>((sys_days(data) - kGiornoUno).count() + 1);
-}
-
-report::Date DataMotore(std::int32_t giorno)
-{
-    return report::Date{kGiornoUno + days(giorno - 1)};
-}
-
-report::Date PiuGiorni(report::Date data, int giorni)
-{
-    return report::Date{sys_days(data) + days(giorni)};
-}
-
-std::string TabellaContab(std::string_view archivio)
-{
-    const std::size_t sep = archivio.find_last_of("\\/");
-    const std::string_view cartella =
-        sep == std::string_view::npos ? std::string_view{} : archivio.substr(0, sep);
-    const std::string_view nome = sep == std::string_view::npos ? archivio : archivio.substr(sep + 1);
-    if (cartella.empty()) return path::join("contab", nome);
-    return path::join(path::join(cartella, "contab"), nome);
-}
-
-std::string TraVirgolette(std::string_view percorso)
-{
-    std::string out = "\"";
-    for (const char c : percorso) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 Movimento LeggiMovimento(const engine::Record& r)
 {
     Movimento m;
@@ -149,46 +106,6 @@ bool ScriviMovimento(const Movimento& m, engine::Record& r)
            metti(r, "Descrizione", m.Descrizione) && metti(r, "Cassa Banca", m.CassaBanca) &&
            metti(r, "Banca di giro", m.BancaGiro) && metti(r, "Conto", m.Conto) &&
            metti(r, "Dottore", m.Dottore) && metti(r, "Valuta", m.Valuta);
-}
-
-std::string ErroreMotore(engine::Result r)
-{
-    const engine::ErrorInfo& e = engine::lastError();
-    std::string testo = e.code == r && !e.text.empty() ? e.text : engine::message(r);
-    if (e.code == r)
-        for (const std::string& c : e.contexts)
-            if (!c.empty()) testo += "\n" + c;
-    return testo;
-}
-
-engine::Result CercaRiga(engine::Cursor& tabella, int codiceCliente, int numeroCartella, std::int32_t id)
-{
-    engine::Record chiave = tabella.makeRecord();
-    const int cc = chiave.fieldNumber("Codice Cliente"), nc = chiave.fieldNumber("Numero Cartella"),
-              au = chiave.fieldNumber("Auto");
-    if (cc <= 0 || nc <= 0 || au <= 0) return engine::rc::NoSuchField;
-    if (engine::Result r = chiave.putInt(cc, codiceCliente)) return r;
-    if (engine::Result r = chiave.putInt(nc, numeroCartella)) return r;
-    if (engine::Result r = chiave.putInt(au, id)) return r;
-    if (engine::Result r = tabella.setToKey(engine::KeySearch::Exact, 3, chiave)) return r;
-    return tabella.next();
-}
-
-std::optional<std::pair<int, int>> ChiaveDi(engine::Session& sessione, const std::string& tabella,
-                                            std::int32_t id, bool soloGenerici)
-{
-    std::unique_ptr<engine::Cursor> righe;
-    if (sessione.executeDirect("SELECT \"Codice Cliente\", \"Numero Cartella\" FROM " +
-                                   TraVirgolette(tabella) + " WHERE Auto = ?" +
-                                   (soloGenerici ? std::string(" AND ") + kSoloGenerici : ""),
-                               {engine::Value{std::int64_t{id}}}, &righe) != 0 ||
-        !righe)
-        return std::nullopt;
-    engine::Record r = righe->makeRecord();
-    if (righe->next(&r) != 0) return std::nullopt;
-    std::int32_t cc = 0, nc = 0;
-    if (r.getInt(1, &cc) != 0 || r.getInt(2, &nc) != 0) return std::nullopt;
-    return std::pair{static_cast<int>(cc), static_cast<int>(nc)};
 }
 
 RigaContab::RigaContab(engine::Session& sessione) : sessione_(sessione) {}
@@ -236,7 +153,7 @@ bool RigaContab::Leggi(std::int32_t id, bool soloGenerici)
 {
     if (!cursore_) return false;
     Annulla();
-    const auto chiave = ChiaveDi(sessione_, cursore_->fileName(), id, soloGenerici);
+    const auto chiave = ChiaveDi(sessione_, cursore_->fileName(), id, soloGenerici ? kSoloGenerici : "");
     engine::Result r =
         chiave ? CercaRiga(*cursore_, chiave->first, chiave->second, id) : engine::rc::RecordNotFound;
     if (r == 0) r = cursore_->getRecord(&record_, engine::LockType::Write);

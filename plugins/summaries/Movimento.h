@@ -8,6 +8,7 @@
 #include "platform/engine/Session.h"
 #include "platform/report/MemTable.h"
 #include "platform/report/Money.h"
+#include "plugins/common/Contab.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,14 @@
 
 namespace clinora::summaries {
 
+using plugins::CercaRiga;
+using plugins::ChiaveDi;
+using plugins::DataMotore;
+using plugins::ErroreMotore;
+using plugins::GiornoMotore;
+using plugins::kSoloGenerici;
+using plugins::TabellaContab;
+using plugins::TraVirgolette;
 using report::Money;
 
 // The kinds of general movement.
@@ -45,17 +54,6 @@ struct Movimento
     // Importo + Importo Tasse + ImportoIva + ImportoRA, blanks counted as 0.
     Money Totale() const;
 };
-
-// Engine day numbers (1 January of year 1 is day 1) and the summaries' dates.
-std::int32_t GiornoMotore(report::Date data);
-report::Date DataMotore(std::int32_t giorno);
-report::Date PiuGiorni(report::Date data, int giorni);
-
-// The archive's accounting table: the file of the archive's name in the sub-folder "contab" of the
-// folder of its patients table (stored texts, either separator).
-std::string TabellaContab(std::string_view archivio);
-// `percorso` between double quotes for a statement, any quote inside doubled.
-std::string TraVirgolette(std::string_view percorso);
 
 // The movement's fields of `riga` (a row of an accounting table, or of a query over one).
 Movimento LeggiMovimento(const engine::Record& riga);
@@ -111,18 +109,5 @@ private:
     Movimento letto_;
     Stato stato_ = Stato::Chiusa;
 };
-
-// Where a row whose key holds `m`'s Codice Cliente, Numero Cartella and Auto stands in `tabella`: the
-// cursor is put on it. RecordNotFound when it is not there.
-engine::Result CercaRiga(engine::Cursor& tabella, int codiceCliente, int numeroCartella, std::int32_t id);
-// The key (Codice Cliente, Numero Cartella) of the row of `tabella` whose Auto is `id` (with
-// `soloGenerici`, only a general movement's), found through a query; nullopt when there is none.
-std::optional<std::pair<int, int>> ChiaveDi(engine::Session& sessione, const std::string& tabella,
-                                            std::int32_t id, bool soloGenerici = false);
-// The condition on the kinds of general movement, for a statement.
-inline constexpr const char* kSoloGenerici = "Tipo IN (3, 4, 5, 11)";
-
-// The engine's last error as a line for a box ("text (context)").
-std::string ErroreMotore(engine::Result r);
 
 } // namespace clinora::summaries

@@ -326,7 +326,7 @@ bool TRegistroMovimenti::Elimina()
         dici("Impossibile aprire la tabella dei movimenti " + tabella + "\n" + ErroreMotore(r), owner);
         return false;
     }
-    const auto chiave = ChiaveDi(sessione_, c->fileName(), id, true);
+    const auto chiave = ChiaveDi(sessione_, c->fileName(), id, kSoloGenerici);
     if (!chiave) return false; // no longer there: nothing to delete
     if (ui::messageBox("Eliminare il movimento selezionato", "Conferma eliminazione", ui::Icon::Question,
                        ui::Buttons::OkCancel, owner) != ui::Answer::Ok)
