@@ -38,6 +38,48 @@ std::string SiglaCorrente(const report::MemTable* lista)
     return {};
 }
 
+ListeSigle::ListeSigle()
+{
+    for (auto [lista, sigla] : {std::pair{&Casse, 5}, {&Conti, 10}, {&Operatori, 10}}) {
+        lista->addField(report::FieldDef("Sigla", report::FieldType::Text, sigla));
+        lista->addField(report::FieldDef("Descrizione", report::FieldType::Text, 60));
+    }
+}
+
+void ListeSigle::Carica(const plugins::TClIniSetup& impostazioni, bool righeVuote)
+{
+    const auto aggiungi = [](report::MemTable& t, const std::string& sigla, const std::string& descrizione) {
+        t.append();
+        t.set("Sigla", sigla);
+        t.set("Descrizione", descrizione);
+        t.post();
+    };
+    const profile::IniFile& conti = impostazioni.FilePer("Fatture");
+    Casse.emptyTable();
+    for (const auto& [chiave, valore] : conti.entries("Descrizione casse"))
+        aggiungi(Casse, chiave, valore);
+    Conti.emptyTable();
+    for (const char* sezione : {"Conti Costo", "Conti ricavo"}) {
+        for (const auto& [chiave, valore] : conti.entries(sezione))
+            aggiungi(Conti, chiave, valore);
+        if (righeVuote) aggiungi(Conti, "", "");
+    }
+    // "00 - Medico 1": the code, then the name from the sixth character on.
+    Operatori.emptyTable();
+    for (const auto& [chiave, valore] : impostazioni.FilePer("Operatori").entries("Operatori"))
+        aggiungi(Operatori, valore.substr(0, 2), valore.size() > 5 ? valore.substr(5) : std::string());
+    Casse.first();
+    Conti.first();
+    Operatori.first();
+}
+
+void ListeSigle::Associa(TRegistrazioneDlg& dlg) const
+{
+    dlg.DSCasse = &Casse;
+    dlg.DSConti = &Conti;
+    dlg.DSOp = &Operatori;
+}
+
 TRegistrazioneDlg::TRegistrazioneDlg(engine::Session& sessione, Orologio orologio, int decimali)
     : query_(std::make_unique<RigaContab>(sessione)), riga_(&propria_),
       orologio_(orologio ? std::move(orologio) : Orologio(&OraLocale)), decimali_(decimali)

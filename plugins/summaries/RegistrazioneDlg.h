@@ -8,6 +8,7 @@
 #include "platform/report/EuroFieldCvt.h"
 #include "platform/report/MemTable.h"
 #include "platform/ui/Ui.h"
+#include "plugins/common/IniSetup.h"
 #include "plugins/summaries/Movimento.h"
 
 #include <chrono>
@@ -133,5 +134,19 @@ private:
 
 // The code of the current row of a list of codes, "" when there is none.
 std::string SiglaCorrente(const report::MemTable* lista);
+
+// The three lists of codes of the entry dialogs, memory tables of `Sigla` and `Descrizione` read from the
+// settings: the cash and bank accounts, the accounts (cost ones first, then revenue ones), the operators.
+struct ListeSigle
+{
+    ListeSigle();
+    report::MemTable Casse, Conti, Operatori;
+    // From the accounts' and the operators' files as their flags of [Risorse comuni] choose; with
+    // `righeVuote` each kind of account is followed by a blank row, so that an account can be left out.
+    // Each list is left on its first row.
+    void Carica(const plugins::TClIniSetup& impostazioni, bool righeVuote);
+    // The dialog's lists are these.
+    void Associa(TRegistrazioneDlg& dlg) const;
+};
 
 } // namespace clinora::summaries

@@ -23,20 +23,6 @@ void dici(const std::string& testo, ui::Owner owner)
     ui::messageBox(testo, "Errore", ui::Icon::Error, ui::Buttons::Ok, owner);
 }
 
-void campiSigle(MemTable& t, int sigla)
-{
-    t.addField(FieldDef("Sigla", FieldType::Text, sigla));
-    t.addField(FieldDef("Descrizione", FieldType::Text, 60));
-}
-
-void aggiungiSigla(MemTable& t, const std::string& sigla, const std::string& descrizione)
-{
-    t.append();
-    t.set("Sigla", sigla);
-    t.set("Descrizione", descrizione);
-    t.post();
-}
-
 std::int64_t intero(const MemTable& t, std::string_view campo)
 {
     const report::Value v = t.value(campo);
@@ -133,9 +119,6 @@ engine::Result copiaRiga(engine::Cursor& da, const engine::Record& riga, engine:
 TRegistroMovimenti::TRegistroMovimenti(engine::Session& sessione, const TDatiGenForm& periodo)
     : sessione_(sessione), periodo_(periodo)
 {
-    campiSigle(Casse, 5);
-    campiSigle(Conti, 10);
-    campiSigle(Operatori, 10);
     Registro.addField(FieldDef("Data", FieldType::Date));
     Registro.addField(FieldDef("Descrizione", FieldType::Text, 60));
     Registro.addField(FieldDef("Entrata", FieldType::Money));
@@ -157,23 +140,8 @@ TRegistroMovimenti::TRegistroMovimenti(engine::Session& sessione, const TDatiGen
 
 void TRegistroMovimenti::CaricaListe(const plugins::TClIniSetup& impostazioni)
 {
-    const profile::IniFile& conti = impostazioni.FilePer("Fatture");
-    Casse.emptyTable();
-    for (const auto& [chiave, valore] : conti.entries("Descrizione casse"))
-        aggiungiSigla(Casse, chiave, valore);
-    // Cost accounts, a blank row, revenue accounts, a blank row: the blank rows leave an account empty.
-    Conti.emptyTable();
-    for (const char* sezione : {"Conti Costo", "Conti ricavo"}) {
-        for (const auto& [chiave, valore] : conti.entries(sezione))
-            aggiungiSigla(Conti, chiave, valore);
-        aggiungiSigla(Conti, "", "");
-    }
-    Operatori.emptyTable();
-    for (const auto& [chiave, valore] : impostazioni.FilePer("Operatori").entries("Operatori"))
-        aggiungiSigla(Operatori, valore.substr(0, 2), valore.size() > 5 ? valore.substr(5) : std::string());
-    Casse.first();
-    Conti.first();
-    Operatori.first();
+    // The blank rows let an account be left empty.
+    Sigle.Carica(impostazioni, true);
 }
 
 bool TRegistroMovimenti::Avvia()
@@ -254,20 +222,13 @@ void TRegistroMovimenti::ReadRecord(int indice, const Movimento& m)
     }
 }
 
-void TRegistroMovimenti::preparaDialogo(TRegistrazioneDlg& dlg)
-{
-    dlg.setOwner(owner);
-    dlg.DSCasse = &Casse;
-    dlg.DSConti = &Conti;
-    dlg.DSOp = &Operatori;
-}
-
 bool TRegistroMovimenti::Nuovo()
 {
     const auto& archivi = periodo_.Archivi();
     if (archivi.empty()) return false;
     TRegMovDlg dlg(sessione_, orologio);
-    preparaDialogo(dlg);
+    Sigle.Associa(dlg);
+    dlg.setOwner(owner);
     // A new movement takes the first cash or bank account and the first (cost) account.
     Casse.first();
     Conti.first();
@@ -300,7 +261,8 @@ bool TRegistroMovimenti::ModificaMovimento()
     if (!riga) return false;
     const auto& archivi = periodo_.Archivi();
     TRegMovDlg dlg(sessione_, orologio);
-    preparaDialogo(dlg);
+    Sigle.Associa(dlg);
+    dlg.setOwner(owner);
     if (!dlg.ApriArchivio(archivi[static_cast<std::size_t>(riga->nFile)].percorso()) || !dlg.Leggi(riga->id))
         return false;
     dlg.CaricaFile(archivi, riga->nFile, false);

@@ -32,7 +32,10 @@ public:
     report::MemTable Registro;
     // The lists of codes (Sigla, Descrizione): cash and bank accounts; cost accounts, a blank row,
     // revenue accounts, a blank row; operators.
-    report::MemTable Casse, Conti, Operatori;
+    ListeSigle Sigle;
+    report::MemTable& Casse = Sigle.Casse;
+    report::MemTable& Conti = Sigle.Conti;
+    report::MemTable& Operatori = Sigle.Operatori;
 
     // Fills the lists of codes from the settings (the accounts' and the operators' files as their flags
     // of [Risorse comuni] choose).
@@ -80,7 +83,6 @@ private:
     // The current register row's archive and movement, when the archive is still in the list.
     std::optional<Selezionato> selezionato() const;
     bool leggiArchivio(int indice);
-    void preparaDialogo(TRegistrazioneDlg& dlg);
 
     engine::Session& sessione_;
     const TDatiGenForm& periodo_;

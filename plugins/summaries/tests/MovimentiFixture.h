@@ -70,12 +70,7 @@ protected:
     }
 
     // An entry dialog with the register's lists of codes.
-    template <class D> void prepara(D& dlg)
-    {
-        dlg.DSCasse = &registro_->Casse;
-        dlg.DSConti = &registro_->Conti;
-        dlg.DSOp = &registro_->Operatori;
-    }
+    void prepara(TRegistrazioneDlg& dlg) { registro_->Sigle.Associa(dlg); }
 
     std::string archivio(const std::string& nome) const { return (host_ / "dati" / nome).string(); }
     std::string contab(const std::string& nome) const { return (host_ / "dati" / "contab" / nome).string(); }
