@@ -3,7 +3,7 @@
 #include "platform/engine/Cursor.h"
 #include "platform/engine/Record.h"
 #include "platform/ui/Dialogs.h"
-#include "plugins/common/PagamentoFornitore.h"
+#include "plugins/summaries/MettiInPagamento.h"
 #include "plugins/summaries/RegPagDlg.h"
 
 #include <algorithm>
@@ -337,11 +337,11 @@ bool TElencoFatture::MettiInPagamento(report::Date oggi)
     const std::int64_t id = intero("ID"), nFile = intero("nFile");
     const auto& archivi = periodo_.Archivi();
     if (nFile < 0 || static_cast<std::size_t>(nFile) >= archivi.size()) return false;
-    plugins::PagamentoFornitore pagamento(sessione_,
-                                          {archivi[static_cast<std::size_t>(nFile)].percorso(),
-                                           static_cast<std::int32_t>(id), static_cast<int>(intero("Codice")),
-                                           Fornitori.text("Conto"), Fornitori.text("Grafico")},
-                                          owner);
+    TMettiInPagamento pagamento(sessione_,
+                                {archivi[static_cast<std::size_t>(nFile)].percorso(),
+                                 static_cast<std::int32_t>(id), static_cast<int>(intero("Codice")),
+                                 Fornitori.text("Conto"), Fornitori.text("Grafico")},
+                                owner);
     Sigle.Casse.first();
     const bool pagata = pagamento.Paga(oggi, SiglaCorrente(&Sigle.Conti), SiglaCorrente(&Sigle.Casse),
                                        [this](engine::Record& riga) {

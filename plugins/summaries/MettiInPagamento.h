@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-namespace clinora::plugins {
+namespace clinora::summaries {
 
 // The supplier invoice to pay, as a list shows it.
 struct FatturaFornitore
@@ -30,15 +30,15 @@ struct FatturaFornitore
     std::string grafico;  // its usual cash or bank account (its registry's Grafico), maybe empty
 };
 
-class PagamentoFornitore
+class TMettiInPagamento
 {
 public:
     static constexpr const char* kNonRintracciabile = "Documento da pagare non rintracciabile";
 
-    PagamentoFornitore(engine::Session& sessione, FatturaFornitore fattura, ui::Owner owner = {});
-    ~PagamentoFornitore();
-    PagamentoFornitore(const PagamentoFornitore&) = delete;
-    PagamentoFornitore& operator=(const PagamentoFornitore&) = delete;
+    TMettiInPagamento(engine::Session& sessione, FatturaFornitore fattura, ui::Owner owner = {});
+    ~TMettiInPagamento();
+    TMettiInPagamento(const TMettiInPagamento&) = delete;
+    TMettiInPagamento& operator=(const TMettiInPagamento&) = delete;
 
     // The invoice among the supplier's documents of kind 7 or 9; false, told, when it is not there.
     bool Trova();
@@ -70,4 +70,4 @@ private:
     bool inScadenza_ = false;
 };
 
-} // namespace clinora::plugins
+} // namespace clinora::summaries

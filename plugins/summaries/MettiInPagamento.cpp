@@ -1,10 +1,10 @@
-#include "plugins/common/PagamentoFornitore.h"
+#include "plugins/summaries/MettiInPagamento.h"
 
-#include "plugins/common/Contab.h"
+#include "plugins/summaries/Movimento.h"
 
 #include <vector>
 
-namespace clinora::plugins {
+namespace clinora::summaries {
 
 namespace {
 
@@ -71,14 +71,14 @@ engine::Result rate(engine::Session& sessione, const std::string& tabella, int c
 
 } // namespace
 
-PagamentoFornitore::PagamentoFornitore(engine::Session& sessione, FatturaFornitore fattura, ui::Owner owner)
+TMettiInPagamento::TMettiInPagamento(engine::Session& sessione, FatturaFornitore fattura, ui::Owner owner)
     : sessione_(sessione), fattura_(std::move(fattura)), owner_(owner)
 {
 }
 
-PagamentoFornitore::~PagamentoFornitore() = default;
+TMettiInPagamento::~TMettiInPagamento() = default;
 
-bool PagamentoFornitore::Trova()
+bool TMettiInPagamento::Trova()
 {
     const std::string tabella = TabellaContab(fattura_.archivio);
     engine::Result r = sessione_.openTable(tabella, &cursore_);
@@ -107,7 +107,7 @@ bool PagamentoFornitore::Trova()
     return true;
 }
 
-Money PagamentoFornitore::RatePagate()
+Money TMettiInPagamento::RatePagate()
 {
     if (!cursore_) return {};
     std::vector<Chiave> tutte;
@@ -130,9 +130,9 @@ Money PagamentoFornitore::RatePagate()
     return pagate;
 }
 
-engine::Record PagamentoFornitore::PreparaPagamento(report::Date oggi, Money pagate,
-                                                    const std::string& primoConto,
-                                                    const std::string& primaCassa)
+engine::Record TMettiInPagamento::PreparaPagamento(report::Date oggi, Money pagate,
+                                                   const std::string& primoConto,
+                                                   const std::string& primaCassa)
 {
     engine::Record p = cursore_->makeRecord();
     const auto metti = [&p](const char* campo, const engine::Value& v) {
@@ -163,7 +163,7 @@ engine::Record PagamentoFornitore::PreparaPagamento(report::Date oggi, Money pag
     return p;
 }
 
-bool PagamentoFornitore::Registra(const engine::Record& pagamento)
+bool TMettiInPagamento::Registra(const engine::Record& pagamento)
 {
     if (!cursore_) return false;
     engine::Result r = 0;
@@ -201,8 +201,8 @@ bool PagamentoFornitore::Registra(const engine::Record& pagamento)
     return true;
 }
 
-bool PagamentoFornitore::Paga(report::Date oggi, const std::string& primoConto, const std::string& primaCassa,
-                              const std::function<bool(engine::Record&)>& conferma)
+bool TMettiInPagamento::Paga(report::Date oggi, const std::string& primoConto, const std::string& primaCassa,
+                             const std::function<bool(engine::Record&)>& conferma)
 {
     if (!Trova()) return false;
     const Money pagate = inScadenza_ ? RatePagate() : Money{};
@@ -211,4 +211,4 @@ bool PagamentoFornitore::Paga(report::Date oggi, const std::string& primoConto, 
     return Registra(pagamento);
 }
 
-} // namespace clinora::plugins
+} // namespace clinora::summaries

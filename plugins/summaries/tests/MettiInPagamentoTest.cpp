@@ -1,5 +1,5 @@
-#include "plugins/common/PagamentoFornitore.h"
-#include "plugins/common/Contab.h"
+#include "plugins/summaries/MettiInPagamento.h"
+#include "plugins/summaries/Movimento.h"
 
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TabelleFixture.h"
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace clinora::plugins::test {
+namespace clinora::summaries::test {
 
 namespace {
 
@@ -126,7 +126,7 @@ std::string campo(const engine::Record& r, const char* nome)
 TEST_F(Pagamento, AnInvoiceWithoutInstalmentsGivesOnePaymentOfItsFourAmounts)
 {
     const std::int32_t id = scrivi({9, "F12", 100, 2, 20, 22});
-    PagamentoFornitore p(*sessione_, fattura(id));
+    TMettiInPagamento p(*sessione_, fattura(id));
     std::string descrizione, conto, cassa, data;
     ASSERT_TRUE(p.Paga(d(27, 12, 2026), "A1", "0", [&](engine::Record& r) {
         descrizione = campo(r, "Descrizione");
@@ -152,7 +152,7 @@ TEST_F(Pagamento, PaidInstalmentsLowerThePaymentAndAllInstalmentsGo)
     scrivi({2, n, 100});
     scrivi({2, n, 100});
     scrivi({2, "999", 50}); // another invoice's
-    PagamentoFornitore p(*sessione_, {archivio(), id, -3, "C9", "1"});
+    TMettiInPagamento p(*sessione_, {archivio(), id, -3, "C9", "1"});
     ASSERT_TRUE(p.Paga(d(27, 12, 2026), "A1", "0", [&](engine::Record& r) {
         EXPECT_EQ(campo(r, "Conto"), "C9");
         EXPECT_EQ(campo(r, "Cassa Banca"), "1");
@@ -171,7 +171,7 @@ TEST_F(Pagamento, CancelOrAFailedSaveLeavesTheArchiveAsItWas)
     const std::int32_t seconda = scrivi({2, std::to_string(id), 150});
     const auto prima = righe();
     {
-        PagamentoFornitore p(*sessione_, fattura(id));
+        TMettiInPagamento p(*sessione_, fattura(id));
         EXPECT_FALSE(p.Paga(d(27, 12, 2026), "A1", "0", [](engine::Record&) { return false; }));
     }
     EXPECT_EQ(righe(), prima);
@@ -186,7 +186,7 @@ TEST_F(Pagamento, CancelOrAFailedSaveLeavesTheArchiveAsItWas)
     engine::Record r = c->makeRecord();
     ASSERT_EQ(c->getRecord(&r, engine::LockType::Write), 0);
     {
-        PagamentoFornitore p(*sessione_, fattura(id));
+        TMettiInPagamento p(*sessione_, fattura(id));
         EXPECT_FALSE(p.Paga(d(27, 12, 2026), "A1", "0", [](engine::Record&) { return true; }));
     }
     EXPECT_TRUE(ui_.hasText("Il pagamento non è stato registrato"));
@@ -196,11 +196,11 @@ TEST_F(Pagamento, CancelOrAFailedSaveLeavesTheArchiveAsItWas)
 TEST_F(Pagamento, AnInvoiceNoLongerThereIsTold)
 {
     scrivi({1, "5", 100}, 4); // a client's invoice is none of the supplier's
-    PagamentoFornitore p(*sessione_, fattura(1));
+    TMettiInPagamento p(*sessione_, fattura(1));
     EXPECT_FALSE(p.Paga(d(27, 12, 2026), "A1", "0", [](engine::Record&) { return true; }));
     ASSERT_EQ(ui_.boxes.size(), 1u);
     EXPECT_EQ(ui_.boxes[0].text, "Documento da pagare non rintracciabile");
     EXPECT_EQ(righe().size(), 1u);
 }
 
-} // namespace clinora::plugins::test
+} // namespace clinora::summaries::test
