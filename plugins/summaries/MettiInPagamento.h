@@ -1,9 +1,8 @@
-// Paying a supplier invoice ("Metti in pagamento"), as the invoice list, the due-date schedule and the
-// suppliers do it: the invoice is found among the supplier's documents (kind 9 to pay, 7 paid), the
-// instalments already paid are reckoned (with a warning), a payment movement (kind 8) is prepared from
-// the invoice for the user to complete, and then, in one transaction, the payment is written, the
-// invoice turned to kind 7 and its instalments (kind 2 rows whose Numero is the invoice's Auto) deleted.
-// A failure writes none of it and is told.
+// "Metti in pagamento" of the invoice list: the supplier invoice is found among the supplier's documents
+// (kind 9 to pay, 7 paid), the instalments already paid are reckoned (with a warning), a payment movement
+// (kind 8) is prepared from the invoice for the user to complete, and then, in one transaction, the
+// payment is written, the invoice turned to kind 7 and its instalments deleted. The steps are the
+// plug-ins' common ones (plugins/common/PagamentoFornitore.h); a failure writes none of it and is told.
 #pragma once
 
 #include "platform/engine/Cursor.h"
