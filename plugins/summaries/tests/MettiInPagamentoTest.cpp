@@ -1,30 +1,14 @@
 #include "plugins/summaries/MettiInPagamento.h"
-#include "plugins/summaries/Movimento.h"
-
-#include "tests/support/RecordingUi.h"
-#include "tests/support/TabelleFixture.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/TestSession.h"
-
-#include <gtest/gtest.h>
+#include "plugins/summaries/tests/MovimentiFixture.h"
 
 namespace clinora::summaries::test {
 
 namespace {
 
-namespace fs = std::filesystem;
-using report::Money;
-
-report::Date d(int dd, int mm, int yyyy)
+struct Doc
 {
-    return report::Date{std::chrono::year(yyyy), std::chrono::month(static_cast<unsigned>(mm)),
-                        std::chrono::day(static_cast<unsigned>(dd))};
-}
-
-struct Riga
-{
-    Riga(int tipo_, std::string numero_, double importo_, double tasse_ = 0, double iva_ = 0, double ra_ = 0,
-         bool pagato_ = false, bool inScadenza_ = false)
+    Doc(int tipo_, std::string numero_, double importo_, double tasse_ = 0, double iva_ = 0, double ra_ = 0,
+        bool pagato_ = false, bool inScadenza_ = false)
         : tipo(tipo_), numero(std::move(numero_)), importo(importo_), tasse(tasse_), iva(iva_), ra(ra_),
           pagato(pagato_), inScadenza(inScadenza_)
     {
@@ -36,31 +20,13 @@ struct Riga
     bool inScadenza = false;
 };
 
-class Pagamento : public ::testing::Test
+class Pagamento : public Pratica
 {
 protected:
-    void SetUp() override
-    {
-        fs::create_directories(tmp_ / "dati" / "contab");
-        sessione_ = clinora::test::startTestSession(tmp_ / "lock", tmp_ / "privata");
-        ASSERT_TRUE(sessione_);
-        engine::TableDesc t;
-        t.path = contab();
-        for (const auto& c : dbkit::test::kContabilitaAttesa)
-            t.fields.push_back({0, c.nome, c.tipo, c.larghezza, {}});
-        engine::IndexDesc ix;
-        ix.name = "Cod/Cart/Prog";
-        ix.fields = {1, 2, 3};
-        ix.primary = ix.unique = true;
-        t.indexes = {ix};
-        ASSERT_EQ(sessione_->createTable(t, false), 0);
-    }
-    void TearDown() override { clinora::test::stopTestSession(sessione_); }
+    std::string archivio() const { return Pratica::archivio("ROSSI.db"); }
+    std::string contab() const { return Pratica::contab("ROSSI.db"); }
 
-    std::string archivio() const { return (tmp_ / "dati" / "ROSSI.db").string(); }
-    std::string contab() const { return (tmp_ / "dati" / "contab" / "ROSSI.db").string(); }
-
-    std::int32_t scrivi(const Riga& r, int codice = -3)
+    std::int32_t documento(const Doc& r, int codice = -3)
     {
         std::unique_ptr<engine::Cursor> c;
         EXPECT_EQ(sessione_->openTable(contab(), &c), 0);
@@ -88,7 +54,7 @@ protected:
     }
 
     // Every row as "Tipo Numero Importo", in key order.
-    std::vector<std::string> righe()
+    std::vector<std::string> tabella()
     {
         std::vector<std::string> out;
         std::unique_ptr<engine::Cursor> c;
@@ -108,10 +74,6 @@ protected:
     }
 
     FatturaFornitore fattura(std::int32_t id) const { return {archivio(), id, -3, "", ""}; }
-
-    clinora::test::TempFolder tmp_;
-    clinora::test::RecordingUi ui_;
-    std::unique_ptr<engine::Session> sessione_;
 };
 
 std::string campo(const engine::Record& r, const char* nome)
@@ -125,7 +87,7 @@ std::string campo(const engine::Record& r, const char* nome)
 
 TEST_F(Pagamento, AnInvoiceWithoutInstalmentsGivesOnePaymentOfItsFourAmounts)
 {
-    const std::int32_t id = scrivi({9, "F12", 100, 2, 20, 22});
+    const std::int32_t id = documento({9, "F12", 100, 2, 20, 22});
     TMettiInPagamento p(*sessione_, fattura(id));
     std::string descrizione, conto, cassa, data;
     ASSERT_TRUE(p.Paga(d(27, 12, 2026), "A1", "0", [&](engine::Record& r) {
@@ -140,18 +102,18 @@ TEST_F(Pagamento, AnInvoiceWithoutInstalmentsGivesOnePaymentOfItsFourAmounts)
     EXPECT_EQ(descrizione, "Pag. fattura F12 del 05/02/2026");
     EXPECT_EQ(conto, "A1");
     EXPECT_EQ(cassa, "0");
-    EXPECT_EQ(righe(), (std::vector<std::string>{"7 F12 100.00", "8  100.00"}));
+    EXPECT_EQ(tabella(), (std::vector<std::string>{"7 F12 100.00", "8  100.00"}));
     EXPECT_TRUE(ui_.boxes.empty());
 }
 
 TEST_F(Pagamento, PaidInstalmentsLowerThePaymentAndAllInstalmentsGo)
 {
-    const std::int32_t id = scrivi({9, "F7", 300, 0, 0, 0, false, true});
+    const std::int32_t id = documento({9, "F7", 300, 0, 0, 0, false, true});
     const std::string n = std::to_string(id);
-    scrivi({2, n, 100, 0, 0, 10, true});
-    scrivi({2, n, 100});
-    scrivi({2, n, 100});
-    scrivi({2, "999", 50}); // another invoice's
+    documento({2, n, 100, 0, 0, 10, true});
+    documento({2, n, 100});
+    documento({2, n, 100});
+    documento({2, "999", 50}); // another invoice's
     TMettiInPagamento p(*sessione_, {archivio(), id, -3, "C9", "1"});
     ASSERT_TRUE(p.Paga(d(27, 12, 2026), "A1", "0", [&](engine::Record& r) {
         EXPECT_EQ(campo(r, "Conto"), "C9");
@@ -161,20 +123,20 @@ TEST_F(Pagamento, PaidInstalmentsLowerThePaymentAndAllInstalmentsGo)
     ASSERT_EQ(ui_.boxes.size(), 1u);
     EXPECT_EQ(ui_.boxes[0].caption, "Attenzione");
     EXPECT_TRUE(ui_.hasText("risultano già pagate alcune rate"));
-    EXPECT_EQ(righe(), (std::vector<std::string>{"7 F7 300.00", "2 999 50.00", "8  190.00"}));
+    EXPECT_EQ(tabella(), (std::vector<std::string>{"7 F7 300.00", "2 999 50.00", "8  190.00"}));
 }
 
 TEST_F(Pagamento, CancelOrAFailedSaveLeavesTheArchiveAsItWas)
 {
-    const std::int32_t id = scrivi({9, "F8", 300, 0, 0, 0, false, true});
-    scrivi({2, std::to_string(id), 150});
-    const std::int32_t seconda = scrivi({2, std::to_string(id), 150});
-    const auto prima = righe();
+    const std::int32_t id = documento({9, "F8", 300, 0, 0, 0, false, true});
+    documento({2, std::to_string(id), 150});
+    const std::int32_t seconda = documento({2, std::to_string(id), 150});
+    const auto prima = tabella();
     {
         TMettiInPagamento p(*sessione_, fattura(id));
         EXPECT_FALSE(p.Paga(d(27, 12, 2026), "A1", "0", [](engine::Record&) { return false; }));
     }
-    EXPECT_EQ(righe(), prima);
+    EXPECT_EQ(tabella(), prima);
     EXPECT_TRUE(ui_.boxes.empty()); // no instalment paid: no warning
 
     // Another workstation holds an instalment: the payment row was appended before the delete failed.
@@ -190,17 +152,17 @@ TEST_F(Pagamento, CancelOrAFailedSaveLeavesTheArchiveAsItWas)
         EXPECT_FALSE(p.Paga(d(27, 12, 2026), "A1", "0", [](engine::Record&) { return true; }));
     }
     EXPECT_TRUE(ui_.hasText("Il pagamento non è stato registrato"));
-    EXPECT_EQ(righe(), prima);
+    EXPECT_EQ(tabella(), prima);
 }
 
 TEST_F(Pagamento, AnInvoiceNoLongerThereIsTold)
 {
-    scrivi({1, "5", 100}, 4); // a client's invoice is none of the supplier's
+    documento({1, "5", 100}, 4); // a client's invoice is none of the supplier's
     TMettiInPagamento p(*sessione_, fattura(1));
     EXPECT_FALSE(p.Paga(d(27, 12, 2026), "A1", "0", [](engine::Record&) { return true; }));
     ASSERT_EQ(ui_.boxes.size(), 1u);
     EXPECT_EQ(ui_.boxes[0].text, "Documento da pagare non rintracciabile");
-    EXPECT_EQ(righe().size(), 1u);
+    EXPECT_EQ(tabella().size(), 1u);
 }
 
 } // namespace clinora::summaries::test
