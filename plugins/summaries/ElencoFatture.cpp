@@ -4,6 +4,7 @@
 #include "platform/engine/Record.h"
 #include "platform/ui/Dialogs.h"
 #include "plugins/summaries/MettiInPagamento.h"
+#include "plugins/summaries/ModFatturaDlg.h"
 #include "plugins/summaries/RegPagDlg.h"
 
 #include <algorithm>
@@ -316,6 +317,41 @@ std::vector<std::string> TElencoFatture::VerificaNumerazione()
     }
     Clienti.first();
     return summaries::VerificaNumerazione(std::move(numeri));
+}
+
+void TElencoFatture::MostraVerificaNumerazione()
+{
+    std::vector<std::string> righe = VerificaNumerazione();
+    if (righe.empty()) {
+        ui::messageBox("Numerazione fatture corretta", "Verica numerazione fatture", ui::Icon::None,
+                       ui::Buttons::Ok, owner);
+        return;
+    }
+    TNumFattureDlg dlg(std::move(righe), owner);
+    ui::dialogs().run(dlg);
+}
+
+bool TElencoFatture::ModificaFattura(bool clienti)
+{
+    MemTable& lista = clienti ? Clienti : Fornitori;
+    if (lista.isEmpty()) return false;
+    const report::Value vId = lista.value("ID"), vFile = lista.value("nFile");
+    const auto* id = std::get_if<std::int64_t>(&vId);
+    const auto* nFile = std::get_if<std::int64_t>(&vFile);
+    const auto& archivi = periodo_.Archivi();
+    if (!id || !nFile || *nFile < 0 || static_cast<std::size_t>(*nFile) >= archivi.size()) return false;
+    TModFatturaDlg dlg(sessione_, clienti);
+    dlg.setOwner(owner);
+    if (!dlg.Apri(archivi[static_cast<std::size_t>(*nFile)].percorso(), static_cast<std::int32_t>(*id)))
+        return false;
+    if (!ui::dialogs().run(dlg) || !dlg.Registra()) {
+        dlg.Annulla();
+        return false;
+    }
+    const std::int64_t scelta = *id;
+    Avvia();
+    lista.locate("ID", {report::Value{scelta}});
+    return true;
 }
 
 bool TElencoFatture::PagamentoPossibile() const

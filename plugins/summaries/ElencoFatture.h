@@ -56,6 +56,14 @@ public:
     bool Avvia();
     // The check of the clients' numbers: the list sorted on them, then the findings.
     std::vector<std::string> VerificaNumerazione();
+    // "Verifica Numerazione": the findings in "Numerazione fatture errata", or the box "Numerazione
+    // fatture corretta".
+    void MostraVerificaNumerazione();
+
+    // The double click on a row of the clients' (or the suppliers') list: "Modifica Fattura" on its
+    // invoice, and once a change is saved the lists loaded again, on the same invoice. A carried-forward
+    // row opens nothing. True when something was saved.
+    bool ModificaFattura(bool clienti);
 
     // "Metti in pagamento" is offered on the current supplier row while it is unpaid.
     bool PagamentoPossibile() const;

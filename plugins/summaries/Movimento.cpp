@@ -77,6 +77,7 @@ Movimento LeggiMovimento(const engine::Record& r)
     m.CodiceCliente = intero(r, "Codice Cliente").value_or(0);
     m.NumeroCartella = intero(r, "Numero Cartella").value_or(0);
     m.Tipo = intero(r, "Tipo");
+    m.Numero = testo(r, "Numero");
     if (const int n = r.fieldNumber("Data"); n > 0) {
         std::int32_t g = 0;
         bool vuoto = true;
@@ -98,7 +99,8 @@ Movimento LeggiMovimento(const engine::Record& r)
 bool ScriviMovimento(const Movimento& m, engine::Record& r)
 {
     bool ok = metti(r, "Codice Cliente", std::optional<int>(m.CodiceCliente)) &&
-              metti(r, "Numero Cartella", std::optional<int>(m.NumeroCartella)) && metti(r, "Tipo", m.Tipo);
+              metti(r, "Numero Cartella", std::optional<int>(m.NumeroCartella)) && metti(r, "Tipo", m.Tipo) &&
+              metti(r, "Numero", m.Numero);
     if (const int n = r.fieldNumber("Data"); ok && n > 0)
         ok = (m.Data ? r.putDate(n, GiornoMotore(*m.Data)) : r.putBlank(n)) == 0;
     return ok && metti(r, "Importo", m.Importo) && metti(r, "Importo Tasse", m.ImportoTasse) &&

@@ -43,6 +43,7 @@ struct Movimento
     int CodiceCliente = 0;
     int NumeroCartella = 0;
     std::optional<int> Tipo;
+    std::string Numero; // the document's number
     std::optional<report::Date> Data;
     std::optional<Money> Importo, ImportoTasse, ImportoIva, ImportoRA;
     std::string Descrizione;
@@ -53,6 +54,7 @@ struct Movimento
 
     // Importo + Importo Tasse + ImportoIva + ImportoRA, blanks counted as 0.
     Money Totale() const;
+    friend bool operator==(const Movimento&, const Movimento&) = default;
 };
 
 // The movement's fields of `riga` (a row of an accounting table, or of a query over one).

@@ -2,7 +2,19 @@
 #include "plugins/summaries/RegPagDlg.h"
 #include "plugins/summaries/tests/MovimentiFixture.h"
 
+#include "plugins/summaries/ModFatturaDlg.h"
+#include "plugins/summaries/views/FattureForm.h"
+#include "plugins/summaries/views/ModFatturaDlgView.h"
+
+#include "platform/report/views/SummaryGrid.h"
 #include "platform/ui/Dialogs.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QToolButton>
 
 namespace clinora::summaries::test {
 
@@ -240,6 +252,78 @@ TEST_F(Fatture, PayingASupplierInvoiceMarksItsRowOnlyOncePaid)
     EXPECT_EQ(scritte[1].Descrizione, "Pag. fattura F5 del 12/03/2026 (saldo)");
     EXPECT_EQ(scritte[1].Data, d(15, 3, 2026));
     EXPECT_FALSE(elenco_->PagamentoPossibile());
+}
+
+TEST_F(Fatture, EditingAnInvoiceSavesOnlyAChangeAndLoadsTheListAgain)
+{
+    const std::int32_t id = documento("ROSSI.db", {1, d(12, 3, 2026), "3", 10});
+    ASSERT_TRUE(elenco_->Avvia());
+    elenco_->Clienti.first();
+    int aperture = 0;
+    ui::ScopedDialog<TModFatturaDlg> vista([&](TModFatturaDlg& dlg) {
+        ++aperture;
+        EXPECT_TRUE(dlg.Clienti());
+        if (aperture == 2) dlg.Riga().Numero = "4";
+        return dlg.FormCloseQuery(true);
+    });
+    EXPECT_FALSE(elenco_->ModificaFattura(true)); // the carried-forward row opens nothing
+    EXPECT_EQ(aperture, 0);
+    ASSERT_TRUE(elenco_->Clienti.locate("ID", {report::Value{std::int64_t{id}}}));
+    EXPECT_FALSE(elenco_->ModificaFattura(true)); // unchanged: nothing saved
+    EXPECT_TRUE(elenco_->ModificaFattura(true));
+    EXPECT_EQ(Pratica::righe("ROSSI.db")[0].Numero, "4");
+    EXPECT_EQ(elenco_->Clienti.text("Numero"), "4");
+    EXPECT_EQ(aperture, 2);
+}
+
+TEST_F(Fatture, TheWindowShowsTheListsAndKeepsTheSuppliersPanelChoice)
+{
+    documento("ROSSI.db", {1, d(12, 3, 2026), "1", 10});
+    documento("ROSSI.db", {9, d(13, 3, 2026), "F1", 20, -3});
+    {
+        TFattureForm f({*periodo_, *sessione_, nullptr});
+        f.Esegui();
+        EXPECT_EQ(f.TitoloTotali().text(), "Totali dal 10/03/2026 al 20/03/2026");
+        EXPECT_EQ(f.GrigliaClienti().model().rowCount(), 2);
+        EXPECT_EQ(f.GrigliaTotali().model().index(0, 3).data().toString(), "€ 10,00");
+        EXPECT_FALSE(f.SpeedButtonPag().isEnabled());
+        f.GrigliaFornitori().setCurrentPos(1);
+        f.GrigliaFornitori().onCurrentPosChanged(1);
+        EXPECT_TRUE(f.SpeedButtonPag().isEnabled());
+        f.SpeedButton1().click();
+        ASSERT_FALSE(ui_.boxes.empty());
+        EXPECT_EQ(ui_.boxes.back().text, "Numerazione fatture corretta");
+        f.Filtro(1).click(); // "Pagate"
+        EXPECT_EQ(f.GrigliaClienti().model().rowCount(), 1);
+        f.CheckBoxF().click();
+        EXPECT_FALSE(f.PanelF().isVisibleTo(&f));
+    }
+    TFattureForm f({*periodo_, *sessione_, nullptr});
+    EXPECT_FALSE(f.CheckBoxF().isChecked());
+    EXPECT_FALSE(f.PanelF().isVisibleTo(&f));
+}
+
+TEST_F(Fatture, TheClientsEditDialogHidesWithholdingDescriptionAndPaid)
+{
+    const std::int32_t id = documento("ROSSI.db", {9, d(12, 3, 2026), "F9", 10, -3});
+    for (const bool clienti : {true, false}) {
+        TModFatturaDlg logica(*sessione_, clienti);
+        ASSERT_TRUE(logica.Apri(archivio("ROSSI.db"), id));
+        ModFatturaDlgView w(logica);
+        w.show();
+        EXPECT_EQ(w.windowTitle(), "Modifica Fattura");
+        EXPECT_EQ(w.ritenuta().isVisible(), !clienti);
+        EXPECT_EQ(w.descrizione().isVisible(), !clienti);
+        EXPECT_EQ(w.pagata().isVisible(), !clienti);
+        EXPECT_EQ(w.numero().text(), "F9");
+        if (!clienti) {
+            w.pagata().setChecked(true);
+            w.accept();
+            EXPECT_TRUE(logica.Modificata());
+            EXPECT_EQ(logica.Riga().Tipo, 7);
+        }
+        logica.Annulla();
+    }
 }
 
 } // namespace clinora::summaries::test

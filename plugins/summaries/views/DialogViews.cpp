@@ -3,6 +3,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "plugins/summaries/views/CopiaSpostaMovDlgView.h"
+#include "plugins/summaries/views/ModFatturaDlgView.h"
 #include "plugins/summaries/views/RegMovDlgView.h"
 
 namespace clinora::summaries {
@@ -12,6 +13,8 @@ void RegistraDialoghi()
     ui::dialogs().add<TRegMovDlg>(&RegistrazioneDlgView::eseguiMovimento);
     ui::dialogs().add<TRegPagDlg>(&RegistrazioneDlgView::eseguiPagamento);
     ui::dialogs().add<TCopiaSpostaMovDlg>(&CopiaSpostaMovDlgView::esegui);
+    ui::dialogs().add<TModFatturaDlg>(&ModFatturaDlgView::esegui);
+    ui::dialogs().add<TNumFattureDlg>(&NumFattureDlgView::esegui);
 }
 
 } // namespace clinora::summaries

@@ -1,6 +1,7 @@
 #include "plugins/summaries/views/Riepiloghi.h"
 
 #include "plugins/summaries/views/DialogViews.h"
+#include "plugins/summaries/views/FattureForm.h"
 #include "plugins/summaries/views/RegMovimentiFrm.h"
 
 namespace clinora::summaries {
@@ -11,6 +12,7 @@ TabellaRiepiloghi RiepiloghiDelPlugin()
     RegistraDialoghi();
     TabellaRiepiloghi tabella;
     // one line per summary: tabella[TagXxx] = Fabbrica<TXxx>();
+    tabella[TagFatture] = Fabbrica<TFattureForm>();
     tabella[TagRegMov] = Fabbrica<TRegMovimentiFrm>();
     return tabella;
 }
