@@ -44,18 +44,8 @@ protected:
     void SetUp() override
     {
         Pratica::SetUp();
-        for (const char* nome : {"ROSSI.db", "VERDI.db", "BIANCHI.db"}) {
-            engine::TableDesc t;
-            t.path = archivio(nome);
-            for (const auto& c : dbkit::test::kAnagraficaAttesa)
-                t.fields.push_back({0, c.nome, c.tipo, c.larghezza, {}});
-            engine::IndexDesc ix;
-            ix.name = "primario";
-            ix.fields = {1, 2, 3};
-            ix.primary = ix.unique = true;
-            t.indexes = {ix};
-            ASSERT_EQ(sessione_->createTable(t, true), 0) << engine::lastError().text;
-        }
+        for (const char* nome : {"ROSSI.db", "VERDI.db", "BIANCHI.db"})
+            creaTabella(archivio(nome), dbkit::test::kAnagraficaAttesa);
         anagrafica("ROSSI.db", 1, "BIANCHI", "ANNA");
         anagrafica("ROSSI.db", -3, "FORNITURE SRL", "", "A1", "1");
         periodo_->Spunta(1, false);

@@ -75,19 +75,21 @@ protected:
     std::string archivio(const std::string& nome) const { return (host_ / "dati" / nome).string(); }
     std::string contab(const std::string& nome) const { return (host_ / "dati" / "contab" / nome).string(); }
 
-    void creaContab(const std::string& p)
+    // A table of the suite's layout, its primary index on its first three fields.
+    void creaTabella(const std::string& p, const std::vector<dbkit::test::CampoAtteso>& campi)
     {
         engine::TableDesc t;
         t.path = p;
-        for (const auto& c : dbkit::test::kContabilitaAttesa)
+        for (const auto& c : campi)
             t.fields.push_back({0, c.nome, c.tipo, c.larghezza, {}});
         engine::IndexDesc ix;
-        ix.name = "Cod/Cart/Prog";
+        ix.name = "primario";
         ix.fields = {1, 2, 3};
         ix.primary = ix.unique = true;
         t.indexes = {ix};
         ASSERT_EQ(sessione_->createTable(t, true), 0) << engine::lastError().text;
     }
+    void creaContab(const std::string& p) { creaTabella(p, dbkit::test::kContabilitaAttesa); }
 
     // Appends `r` to the archive's accounting table; its Auto.
     std::int32_t scrivi(const std::string& nome, const Riga& r, engine::Session* s = nullptr)
