@@ -10,6 +10,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -273,6 +274,11 @@ TEST_F(Fatture, TheWindowShowsTheListsAndKeepsTheSuppliersPanelChoice)
     {
         TFattureForm f({*periodo_, *sessione_, nullptr});
         f.Esegui();
+        f.resize(1200, 700);
+        f.show();
+        QCoreApplication::processEvents();
+        f.grab().save(QString::fromStdString((fs::path(CLINORA_SCREENSHOTS) / "ElencoFatture.png").string()),
+                      "PNG");
         EXPECT_EQ(f.TitoloTotali().text(), "Totali dal 10/03/2026 al 20/03/2026");
         EXPECT_EQ(f.GrigliaClienti().model().rowCount(), 2);
         EXPECT_EQ(f.GrigliaTotali().model().index(0, 3).data().toString(), "€ 10,00");

@@ -167,13 +167,15 @@ TFattureForm::TFattureForm(const TAmbienteRiepilogo& ambiente, QWidget* parent)
     connect(paga_, &QToolButton::clicked, this, [this] {
         if (elenco_.MettiInPagamento(oggi())) aggiornaPagamento();
     });
+    // An edit saved loads the lists again: the totals and the payment button follow.
     clienti_->onRowActivated = [this](int pos) {
         elenco_.Clienti.moveTo(pos);
-        elenco_.ModificaFattura(true);
+        if (elenco_.ModificaFattura(true)) aggiornaGrafico();
     };
     fornitori_->onRowActivated = [this](int pos) {
         elenco_.Fornitori.moveTo(pos);
         if (elenco_.ModificaFattura(false)) aggiornaGrafico();
+        aggiornaPagamento();
     };
     fornitori_->onCurrentPosChanged = [this](int pos) {
         if (pos >= 0) elenco_.Fornitori.moveTo(pos);
