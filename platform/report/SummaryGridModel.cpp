@@ -364,6 +364,7 @@ QVariant SummaryGridModel::data(const QModelIndex& index, int role) const
         switch (n->kind) {
         case NodeKind::Data:
             if (columns_[column].check) return {};
+            if (columns_[column].text) return qs(columns_[column].text(n->pos));
             return qs(table_->textAt(n->pos, fieldOf(column)));
         case NodeKind::Group:
         case NodeKind::Preview:
@@ -443,7 +444,7 @@ GridSnapshot SummaryGridModel::snapshot(const std::vector<int>& columns, const s
                     const auto* b = std::get_if<bool>(&v);
                     cell = b && *b ? "Sì" : "";
                 } else {
-                    cell = table_->textAt(n.pos, fieldOf(c));
+                    cell = columns_[c].text ? columns_[c].text(n.pos) : table_->textAt(n.pos, fieldOf(c));
                     if (const auto m = amountOf(v)) number = m->toDouble();
                 }
             } else if (n.kind == NodeKind::GroupFooter && columns_[c].footer != Footer::None) {

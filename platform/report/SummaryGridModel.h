@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModel>
 #include <QColor>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ struct GridColumn
     Footer footer = Footer::None;
     std::string footerMask;      // grand footer ("#,##0.00" for amounts, "0" for counts, when empty)
     std::string groupFooterMask; // group footers (the grand footer's when empty)
+    // The text of the cell of the row at a table position, in place of the field's own (amounts shown
+    // in each row's currency, say); the field still gives the sort and the footers.
+    std::function<std::string(int pos)> text;
 };
 
 class SummaryGridModel : public QAbstractItemModel

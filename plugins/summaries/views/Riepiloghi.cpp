@@ -2,8 +2,10 @@
 
 #include "plugins/summaries/views/BilancioMediciFrmView.h"
 #include "plugins/summaries/views/DialogViews.h"
+#include "plugins/summaries/views/FattureForm.h"
 #include "plugins/summaries/views/FatturePagamentiFormView.h"
 #include "plugins/summaries/views/RedditoFormView.h"
+#include "plugins/summaries/views/RegMovimentiFrm.h"
 #include "plugins/summaries/views/StatTipologieFrmView.h"
 #include "plugins/summaries/views/StatisticheContFrmView.h"
 
@@ -20,6 +22,8 @@ TabellaRiepiloghi RiepiloghiDelPlugin()
     tabella[TagRiepAnag] = Fabbrica<FatturePagamentiFormView>();
     tabella[TagStatTipol] = Fabbrica<StatTipologieFrmView>();
     // one line per summary: tabella[TagXxx] = Fabbrica<TXxx>();
+    tabella[TagFatture] = Fabbrica<TFattureForm>();
+    tabella[TagRegMov] = Fabbrica<TRegMovimentiFrm>();
     return tabella;
 }
 

@@ -1,0 +1,246 @@
+#include "plugins/summaries/views/FattureForm.h"
+
+#include "platform/registry/Registry.h"
+#include "platform/report/views/BarChart.h"
+#include "platform/report/views/SummaryGrid.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace clinora::summaries {
+
+namespace {
+
+// A panel with its title bar (and what the bar holds beside the title) over `contenuto`.
+QWidget* pannello(const QString& titolo, QWidget* contenuto, QWidget* nellaBarra = nullptr)
+{
+    auto* p = new QWidget;
+    auto* colonna = new QVBoxLayout(p);
+    colonna->setContentsMargins(0, 0, 0, 0);
+    auto* barra = new QHBoxLayout;
+    auto* etichetta = new QLabel(titolo, p);
+    QFont f = etichetta->font();
+    f.setBold(true);
+    etichetta->setFont(f);
+    barra->addWidget(etichetta);
+    if (nellaBarra) barra->addWidget(nellaBarra);
+    barra->addStretch(1);
+    colonna->addLayout(barra);
+    colonna->addWidget(contenuto, 1);
+    return p;
+}
+
+report::Date oggi()
+{
+    return report::Date{std::chrono::floor<std::chrono::days>(OraLocale())};
+}
+
+} // namespace
+
+TFattureForm::TFattureForm(const TAmbienteRiepilogo& ambiente, QWidget* parent)
+    : TRiepForm(ambiente, parent), elenco_(Sessione(), DatiGen(), convertitore_),
+      clienti_(new report::SummaryGrid), fornitori_(new report::SummaryGrid),
+      totali_(new report::SummaryGrid), raggruppa_(new QCheckBox("Raggruppa")),
+      visFornitori_(new QCheckBox("Vis. Fornitori")), verifica_(new QToolButton), paga_(new QToolButton),
+      titoloTotali_(new QLabel("Totali")), grafico_(new QChartView), comboReport_(new QComboBox)
+{
+    elenco_.owner = {this};
+    AssociaConvertitore(&convertitore_);
+    Griglia1 = clienti_;
+    TitoloGriglia1 = "Fatture Clienti";
+    Griglia2 = fornitori_;
+    TitoloGriglia2 = "Fatture Fornitori";
+    elenco_.Sigle.Carica(DatiGen().IniSetup, false);
+
+    auto* colonna = new QVBoxLayout(this);
+    auto* barra = new QHBoxLayout;
+    visFornitori_->setChecked(true);
+    verifica_->setText("Verifica Numerazione");
+    verifica_->setToolTip("Verifica la corretta numerazione delle fatture clienti");
+    barra->addWidget(raggruppa_);
+    barra->addWidget(visFornitori_);
+    barra->addWidget(verifica_);
+    const char* voci[3] = {"Tutte", "Pagate", "Non pagate"};
+    for (int i = 0; i < 3; ++i) {
+        filtri_[i] = new QRadioButton(voci[i]);
+        barra->addWidget(filtri_[i]);
+        connect(filtri_[i], &QRadioButton::clicked, this, [this, i] {
+            elenco_.filtro = static_cast<TElencoFatture::Filtro>(i);
+            Esegui();
+        });
+    }
+    filtri_[0]->setChecked(true);
+    barra->addStretch(1);
+    comboReport_->setToolTip("Report di stampa");
+    barra->addWidget(comboReport_);
+    colonna->addLayout(barra);
+
+    paga_->setText("Metti in pagamento");
+    paga_->setToolTip("Paga la scadenza selezionata");
+    paga_->setEnabled(false);
+    auto* divisore = new QSplitter(Qt::Vertical, this);
+    divisore->addWidget(pannello("Clienti", clienti_));
+    pannelloFornitori_ = pannello("Fornitori", fornitori_, paga_);
+    divisore->addWidget(pannelloFornitori_);
+    colonna->addWidget(divisore, 1);
+    auto* totali = new QWidget;
+    auto* rigaTotali = new QHBoxLayout(totali);
+    rigaTotali->setContentsMargins(0, 0, 0, 0);
+    grafico_->setFixedWidth(400);
+    rigaTotali->addWidget(grafico_);
+    rigaTotali->addWidget(totali_, 1);
+    auto* pannelloTotali = new QWidget;
+    auto* colonnaTotali = new QVBoxLayout(pannelloTotali);
+    colonnaTotali->setContentsMargins(0, 0, 0, 0);
+    colonnaTotali->addWidget(titoloTotali_);
+    colonnaTotali->addWidget(totali);
+    pannelloTotali->setFixedHeight(101 + titoloTotali_->sizeHint().height());
+    colonna->addWidget(pannelloTotali);
+
+    const auto colonne = [this](report::MemTable* t) {
+        const auto importo = [this, t](const char* campo) {
+            report::GridColumn c(campo);
+            c.text = [this, t, campo](int pos) { return testoImporto(*t, pos, campo); };
+            return c;
+        };
+        const auto nascosta = [](const char* campo) {
+            report::GridColumn c(campo);
+            c.visible = false;
+            return c;
+        };
+        report::GridColumn totale = importo("Totale");
+        totale.footer = report::Footer::Sum;
+        totale.groupFooterMask = "Totale #,##;;0";
+        report::GridColumn pagata("Pagata");
+        pagata.check = true;
+        report::GridColumn file("nFile", "File");
+        return std::vector<report::GridColumn>{{"Data"},
+                                               {"Numero"},
+                                               {"Cognome"},
+                                               {"Nome"},
+                                               importo("Importo"),
+                                               importo("Bollo"),
+                                               importo("Iva"),
+                                               importo("RA"),
+                                               totale,
+                                               pagata,
+                                               nascosta("Indirizzo"),
+                                               nascosta("Citta"),
+                                               nascosta("Provincia"),
+                                               nascosta("CAP"),
+                                               file,
+                                               {"Valuta"}};
+    };
+    clienti_->setTable(&elenco_.Clienti, colonne(&elenco_.Clienti));
+    fornitori_->setTable(&elenco_.Fornitori, colonne(&elenco_.Fornitori));
+    std::vector<report::GridColumn> totaliColonne{{"CliFor", "Cli/For"}};
+    for (const char* campo : {"Riporto", "Periodo", "Totale"}) {
+        report::GridColumn c(campo);
+        c.text = [this, campo](int pos) { return testoImporto(elenco_.Totali, pos, campo); };
+        totaliColonne.push_back(c);
+    }
+    totali_->setTable(&elenco_.Totali, totaliColonne);
+    const registry::Registry utente(registry::Hive::CurrentUser);
+    clienti_->restoreLayout(utente, kChiaveClienti);
+    fornitori_->restoreLayout(utente, kChiaveFornitori);
+    if (const auto vis = utente.readInt(kChiaveRiepiloghi, "Vis Forn")) {
+        visFornitori_->setChecked(*vis != 0);
+        pannelloFornitori_->setVisible(*vis != 0);
+    }
+
+    connect(raggruppa_, &QCheckBox::clicked, this, [this](bool si) {
+        clienti_->setGroupPanelVisible(si);
+        fornitori_->setGroupPanelVisible(si);
+    });
+    connect(visFornitori_, &QCheckBox::clicked, this, &TFattureForm::CheckBoxFClick);
+    connect(verifica_, &QToolButton::clicked, this, [this] { elenco_.MostraVerificaNumerazione(); });
+    connect(paga_, &QToolButton::clicked, this, [this] {
+        if (elenco_.MettiInPagamento(oggi())) aggiornaPagamento();
+    });
+    // An edit saved loads the lists again: the totals and the payment button follow.
+    clienti_->onRowActivated = [this](int pos) {
+        elenco_.Clienti.moveTo(pos);
+        if (elenco_.ModificaFattura(true)) aggiornaGrafico();
+    };
+    fornitori_->onRowActivated = [this](int pos) {
+        elenco_.Fornitori.moveTo(pos);
+        if (elenco_.ModificaFattura(false)) aggiornaGrafico();
+        aggiornaPagamento();
+    };
+    fornitori_->onCurrentPosChanged = [this](int pos) {
+        if (pos >= 0) elenco_.Fornitori.moveTo(pos);
+        aggiornaPagamento();
+    };
+
+    Report = &report_;
+    DatiReport1 = &elenco_.Clienti;
+    DatiReport2 = &elenco_.Fornitori;
+    ElencaReport(TElencoFatture::kTipoReport, comboReport_);
+    connect(comboReport_, &QComboBox::currentIndexChanged, this, [this](int i) { CaricaReport(i); });
+    CaricaReport(0);
+}
+
+TFattureForm::~TFattureForm()
+{
+    registry::Registry utente(registry::Hive::CurrentUser);
+    // a hive that cannot be written is skipped
+    (void)clienti_->saveLayout(utente, kChiaveClienti);
+    (void)fornitori_->saveLayout(utente, kChiaveFornitori);
+}
+
+void TFattureForm::Avvia()
+{
+    paga_->setEnabled(false);
+    elenco_.Avvia();
+    titoloTotali_->setText(QString::fromStdString(elenco_.TitoloTotali));
+    aggiornaGrafico();
+}
+
+void TFattureForm::CheckBoxFClick()
+{
+    pannelloFornitori_->setVisible(visFornitori_->isChecked());
+    registry::Registry utente(registry::Hive::CurrentUser);
+    (void)utente.writeInt(kChiaveRiepiloghi, "Vis Forn",
+                          visFornitori_->isChecked() ? 1 : 0); // skipped when read-only
+}
+
+std::string TFattureForm::testoImporto(const report::MemTable& t, int pos, const char* campo) const
+{
+    const report::Value v = t.valueAt(pos, t.fieldIndex(campo));
+    const auto* importo = std::get_if<report::Money>(&v);
+    return convertitore_.Testo(importo ? *importo : report::Money{}, t.textAt(pos, t.fieldIndex("Valuta")));
+}
+
+void TFattureForm::aggiornaPagamento()
+{
+    paga_->setEnabled(elenco_.PagamentoPossibile());
+}
+
+void TFattureForm::aggiornaGrafico()
+{
+    report::BarChartDesc d;
+    d.horizontal = true;
+    d.colourEachBar = true;
+    d.marks = report::BarChartDesc::Marks::Value;
+    d.legend = false;
+    report::BarSeries s;
+    for (int i = 0; i < elenco_.Totali.recordCount(); ++i) {
+        elenco_.Totali.moveTo(i);
+        d.categories.push_back(elenco_.Totali.text("CliFor"));
+        s.values.push_back(elenco_.Totali.money("Totale").toDouble());
+    }
+    d.series.push_back(s);
+    grafico_->setChart(report::MakeBarChart(d).release());
+}
+
+} // namespace clinora::summaries
