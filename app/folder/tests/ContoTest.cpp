@@ -460,6 +460,7 @@ TEST_F(ContoTest, WithTheTreatmentsDateRuleThePayersFeeIsDatedToday)
 TEST_F(ContoTest, NoFeesWhenTheFinalPriceIsZero)
 {
     prestazione("11", 100, ieri_, "CD");
+    movimento(0, 100, TData::today());
     TLayWindow& w = verdi();
     core::TPrezziStruct& p = *core::_PrezziStruct;
     const struct
@@ -475,10 +476,10 @@ TEST_F(ContoTest, NoFeesWhenTheFinalPriceIsZero)
         pagamento.Data = TData::today().text();
         pagamento.Dottore = "AB";
         TContabWindow conto(w);
-        conto.Lista(ListaConto::Pagamenti).AddString(pagamento.Data + "   L 100", 1);
+        conto.Carica(); // the payment of the fixture, the only one
         conto.CalcolaCompetenze(pagamento);
         EXPECT_EQ(conto.Lista(ListaConto::Competenze).Strings.size(), c.quote) << c.preventivo;
-        EXPECT_EQ(libro(w).size(), c.quote) << c.preventivo;
+        EXPECT_EQ(libro(w).size(), c.quote + 1) << c.preventivo;
     }
 }
 
