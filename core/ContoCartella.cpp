@@ -136,7 +136,7 @@ std::vector<TContabRec> QuoteOperatori(const TContabRec& pag, const std::vector<
         inizio = TData::fromText(pagamenti[pagamenti.size() - 2].Data);
     }
     inizio -= 1;
-    const double rapporto = p.Preventivo != 0 ? p.PrezzoFinale() / p.Preventivo : 0;
+    const double rapporto = dbkit::RoundTo(p.Preventivo) != 0 ? p.PrezzoFinale() / p.Preventivo : 0;
     const std::string descrizione(primiCaratteri("% " + pag.Descrizione, kTestaDescrizione));
     const auto data = [&](const std::string& dataPrestazione) {
         if (regole.data == 1 && !text::trim(pag.Data).empty() && TData::fromText(pag.Data).isValid())
@@ -180,6 +180,22 @@ std::vector<TContabRec> QuoteOperatori(const TContabRec& pag, const std::vector<
     q.Data = data({});
     quote.push_back(q);
     return quote;
+}
+
+EsitoConto CancellaConto(ContoCartella& conto)
+{
+    EsitoConto e;
+    TPrezziStruct dopo = conto.prezzi;
+    dopo.Acconti = 0;
+    e.salvato = inUnaTransazione(
+        conto,
+        [&] {
+            return conto.contab.CancellaCartella(conto.contab.Codice(), conto.contab.Cartella()) &&
+                   scriviAcconti(conto, dopo);
+        },
+        e.errore);
+    if (e.salvato) prendi(conto.prezzi, dopo);
+    return e;
 }
 
 EsitoConto RegistraQuote(ContoCartella& conto, std::vector<TContabRec> quote)

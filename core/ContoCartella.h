@@ -104,6 +104,8 @@ EsitoConto ModificaMovimento(ContoCartella& conto, const DialogoMovimento& dialo
 // Deletes movement `numero`; the advances or the treatments done lose its amount in the same
 // transaction. The movement deleted comes back in `movimenti`.
 EsitoConto CancellaMovimento(ContoCartella& conto, std::uint32_t numero);
+// Deletes every movement of the folder; the advances go to 0 in the same transaction.
+EsitoConto CancellaConto(ContoCartella& conto);
 // Stores the fees of one payment together, or none of them.
 EsitoConto RegistraQuote(ContoCartella& conto, std::vector<TContabRec> quote);
 

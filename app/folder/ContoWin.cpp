@@ -662,13 +662,17 @@ void TContabWindow::CmCancellaTutto()
     box.defaultButton = 1;
     box.owner = vista_->owner();
     if (ui::current().messageBox(box) != ui::Answer::Ok) return;
-    if (!db().CancellaCartella(db().Codice(), db().Cartella())) return;
+    core::ContoCartella c = conto();
+    const core::EsitoConto esito = core::CancellaConto(c);
+    if (!esito.salvato) {
+        errore(esito);
+        return;
+    }
     for (core::TListBoxData& l : liste_)
         l.Clear();
     for (auto& m : movimenti_)
         m.clear();
     fatturato_ = scadenze_ = fatturatoPrestazioni_ = 0;
-    prezzi().Acconti = 0;
     prezzi().Cambiato = true;
     mostraTotali();
 }

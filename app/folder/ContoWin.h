@@ -120,6 +120,8 @@ public:
     // ---- What the window shows ----
     core::TListBoxData& Lista(ListaConto l) { return liste_[std::size_t(l)]; }
     const core::TListBoxData& Lista(ListaConto l) const { return liste_[std::size_t(l)]; }
+    // The movements behind the lines of a list, in the same order.
+    const std::vector<core::TContabRec>& Movimenti(ListaConto l) const { return movimenti_[std::size_t(l)]; }
     // The list that has the focus (the window tells it).
     ListaConto Attiva = ListaConto::Pagamenti;
     // The lists take input only while this user holds the patient's lock.
