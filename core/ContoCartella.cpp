@@ -8,6 +8,7 @@
 #include "core/Item.h"
 #include "core/Pagamenti.h"
 #include "dbkit/Money.h"
+#include "dbkit/RaccoltaErrori.h"
 #include "platform/engine/Engine.h"
 #include "platform/text/Text.h"
 
@@ -24,19 +25,27 @@ namespace {
 // one is open; false, with the user's message in `errore`, when anything of it was not stored.
 bool inUnaTransazione(ContoCartella& conto, const std::function<bool()>& scrivi, std::string& errore)
 {
+    // The engine's report of a refused write becomes part of the message, not a box of its own.
+    const dbkit::RaccoltaErrori raccolta;
+    const auto fallito = [&](std::string_view motivo = {}) {
+        errore = kErroreSalvataggio;
+        std::string dettagli = raccolta.Testo();
+        if (dettagli.empty()) dettagli = motivo;
+        if (!dettagli.empty()) errore += "\n\n" + dettagli;
+        return false;
+    };
     engine::Session* s = conto.contab.Sessione();
     engine::Cursor* libro = conto.contab.CursoreLegato();
-    errore = kErroreSalvataggio;
-    if (!s || !libro) return false;
+    if (!s || !libro) return fallito("archivio non aperto");
     std::vector<engine::Cursor*> cursori{libro};
     if (conto.cartelle && conto.cartelle->CursoreLegato()) cursori.push_back(conto.cartelle->CursoreLegato());
     std::optional<engine::Transaction> t;
     if (!s->inTransaction()) {
         t.emplace(*s, cursori);
-        if (t->result() != rc::Ok) return false;
+        if (t->result() != rc::Ok) return fallito(engine::lastError().text);
     }
-    if (!scrivi()) return false;
-    if (t && t->commit() != rc::Ok) return false;
+    if (!scrivi()) return fallito(engine::lastError().text);
+    if (t && t->commit() != rc::Ok) return fallito(engine::lastError().text);
     errore.clear();
     return true;
 }

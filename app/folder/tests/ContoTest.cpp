@@ -257,8 +257,13 @@ TEST_F(ContoTest, AFailedSaveChangesNoTotals)
 
     conto.Attiva = ListaConto::Pagamenti;
     conto.Lista(ListaConto::Pagamenti).Select(0);
+    const std::size_t primaDelleScatole = ui_.boxes.size();
     conto.CmModifica();
-    EXPECT_TRUE(ui_.hasText(kErroreSalvataggio));
+    // One box, the view's, with the engine's report in it: the ledger shows none of its own.
+    ASSERT_EQ(ui_.boxes.size(), primaDelleScatole + 1);
+    EXPECT_EQ(ui_.boxes.back().caption, "Errore");
+    EXPECT_EQ(ui_.boxes.back().text.rfind(kErroreSalvataggio, 0), 0u);
+    EXPECT_GT(ui_.boxes.back().text.size(), std::string(kErroreSalvataggio).size());
     EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 100);
     EXPECT_EQ(conto.Lista(ListaConto::Pagamenti).Strings[0], riga);
     EXPECT_EQ(std::get<1>(libro(w).at(0)), 100);
