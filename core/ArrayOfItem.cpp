@@ -367,14 +367,16 @@ bool ArrayOfItem::Aggiorna(ui::Owner owner)
     return true;
 }
 
-bool ArrayOfItem::SalvaItem()
+bool ArrayOfItem::SalvaItem(const std::vector<engine::Cursor*>& insieme, const std::function<bool()>& poi)
 {
     if (!archivio_ || !archivio_->Aperto() || !archivio_->Sessione()) return false;
     std::vector<StatoNodo> prima;
     for (const auto& d : denti_)
         fotografa(*d, prima);
     const std::uint32_t etaSesso = GetEtaSesso();
-    engine::Transaction t(*archivio_->Sessione(), {archivio_->CursoreClinica.get()});
+    std::vector<engine::Cursor*> cursori{archivio_->CursoreClinica.get()};
+    cursori.insert(cursori.end(), insieme.begin(), insieme.end());
+    engine::Transaction t(*archivio_->Sessione(), cursori);
     bool ok = t.result() == rc::Ok;
     // The rows this save rewrites or deletes must be as the chart read them: the transaction keeps
     // other writers off from this look to the commit.
@@ -395,6 +397,7 @@ bool ArrayOfItem::SalvaItem()
     }
     for (const auto& d : denti_)
         if (ok) ok = d->Salva(clinica_, etaSesso);
+    if (ok && poi) ok = poi();
     if (ok) ok = dbkit::ChkRslt(t.commit(), "Commit") == rc::Ok;
     if (ok && letti_) {
         // The rows written are what the next save must find; the others stay as the chart read them.

@@ -18,6 +18,7 @@
 #include "platform/ui/Ui.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -96,8 +97,10 @@ public:
     // Stores every pending change in one transaction, with the patient's age and sex. False (nothing
     // stored, every node as it was) when not bound, when the table refused a row, or when a row that
     // the save would rewrite or delete was changed or deleted by another workstation since the chart
-    // read it (told in a box: the old copy is not saved over it; Aggiorna shows it).
-    bool SalvaItem();
+    // read it (told in a box: the old copy is not saved over it; Aggiorna shows it). The transaction
+    // also covers `insieme` (further cursors of the archive's session), and `poi` writes, in it before
+    // the commit, what is saved with the chart: false from it undoes the chart's rows as well.
+    bool SalvaItem(const std::vector<engine::Cursor*>& insieme = {}, const std::function<bool()>& poi = {});
     // After the patient's lock is taken: when another workstation changed the folder's rows since they
     // were loaded, the chart is loaded again from them and the user is told; true then, for the views
     // to show the chart again. False when nothing changed (or nothing is loaded).

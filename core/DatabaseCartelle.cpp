@@ -208,6 +208,16 @@ bool DatabaseCartelle::SalvaPrezzi(TPrezziStruct& prezzi, short cartella)
     return true;
 }
 
+bool DatabaseCartelle::SalvaAcconti(const TPrezziStruct& prezzi, short cartella)
+{
+    if (!PosizionaCartella(cartella)) return false;
+    engine::Record& b = *buffer_;
+    engine::Result r = b.putDouble(cc::Acconti, prezzi.Acconti);
+    if (r == rc::Ok && prezzi.Clin_Scad == 1) r = b.putDouble(cc::CureFatte, prezzi.CureFatte);
+    if (r == rc::Ok) r = (*cursore_)->modify(b, true);
+    return ChkRslt(r, "Modify prezzi") == rc::Ok;
+}
+
 bool DatabaseCartelle::SalvaNoteCliniche(const QTextDocument& note, short cartella)
 {
     return ScriviNoteCliniche(rtf::write(note), cartella);

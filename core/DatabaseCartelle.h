@@ -65,6 +65,8 @@ public:
     DatabaseCartelle() = default;
 
     void SetDB(Cursore* cursore, engine::Record* buffer);
+    // The bound cursor (null when there is none), for the transactions that write the folder's row.
+    engine::Cursor* CursoreLegato() const { return legato() ? cursore_->get() : nullptr; }
     short Codice() const { return codice_; }
     short Cartella() const { return cartella_; }
 
@@ -90,6 +92,10 @@ public:
     // Writes the money summary into folder `cartella`; its changed flag is cleared once the row is
     // written. Failures are reported and leave the flag set.
     [[nodiscard]] bool SalvaPrezzi(TPrezziStruct& prezzi, short cartella);
+    // Writes only what the ledger moves into folder `cartella`: the advances, and the treatments done
+    // when the summary's matured amount follows the due dates (Clin_Scad 1). The rest of the row stays
+    // as stored, and so does the summary's changed flag.
+    [[nodiscard]] bool SalvaAcconti(const TPrezziStruct& prezzi, short cartella);
     [[nodiscard]] bool SalvaNoteCliniche(const QTextDocument& note, short cartella);
     [[nodiscard]] bool SalvaAnamnesi(const TPrincipaleRec* principale, short cartella);
     // The clinical notes of folder `cartella` as stored bytes (RTF or plain text).

@@ -1,6 +1,7 @@
 // Payment entry through the accounting library, posting of payment plans and the statement's lines.
 #include "core/Pagamenti.h"
 
+#include "core/ContoCartella.h"
 #include "core/Globali.h"
 #include "dbkit/ChkRslt.h"
 #include "dbkit/Money.h"
@@ -151,23 +152,19 @@ bool RegistraPagamento(DatabaseContab& db, const std::filesystem::path& cartella
                        const std::vector<std::string>* operatori, short disattiva, TContabRec* rec)
 {
     if (!rec) return false;
-    // Released when this scope ends, whatever the outcome.
-    const module::Module libreria = module::Module::load(cartella, kLibreriaContabilita);
-    if (!libreria.has(CLACCT_PAGAMENTO)) return false;
-    ClAcctPagamento* pagamento = libreria.entry<ClAcctPagamento>(CLACCT_PAGAMENTO);
-
+    const CaricaLibreria carica = [cartella](const std::string& nome) {
+        return module::Module::load(cartella, nome);
+    };
+    // A library without the entry records nothing; one that cannot be loaded raises its error.
+    if (!LibreriaContabilita(carica).has(CLACCT_PAGAMENTO)) return false;
     rec->Data = dbkit::TData::today().text();
-    std::vector<const char*> voci;
-    if (operatori)
-        for (const std::string& o : *operatori)
-            voci.push_back(o.c_str());
-    const ClAcctOperatori elenco{voci.data(), static_cast<std::int32_t>(voci.size())};
-    ClAcctMovimento movimento = MovimentoPerLibreria(*rec);
-    const std::int32_t esito =
-        pagamento(parent.widget, &movimento, operatori ? &elenco : nullptr, 1, disattiva);
-    if (esito == 0) return false;
-    MovimentoDaLibreria(movimento, *rec);
-    return db.Salva(rec, true);
+    // The folder window's advances are not this accessor's: only the movement is stored.
+    TPrezziStruct prezzi(0, 0);
+    prezzi.Valuta = rec->Valuta;
+    ContoCartella conto{db, nullptr, prezzi, db.Cartella()};
+    const DialogoMovimento dialogo =
+        DialogoPagamento(carica, parent, operatori ? *operatori : std::vector<std::string>{}, disattiva);
+    return RegistraPagamento(conto, dialogo, *rec).salvato;
 }
 
 bool ContabilizzaRatei(DatabaseContab& db, std::string_view dataAcconto, std::string_view dataPrimaRata,

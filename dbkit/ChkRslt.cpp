@@ -1,6 +1,8 @@
 // Reporting of engine results in boxes.
 #include "dbkit/ChkRslt.h"
 
+#include "dbkit/RaccoltaErrori.h"
+
 #include "platform/engine/Result.h"
 #include "platform/ui/Ui.h"
 
@@ -54,6 +56,36 @@ std::vector<std::string> testiChkRslt(unsigned short rslt, const std::string& co
     return testi;
 }
 
+namespace {
+thread_local RaccoltaErrori* raccoltaAttiva = nullptr;
+}
+
+RaccoltaErrori::RaccoltaErrori() : precedente_(raccoltaAttiva)
+{
+    raccoltaAttiva = this;
+}
+
+RaccoltaErrori::~RaccoltaErrori()
+{
+    raccoltaAttiva = precedente_;
+}
+
+std::string RaccoltaErrori::Testo() const
+{
+    std::string t;
+    for (const std::string& s : testi_)
+        t += (t.empty() ? "" : "\n\n") + s;
+    return t;
+}
+
+void raccogli(const std::string& testo)
+{
+    if (raccoltaAttiva)
+        raccoltaAttiva->testi_.push_back(testo);
+    else
+        mostra(testo);
+}
+
 unsigned short ChkRslt(unsigned short rslt, const std::string& context)
 {
     if (rslt == 0) return 0;
@@ -61,7 +93,7 @@ unsigned short ChkRslt(unsigned short rslt, const std::string& context)
     UltimoErrore ultimo{info.code, info.text, info.contexts};
     const std::string messaggio = info.code == rslt ? std::string() : engine::message(rslt);
     for (const std::string& testo : testiChkRslt(rslt, context, ultimo, messaggio))
-        mostra(testo);
+        raccogli(testo);
     return rslt;
 }
 

@@ -7,7 +7,9 @@
 #include "core/AnStruct.h"
 #include "core/ArrayOfItem.h"
 #include "core/FileDB.h"
+#include "core/SalvataggioCartella.h"
 #include "dbkit/Data.h"
+#include "dbkit/MotoreDB.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Ui.h"
 
@@ -62,16 +64,18 @@ short TCartelleWin::CaricaCartelle(short paziente, bool avvisa, core::TPrezziStr
     return corrente_;
 }
 
-bool TCartelleWin::SalvaCartella(core::TPrezziStruct* prezzi)
+bool TCartelleWin::SalvaCartella(core::TPrezziStruct* prezzi, core::ArrayOfItem* clinica)
 {
-    if (corrente_ < 0) return true;
-    bool ok = true;
-    if (note_.isModified()) {
-        ok = cartelle_.SalvaNoteCliniche(note_, corrente_);
-        if (ok) note_.setModified(false);
-    }
-    if (prezzi && prezzi->Cambiato) ok = cartelle_.SalvaPrezzi(*prezzi, corrente_) && ok;
-    return ok;
+    if (corrente_ < 0) return !clinica || clinica->SalvaItem();
+    core::CartellaDaSalvare s;
+    engine::Session** sessione = dbkit::GetphDb();
+    s.sessione = sessione ? *sessione : nullptr;
+    s.clinica = clinica;
+    s.cartelle = &cartelle_;
+    s.cartella = corrente_;
+    s.note = &note_;
+    s.prezzi = prezzi;
+    return core::SalvaPaziente(s);
 }
 
 void TCartelleWin::CanClose()

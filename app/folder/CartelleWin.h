@@ -84,9 +84,10 @@ public:
     // folder record, the notes and `prezzi` (the summary is cleared first). A patient without folders
     // gets one (told first when `avvisa`). The current folder number; -1 when none could be made.
     short CaricaCartelle(short paziente, bool avvisa, core::TPrezziStruct* prezzi);
-    // Saves the notes of the current folder when they changed and `prezzi` when it is marked changed.
-    // False when a write failed (reported).
-    bool SalvaCartella(core::TPrezziStruct* prezzi);
+    // Saves the notes of the current folder when they changed and `prezzi` when it is marked changed,
+    // with the pending changes of chart `clinica` when given, all in one transaction (the patient's
+    // save). False when a write failed (reported): nothing of it is stored.
+    bool SalvaCartella(core::TPrezziStruct* prezzi, core::ArrayOfItem* clinica = nullptr);
     // Empties the notes and lets go of the folders table.
     void CanClose();
 

@@ -6,6 +6,7 @@
 #include "core/AcctEntries.h"
 #include "core/AnStruct.h"
 #include "core/ContPrintout.h"
+#include "core/ContoCartella.h"
 #include "core/Globali.h"
 #include "core/Item.h"
 #include "core/NumerazioneFatture.h"
@@ -45,31 +46,12 @@ double importo(const TContabRec& rec)
     return core::TotaleMovimento(rec);
 }
 
-// An amount typed with more decimals than its currency keeps is rounded once, here, so what is stored,
-// shown and summed is the same figure it reads back as.
-void arrotondaImporti(TContabRec& rec)
-{
-    const auto testo = [&](std::string& t) {
-        if (!text::trim(t).empty()) t = dbkit::ltoaE(dbkit::atolE(t), rec.Valuta);
-    };
-    testo(rec.Importo);
-    testo(rec.ImportoTasse);
-    rec.ImportoIva = dbkit::RoundToCurrency(rec.ImportoIva, rec.Valuta);
-    rec.ImportoRA = dbkit::RoundToCurrency(rec.ImportoRA, rec.Valuta);
-}
-
 long numero(std::string_view s)
 {
     s = text::trim(s);
     long v = 0;
     const auto [fine, errore] = std::from_chars(s.data(), s.data() + s.size(), v);
     return errore == std::errc{} && fine == s.data() + s.size() ? v : -1;
-}
-
-// The date at the start of a list line.
-TData dataRiga(const std::string& riga)
-{
-    return TData::fromText(riga.substr(0, riga.find(' ')));
 }
 
 template <std::size_t N> void scrivi(char (&campo)[N], const std::string& testo)
@@ -175,6 +157,7 @@ void TContabWindow::aggiungi(ListaConto l, const TContabRec& rec, bool seleziona
 {
     core::TListBoxData& lista = Lista(l);
     const int i = lista.AddString(RigaMovimento(rec), rec.Auto);
+    movimenti_[std::size_t(l)].push_back(rec);
     if (seleziona) lista.Select(i);
 }
 
@@ -182,6 +165,8 @@ void TContabWindow::Carica()
 {
     for (core::TListBoxData& l : liste_)
         l.Clear();
+    for (auto& m : movimenti_)
+        m.clear();
     fatturato_ = scadenze_ = fatturatoPrestazioni_ = 0;
     double pagato = 0;
     core::TPrezziStruct& p = prezzi();
@@ -259,8 +244,51 @@ TContabWindow::Riepilogo TContabWindow::RiepilogoConto() const
 
 module::Module TContabWindow::modulo() const
 {
+    return core::LibreriaContabilita(cartelle_.Contesto().caricaLibreria);
+}
+
+core::ContoCartella TContabWindow::conto() const
+{
+    return {db(), &cartelle_.Cartelle(), prezzi(), db().Cartella()};
+}
+
+core::DialogoMovimento TContabWindow::dialogo() const
+{
+    if (libreria_.Pagamento) return libreria_.Pagamento;
     const ContestoCartelle& c = cartelle_.Contesto();
-    return c.caricaLibreria ? c.caricaLibreria(kLibreriaContab) : module::Module::load(kLibreriaContab);
+    return core::DialogoPagamento(c.caricaLibreria, vista_->owner(),
+                                  c.operatori ? c.operatori->Strings : std::vector<std::string>{},
+                                  disattiva());
+}
+
+core::CalcoloQuote TContabWindow::calcoloQuote(bool nuovoPagamento) const
+{
+    // The rules are read here, once per action, and handed down.
+    core::RegoleQuote regole;
+    regole.data = shell::Impostazioni(e_sec_type::Fatture).readInt(std::string(kSezioneQuote), "Data", 1);
+    auto operatori = std::make_shared<profile::IniFile>(shell::Impostazioni(e_sec_type::Operatori));
+    regole.percentuale = [operatori](const std::string& op) {
+        return operatori->readInt("Perc Operatori", op, 0);
+    };
+    return [this, regole, nuovoPagamento](const TContabRec& pagamento) {
+        // The payments as they will stand once this one is stored.
+        std::vector<TContabRec> pagamenti = movimenti_[std::size_t(ListaConto::Pagamenti)];
+        const auto stesso = std::find_if(pagamenti.begin(), pagamenti.end(), [&](const TContabRec& r) {
+            return pagamento.Auto != 0 && r.Auto == pagamento.Auto;
+        });
+        if (stesso != pagamenti.end())
+            *stesso = pagamento;
+        else if (nuovoPagamento)
+            pagamenti.push_back(pagamento);
+        return core::QuoteOperatori(pagamento, pagamenti, cartelle_.Prestazioni(), prezzi(), regole,
+                                    TData::today());
+    };
+}
+
+void TContabWindow::errore(const core::EsitoConto& esito) const
+{
+    if (!esito.errore.empty())
+        ui::messageBox(esito.errore, "Errore", ui::Icon::Error, ui::Buttons::Ok, vista_->owner());
 }
 
 bool TContabWindow::prendiGuardia(TGuardiaFatturazione& guardia) const
@@ -299,30 +327,6 @@ std::optional<std::pair<std::string, std::string>> TContabWindow::numerazione(co
             return std::nullopt;
     }
     return chiave;
-}
-
-bool TContabWindow::pagamento(TContabRec& rec, bool nuovo)
-{
-    if (!dialogoPagamento(rec, nuovo)) return false;
-    arrotondaImporti(rec);
-    return true;
-}
-
-bool TContabWindow::dialogoPagamento(TContabRec& rec, bool nuovo)
-{
-    if (libreria_.Pagamento) return libreria_.Pagamento(rec, nuovo);
-    const ContestoCartelle& c = cartelle_.Contesto();
-    const module::Module lib = modulo();
-    auto* entrata = lib.entry<ClAcctPagamento>(CLACCT_PAGAMENTO);
-    std::vector<const char*> voci;
-    if (c.operatori)
-        for (const std::string& s : c.operatori->Strings)
-            voci.push_back(s.c_str());
-    const ClAcctOperatori operatori{voci.data(), static_cast<std::int32_t>(voci.size())};
-    ClAcctMovimento m = core::MovimentoPerLibreria(rec);
-    if (entrata(vista_->owner().widget, &m, &operatori, nuovo ? 1 : 0, disattiva()) == 0) return false;
-    core::MovimentoDaLibreria(m, rec);
-    return true;
 }
 
 bool TContabWindow::fattura(TContabRec& rec, bool nuovo, bool& cambiato, const core::TContabRecAn* an)
@@ -450,15 +454,17 @@ void TContabWindow::CmNuovoPagamento()
     profile::IniFile macchina = shell::Impostazioni(e_sec_type::Locale);
     rec.QuoteOperatori =
         static_cast<std::int16_t>(macchina.readInt(std::string(kSezioneQuote), "Pagamento", 0));
-    if (!pagamento(rec, true) || !db().Salva(&rec, true)) {
+    core::ContoCartella c = conto();
+    const core::EsitoConto esito = core::RegistraPagamento(c, dialogo(), rec, calcoloQuote(true));
+    if (!esito.salvato) {
+        errore(esito);
         vista_->Fuoco(ListaConto::Pagamenti);
         return;
     }
-    aggiungi(ListaConto::Pagamenti, rec, true);
-    dbkit::SommaPrezzo(p.Acconti, p.Valuta, importo(rec), rec.Valuta);
-    p.Cambiato = true;
+    aggiungi(ListaConto::Pagamenti, esito.movimenti.front(), true);
+    for (std::size_t i = 1; i < esito.movimenti.size(); ++i)
+        aggiungi(ListaConto::Competenze, esito.movimenti[i], false);
     mostraTotali();
-    if (rec.QuoteOperatori != 0) CalcolaCompetenze(rec);
     VerificaFineCura();
     macchina.writeString(std::string(kSezioneQuote), "Pagamento", rec.QuoteOperatori != 0 ? "1" : "0");
 }
@@ -483,7 +489,7 @@ void TContabWindow::CmNuovaFattura()
     const double acconti = p.Acconti;
     bool cambiato = false;
     if (fattura(rec, true, cambiato, &an)) {
-        if (cambiato || p.Acconti != acconti)
+        if (cambiato || dbkit::RoundTo(p.Acconti) != dbkit::RoundTo(acconti))
             Carica();
         else {
             aggiungi(ListaConto::Fatture, rec, true);
@@ -505,15 +511,15 @@ void TContabWindow::nuovoMovimento(std::int16_t tipo, ListaConto lista)
     rec.Tipo = tipo;
     rec.Valuta = p.Valuta;
     rec.Data = TData::today().text();
-    if (!pagamento(rec, true) || !db().Salva(&rec, true)) {
+    core::ContoCartella c = conto();
+    const core::EsitoConto esito = core::NuovoMovimento(c, dialogo(), rec);
+    if (!esito.salvato) {
+        errore(esito);
         if (tipo == DatabaseContab::Scadenza) vista_->Fuoco(lista);
         return;
     }
     aggiungi(lista, rec, tipo == DatabaseContab::Scadenza);
-    if (tipo == DatabaseContab::Scadenza) {
-        dbkit::SommaPrezzo(scadenze_, p.Valuta, importo(rec), rec.Valuta);
-        muoviCureFatte(rec, 1);
-    }
+    if (tipo == DatabaseContab::Scadenza) dbkit::SommaPrezzo(scadenze_, p.Valuta, importo(rec), rec.Valuta);
     mostraTotali();
 }
 
@@ -525,15 +531,6 @@ void TContabWindow::CmNuovaScadenza()
 void TContabWindow::CmNuovaCompetenza()
 {
     nuovoMovimento(kTipoCompetenza, ListaConto::Competenze);
-}
-
-void TContabWindow::muoviCureFatte(const TContabRec& rec, double segno)
-{
-    core::TPrezziStruct& p = prezzi();
-    const TData d = TData::fromText(rec.Data);
-    if (p.Clin_Scad != 1 || !d.isValid() || d > TData::today()) return;
-    dbkit::SommaPrezzo(p.CureFatte, p.Valuta, segno * importo(rec), rec.Valuta);
-    p.Cambiato = true;
 }
 
 void TContabWindow::CmModifica()
@@ -549,6 +546,7 @@ void TContabWindow::CmModifica()
     if (!db().Posiziona(n, &rec, &descrizione, &an)) return;
     const TContabRec prima = rec;
     core::TPrezziStruct& p = prezzi();
+    std::vector<TContabRec> quote;
 
     if (rec.Tipo == DatabaseContab::Fattura) {
         const double acconti = p.Acconti;
@@ -557,7 +555,7 @@ void TContabWindow::CmModifica()
             vista_->Fuoco(l);
             return;
         }
-        if (cambiato || p.Acconti != acconti) {
+        if (cambiato || dbkit::RoundTo(p.Acconti) != dbkit::RoundTo(acconti)) {
             Carica();
             if (rec.QuoteOperatori != 0) competenzeUltimoPagamento();
             VerificaFineCura();
@@ -565,36 +563,34 @@ void TContabWindow::CmModifica()
             return;
         }
     } else {
-        if (!pagamento(rec, false)) {
-            vista_->Fuoco(l);
-            return;
-        }
-        // The dialog edits the description's head: a head left as it was keeps the whole memo.
-        const bool stessa = rec.Descrizione == prima.Descrizione;
-        if (!db().Posiziona(n, nullptr) || !db().Salva(&rec, false, stessa ? &descrizione : nullptr)) {
+        const auto& pagamenti = movimenti_[std::size_t(ListaConto::Pagamenti)];
+        std::optional<TContabRec> ultimo;
+        if (!pagamenti.empty()) ultimo = pagamenti.back();
+        core::ContoCartella c = conto();
+        core::EsitoConto esito =
+            core::ModificaMovimento(c, dialogo(), rec, descrizione, calcoloQuote(false), ultimo);
+        if (!esito.salvato) {
             // Nothing stored: the line and the totals stay as they were.
-            ui::messageBox(kErroreSalvataggio, "Errore", ui::Icon::Error, ui::Buttons::Ok, vista_->owner());
+            errore(esito);
             vista_->Fuoco(l);
             return;
         }
+        quote.assign(esito.movimenti.begin() + 1, esito.movimenti.end());
     }
     lista.Strings[std::size_t(i)] = RigaMovimento(rec);
+    movimenti_[std::size_t(l)][std::size_t(i)] = rec;
     lista.Select(i);
     if (rec.Tipo != kTipoCompetenza) {
         if (rec.Tipo == DatabaseContab::Fattura) {
             contaFattura(prima, -1);
             contaFattura(rec, 1);
-        } else if (rec.Tipo == DatabaseContab::Pagamento) {
-            dbkit::SottraiPrezzo(p.Acconti, p.Valuta, importo(prima), prima.Valuta);
-            dbkit::SommaPrezzo(p.Acconti, p.Valuta, importo(rec), rec.Valuta);
-            p.Cambiato = true;
+            if (rec.QuoteOperatori != 0) competenzeUltimoPagamento();
         } else if (rec.Tipo == DatabaseContab::Scadenza) {
             dbkit::SottraiPrezzo(scadenze_, p.Valuta, importo(prima), prima.Valuta);
             dbkit::SommaPrezzo(scadenze_, p.Valuta, importo(rec), rec.Valuta);
-            muoviCureFatte(prima, -1);
-            muoviCureFatte(rec, 1);
         }
-        if (rec.QuoteOperatori != 0) competenzeUltimoPagamento();
+        for (const TContabRec& q : quote)
+            aggiungi(ListaConto::Competenze, q, false);
         mostraTotali();
         VerificaFineCura();
     }
@@ -622,9 +618,16 @@ void TContabWindow::CmCancella()
         progressivo = numerazione(rec);
         if (!progressivo) return;
     }
-    if (!db().CancellaProgressivo(n, &rec)) return;
+    core::ContoCartella c = conto();
+    const core::EsitoConto esito = core::CancellaMovimento(c, n);
+    if (!esito.salvato) {
+        errore(esito);
+        return;
+    }
+    rec = esito.movimenti.front();
     lista.Strings.erase(lista.Strings.begin() + i);
     lista.ItemDatas.erase(lista.ItemDatas.begin() + i);
+    movimenti_[std::size_t(l)].erase(movimenti_[std::size_t(l)].begin() + i);
     lista.Select(-1);
     core::TPrezziStruct& p = prezzi();
     if (rec.Tipo == DatabaseContab::Fattura) {
@@ -640,12 +643,8 @@ void TContabWindow::CmCancella()
                 ui::messageBox("Impossibile salvare il progressivo delle fatture:\n" + fatture.error(),
                                "Errore", ui::Icon::Error, ui::Buttons::Ok, vista_->owner());
         }
-    } else if (rec.Tipo == DatabaseContab::Pagamento) {
-        dbkit::SottraiPrezzo(p.Acconti, p.Valuta, importo(rec), rec.Valuta);
-        p.Cambiato = true;
     } else if (rec.Tipo == DatabaseContab::Scadenza) {
         dbkit::SottraiPrezzo(scadenze_, p.Valuta, importo(rec), rec.Valuta);
-        muoviCureFatte(rec, -1);
     }
     mostraTotali();
     vista_->Fuoco(l);
@@ -663,11 +662,17 @@ void TContabWindow::CmCancellaTutto()
     box.defaultButton = 1;
     box.owner = vista_->owner();
     if (ui::current().messageBox(box) != ui::Answer::Ok) return;
-    if (!db().CancellaCartella(db().Codice(), db().Cartella())) return;
+    core::ContoCartella c = conto();
+    const core::EsitoConto esito = core::CancellaConto(c);
+    if (!esito.salvato) {
+        errore(esito);
+        return;
+    }
     for (core::TListBoxData& l : liste_)
         l.Clear();
+    for (auto& m : movimenti_)
+        m.clear();
     fatturato_ = scadenze_ = fatturatoPrestazioni_ = 0;
-    prezzi().Acconti = 0;
     prezzi().Cambiato = true;
     mostraTotali();
 }
@@ -681,11 +686,10 @@ void TContabWindow::CmCalcolaCompetenze()
         const module::Module lib = modulo();
         auto* entrata = lib.entry<ClAcctCompetenze>(CLACCT_COMPETENZE);
         std::vector<ClAcctVocePagamento> pagamenti;
-        const core::TListBoxData& l = Lista(ListaConto::Pagamenti);
-        for (int i = 0; i < l.GetCount(); ++i) {
+        for (const TContabRec& m : movimenti_[std::size_t(ListaConto::Pagamenti)]) {
             ClAcctVocePagamento v{};
-            scrivi(v.Data, l.Strings[std::size_t(i)].substr(0, 10));
-            v.Auto = static_cast<std::uint32_t>(l.GetItemData(i));
+            scrivi(v.Data, m.Data);
+            v.Auto = m.Auto;
             pagamenti.push_back(v);
         }
         ClAcctRichiestaCompetenze r{};
@@ -711,100 +715,22 @@ void TContabWindow::CmDataCompetenze()
 
 void TContabWindow::competenzeUltimoPagamento()
 {
-    const core::TListBoxData& l = Lista(ListaConto::Pagamenti);
-    if (l.GetCount() == 0) return;
+    const auto& pagamenti = movimenti_[std::size_t(ListaConto::Pagamenti)];
+    if (pagamenti.empty()) return;
     TContabRec pagamento;
-    if (db().Posiziona(static_cast<std::uint32_t>(l.GetItemData(l.GetCount() - 1)), &pagamento))
-        CalcolaCompetenze(pagamento);
+    if (db().Posiziona(pagamenti.back().Auto, &pagamento)) CalcolaCompetenze(pagamento);
 }
 
-// The period runs from the day before its start to the payment's date (both ends taken): it starts at
-// the second-last payment, or, for the first payment, at the earliest planned treatment (today at the
-// latest). Each treatment done in it by another operator earns that operator its share of the price, as
-// the discounts leave it (final price over estimate) and by the operator's percentage; the payment's
-// own operator is debited the sum. A treatment whose discounted price is 0 earns nothing.
-void TContabWindow::CalcolaCompetenze(const TContabRec& pag)
+void TContabWindow::CalcolaCompetenze(const TContabRec& pagamento)
 {
-    const core::TPrezziStruct& p = prezzi();
-    const TData fine = TData::fromText(pag.Data);
-    TData inizio = TData::today();
-    const core::TListBoxData& pagamenti = Lista(ListaConto::Pagamenti);
-    std::vector<const core::Item*> voci;
-    for (const auto& dente : cartelle_.Prestazioni().Denti())
-        for (const auto& t : dente->Figli()) {
-            if (t->Azione() == core::Item::Cancellato) continue;
-            voci.push_back(t.get());
-            for (const auto& e : t->Figli())
-                if (e->Azione() != core::Item::Cancellato) voci.push_back(e.get());
-        }
-    if (pagamenti.GetCount() == 1) {
-        for (const core::Item* v : voci) {
-            const TData d = TData::fromText(v->Rec.Data);
-            if (d.isValid() && d < inizio) inizio = d;
-        }
-    } else if (pagamenti.GetCount() >= 2) {
-        inizio = dataRiga(pagamenti.Strings[std::size_t(pagamenti.GetCount() - 2)]);
+    core::ContoCartella c = conto();
+    const core::EsitoConto esito = core::RegistraQuote(c, calcoloQuote(false)(pagamento));
+    if (!esito.salvato) {
+        errore(esito);
+        return;
     }
-    inizio -= 1;
-    const double rapporto = p.Preventivo != 0 ? p.PrezzoFinale() / p.Preventivo : 0;
-    const profile::IniFile operatori = shell::Impostazioni(e_sec_type::Operatori);
-    const int regola =
-        shell::Impostazioni(e_sec_type::Fatture).readInt(std::string(kSezioneQuote), "Data", 1);
-    const std::string descrizione(core::primiCaratteri("% " + pag.Descrizione, core::kTestaDescrizione));
-    const auto data = [&](const std::string& dataPrestazione) {
-        if (regola == 1 && !text::trim(pag.Data).empty() && TData::fromText(pag.Data).isValid())
-            return pag.Data;
-        // An empty text reads as today, so it is no date of its own.
-        if (regola == 0 && !text::trim(dataPrestazione).empty() && TData::fromText(dataPrestazione).isValid())
-            return dataPrestazione;
-        return TData::today().text();
-    };
-
-    std::vector<TContabRec> quote;
-    double somma = 0;
-    for (const core::Item* v : voci) {
-        const TData d = TData::fromText(v->Rec.Data);
-        if (!d.isValid() || !(inizio < d && d <= fine) || v->Rec.Fatto != 1) continue;
-        const double prezzo = core::GetPrezzo(v, p.Valuta);
-        if (prezzo == 0 || v->Rec.Dottore == pag.Dottore) continue;
-        double quota = rapporto * prezzo;
-        const int percentuale = operatori.readInt("Perc Operatori", v->Rec.Dottore, 0);
-        if (percentuale != 0) quota = quota * percentuale / 100;
-        quota = dbkit::RoundToCurrency(quota, p.Valuta);
-        if (quota == 0) continue;
-        TContabRec q;
-        q.Tipo = kTipoCompetenza;
-        q.Valuta = p.Valuta;
-        q.Importo = dbkit::ltoaE(quota, p.Valuta);
-        q.Dottore = v->Rec.Dottore;
-        q.Descrizione = descrizione;
-        q.Data = data(v->Rec.Data);
-        quote.push_back(q);
-        somma += quota;
-    }
-    if (dbkit::RoundTo(somma) == 0) return;
-    TContabRec q;
-    q.Tipo = kTipoCompetenza;
-    q.Valuta = p.Valuta;
-    q.Importo = dbkit::ltoaE(-somma, p.Valuta);
-    q.Dottore = pag.Dottore;
-    q.Descrizione = descrizione;
-    q.Data = data({});
-    quote.push_back(q);
-
-    // The fees of one payment are stored together or not at all.
-    engine::Session* s = db().Sessione();
-    engine::Cursor* c = db().CursoreLegato();
-    std::unique_ptr<engine::Transaction> t;
-    if (s && c && !s->inTransaction()) {
-        t = std::make_unique<engine::Transaction>(*s, std::vector<engine::Cursor*>{c});
-        if (t->result() != engine::rc::Ok) return;
-    }
-    for (TContabRec& r : quote)
-        if (!db().Salva(&r, true)) return;
-    if (t && t->commit() != engine::rc::Ok) return;
-    for (const TContabRec& r : quote)
-        aggiungi(ListaConto::Competenze, r, false);
+    for (const TContabRec& q : esito.movimenti)
+        aggiungi(ListaConto::Competenze, q, false);
     vista_->Aggiorna();
 }
 

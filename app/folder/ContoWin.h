@@ -12,6 +12,7 @@
 #pragma once
 
 #include "app/shell/MenuArea.h"
+#include "core/ContoCartella.h"
 #include "core/DatabaseContab.h"
 #include "core/ListBoxData.h"
 #include "core/LockPaziente.h"
@@ -43,8 +44,7 @@ inline constexpr int NuovoPagamento = 401, NuovaFattura = 402, Cancella = 403, M
                      Anteprima = 24340;
 }
 
-// The kind of an operator's fee movement.
-inline constexpr std::int16_t kTipoCompetenza = 10;
+using core::kTipoCompetenza;
 
 // The four lists, as the controls' order gives them.
 enum class ListaConto
@@ -55,7 +55,7 @@ enum class ListaConto
     Competenze
 };
 
-inline constexpr const char* kErroreSalvataggio = "Errore di salvataggio record";
+using core::kErroreSalvataggio;
 inline constexpr const char* kTestoCompetenze = "Incassi di competenza operatori";
 // The statement's title and the preview's.
 inline constexpr const char* kTitoloEstratto = "Contabilita";
@@ -82,7 +82,7 @@ public:
 struct LibreriaConto
 {
     // The payment dialog on `rec` (new or existing); true on OK. Saves nothing.
-    std::function<bool(core::TContabRec& rec, bool nuovo)> Pagamento;
+    core::DialogoMovimento Pagamento;
     // The invoice dialog; on OK it has stored the invoice (and a payment with it, then `cambiato`).
     // `fatturato` is the folder's invoiced total, updated by the dialog.
     std::function<bool(core::TContabRec& rec, bool nuovo, double& fatturato, bool& cambiato,
@@ -120,6 +120,8 @@ public:
     // ---- What the window shows ----
     core::TListBoxData& Lista(ListaConto l) { return liste_[std::size_t(l)]; }
     const core::TListBoxData& Lista(ListaConto l) const { return liste_[std::size_t(l)]; }
+    // The movements behind the lines of a list, in the same order.
+    const std::vector<core::TContabRec>& Movimenti(ListaConto l) const { return movimenti_[std::size_t(l)]; }
     // The list that has the focus (the window tells it).
     ListaConto Attiva = ListaConto::Pagamenti;
     // The lists take input only while this user holds the patient's lock.
@@ -169,8 +171,6 @@ private:
     // An invoice added to (segno 1) or taken off (-1) the invoiced totals.
     void contaFattura(const core::TContabRec& rec, double segno);
     void aggiungi(ListaConto l, const core::TContabRec& rec, bool seleziona);
-    // Due dates of today or earlier count in the done amount when the matured amount follows them.
-    void muoviCureFatte(const core::TContabRec& rec, double segno);
     void competenzeUltimoPagamento();
     void stampa(bool anteprima);
     // The accounting library, loaded for one call; module::ModuleError when it is missing.
@@ -181,9 +181,13 @@ private:
     // settings file; none when the ledger cannot be read (told) or when the user, told that the invoice
     // is not the last of its sequence, keeps it.
     std::optional<std::pair<std::string, std::string>> numerazione(const core::TContabRec& rec) const;
-    // The payment dialog, then the amounts rounded to the movement's currency.
-    bool pagamento(core::TContabRec& rec, bool nuovo);
-    bool dialogoPagamento(core::TContabRec& rec, bool nuovo);
+    // What the account's use cases are given: the ledger, the folder's row, the price summary, the
+    // payment dialog (the tests' or the library's) and the fee rules read from the settings.
+    core::ContoCartella conto() const;
+    core::DialogoMovimento dialogo() const;
+    // `nuovoPagamento`: the payment the fees are for is not in the list yet.
+    core::CalcoloQuote calcoloQuote(bool nuovoPagamento) const;
+    void errore(const core::EsitoConto& esito) const;
     bool fattura(core::TContabRec& rec, bool nuovo, bool& cambiato, const core::TContabRecAn* an);
     void nuovoMovimento(std::int16_t tipo, ListaConto lista);
     void registraComandi();
@@ -193,6 +197,7 @@ private:
     VistaConto nessunaVista_;
     VistaConto* vista_ = &nessunaVista_;
     std::array<core::TListBoxData, 4> liste_;
+    std::array<std::vector<core::TContabRec>, 4> movimenti_; // the movements behind the lines
     double fatturato_ = 0, scadenze_ = 0;
     double fatturatoPrestazioni_ = 0; // the invoices' amounts alone, in the price summary's currency
     std::unique_ptr<core::TPrezziStruct> propri_; // when the process has no price summary

@@ -466,8 +466,9 @@ void TLayWindow::SalvaPaziente()
 {
     if (!Scrivibile()) return;
     const ui::WaitCursor attesa;
-    (void)items_.SalvaItem(); // a refused save is told and keeps the chart's changes pending
-    (void)elenco_.SalvaCartella(core::_PrezziStruct.get());
+    // The chart, the notes and the prices in one transaction: a refused save is told and keeps every
+    // change pending.
+    (void)elenco_.SalvaCartella(core::_PrezziStruct.get(), &items_);
     if (shell::Impostazioni(e_sec_type::Locale).readInt("Cache", "Dati", 0) == 0) archivio_->SaveToDisk();
 }
 

@@ -228,7 +228,9 @@ Result Blob::write(std::int64_t offset, std::string_view data)
     int err = sqlite3_blob_write(h, data.data(), int(data.size()), int(offset));
     sqlite3_blob_close(h);
     ++b.tf->changeCounter;
-    return err == SQLITE_OK ? rc::Ok : sqlFail(err, b.tf->db(), b.tf->storedPath);
+    if (err != SQLITE_OK) return sqlFail(err, b.tf->db(), b.tf->storedPath);
+    noteWrite();
+    return rc::Ok;
 }
 
 Result Blob::resize(std::int64_t size)
@@ -239,7 +241,9 @@ Result Blob::resize(std::int64_t size)
     if (b.mode != BlobMode::ReadWrite)
         return fail(rc::TableReadOnly, b.tf->storedPath, "BLOB aperto in sola lettura");
     if (Result r = b.storeAsBytes()) return r;
-    return b.resize(size);
+    if (Result r = b.resize(size)) return r;
+    noteWrite();
+    return rc::Ok;
 }
 
 Result Cursor::openBlob(int field, BlobMode mode, std::unique_ptr<Blob>* out)

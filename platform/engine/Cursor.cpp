@@ -956,6 +956,7 @@ Result Cursor::Impl::write(const Record& rec, bool isInsert, bool freeLock)
     }
     // The row id before the commit: the connection's last insert is this one.
     const std::int64_t rowid = isInsert ? sqlite3_last_insert_rowid(db) : old.rowid;
+    noteWrite();
     if (own)
         if (Result r = s.commitOwnWrite(*tf)) {
             tf->autoNext.reset();
@@ -1145,6 +1146,7 @@ Result Cursor::Impl::removeRows(const Record* match, const std::vector<int>& fie
     sqlite3_reset(st);
     if (err != SQLITE_DONE) return abandon(s.tableFail(*tf, err));
     const std::int64_t n = sqlite3_changes64(tf->db());
+    if (n > 0) noteWrite();
     if (own)
         if (Result r = s.commitOwnWrite(*tf)) return r;
     if (removed) *removed = n;
@@ -1645,6 +1647,7 @@ Result Cursor::remove()
     int err = sqlite3_step(s);
     sqlite3_reset(s);
     if (err != SQLITE_DONE) return abandon(ses.tableFail(*a.tf, err));
+    noteWrite();
     if (own)
         if (Result r = ses.commitOwnWrite(*a.tf)) return r;
     ++a.tf->changeCounter;

@@ -141,6 +141,24 @@ void Engine::close()
     if (g_openCount > 0) --g_openCount;
 }
 
+namespace {
+std::function<void()>& writeObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+} // namespace
+
+void Engine::setWriteObserver(std::function<void()> observer)
+{
+    writeObserver() = std::move(observer);
+}
+
+void noteWrite()
+{
+    if (const auto& o = writeObserver()) o();
+}
+
 bool Engine::isOpen()
 {
     std::lock_guard lock(g_mutex);

@@ -17,6 +17,7 @@
 #include "platform/engine/Types.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,11 @@ public:
 
     // Gives the engine time to do background work (nothing is pending in this engine).
     static void idle() {}
+
+    // For the tests of what a crash leaves: called after each change a cursor or a BLOB makes to a
+    // table (a row inserted, rewritten or deleted, a BLOB written or resized), before its commit. None
+    // by default; process-wide.
+    static void setWriteObserver(std::function<void()> observer);
 };
 
 } // namespace clinora::engine

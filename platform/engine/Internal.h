@@ -27,6 +27,9 @@ class LockService;
 
 namespace clinora::engine {
 
+// Tells the write observer (Engine::setWriteObserver) that a table was changed.
+void noteWrite();
+
 inline constexpr std::int32_t kApplicationId = 0x434C4E52; // marks a table file of ours
 inline constexpr const char* kFormatName = "clinora-table";
 inline constexpr int kFormatVersion = 1;

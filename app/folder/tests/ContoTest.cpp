@@ -257,8 +257,13 @@ TEST_F(ContoTest, AFailedSaveChangesNoTotals)
 
     conto.Attiva = ListaConto::Pagamenti;
     conto.Lista(ListaConto::Pagamenti).Select(0);
+    const std::size_t primaDelleScatole = ui_.boxes.size();
     conto.CmModifica();
-    EXPECT_TRUE(ui_.hasText(kErroreSalvataggio));
+    // One box, the view's, with the engine's report in it: the ledger shows none of its own.
+    ASSERT_EQ(ui_.boxes.size(), primaDelleScatole + 1);
+    EXPECT_EQ(ui_.boxes.back().caption, "Errore");
+    EXPECT_EQ(ui_.boxes.back().text.rfind(kErroreSalvataggio, 0), 0u);
+    EXPECT_GT(ui_.boxes.back().text.size(), std::string(kErroreSalvataggio).size());
     EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 100);
     EXPECT_EQ(conto.Lista(ListaConto::Pagamenti).Strings[0], riga);
     EXPECT_EQ(std::get<1>(libro(w).at(0)), 100);
@@ -430,6 +435,81 @@ TEST_F(ContoTest, OnePaymentIsOneFigureInTheLineTheTotalsAndTheStatement)
     EXPECT_EQ(schermo.importi[3], "107,50");
 }
 
+// Payments and due dates in lire and in euro, with stamp duty and the operators' fees, entered in a
+// folder of either currency: what the view shows, and the advances the folder's row holds, are what a
+// fresh view shows after reading the ledger again.
+TEST_F(ContoTest, TotalsAfterAReloadAreThoseShownBefore)
+{
+    prestazione("11", 100, ieri_, "CD");
+    prestazione("21", 33.33, ieri_, "CD");
+    struct Movimento
+    {
+        std::int16_t tipo;
+        std::string valuta, importo, tasse;
+        bool quote;
+    };
+    const std::vector<Movimento> movimenti{{0, "E", "150,505", "2,00", true},
+                                           {0, "", "100000", "", false},
+                                           {2, "E", "33,333", "", false},
+                                           {2, "", "25000", "1000", false},
+                                           {0, "E", "0,10", "", true}};
+    for (const std::string valutaCartella : {"E", ""}) {
+        SCOPED_TRACE("folder in " + (valutaCartella.empty() ? std::string("lire") : valutaCartella));
+        TLayWindow& w = verdi();
+        ASSERT_TRUE(w.Contab().Cerca() && w.Contab().CancellaCartella(w.Contab().Codice(), 0));
+        core::TPrezziStruct& p = *core::_PrezziStruct;
+        p.Valuta = valutaCartella;
+        p.Preventivo = 133.33;
+        p.Acconti = 0;
+        p.Cambiato = true;
+        ASSERT_TRUE(w.Cartelle().SalvaPrezzi(p, w.ElencoCartelle().Corrente()));
+        std::size_t prossimo = 0;
+        LibreriaConto lib;
+        lib.Pagamento = [&](TContabRec& rec, bool) {
+            const Movimento& m = movimenti[prossimo++];
+            rec.Valuta = m.valuta;
+            rec.Importo = m.importo;
+            rec.ImportoTasse = m.tasse;
+            rec.Dottore = "AB";
+            rec.Descrizione = "Movimento " + std::to_string(prossimo);
+            rec.QuoteOperatori = m.quote ? 1 : 0;
+            return true;
+        };
+        TContabWindow conto(w, lib);
+        conto.Carica();
+        for (const Movimento& m : movimenti)
+            m.tipo == 0 ? conto.CmNuovoPagamento() : conto.CmNuovaScadenza();
+        ASSERT_EQ(prossimo, movimenti.size());
+        EXPECT_GT(conto.Lista(ListaConto::Competenze).GetCount(), 0);
+        const auto mostrato = [](TContabWindow& c) {
+            return std::vector<std::string>{c.TestoIncassato(),
+                                            c.TestoFatturato(),
+                                            c.TestoScadenzario(),
+                                            c.RiepilogoConto().importi[0],
+                                            c.RiepilogoConto().importi[1],
+                                            c.RiepilogoConto().importi[2],
+                                            c.RiepilogoConto().importi[3]};
+        };
+        const std::vector<std::string> prima = mostrato(conto);
+        std::array<std::vector<std::string>, 4> righe;
+        for (std::size_t i = 0; i < 4; ++i)
+            righe[i] = conto.Lista(ListaConto(i)).Strings;
+
+        // The advances the folder's row holds are those shown.
+        core::TPrezziStruct riletto(0, 0);
+        ASSERT_TRUE(w.Cartelle().Carica(nullptr, nullptr, &riletto, w.ElencoCartelle().Corrente()));
+        EXPECT_EQ(dbkit::Punteggia(riletto.Acconti, p.Valuta), dbkit::Punteggia(p.Acconti, p.Valuta));
+
+        p.Acconti = riletto.Acconti;
+        TContabWindow dopo(w, lib);
+        dopo.Carica();
+        EXPECT_EQ(mostrato(dopo), prima);
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(dopo.Lista(ListaConto(i)).Strings, righe[i]) << i;
+        w.ChiudiPaziente();
+    }
+}
+
 // With [Quote operatori] "Data" 0 a fee takes its treatment's date, and the paying operator's own,
 // which has no treatment, today's.
 TEST_F(ContoTest, WithTheTreatmentsDateRuleThePayersFeeIsDatedToday)
@@ -460,6 +540,7 @@ TEST_F(ContoTest, WithTheTreatmentsDateRuleThePayersFeeIsDatedToday)
 TEST_F(ContoTest, NoFeesWhenTheFinalPriceIsZero)
 {
     prestazione("11", 100, ieri_, "CD");
+    movimento(0, 100, TData::today());
     TLayWindow& w = verdi();
     core::TPrezziStruct& p = *core::_PrezziStruct;
     const struct
@@ -475,10 +556,10 @@ TEST_F(ContoTest, NoFeesWhenTheFinalPriceIsZero)
         pagamento.Data = TData::today().text();
         pagamento.Dottore = "AB";
         TContabWindow conto(w);
-        conto.Lista(ListaConto::Pagamenti).AddString(pagamento.Data + "   L 100", 1);
+        conto.Carica(); // the payment of the fixture, the only one
         conto.CalcolaCompetenze(pagamento);
         EXPECT_EQ(conto.Lista(ListaConto::Competenze).Strings.size(), c.quote) << c.preventivo;
-        EXPECT_EQ(libro(w).size(), c.quote) << c.preventivo;
+        EXPECT_EQ(libro(w).size(), c.quote + 1) << c.preventivo;
     }
 }
 

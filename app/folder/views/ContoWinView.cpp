@@ -173,13 +173,14 @@ void ContoWinView::Aggiorna()
     for (std::size_t n = 0; n < 4; ++n) {
         QListWidget* l = liste_[n];
         const core::TListBoxData& dati = logica_.Lista(ListaConto(n));
+        const std::vector<core::TContabRec>& movimenti = logica_.Movimenti(ListaConto(n));
         l->clear();
         for (int i = 0; i < dati.GetCount(); ++i) {
             auto* voce = new QListWidgetItem(q(dati.Strings[std::size_t(i)]), l);
             voce->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(dati.GetItemData(i)));
-            if (ListaConto(n) == ListaConto::Scadenze) {
+            if (ListaConto(n) == ListaConto::Scadenze && std::size_t(i) < movimenti.size()) {
                 // Still to come in black; reached (today or earlier) in gray.
-                const dbkit::TData d = dbkit::TData::fromText(dati.Strings[std::size_t(i)].substr(0, 10));
+                const dbkit::TData d = dbkit::TData::fromText(movimenti[std::size_t(i)].Data);
                 voce->setForeground(d > dbkit::TData::today() ? QColor(Qt::black) : QColor(Qt::gray));
             }
         }

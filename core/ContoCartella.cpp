@@ -1,0 +1,326 @@
+// The account's use cases (see ContoCartella.h).
+#include "core/ContoCartella.h"
+
+#include "core/AcctEntries.h"
+#include "core/AnStruct.h"
+#include "core/ArrayOfItem.h"
+#include "core/DatabaseCartelle.h"
+#include "core/Item.h"
+#include "core/Pagamenti.h"
+#include "dbkit/Money.h"
+#include "dbkit/RaccoltaErrori.h"
+#include "platform/engine/Engine.h"
+#include "platform/text/Text.h"
+
+#include <utility>
+
+namespace clinora::core {
+
+namespace rc = engine::rc;
+using dbkit::TData;
+
+namespace {
+
+// Runs `scrivi` in one transaction over the ledger and the folder's row, or inside the caller's when
+// one is open; false, with the user's message in `errore`, when anything of it was not stored.
+bool inUnaTransazione(ContoCartella& conto, const std::function<bool()>& scrivi, std::string& errore)
+{
+    // The engine's report of a refused write becomes part of the message, not a box of its own.
+    const dbkit::RaccoltaErrori raccolta;
+    const auto fallito = [&](std::string_view motivo = {}) {
+        errore = kErroreSalvataggio;
+        std::string dettagli = raccolta.Testo();
+        if (dettagli.empty()) dettagli = motivo;
+        if (!dettagli.empty()) errore += "\n\n" + dettagli;
+        return false;
+    };
+    engine::Session* s = conto.contab.Sessione();
+    engine::Cursor* libro = conto.contab.CursoreLegato();
+    if (!s || !libro) return fallito("archivio non aperto");
+    std::vector<engine::Cursor*> cursori{libro};
+    if (conto.cartelle && conto.cartelle->CursoreLegato()) cursori.push_back(conto.cartelle->CursoreLegato());
+    std::optional<engine::Transaction> t;
+    if (!s->inTransaction()) {
+        t.emplace(*s, cursori);
+        if (t->result() != rc::Ok) return fallito(engine::lastError().text);
+    }
+    if (!scrivi()) return fallito(engine::lastError().text);
+    if (t && t->commit() != rc::Ok) return fallito(engine::lastError().text);
+    errore.clear();
+    return true;
+}
+
+// The advances and treatments done of the summary as the folder's row must hold them after the change.
+bool scriviAcconti(ContoCartella& conto, const TPrezziStruct& dopo)
+{
+    return !conto.cartelle || conto.cartelle->SalvaAcconti(dopo, conto.cartella);
+}
+
+// Due dates of today or earlier count in the treatments done when the matured amount follows them.
+void muoviCureFatte(TPrezziStruct& p, const TContabRec& rec, double segno)
+{
+    const TData d = TData::fromText(rec.Data);
+    if (p.Clin_Scad != 1 || text::trim(rec.Data).empty() || !d.isValid() || d > TData::today()) return;
+    dbkit::SommaPrezzo(p.CureFatte, p.Valuta, segno * TotaleMovimento(rec), rec.Valuta);
+}
+
+// The summary after movement `rec` came in (segno 1) or went (-1).
+void conta(TPrezziStruct& p, const TContabRec& rec, double segno)
+{
+    if (rec.Tipo == DatabaseContab::Pagamento)
+        dbkit::SommaPrezzo(p.Acconti, p.Valuta, segno * TotaleMovimento(rec), rec.Valuta);
+    else if (rec.Tipo == DatabaseContab::Scadenza)
+        muoviCureFatte(p, rec, segno);
+}
+
+bool cambiaAcconti(const TPrezziStruct& prima, const TPrezziStruct& dopo)
+{
+    return dbkit::RoundTo(prima.Acconti) != dbkit::RoundTo(dopo.Acconti) ||
+           dbkit::RoundTo(prima.CureFatte) != dbkit::RoundTo(dopo.CureFatte);
+}
+
+void prendi(TPrezziStruct& p, const TPrezziStruct& dopo)
+{
+    p.Acconti = dopo.Acconti;
+    p.CureFatte = dopo.CureFatte;
+}
+
+} // namespace
+
+module::Module LibreriaContabilita(const CaricaLibreria& carica)
+{
+    const std::string nome(kLibreriaContabilita);
+    return carica ? carica(nome) : module::Module::load(nome);
+}
+
+DialogoMovimento DialogoPagamento(CaricaLibreria carica, ui::Owner parent, std::vector<std::string> operatori,
+                                  short disattiva)
+{
+    return [carica = std::move(carica), parent, operatori = std::move(operatori), disattiva](TContabRec& rec,
+                                                                                             bool nuovo) {
+        const module::Module lib = LibreriaContabilita(carica);
+        auto* entrata = lib.entry<ClAcctPagamento>(CLACCT_PAGAMENTO);
+        std::vector<const char*> voci;
+        for (const std::string& s : operatori)
+            voci.push_back(s.c_str());
+        const ClAcctOperatori elenco{voci.data(), static_cast<std::int32_t>(voci.size())};
+        ClAcctMovimento m = MovimentoPerLibreria(rec);
+        if (entrata(parent.widget, &m, &elenco, nuovo ? 1 : 0, disattiva) == 0) return false;
+        MovimentoDaLibreria(m, rec);
+        return true;
+    };
+}
+
+void ArrotondaImporti(TContabRec& rec)
+{
+    const auto testo = [&](std::string& t) {
+        if (!text::trim(t).empty()) t = dbkit::ltoaE(dbkit::atolE(t), rec.Valuta);
+    };
+    testo(rec.Importo);
+    testo(rec.ImportoTasse);
+    rec.ImportoIva = dbkit::RoundToCurrency(rec.ImportoIva, rec.Valuta);
+    rec.ImportoRA = dbkit::RoundToCurrency(rec.ImportoRA, rec.Valuta);
+}
+
+std::vector<TContabRec> QuoteOperatori(const TContabRec& pag, const std::vector<TContabRec>& pagamenti,
+                                       const ArrayOfItem& cartella, const TPrezziStruct& p,
+                                       const RegoleQuote& regole, const TData& oggi)
+{
+    const TData fine = TData::fromText(pag.Data);
+    TData inizio = oggi;
+    std::vector<const Item*> voci;
+    for (const auto& dente : cartella.Denti())
+        for (const auto& t : dente->Figli()) {
+            if (t->Azione() == Item::Cancellato) continue;
+            voci.push_back(t.get());
+            for (const auto& e : t->Figli())
+                if (e->Azione() != Item::Cancellato) voci.push_back(e.get());
+        }
+    if (pagamenti.size() == 1) {
+        for (const Item* v : voci) {
+            const TData d = TData::fromText(v->Rec.Data);
+            if (d.isValid() && d < inizio) inizio = d;
+        }
+    } else if (pagamenti.size() >= 2) {
+        inizio = TData::fromText(pagamenti[pagamenti.size() - 2].Data);
+    }
+    inizio -= 1;
+    const double rapporto = dbkit::RoundTo(p.Preventivo) != 0 ? p.PrezzoFinale() / p.Preventivo : 0;
+    const std::string descrizione(primiCaratteri("% " + pag.Descrizione, kTestaDescrizione));
+    const auto data = [&](const std::string& dataPrestazione) {
+        if (regole.data == 1 && !text::trim(pag.Data).empty() && TData::fromText(pag.Data).isValid())
+            return pag.Data;
+        // An empty text reads as today, so it is no date of its own.
+        if (regole.data == 0 && !text::trim(dataPrestazione).empty() &&
+            TData::fromText(dataPrestazione).isValid())
+            return dataPrestazione;
+        return oggi.text();
+    };
+
+    std::vector<TContabRec> quote;
+    double somma = 0;
+    for (const Item* v : voci) {
+        const TData d = TData::fromText(v->Rec.Data);
+        if (!d.isValid() || !(inizio < d && d <= fine) || v->Rec.Fatto != 1) continue;
+        const double prezzo = GetPrezzo(v, p.Valuta);
+        if (dbkit::RoundTo(prezzo) == 0 || v->Rec.Dottore == pag.Dottore) continue;
+        double quota = rapporto * prezzo;
+        const int percentuale = regole.percentuale ? regole.percentuale(v->Rec.Dottore) : 0;
+        if (percentuale != 0) quota = quota * percentuale / 100;
+        quota = dbkit::RoundToCurrency(quota, p.Valuta);
+        if (dbkit::RoundTo(quota) == 0) continue;
+        TContabRec q;
+        q.Tipo = kTipoCompetenza;
+        q.Valuta = p.Valuta;
+        q.Importo = dbkit::ltoaE(quota, p.Valuta);
+        q.Dottore = v->Rec.Dottore;
+        q.Descrizione = descrizione;
+        q.Data = data(v->Rec.Data);
+        quote.push_back(q);
+        somma += quota;
+    }
+    if (dbkit::RoundTo(somma) == 0) return {};
+    TContabRec q;
+    q.Tipo = kTipoCompetenza;
+    q.Valuta = p.Valuta;
+    q.Importo = dbkit::ltoaE(-somma, p.Valuta);
+    q.Dottore = pag.Dottore;
+    q.Descrizione = descrizione;
+    q.Data = data({});
+    quote.push_back(q);
+    return quote;
+}
+
+EsitoConto CancellaConto(ContoCartella& conto)
+{
+    EsitoConto e;
+    TPrezziStruct dopo = conto.prezzi;
+    dopo.Acconti = 0;
+    e.salvato = inUnaTransazione(
+        conto,
+        [&] {
+            return conto.contab.CancellaCartella(conto.contab.Codice(), conto.contab.Cartella()) &&
+                   scriviAcconti(conto, dopo);
+        },
+        e.errore);
+    if (e.salvato) prendi(conto.prezzi, dopo);
+    return e;
+}
+
+EsitoConto RegistraQuote(ContoCartella& conto, std::vector<TContabRec> quote)
+{
+    EsitoConto e;
+    if (quote.empty()) return e;
+    e.salvato = inUnaTransazione(
+        conto,
+        [&] {
+            for (TContabRec& q : quote)
+                if (!conto.contab.Salva(&q, true)) return false;
+            return true;
+        },
+        e.errore);
+    if (e.salvato) e.movimenti = std::move(quote);
+    return e;
+}
+
+EsitoConto RegistraPagamento(ContoCartella& conto, const DialogoMovimento& dialogo, TContabRec& rec,
+                             const CalcoloQuote& quote)
+{
+    EsitoConto e;
+    rec.Tipo = DatabaseContab::Pagamento;
+    if (!dialogo || !dialogo(rec, true)) return e;
+    ArrotondaImporti(rec);
+    std::vector<TContabRec> movimenti{rec};
+    if (rec.QuoteOperatori != 0 && quote)
+        for (TContabRec& q : quote(rec))
+            movimenti.push_back(std::move(q));
+    TPrezziStruct dopo = conto.prezzi;
+    conta(dopo, rec, 1);
+    e.salvato = inUnaTransazione(
+        conto,
+        [&] {
+            for (TContabRec& m : movimenti)
+                if (!conto.contab.Salva(&m, true)) return false;
+            return scriviAcconti(conto, dopo);
+        },
+        e.errore);
+    if (!e.salvato) return e;
+    rec.Auto = movimenti.front().Auto;
+    prendi(conto.prezzi, dopo);
+    e.movimenti = std::move(movimenti);
+    return e;
+}
+
+EsitoConto NuovoMovimento(ContoCartella& conto, const DialogoMovimento& dialogo, TContabRec& rec)
+{
+    EsitoConto e;
+    if (!dialogo || !dialogo(rec, true)) return e;
+    ArrotondaImporti(rec);
+    TPrezziStruct dopo = conto.prezzi;
+    conta(dopo, rec, 1);
+    const bool acconti = cambiaAcconti(conto.prezzi, dopo);
+    e.salvato = inUnaTransazione(
+        conto, [&] { return conto.contab.Salva(&rec, true) && (!acconti || scriviAcconti(conto, dopo)); },
+        e.errore);
+    if (!e.salvato) return e;
+    prendi(conto.prezzi, dopo);
+    e.movimenti = {rec};
+    return e;
+}
+
+EsitoConto ModificaMovimento(ContoCartella& conto, const DialogoMovimento& dialogo, TContabRec& rec,
+                             const std::string& descrizione, const CalcoloQuote& quote,
+                             const std::optional<TContabRec>& ultimoPagamento)
+{
+    EsitoConto e;
+    const TContabRec prima = rec;
+    if (!dialogo || !dialogo(rec, false)) return e;
+    ArrotondaImporti(rec);
+    // The dialog edits the description's head: a head left as it was keeps the whole memo.
+    const bool stessa = rec.Descrizione == prima.Descrizione;
+    std::vector<TContabRec> quoteNuove;
+    if (rec.Tipo != kTipoCompetenza && rec.QuoteOperatori != 0 && quote && ultimoPagamento)
+        quoteNuove = quote(ultimoPagamento->Auto == rec.Auto ? rec : *ultimoPagamento);
+    TPrezziStruct dopo = conto.prezzi;
+    conta(dopo, prima, -1);
+    conta(dopo, rec, 1);
+    const bool acconti = cambiaAcconti(conto.prezzi, dopo);
+    e.salvato = inUnaTransazione(
+        conto,
+        [&] {
+            if (!conto.contab.Posiziona(rec.Auto, nullptr) ||
+                !conto.contab.Salva(&rec, false, stessa ? &descrizione : nullptr))
+                return false;
+            for (TContabRec& q : quoteNuove)
+                if (!conto.contab.Salva(&q, true)) return false;
+            return !acconti || scriviAcconti(conto, dopo);
+        },
+        e.errore);
+    if (!e.salvato) return e;
+    prendi(conto.prezzi, dopo);
+    e.movimenti.push_back(rec);
+    for (TContabRec& q : quoteNuove)
+        e.movimenti.push_back(std::move(q));
+    return e;
+}
+
+EsitoConto CancellaMovimento(ContoCartella& conto, std::uint32_t numero)
+{
+    EsitoConto e;
+    TContabRec rec;
+    TPrezziStruct dopo = conto.prezzi;
+    e.salvato = inUnaTransazione(
+        conto,
+        [&] {
+            if (!conto.contab.CancellaProgressivo(numero, &rec)) return false;
+            conta(dopo, rec, -1);
+            return !cambiaAcconti(conto.prezzi, dopo) || scriviAcconti(conto, dopo);
+        },
+        e.errore);
+    if (!e.salvato) return e;
+    prendi(conto.prezzi, dopo);
+    e.movimenti = {rec};
+    return e;
+}
+
+} // namespace clinora::core

@@ -1,0 +1,46 @@
+// The patient's save (see SalvataggioCartella.h).
+#include "core/SalvataggioCartella.h"
+
+#include "core/ArrayOfItem.h"
+#include "dbkit/ChkRslt.h"
+#include "platform/engine/Engine.h"
+
+#include <QTextDocument>
+
+#include <optional>
+
+namespace clinora::core {
+
+bool SalvaPaziente(const CartellaDaSalvare& s)
+{
+    const bool cartella = s.cartelle && s.cartella >= 0;
+    const bool note = cartella && s.note && s.note->isModified();
+    const bool prezzi = cartella && s.prezzi && s.prezzi->Cambiato;
+    // The summary is written from a copy: its flag is the caller's until the commit.
+    TPrezziStruct copia = s.prezzi ? *s.prezzi : TPrezziStruct(0, 0);
+    const auto scriviCartella = [&] {
+        if (note && !s.cartelle->SalvaNoteCliniche(*s.note, s.cartella)) return false;
+        return !prezzi || s.cartelle->SalvaPrezzi(copia, s.cartella);
+    };
+    std::vector<engine::Cursor*> cursori;
+    if ((note || prezzi) && s.cartelle->CursoreLegato()) cursori.push_back(s.cartelle->CursoreLegato());
+    bool ok = false;
+    if (s.clinica) {
+        ok = s.clinica->SalvaItem(cursori, scriviCartella);
+    } else if (!note && !prezzi) {
+        return true;
+    } else {
+        std::optional<engine::Transaction> t;
+        if (s.sessione && !cursori.empty() && !s.sessione->inTransaction()) {
+            t.emplace(*s.sessione, cursori);
+            if (dbkit::ChkRslt(t->result(), "Begin")) return false;
+        }
+        ok = scriviCartella() && (!t || dbkit::ChkRslt(t->commit(), "Commit") == engine::rc::Ok);
+    }
+    if (!ok) return false;
+    if (note) s.note->setModified(false);
+    if (prezzi) s.prezzi->Cambiato = false;
+    return true;
+}
+
+} // namespace clinora::core

@@ -1,0 +1,206 @@
+// What a crash leaves of a payment (the movement, its memo, the operators' fees and the folder's
+// advances) and of a patient's save (the chart, the notes and the prices): killed (SIGKILL) in a child
+// process right after any one of their writes, the archive holds none of the action; let run, all of it.
+#include "core/tests/CopiaFixture.h"
+
+#include "core/ArrayOfItem.h"
+#include "core/ContoCartella.h"
+#include "core/DatabaseCartelle.h"
+#include "core/NomiZone.h"
+#include "core/SalvataggioCartella.h"
+#include "dbkit/Data.h"
+#include "dbkit/Money.h"
+#include "platform/engine/Engine.h"
+
+#include <QTextDocument>
+
+#include <csignal>
+#include <functional>
+
+namespace clinora::core::test {
+namespace {
+
+using dbkit::TData;
+
+constexpr short kCodice = 1, kCartella = 1;
+
+class TuttoONullaTest : public CopiaFixture
+{
+protected:
+    // The folder's accessors over the archive's cursors, as the folder window binds them.
+    struct Cartella
+    {
+        DatabaseContab contab;
+        DatabaseCartelle cartelle;
+        ArrayOfItem clinica;
+        TPrezziStruct prezzi{0, 0};
+        QTextDocument note;
+    };
+
+    void SetUp() override
+    {
+        CopiaFixture::SetUp();
+        n_ = creaEApri("ROSSI");
+        TCursori& arch = a(n_);
+        paziente(*arch.CursoreAn, "Rossi", kCodice);
+        riga(*arch.CursoreCartelle, {{1, std::int64_t{kCodice}},
+                                     {2, std::int64_t{kCartella}},
+                                     {3, std::string("Conservativa")},
+                                     {6, 300.0},
+                                     {7, 50.0},
+                                     {18, std::string("{\\rtf1 prima}")},
+                                     {23, std::string("E")}});
+        const auto ieri = static_cast<std::int64_t>((TData::today() - 1).toEngineDate());
+        for (const char* dente : {"11", "21"})
+            riga(*arch.CursoreClinica, {{1, std::int64_t{kCodice}},
+                                        {2, std::int64_t{kCartella}},
+                                        {3, std::string(dente)},
+                                        {4, std::string("OTT")},
+                                        {7, std::string("Otturazione")},
+                                        {8, std::int64_t{1}},
+                                        {9, 100.0},
+                                        {10, ieri},
+                                        {11, std::string("CD")},
+                                        {21, std::string("E")}});
+    }
+
+    void lega(Cartella& c)
+    {
+        TCursori& arch = a(n_);
+        c.contab.SetDB(&arch.CursoreContab, &arch.BufferContab, kCodice, kCartella, db_);
+        c.cartelle.SetDB(&arch.CursoreCartelle, &arch.BufferCartelle);
+        ASSERT_TRUE(c.cartelle.Cerca(kCodice));
+        ASSERT_TRUE(c.cartelle.Carica(nullptr, &c.note, &c.prezzi, kCartella));
+        c.clinica.SetDB(fileDB_->Archivio(n_));
+        c.clinica.NomiDenti = &NomiZone::Predefiniti();
+        ASSERT_TRUE(c.clinica.Carica(kCodice, kCartella, "CO"));
+    }
+
+    // A payment of 150,505 € (stored rounded) by operator AB with the operators' fees: the two
+    // treatments of CD at 50% of their price.
+    static bool paga(Cartella& c)
+    {
+        ContoCartella conto{c.contab, &c.cartelle, c.prezzi, kCartella};
+        TContabRec rec;
+        rec.Valuta = "E";
+        rec.Data = TData::today().text();
+        const DialogoMovimento dialogo = [](TContabRec& r, bool) {
+            r.Importo = "150,505";
+            r.Descrizione = "Saldo delle otturazioni degli incisivi superiori, come da preventivo";
+            r.Dottore = "AB";
+            r.QuoteOperatori = 1;
+            return true;
+        };
+        RegoleQuote regole;
+        regole.percentuale = [](const std::string&) { return 50; };
+        const CalcoloQuote quote = [&](const TContabRec& p) {
+            return QuoteOperatori(p, {p}, c.clinica, c.prezzi, regole, TData::today());
+        };
+        return RegistraPagamento(conto, dialogo, rec, quote).salvato;
+    }
+
+    // Two new treatments in the chart, the notes rewritten and the estimate changed.
+    static bool salva(Cartella& c)
+    {
+        for (const char* dente : {"36", "46"}) {
+            TClinicaRec r;
+            r.Dente = dente;
+            r.Terapia = "EST";
+            r.Descrizione = "Estrazione";
+            r.Prezzo = 80;
+            r.Valuta = "E";
+            auto d = std::make_unique<Item>(r, nullptr);
+            d->AggiungiDato(r);
+            if (!c.clinica.NuovoItem(nullptr, std::move(d), false)) return false;
+        }
+        c.note.setPlainText("Estrazioni programmate");
+        c.note.setModified(true);
+        c.prezzi.Preventivo = 460;
+        c.prezzi.Cambiato = true;
+        CartellaDaSalvare s;
+        s.clinica = &c.clinica;
+        s.cartelle = &c.cartelle;
+        s.cartella = kCartella;
+        s.note = &c.note;
+        s.prezzi = &c.prezzi;
+        return SalvaPaziente(s) && !c.note.isModified() && !c.prezzi.Cambiato;
+    }
+
+    // Runs `azione` in a child killed right after its first write, then its second, and so on, until a
+    // child runs it to its end: the archive is as it was after every kill. Answers how many writes the
+    // action makes (-1 when the last child did not finish it).
+    int uccisaDopoOgniScrittura(const std::function<bool(Cartella&)>& azione)
+    {
+        const std::vector<std::string> prima = fotografia(n_);
+        for (int k = 1; k < 200; ++k) {
+            SCOPED_TRACE("killed after write " + std::to_string(k));
+            const int stato = nelFiglio([&] {
+                Cartella c;
+                lega(c);
+                if (::testing::Test::HasFatalFailure()) ::_exit(3);
+                int scritture = 0;
+                engine::Engine::setWriteObserver([&] {
+                    if (++scritture == k) ::raise(SIGKILL);
+                });
+                const bool fatto = azione(c);
+                engine::Engine::setWriteObserver({});
+                ::_exit(fatto ? 0 : 5);
+            });
+            if (WIFSIGNALED(stato)) {
+                EXPECT_EQ(fotografia(n_), prima);
+                continue;
+            }
+            EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << stato;
+            EXPECT_NE(fotografia(n_), prima);
+            return WIFEXITED(stato) && WEXITSTATUS(stato) == 0 ? k - 1 : -1;
+        }
+        return -1;
+    }
+
+    short n_ = 0;
+};
+
+TEST_F(TuttoONullaTest, APaymentKilledAfterAnyOfItsWritesLeavesNoneOfIt)
+{
+    const int scritture = uccisaDopoOgniScrittura(&TuttoONullaTest::paga);
+    // The movement and its memo, three fees with theirs, the advances.
+    EXPECT_GE(scritture, 5);
+
+    Cartella c;
+    lega(c);
+    std::vector<std::tuple<int, std::string, std::string>> libro; // kind, amount, operator
+    TContabRec rec;
+    std::uint32_t pagamento = 0;
+    ASSERT_TRUE(c.contab.Cerca());
+    while (c.contab.IsCliente(&rec)) {
+        libro.emplace_back(rec.Tipo, rec.Importo, rec.Dottore);
+        if (rec.Tipo == DatabaseContab::Pagamento) pagamento = rec.Auto;
+    }
+    EXPECT_EQ(libro,
+              (std::vector<std::tuple<int, std::string, std::string>>{
+                  {0, "150,51", "AB"}, {10, "50,00", "CD"}, {10, "50,00", "CD"}, {10, "-100,00", "AB"}}));
+    std::string memo;
+    ASSERT_TRUE(c.contab.Posiziona(pagamento, &rec, &memo));
+    EXPECT_EQ(memo, "Saldo delle otturazioni degli incisivi superiori, come da preventivo");
+    EXPECT_DOUBLE_EQ(c.prezzi.Acconti, 200.51);
+}
+
+TEST_F(TuttoONullaTest, APatientsSaveKilledAfterAnyOfItsWritesLeavesNoneOfIt)
+{
+    const int scritture = uccisaDopoOgniScrittura(&TuttoONullaTest::salva);
+    // Two chart rows, the notes, the prices.
+    EXPECT_GE(scritture, 4);
+
+    Cartella c;
+    lega(c);
+    int righe = 0;
+    for (const auto& d : c.clinica.Denti())
+        righe += static_cast<int>(d->Figli().size());
+    EXPECT_EQ(righe, 4);
+    EXPECT_NE(c.note.toPlainText().toStdString().find("Estrazioni programmate"), std::string::npos);
+    EXPECT_DOUBLE_EQ(c.prezzi.Preventivo, 460);
+    EXPECT_DOUBLE_EQ(c.prezzi.Acconti, 50);
+}
+
+} // namespace
+} // namespace clinora::core::test
