@@ -206,6 +206,8 @@ engine::Result ConfermaPagamento(engine::Session& sessione, engine::Cursor& cont
 
 engine::Result EliminaRate(engine::Session& sessione, engine::Cursor& contab, std::int64_t id, int* eliminate)
 {
+    // inside the caller's transaction, a part of it
+    if (sessione.inTransaction()) return eliminaRate(contab, id, eliminate);
     engine::Transaction t(sessione, {&contab});
     if (t.result() != engine::rc::Ok) return t.result();
     if (const engine::Result e = eliminaRate(contab, id, eliminate); e != engine::rc::Ok) return e;

@@ -88,7 +88,8 @@ engine::Result ConfermaPagamento(engine::Session& sessione, engine::Cursor& cont
                                  const engine::Record& pagamento, std::int64_t idDocumento, Chiusura chiusura,
                                  std::optional<engine::Bookmark> rata = std::nullopt);
 
-// Deletes the instalments of document `id` in one step; the number deleted in `eliminate`.
+// Deletes the instalments of document `id` in one step (or as a part of the transaction in course);
+// the number deleted in `eliminate`.
 engine::Result EliminaRate(engine::Session& sessione, engine::Cursor& contab, std::int64_t id,
                            int* eliminate = nullptr);
 

@@ -133,6 +133,15 @@ std::string testoDi(const report::Value& v)
     return {};
 }
 
+// The holder of the lock that the last call found taken: "user (host)".
+std::string chiLoTiene()
+{
+    const auto& e = engine::lastError();
+    std::string chi = e.contexts[0].empty() ? std::string("un altro utente") : e.contexts[0];
+    if (!e.contexts[1].empty()) chi += " (" + e.contexts[1] + ")";
+    return chi;
+}
+
 } // namespace
 
 int TagPagina(Pagina pagina)
@@ -613,10 +622,8 @@ bool TLibroFornitori::Modifica()
     engine::Result esito = contab_->setToBookmark(b);
     if (esito == engine::rc::Ok) esito = contab_->getRecord(&fresca, engine::LockType::Write);
     if (esito == engine::rc::LockedByOther) {
-        const auto& e = engine::lastError();
-        std::string chi = e.contexts[0].empty() ? std::string("un altro utente") : e.contexts[0];
-        if (!e.contexts[1].empty()) chi += " (" + e.contexts[1] + ")";
-        ui::messageBox("Il documento è in uso da " + chi + ".\nRiprovare quando sarà stato liberato.",
+        ui::messageBox("Il documento è in uso da " + chiLoTiene() +
+                           ".\nRiprovare quando sarà stato liberato.",
                        "Documento in uso", ui::Icon::Warning);
         return false;
     }
@@ -672,6 +679,10 @@ bool TLibroFornitori::Registra()
     if (dbkit::ChkRslt(esito, percorso_) != 0) return false;
     engine::Bookmark b;
     (void)contab_->getBookmark(&b);
+    if (stato_ == Stato::Insert) {
+        engine::Record nuova = contab_->makeRecord();
+        if (contab_->getRecord(&nuova) == engine::rc::Ok) ultimoAuto_ = intero(nuova, kAuto);
+    }
     stato_ = Stato::Browse;
     inModifica_.reset();
     ricarica(b.rowid);
@@ -695,9 +706,91 @@ bool TLibroFornitori::Elimina()
         Annulla();
         return true;
     }
+    return EliminaConRate(false);
+}
+
+const engine::Record* TLibroFornitori::RecordCorrente() const
+{
+    const int pos = righe_->recNo();
+    if (pos < 0 || pos >= static_cast<int>(lette_.size())) return nullptr;
+    return &lette_[static_cast<std::size_t>(pos)];
+}
+
+std::optional<std::int64_t> TLibroFornitori::AutoCorrente() const
+{
+    const engine::Record* r = RecordCorrente();
+    if (!r) return std::nullopt;
+    return intero(*r, kAuto);
+}
+
+bool TLibroFornitori::VaiAAuto(std::int64_t id)
+{
+    for (std::size_t i = 0; i < lette_.size(); ++i)
+        if (intero(lette_[i], kAuto) == id) {
+            VaiARiga(static_cast<int>(i));
+            return true;
+        }
+    return false;
+}
+
+std::optional<engine::Record> TLibroFornitori::LeggiAuto(std::int64_t id, engine::Bookmark* bookmark)
+{
+    if (!contab_) return std::nullopt;
+    engine::Record r = contab_->makeRecord();
+    (void)contab_->setToBegin();
+    while (contab_->next(&r) == engine::rc::Ok)
+        if (intero(r, kAuto) == id) {
+            if (bookmark) (void)contab_->getBookmark(bookmark);
+            return r;
+        }
+    return std::nullopt;
+}
+
+bool TLibroFornitori::RegistraPagamento(std::int64_t idDocumento, plugins::Chiusura chiusura,
+                                        std::optional<engine::Bookmark> rata)
+{
+    if (stato_ != Stato::Insert || !contab_ || !ambiente_.sessione) return false;
+    if (testo(buffer_, kValuta) == "L") (void)buffer_.putBlank(campo(kValuta));
+    const engine::Result esito =
+        plugins::ConfermaPagamento(*ambiente_.sessione, *contab_, buffer_, idDocumento, chiusura, rata);
+    if (esito != engine::rc::Ok) {
+        if (esito == engine::rc::RecordNotFound)
+            ui::messageBox(
+                "Il documento da pagare non è più presente o risulta già pagato: il pagamento non è "
+                "stato registrato.",
+                "Attenzione", ui::Icon::Warning);
+        else if (esito == engine::rc::LockedByOther)
+            ui::messageBox(
+                "Il pagamento non è stato registrato: il documento o una sua scadenza è in uso da " +
+                    chiLoTiene() + ".\nRiprovare quando sarà stato liberato.",
+                "Documento in uso", ui::Icon::Warning);
+        else
+            dbkit::ChkRslt(esito, percorso_);
+        Annulla();
+        ricarica();
+        return false;
+    }
+    stato_ = Stato::Browse;
+    inModifica_.reset();
+    ricarica();
+    return true;
+}
+
+bool TLibroFornitori::EliminaConRate(bool conRate)
+{
+    const auto id = AutoCorrente();
+    if (!id || !contab_ || !ambiente_.sessione) return false;
     if (!Modifica()) return false;
-    engine::Result esito = contab_->setToBookmark(*inModifica_);
-    if (esito == engine::rc::Ok) esito = contab_->remove();
+    engine::Result esito = engine::rc::Ok;
+    {
+        engine::Transaction t(*ambiente_.sessione, {contab_.get()});
+        esito = t.result();
+        if (esito == engine::rc::Ok) esito = contab_->setToBookmark(*inModifica_);
+        if (esito == engine::rc::Ok) esito = contab_->remove();
+        if (esito == engine::rc::Ok && conRate)
+            esito = plugins::EliminaRate(*ambiente_.sessione, *contab_, *id);
+        if (esito == engine::rc::Ok) esito = t.commit();
+    }
     if (dbkit::ChkRslt(esito, percorso_) != 0) {
         Annulla();
         return false;
@@ -705,6 +798,28 @@ bool TLibroFornitori::Elimina()
     stato_ = Stato::Browse;
     inModifica_.reset();
     ricarica();
+    return true;
+}
+
+bool TLibroFornitori::SegnaInScadenza(std::int64_t id, bool inScadenza)
+{
+    if (!contab_ || stato_ != Stato::Browse) return false;
+    engine::Bookmark b;
+    if (!LeggiAuto(id, &b)) return false;
+    engine::Record r = contab_->makeRecord();
+    engine::Result esito = contab_->setToBookmark(b);
+    if (esito == engine::rc::Ok) esito = contab_->getRecord(&r, engine::LockType::Write);
+    if (esito == engine::rc::AlreadyLocked) esito = engine::rc::Ok;
+    if (esito == engine::rc::Ok) esito = r.putBool(r.fieldNumber(kInScadenza), inScadenza);
+    if (esito == engine::rc::Ok) esito = contab_->modify(r, true);
+    if (esito != engine::rc::Ok) (void)contab_->releaseLock();
+    if (dbkit::ChkRslt(esito, percorso_) != 0) return false;
+    const auto tieni = AutoCorrente();
+    rangeFornitore();
+    CalcolaTotali();
+    caricaRighe();
+    if (!tieni || !VaiAAuto(*tieni)) righe_->last();
+    cambiato();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/report/EuroFieldCvt.h"
 #include "platform/report/MemTable.h"
+#include "plugins/common/PagamentoFornitore.h"
 
 #include <chrono>
 #include <functional>
@@ -150,6 +151,30 @@ public:
     // Deletes the current row (its lock first). false, told, when it cannot.
     bool Elimina();
 
+    // --- for the operations on documents, payments and due dates ---
+    engine::Session* Sessione() const { return ambiente_.sessione; }
+    engine::Cursor* Contab() { return contab_.get(); }
+    engine::Record& Buffer() { return buffer_; }
+    // The engine row behind the view's current row, as read; null when none.
+    const engine::Record* RecordCorrente() const;
+    std::optional<std::int64_t> AutoCorrente() const;
+    // Makes the row with this `Auto` current when the page shows it.
+    bool VaiAAuto(std::int64_t id);
+    // The supplier's row with this `Auto`, read afresh (any page); nothing when it is gone.
+    std::optional<engine::Record> LeggiAuto(std::int64_t id, engine::Bookmark* bookmark = nullptr);
+    // The `Auto` the last stored new row got.
+    std::int64_t UltimoAuto() const { return ultimoAuto_; }
+    // Stores the buffer, a new payment, and settles the document `idDocumento` (or the instalment at
+    // `rata`) with it in one transaction. false, told, when any of it fails: nothing is then written
+    // and the payment is cancelled.
+    bool RegistraPagamento(std::int64_t idDocumento, plugins::Chiusura chiusura,
+                           std::optional<engine::Bookmark> rata = std::nullopt);
+    // Deletes the current row and, with `conRate`, the instalments of the document it is, in one
+    // transaction. false, told, when it cannot.
+    bool EliminaConRate(bool conRate);
+    // Sets `InScadenza` of the document `id` (under its lock). false, told, when it cannot.
+    bool SegnaInScadenza(std::int64_t id, bool inScadenza);
+
     // Told after the rows, the totals or the current row changed.
     std::function<void()> onRighe;
 
@@ -189,6 +214,7 @@ private:
     Stato stato_ = Stato::Browse;
     engine::Record buffer_;
     std::optional<engine::Bookmark> inModifica_;
+    std::int64_t ultimoAuto_ = 0;
 };
 
 } // namespace clinora::suppliers
