@@ -162,7 +162,7 @@ TEST_F(Finestra, EachKeyOfTheWindowReachesOneActionAndSwitchingPagesPostsAnEdit)
     EXPECT_EQ(f->logica().Libro.Righe().text("Numero"), "FT-1");
 
     // an action of a part still to come says so
-    ui.expect(clinora::test::ExpectedBox().caption("Schede Fornitori").containing("Nuovo Documento"));
-    EXPECT_TRUE(f->esegui(ActionNewDoc));
+    ui.expect(clinora::test::ExpectedBox().caption("Schede Fornitori").containing("Copia/Sposta"));
+    EXPECT_TRUE(f->esegui(ActionCopiaSposta));
     EXPECT_EQ(ui.pendingAnswers(), 0u);
 }
