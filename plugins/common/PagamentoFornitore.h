@@ -31,6 +31,12 @@ inline constexpr int Pagamento = 8;
 inline constexpr int DaPagare = 9;
 } // namespace contab
 
+// A field of a row by name: an integer (`altrimenti` when blank or not one), a text ("" when blank), a
+// logical (false when blank).
+std::int64_t InteroCampo(const engine::Record& riga, std::string_view campo, std::int64_t altrimenti = 0);
+std::string TestoCampo(const engine::Record& riga, std::string_view campo);
+bool LogicoCampo(const engine::Record& riga, std::string_view campo);
+
 // A money field of a row (0 when blank); the sum of a row's four amounts.
 Money ImportoCampo(const engine::Record& riga, std::string_view campo);
 Money TotaleRiga(const engine::Record& riga);

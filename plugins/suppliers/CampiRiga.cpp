@@ -96,9 +96,7 @@ void TCampiRiga::ImpostaValuta(std::string_view valuta)
 
 bool TCampiRiga::Logico(std::string_view campo) const
 {
-    bool v = false;
-    const engine::Record& r = libro_.Buffer();
-    return r.getBool(r.fieldNumber(campo), &v) == engine::rc::Ok && v;
+    return plugins::LogicoCampo(libro_.Buffer(), campo);
 }
 
 void TCampiRiga::ImpostaLogico(std::string_view campo, bool valore)
@@ -109,11 +107,7 @@ void TCampiRiga::ImpostaLogico(std::string_view campo, bool valore)
 
 int TCampiRiga::Tipo() const
 {
-    std::int32_t t = -1;
-    const engine::Record& r = libro_.Buffer();
-    bool vuoto = false;
-    if (r.getInt(r.fieldNumber("Tipo"), &t, &vuoto) != engine::rc::Ok || vuoto) return -1;
-    return t;
+    return static_cast<int>(plugins::InteroCampo(libro_.Buffer(), "Tipo", -1));
 }
 
 } // namespace clinora::suppliers

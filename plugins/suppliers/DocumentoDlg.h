@@ -92,4 +92,17 @@ private:
     bool pagataVisibile_ = false;
 };
 
+// "Cambia Conto": the account that every payment in view is given.
+class TRiassociaContiDlg
+{
+public:
+    static constexpr const char* kCaption = "Dialog";
+    static constexpr const char* kTesto =
+        "Scegliere il conto di spesa a cui associare tutti i pagamenti del fornitore";
+    explicit TRiassociaContiDlg(TPagaDocDlg::Voci conti) : Conti(std::move(conti)) {}
+    TPagaDocDlg::Voci Conti;
+    int Scelto = 0; // the row chosen in the list
+    bool Ok() const { return Scelto >= 0 && Scelto < static_cast<int>(Conti.size()); }
+};
+
 } // namespace clinora::suppliers

@@ -172,6 +172,9 @@ public:
     // Deletes the current row and, with `conRate`, the instalments of the document it is, in one
     // transaction. false, told, when it cannot.
     bool EliminaConRate(bool conRate);
+    // Gives every row in view the account `conto`, in one transaction. false, told, when it cannot
+    // (nothing changed then).
+    bool CambiaConto(const std::string& conto);
     // Sets `InScadenza` of the document `id` (under its lock). false, told, when it cannot.
     bool SegnaInScadenza(std::int64_t id, bool inScadenza);
 

@@ -11,27 +11,6 @@ namespace {
 
 using Stato = TLibroFornitori::Stato;
 
-std::int64_t intero(const engine::Record& r, std::string_view campo)
-{
-    std::int64_t v = 0;
-    bool vuoto = false;
-    if (r.getInt64(r.fieldNumber(campo), &v, &vuoto) != engine::rc::Ok || vuoto) return -1;
-    return v;
-}
-
-std::string testo(const engine::Record& r, std::string_view campo)
-{
-    std::string v;
-    (void)r.getString(r.fieldNumber(campo), &v);
-    return v;
-}
-
-bool logico(const engine::Record& r, std::string_view campo)
-{
-    bool v = false;
-    return r.getBool(r.fieldNumber(campo), &v) == engine::rc::Ok && v;
-}
-
 std::string prima(const report::MemTable& lista)
 {
     return lista.isEmpty() ? std::string() : lista.textAt(0, lista.fieldIndex("Sigla"));
@@ -129,7 +108,7 @@ bool TOperazioniFornitori::preparaPagamento(const engine::Record& documento)
     std::string conto = l.CampoFornitore("Conto"), cassa(text::trim(l.CampoFornitore("Grafico")));
     if (conto.empty()) conto = prima(f_.dxMemConti);
     if (cassa.empty()) cassa = prima(f_.dxMemDataCasse);
-    f_.ImpostaValutaDocumento(testo(documento, "Valuta"));
+    f_.ImpostaValutaDocumento(plugins::TestoCampo(documento, "Valuta"));
     if (!l.Nuova()) return false;
     plugins::PreparaPagamento(documento, l.Buffer(), conto, cassa);
     return true;
@@ -139,10 +118,10 @@ void TOperazioniFornitori::ActionRegPagato()
 {
     TLibroFornitori& l = f_.Libro;
     const engine::Record* corrente = l.RecordCorrente();
-    if (!corrente || intero(*corrente, "Tipo") != tipo::DaPagare || !l.Contab()) return;
+    if (!corrente || plugins::InteroCampo(*corrente, "Tipo", -1) != tipo::DaPagare || !l.Contab()) return;
     const engine::Record documento = *corrente;
-    const std::int64_t id = intero(documento, "Auto");
-    const bool conRate = logico(documento, "InScadenza");
+    const std::int64_t id = plugins::InteroCampo(documento, "Auto", -1);
+    const bool conRate = plugins::LogicoCampo(documento, "InScadenza");
     Money pagato;
     if (conRate) {
         const plugins::StatoRate s = plugins::Rate(*l.Contab(), id);
@@ -180,7 +159,8 @@ void TOperazioniFornitori::ActionDelete()
     TLibroFornitori& l = f_.Libro;
     const engine::Record* corrente = l.RecordCorrente();
     if (!corrente) return;
-    const bool conRate = l.PaginaCorrente() == Pagina::Documenti && logico(*corrente, "InScadenza");
+    const bool conRate =
+        l.PaginaCorrente() == Pagina::Documenti && plugins::LogicoCampo(*corrente, "InScadenza");
     if (ui::messageBox("Eliminare il record selezionato?", "Conferma", ui::Icon::Question,
                        ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
@@ -191,17 +171,19 @@ void TOperazioniFornitori::ActionRegScad()
 {
     TLibroFornitori& l = f_.Libro;
     const engine::Record* corrente = l.RecordCorrente();
-    if (!corrente || intero(*corrente, "Tipo") != tipo::DaPagare || logico(*corrente, "InScadenza")) return;
+    if (!corrente || plugins::InteroCampo(*corrente, "Tipo", -1) != tipo::DaPagare ||
+        plugins::LogicoCampo(*corrente, "InScadenza"))
+        return;
     const engine::Record documento = *corrente;
-    const std::int64_t id = intero(documento, "Auto");
-    f_.ImpostaValutaDocumento(testo(documento, "Valuta"));
+    const std::int64_t id = plugins::InteroCampo(documento, "Auto", -1);
+    f_.ImpostaValutaDocumento(plugins::TestoCampo(documento, "Valuta"));
     if (!l.Nuova()) return;
     TCampiRiga campi(l);
     (void)l.Imposta("Tipo", std::int64_t{tipo::Rata});
     campi.ImpostaImporto("Importo", plugins::TotaleRiga(documento));
     (void)campi.ImpostaTesto("Descrizione", "Scad. fattura " + plugins::EtichettaDocumento(documento));
     (void)campi.ImpostaTesto("Numero", std::to_string(id));
-    campi.ImpostaValuta(testo(documento, "Valuta"));
+    campi.ImpostaValuta(plugins::TestoCampo(documento, "Valuta"));
     if (ApriScadDoc(id)) (void)l.SegnaInScadenza(id, true);
     l.VaiAAuto(id);
 }
@@ -219,12 +201,12 @@ void TOperazioniFornitori::ActionPagaDocdaScad()
 {
     TLibroFornitori& l = f_.Libro;
     const engine::Record* corrente = l.RecordCorrente();
-    if (!corrente || intero(*corrente, "Tipo") != tipo::Rata || !l.Contab()) return;
+    if (!corrente || plugins::InteroCampo(*corrente, "Tipo", -1) != tipo::Rata || !l.Contab()) return;
     const engine::Record rata = *corrente;
     const auto id = plugins::DocumentoDellaRata(rata);
     if (!id) {
         ui::messageBox(
-            "Il numero \"" + testo(rata, "Numero") +
+            "Il numero \"" + plugins::TestoCampo(rata, "Numero") +
                 "\" della scadenza non indica un documento: la scadenza non può essere pagata da qui.",
             "Attenzione", ui::Icon::Warning);
         return;
@@ -234,12 +216,12 @@ void TOperazioniFornitori::ActionPagaDocdaScad()
                        ui::Icon::Information);
         return;
     }
-    const std::int64_t idRata = intero(rata, "Auto");
+    const std::int64_t idRata = plugins::InteroCampo(rata, "Auto", -1);
     engine::Bookmark segno;
     if (!l.LeggiAuto(idRata, &segno)) return;
     const plugins::StatoRate s = plugins::Rate(*l.Contab(), *id);
     const auto documento = l.LeggiAuto(*id);
-    if (!documento || intero(*documento, "Tipo") != tipo::DaPagare) {
+    if (!documento || plugins::InteroCampo(*documento, "Tipo", -1) != tipo::DaPagare) {
         ui::messageBox("Documento da pagare non rintracciabile", "Attenzione", ui::Icon::Warning);
         return;
     }
@@ -259,6 +241,13 @@ void TOperazioniFornitori::ActionPagaDocdaScad()
     else
         l.Annulla();
     l.VaiAAuto(idRata);
+}
+
+void TOperazioniFornitori::CambiaConto()
+{
+    TRiassociaContiDlg d(voci(f_.dxMemConti));
+    if (d.Conti.empty() || !ui::dialogs().run(d) || !d.Ok()) return;
+    (void)f_.Libro.CambiaConto(d.Conti[static_cast<std::size_t>(d.Scelto)].first);
 }
 
 } // namespace clinora::suppliers

@@ -24,6 +24,8 @@ public:
     void ActionRegScad();
     void ActionNewSca();
     void ActionPagaDocdaScad();
+    // "Cambia Conto": every payment in view to the account chosen.
+    void CambiaConto();
 
     // The runners: true when the dialog was confirmed and its row stored.
     bool ApriNewDoc();

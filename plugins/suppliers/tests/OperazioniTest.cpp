@@ -337,3 +337,26 @@ TEST_F(Operazioni, DeletingADocumentTakesItsInstalmentsAndANewPaymentTakesTheSup
     EXPECT_EQ(f->Libro.PaginaCorrente(), Pagina::Pagamenti);
     EXPECT_EQ(f->Libro.TotPagato, m("80"));
 }
+
+TEST_F(Operazioni, ChangeAccountGivesEveryPaymentInViewTheChosenAccount)
+{
+    fornitore(-1, "DENTALIA");
+    riga({-1, 8, d(10, 3, 2026), 10});
+    riga({-1, 8, d(11, 3, 2026), 20});
+    riga({-1, 9, d(11, 3, 2026), 30});
+    apri();
+    f->CambiaPagina(Pagina::Pagamenti);
+    ui::ScopedDialog<TRiassociaContiDlg> scelta([](TRiassociaContiDlg& d) {
+        EXPECT_EQ(d.Conti.size(), 2u);
+        d.Scelto = 1;
+        return true;
+    });
+    op->CambiaConto();
+    auto c = contab();
+    engine::Record r = c->makeRecord();
+    std::vector<std::string> conti;
+    while (c->next(&r) == 0)
+        conti.push_back(plugins::TestoCampo(r, "Conto"));
+    EXPECT_EQ(conti, (std::vector<std::string>{"VE", "VE", ""})) << "the payments only";
+    EXPECT_EQ(f->Libro.Righe().text("LkConto"), "Vendite");
+}

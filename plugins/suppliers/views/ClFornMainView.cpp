@@ -424,11 +424,9 @@ QWidget* ClFornMainView::creaPagina(int pagina)
             bottone(a);
         auto* cambiaConto = new QToolButton;
         cambiaConto->setText(QStringLiteral("Cambia Conto"));
-        QObject::connect(cambiaConto, &QToolButton::clicked, this, [] {
-            ui::messageBox(
-                "La funzione \"Cambia Conto\" non è ancora disponibile in questa versione di Clinora.",
-                std::string(kTitolo), ui::Icon::Information);
-        });
+        cambiaConto->setToolTip(
+            QStringLiteral("Riassocia tutti i pagamenti al fornitore\nad un altro conto di spesa"));
+        QObject::connect(cambiaConto, &QToolButton::clicked, this, [this] { azioniRighe_.CambiaConto(); });
         pulsanti->addWidget(cambiaConto);
         break;
     }

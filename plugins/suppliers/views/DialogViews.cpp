@@ -11,6 +11,7 @@ namespace {
     ui::dialogs().add<TNewDocDlg>(&NewDocDlgView::esegui);
     ui::dialogs().add<TPagaDocDlg>(&PagaDocDlgView::esegui);
     ui::dialogs().add<TScadDocDlg>(&ScadDocDlgView::esegui);
+    ui::dialogs().add<TRiassociaContiDlg>(&RiassociaContiDlgView::esegui);
     return true;
 }();
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace clinora::suppliers {
@@ -249,6 +250,45 @@ ScadDocDlgView::ScadDocDlgView(TScadDocDlg& logica, QWidget* parent)
 bool ScadDocDlgView::esegui(TScadDocDlg& logica)
 {
     ScadDocDlgView v(logica);
+    return v.exec() == QDialog::Accepted;
+}
+
+// ---- "Cambia Conto" ----
+
+RiassociaContiDlgView::RiassociaContiDlgView(TRiassociaContiDlg& logica, QWidget* parent)
+    : QDialog(parent), logica_(logica)
+{
+    setWindowTitle(QString::fromUtf8(TRiassociaContiDlg::kCaption));
+    auto* strato = new QVBoxLayout(this);
+    strato->addWidget(new QLabel(QString::fromUtf8(TRiassociaContiDlg::kTesto), this));
+    auto* elenco = new QTreeWidget(this);
+    elenco->setObjectName(QStringLiteral("Conti"));
+    elenco->setRootIsDecorated(false);
+    elenco->setHeaderLabels({QStringLiteral("Sigla"), QStringLiteral("Descrizione")});
+    for (const auto& [sigla, descrizione] : logica_.Conti)
+        elenco->addTopLevelItem(new QTreeWidgetItem({q(sigla), q(descrizione)}));
+    if (elenco->topLevelItemCount() > 0) elenco->setCurrentItem(elenco->topLevelItem(logica_.Scelto));
+    ui::setColumnWidths(elenco, {8, 30}, 1);
+    strato->addWidget(elenco);
+    auto* riga = new QHBoxLayout;
+    riga->addStretch(1);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    auto* annulla = new QPushButton(QStringLiteral("Cancel"), this);
+    riga->addWidget(ok);
+    riga->addWidget(annulla);
+    strato->addLayout(riga);
+    QObject::connect(ok, &QPushButton::clicked, this, [this, elenco] {
+        logica_.Scelto = elenco->indexOfTopLevelItem(elenco->currentItem());
+        if (logica_.Ok()) accept();
+    });
+    QObject::connect(annulla, &QPushButton::clicked, this, &QDialog::reject);
+    ui::settleForm(this);
+}
+
+bool RiassociaContiDlgView::esegui(TRiassociaContiDlg& logica)
+{
+    RiassociaContiDlgView v(logica);
     return v.exec() == QDialog::Accepted;
 }
 

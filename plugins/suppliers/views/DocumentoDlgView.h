@@ -79,4 +79,14 @@ private:
     QLabel* numerazione_;
 };
 
+class RiassociaContiDlgView : public QDialog
+{
+public:
+    RiassociaContiDlgView(TRiassociaContiDlg& logica, QWidget* parent = nullptr);
+    static bool esegui(TRiassociaContiDlg& logica);
+
+private:
+    TRiassociaContiDlg& logica_;
+};
+
 } // namespace clinora::suppliers
