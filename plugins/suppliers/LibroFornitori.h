@@ -35,12 +35,7 @@ enum class Pagina
 int TagPagina(Pagina pagina);
 
 // The kinds of accounting row this window shows.
-namespace tipo {
-inline constexpr int Rata = 2;
-inline constexpr int Pagata = 7;
-inline constexpr int Pagamento = 8;
-inline constexpr int DaPagare = 9;
-} // namespace tipo
+namespace tipo = plugins::contab;
 
 // The moment the display and new rows turn to euro: later than the first instant of 31 December 2001,
 // local time.

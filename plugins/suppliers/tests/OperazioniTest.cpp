@@ -172,13 +172,8 @@ TEST_F(Operazioni, PayingADocumentTakesOffItsPaidInstalmentsAllOrNothing)
     EXPECT_EQ(righe().size(), prima.size());
 
     // a failure midway (another workstation holds an instalment): told, the ledger as it was
-    engine::SessionOptions o;
-    o.lockFolder = tmp / "lock";
-    o.user = "segreteria";
-    engine::Result esito = 0;
-    auto altra = engine::Session::start(o, &esito);
+    auto altra = clinora::test::startTestSession(tmp / "lock", tmp / "postazione2", "segreteria");
     ASSERT_NE(altra, nullptr);
-    ASSERT_EQ(altra->openDatabase(), 0);
     std::unique_ptr<engine::Cursor> c;
     ASSERT_EQ(altra->openTable(dbkit::PercorsoInSottocartella(percorso("FORN.db"), "contab"), &c), 0);
     engine::Record r = c->makeRecord();
@@ -194,7 +189,7 @@ TEST_F(Operazioni, PayingADocumentTakesOffItsPaidInstalmentsAllOrNothing)
     // once it is free: paid 700, the instalments gone
     ASSERT_EQ(c->releaseLock(), 0);
     c.reset();
-    altra.reset();
+    clinora::test::stopTestSession(altra);
     ui.expect(ExpectedBox().caption("Attenzione").containing("risultano già pagate alcune rate"));
     op->ActionRegPagato();
     const auto v = righe();
