@@ -15,7 +15,16 @@ int campo(const engine::Record& r, std::string_view nome)
     return r.fieldNumber(nome);
 }
 
-std::int64_t intero(const engine::Record& r, std::string_view nome, std::int64_t altrimenti = 0)
+constexpr std::string_view kImporti[] = {"Importo", "Importo Tasse", "ImportoIva", "ImportoRA"};
+
+bool rataDi(const engine::Record& r, std::int64_t id)
+{
+    return InteroCampo(r, "Tipo", -1) == contab::Rata && DocumentoDellaRata(r) == id;
+}
+
+} // namespace
+
+std::int64_t InteroCampo(const engine::Record& r, std::string_view nome, std::int64_t altrimenti)
 {
     std::int64_t v = 0;
     bool vuoto = false;
@@ -23,27 +32,18 @@ std::int64_t intero(const engine::Record& r, std::string_view nome, std::int64_t
     return v;
 }
 
-std::string testo(const engine::Record& r, std::string_view nome)
+std::string TestoCampo(const engine::Record& r, std::string_view nome)
 {
     std::string v;
     if (r.getString(campo(r, nome), &v) != engine::rc::Ok) return {};
     return v;
 }
 
-bool logico(const engine::Record& r, std::string_view nome)
+bool LogicoCampo(const engine::Record& r, std::string_view nome)
 {
     bool v = false;
     return r.getBool(campo(r, nome), &v) == engine::rc::Ok && v;
 }
-
-constexpr std::string_view kImporti[] = {"Importo", "Importo Tasse", "ImportoIva", "ImportoRA"};
-
-bool rataDi(const engine::Record& r, std::int64_t id)
-{
-    return intero(r, "Tipo", -1) == contab::Rata && DocumentoDellaRata(r) == id;
-}
-
-} // namespace
 
 Money ImportoCampo(const engine::Record& riga, std::string_view nome)
 {
@@ -77,12 +77,12 @@ std::string EtichettaDocumento(const engine::Record& documento)
         const report::Date d{sys_days{year{1} / January / 1} + days{giorno - 1}};
         data = report::MemTable::format(report::FieldDef("Data", report::FieldType::Date), d);
     }
-    return testo(documento, "Numero") + " del " + data;
+    return TestoCampo(documento, "Numero") + " del " + data;
 }
 
 std::optional<std::int64_t> DocumentoDellaRata(const engine::Record& rata)
 {
-    const std::string numero(text::trim(testo(rata, "Numero")));
+    const std::string numero(text::trim(TestoCampo(rata, "Numero")));
     if (numero.empty()) return std::nullopt;
     std::int64_t id = 0;
     const auto [fine, ec] = std::from_chars(numero.data(), numero.data() + numero.size(), id);
@@ -96,7 +96,7 @@ void PreparaPagamento(const engine::Record& documento, engine::Record& pagamento
     (void)pagamento.putInt(campo(pagamento, "Tipo"), contab::Pagamento);
     for (std::string_view c : kImporti)
         (void)ScriviImporto(pagamento, c, ImportoCampo(documento, c));
-    const std::string valuta = testo(documento, "Valuta");
+    const std::string valuta = TestoCampo(documento, "Valuta");
     if (valuta.empty())
         (void)pagamento.putBlank(campo(pagamento, "Valuta"));
     else
@@ -125,7 +125,7 @@ StatoRate Rate(engine::Cursor& contab, std::int64_t id)
     while ((esito = contab.next(&r)) == engine::rc::Ok) {
         if (!rataDi(r, id)) continue;
         ++s.numero;
-        if (logico(r, "Pagato")) {
+        if (LogicoCampo(r, "Pagato")) {
             ++s.pagate;
             s.pagato += TotaleRiga(r);
         }
@@ -189,8 +189,8 @@ engine::Result ConfermaPagamento(engine::Session& sessione, engine::Cursor& cont
     engine::Result e = contab.setToBegin();
     bool trovato = false;
     while (e == engine::rc::Ok && (e = contab.next(&r)) == engine::rc::Ok) {
-        if (intero(r, "Auto", -1) != idDocumento) continue;
-        if (intero(r, "Tipo", -1) != contab::DaPagare)
+        if (InteroCampo(r, "Auto", -1) != idDocumento) continue;
+        if (InteroCampo(r, "Tipo", -1) != contab::DaPagare)
             return engine::fail(engine::rc::RecordNotFound, "documento");
         trovato = true;
         break;
@@ -206,6 +206,8 @@ engine::Result ConfermaPagamento(engine::Session& sessione, engine::Cursor& cont
 
 engine::Result EliminaRate(engine::Session& sessione, engine::Cursor& contab, std::int64_t id, int* eliminate)
 {
+    // inside the caller's transaction, a part of it
+    if (sessione.inTransaction()) return eliminaRate(contab, id, eliminate);
     engine::Transaction t(sessione, {&contab});
     if (t.result() != engine::rc::Ok) return t.result();
     if (const engine::Result e = eliminaRate(contab, id, eliminate); e != engine::rc::Ok) return e;

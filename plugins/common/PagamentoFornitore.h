@@ -31,6 +31,12 @@ inline constexpr int Pagamento = 8;
 inline constexpr int DaPagare = 9;
 } // namespace contab
 
+// A field of a row by name: an integer (`altrimenti` when blank or not one), a text ("" when blank), a
+// logical (false when blank).
+std::int64_t InteroCampo(const engine::Record& riga, std::string_view campo, std::int64_t altrimenti = 0);
+std::string TestoCampo(const engine::Record& riga, std::string_view campo);
+bool LogicoCampo(const engine::Record& riga, std::string_view campo);
+
 // A money field of a row (0 when blank); the sum of a row's four amounts.
 Money ImportoCampo(const engine::Record& riga, std::string_view campo);
 Money TotaleRiga(const engine::Record& riga);
@@ -88,7 +94,8 @@ engine::Result ConfermaPagamento(engine::Session& sessione, engine::Cursor& cont
                                  const engine::Record& pagamento, std::int64_t idDocumento, Chiusura chiusura,
                                  std::optional<engine::Bookmark> rata = std::nullopt);
 
-// Deletes the instalments of document `id` in one step; the number deleted in `eliminate`.
+// Deletes the instalments of document `id` in one step (or as a part of the transaction in course);
+// the number deleted in `eliminate`.
 engine::Result EliminaRate(engine::Session& sessione, engine::Cursor& contab, std::int64_t id,
                            int* eliminate = nullptr);
 

@@ -51,35 +51,6 @@ int numero(const engine::Record& r, std::string_view nome)
     return r.fieldNumber(nome);
 }
 
-std::int64_t intero(const engine::Record& r, std::string_view nome, std::int64_t altrimenti = 0)
-{
-    std::int64_t v = 0;
-    bool vuoto = false;
-    if (r.getInt64(numero(r, nome), &v, &vuoto) != engine::rc::Ok || vuoto) return altrimenti;
-    return v;
-}
-
-std::string testo(const engine::Record& r, std::string_view nome)
-{
-    std::string v;
-    if (r.getString(numero(r, nome), &v) != engine::rc::Ok) return {};
-    return v;
-}
-
-bool logico(const engine::Record& r, std::string_view nome)
-{
-    bool v = false;
-    return r.getBool(numero(r, nome), &v) == engine::rc::Ok && v;
-}
-
-Money importo(const engine::Record& r, std::string_view nome)
-{
-    double v = 0;
-    bool vuoto = false;
-    if (r.getDouble(numero(r, nome), &v, &vuoto) != engine::rc::Ok || vuoto) return {};
-    return Money::fromDouble(v);
-}
-
 std::optional<Date> data(const engine::Record& r, std::string_view nome)
 {
     std::int32_t g = 0;
@@ -131,6 +102,15 @@ std::string testoDi(const report::Value& v)
     if (const auto* t = std::get_if<std::string>(&v)) return *t;
     if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
     return {};
+}
+
+// The holder of the lock that the last call found taken: "user (host)".
+std::string chiLoTiene()
+{
+    const auto& e = engine::lastError();
+    std::string chi = e.contexts[0].empty() ? std::string("un altro utente") : e.contexts[0];
+    if (!e.contexts[1].empty()) chi += " (" + e.contexts[1] + ")";
+    return chi;
 }
 
 } // namespace
@@ -281,12 +261,12 @@ bool TLibroFornitori::Apri(const std::string& percorso, Date d1)
     }
     engine::Record r = an->makeRecord();
     while (an->next(&r) == engine::rc::Ok) {
-        if (intero(r, kCodice) >= 0) continue;
+        if (plugins::InteroCampo(r, kCodice) >= 0) continue;
         Fornitore f;
         if (an->getBookmark(&f.bookmark) != engine::rc::Ok) continue;
-        f.cognome = testo(r, "Cognome");
-        f.nome = testo(r, "Nome");
-        f.codice = static_cast<int>(intero(r, kCodice));
+        f.cognome = plugins::TestoCampo(r, "Cognome");
+        f.nome = plugins::TestoCampo(r, "Nome");
+        f.codice = static_cast<int>(plugins::InteroCampo(r, kCodice));
         fornitori_.push_back(std::move(f));
     }
     std::stable_sort(fornitori_.begin(), fornitori_.end(), [](const Fornitore& a, const Fornitore& b) {
@@ -386,7 +366,7 @@ bool TLibroFornitori::NellaPagina(int t) const
 
 std::string TLibroFornitori::valutaDi(const engine::Record& r) const
 {
-    const std::string v = testo(r, kValuta);
+    const std::string v = plugins::TestoCampo(r, kValuta);
     return v.empty() ? std::string("L") : v;
 }
 
@@ -411,7 +391,8 @@ void TLibroFornitori::caricaRighe(std::int64_t rigaDaTenere)
         engine::Record r = contab_->makeRecord();
         (void)contab_->setToBegin();
         while (contab_->next(&r) == engine::rc::Ok) {
-            if (!nelPeriodo(r) || !NellaPagina(static_cast<int>(intero(r, kTipo, -1)))) continue;
+            if (!nelPeriodo(r) || !NellaPagina(static_cast<int>(plugins::InteroCampo(r, kTipo, -1))))
+                continue;
             engine::Bookmark b;
             if (contab_->getBookmark(&b) != engine::rc::Ok) continue;
             righe.emplace_back(r, b);
@@ -435,10 +416,10 @@ void TLibroFornitori::caricaRighe(std::int64_t rigaDaTenere)
                     if (const auto d = data(rec, c.nome)) t.set(c.nome, *d);
                     break;
                 case FieldType::Logical:
-                    t.set(c.nome, logico(rec, c.nome));
+                    t.set(c.nome, plugins::LogicoCampo(rec, c.nome));
                     break;
                 default:
-                    t.set(c.nome, testo(rec, c.nome));
+                    t.set(c.nome, plugins::TestoCampo(rec, c.nome));
                 }
             }
             for (std::string_view c : kImporti)
@@ -467,7 +448,7 @@ void TLibroFornitori::VaiARiga(int pos)
 
 std::optional<int> TLibroFornitori::TipoCorrente() const
 {
-    if (stato_ != Stato::Browse) return static_cast<int>(intero(buffer_, kTipo, -1));
+    if (stato_ != Stato::Browse) return static_cast<int>(plugins::InteroCampo(buffer_, kTipo, -1));
     if (righe_->recNo() < 0) return std::nullopt;
     const auto v = interoDi(righe_->value("Tipo"));
     if (!v) return std::nullopt;
@@ -476,19 +457,19 @@ std::optional<int> TLibroFornitori::TipoCorrente() const
 
 bool TLibroFornitori::CorrentePagato() const
 {
-    if (stato_ != Stato::Browse) return logico(buffer_, kPagato);
+    if (stato_ != Stato::Browse) return plugins::LogicoCampo(buffer_, kPagato);
     return righe_->recNo() >= 0 && veroDi(righe_->value("Pagato"));
 }
 
 bool TLibroFornitori::CorrenteInScadenza() const
 {
-    if (stato_ != Stato::Browse) return logico(buffer_, kInScadenza);
+    if (stato_ != Stato::Browse) return plugins::LogicoCampo(buffer_, kInScadenza);
     return righe_->recNo() >= 0 && veroDi(righe_->value("InScadenza"));
 }
 
 std::string TLibroFornitori::NumeroCorrente() const
 {
-    if (stato_ != Stato::Browse) return testo(buffer_, kNumero);
+    if (stato_ != Stato::Browse) return plugins::TestoCampo(buffer_, kNumero);
     return righe_->recNo() >= 0 ? righe_->text("Numero") : std::string();
 }
 
@@ -522,9 +503,11 @@ void TLibroFornitori::CalcolaTotali()
         (void)contab_->setToBegin();
         while (contab_->next(&r) == engine::rc::Ok) {
             if (!nelPeriodo(r)) continue;
-            const int t = static_cast<int>(intero(r, kTipo, -1));
-            Money a = importo(r, kImporto);
-            if (t != tipo::Rata) a += importo(r, kTasse) + importo(r, kIva) + importo(r, kRA);
+            const int t = static_cast<int>(plugins::InteroCampo(r, kTipo, -1));
+            Money a = plugins::ImportoCampo(r, kImporto);
+            if (t != tipo::Rata)
+                a += plugins::ImportoCampo(r, kTasse) + plugins::ImportoCampo(r, kIva) +
+                     plugins::ImportoCampo(r, kRA);
             const std::string v = valutaDi(r);
             const char valuta = report::TEuroFieldCvt::isEuro(v) ? 'E' : 'L';
             if (valuta != sigla && cambio.units() > 0) {
@@ -534,7 +517,7 @@ void TLibroFornitori::CalcolaTotali()
                     a = a.times(cambio);
             }
             if (t == tipo::Rata) {
-                if (!logico(r, kPagato)) TotInScadenza += a;
+                if (!plugins::LogicoCampo(r, kPagato)) TotInScadenza += a;
             } else if (t == tipo::Pagamento) {
                 TotPagato += a;
             } else if (t == tipo::Pagata || t == tipo::DaPagare) {
@@ -613,10 +596,8 @@ bool TLibroFornitori::Modifica()
     engine::Result esito = contab_->setToBookmark(b);
     if (esito == engine::rc::Ok) esito = contab_->getRecord(&fresca, engine::LockType::Write);
     if (esito == engine::rc::LockedByOther) {
-        const auto& e = engine::lastError();
-        std::string chi = e.contexts[0].empty() ? std::string("un altro utente") : e.contexts[0];
-        if (!e.contexts[1].empty()) chi += " (" + e.contexts[1] + ")";
-        ui::messageBox("Il documento è in uso da " + chi + ".\nRiprovare quando sarà stato liberato.",
+        ui::messageBox("Il documento è in uso da " + chiLoTiene() +
+                           ".\nRiprovare quando sarà stato liberato.",
                        "Documento in uso", ui::Icon::Warning);
         return false;
     }
@@ -661,7 +642,7 @@ bool TLibroFornitori::Registra()
 {
     if (stato_ == Stato::Browse) return true;
     // lire are stored as an empty currency
-    if (testo(buffer_, kValuta) == "L") (void)buffer_.putBlank(campo(kValuta));
+    if (plugins::TestoCampo(buffer_, kValuta) == "L") (void)buffer_.putBlank(campo(kValuta));
     engine::Result esito = engine::rc::Ok;
     if (stato_ == Stato::Insert) {
         esito = contab_->insert(buffer_);
@@ -672,6 +653,10 @@ bool TLibroFornitori::Registra()
     if (dbkit::ChkRslt(esito, percorso_) != 0) return false;
     engine::Bookmark b;
     (void)contab_->getBookmark(&b);
+    if (stato_ == Stato::Insert) {
+        engine::Record nuova = contab_->makeRecord();
+        if (contab_->getRecord(&nuova) == engine::rc::Ok) ultimoAuto_ = plugins::InteroCampo(nuova, kAuto);
+    }
     stato_ = Stato::Browse;
     inModifica_.reset();
     ricarica(b.rowid);
@@ -695,9 +680,91 @@ bool TLibroFornitori::Elimina()
         Annulla();
         return true;
     }
+    return EliminaConRate(false);
+}
+
+const engine::Record* TLibroFornitori::RecordCorrente() const
+{
+    const int pos = righe_->recNo();
+    if (pos < 0 || pos >= static_cast<int>(lette_.size())) return nullptr;
+    return &lette_[static_cast<std::size_t>(pos)];
+}
+
+std::optional<std::int64_t> TLibroFornitori::AutoCorrente() const
+{
+    const engine::Record* r = RecordCorrente();
+    if (!r) return std::nullopt;
+    return plugins::InteroCampo(*r, kAuto);
+}
+
+bool TLibroFornitori::VaiAAuto(std::int64_t id)
+{
+    for (std::size_t i = 0; i < lette_.size(); ++i)
+        if (plugins::InteroCampo(lette_[i], kAuto) == id) {
+            VaiARiga(static_cast<int>(i));
+            return true;
+        }
+    return false;
+}
+
+std::optional<engine::Record> TLibroFornitori::LeggiAuto(std::int64_t id, engine::Bookmark* bookmark)
+{
+    if (!contab_) return std::nullopt;
+    engine::Record r = contab_->makeRecord();
+    (void)contab_->setToBegin();
+    while (contab_->next(&r) == engine::rc::Ok)
+        if (plugins::InteroCampo(r, kAuto) == id) {
+            if (bookmark) (void)contab_->getBookmark(bookmark);
+            return r;
+        }
+    return std::nullopt;
+}
+
+bool TLibroFornitori::RegistraPagamento(std::int64_t idDocumento, plugins::Chiusura chiusura,
+                                        std::optional<engine::Bookmark> rata)
+{
+    if (stato_ != Stato::Insert || !contab_ || !ambiente_.sessione) return false;
+    if (plugins::TestoCampo(buffer_, kValuta) == "L") (void)buffer_.putBlank(campo(kValuta));
+    const engine::Result esito =
+        plugins::ConfermaPagamento(*ambiente_.sessione, *contab_, buffer_, idDocumento, chiusura, rata);
+    if (esito != engine::rc::Ok) {
+        if (esito == engine::rc::RecordNotFound)
+            ui::messageBox(
+                "Il documento da pagare non è più presente o risulta già pagato: il pagamento non è "
+                "stato registrato.",
+                "Attenzione", ui::Icon::Warning);
+        else if (esito == engine::rc::LockedByOther)
+            ui::messageBox(
+                "Il pagamento non è stato registrato: il documento o una sua scadenza è in uso da " +
+                    chiLoTiene() + ".\nRiprovare quando sarà stato liberato.",
+                "Documento in uso", ui::Icon::Warning);
+        else
+            dbkit::ChkRslt(esito, percorso_);
+        Annulla();
+        ricarica();
+        return false;
+    }
+    stato_ = Stato::Browse;
+    inModifica_.reset();
+    ricarica();
+    return true;
+}
+
+bool TLibroFornitori::EliminaConRate(bool conRate)
+{
+    const auto id = AutoCorrente();
+    if (!id || !contab_ || !ambiente_.sessione) return false;
     if (!Modifica()) return false;
-    engine::Result esito = contab_->setToBookmark(*inModifica_);
-    if (esito == engine::rc::Ok) esito = contab_->remove();
+    engine::Result esito = engine::rc::Ok;
+    {
+        engine::Transaction t(*ambiente_.sessione, {contab_.get()});
+        esito = t.result();
+        if (esito == engine::rc::Ok) esito = contab_->setToBookmark(*inModifica_);
+        if (esito == engine::rc::Ok) esito = contab_->remove();
+        if (esito == engine::rc::Ok && conRate)
+            esito = plugins::EliminaRate(*ambiente_.sessione, *contab_, *id);
+        if (esito == engine::rc::Ok) esito = t.commit();
+    }
     if (dbkit::ChkRslt(esito, percorso_) != 0) {
         Annulla();
         return false;
@@ -705,6 +772,56 @@ bool TLibroFornitori::Elimina()
     stato_ = Stato::Browse;
     inModifica_.reset();
     ricarica();
+    return true;
+}
+
+bool TLibroFornitori::CambiaConto(const std::string& conto)
+{
+    if (!contab_ || !ambiente_.sessione || stato_ != Stato::Browse) return false;
+    engine::Result esito = engine::rc::Ok;
+    {
+        engine::Transaction t(*ambiente_.sessione, {contab_.get()});
+        esito = t.result();
+        for (int i = 0; esito == engine::rc::Ok && i < righe_->recordCount(); ++i) {
+            const auto id = interoDi(righe_->valueAt(i, righe_->fieldIndex("RowId")));
+            if (!id) continue;
+            engine::Record r = contab_->makeRecord();
+            esito = contab_->setToBookmark(engine::Bookmark{*id, true});
+            if (esito == engine::rc::Ok) esito = contab_->getRecord(&r);
+            if (esito == engine::rc::Ok) esito = r.putString(r.fieldNumber("Conto"), conto);
+            if (esito == engine::rc::Ok) esito = contab_->modify(r);
+        }
+        if (esito == engine::rc::Ok) esito = t.commit();
+    }
+    if (esito == engine::rc::LockedByOther) {
+        ui::messageBox("Il conto non è stato cambiato: un pagamento è in uso da " + chiLoTiene() + ".",
+                       "Documento in uso", ui::Icon::Warning);
+        return false;
+    }
+    if (dbkit::ChkRslt(esito, percorso_) != 0) return false;
+    Aggiorna();
+    return true;
+}
+
+bool TLibroFornitori::SegnaInScadenza(std::int64_t id, bool inScadenza)
+{
+    if (!contab_ || stato_ != Stato::Browse) return false;
+    engine::Bookmark b;
+    if (!LeggiAuto(id, &b)) return false;
+    engine::Record r = contab_->makeRecord();
+    engine::Result esito = contab_->setToBookmark(b);
+    if (esito == engine::rc::Ok) esito = contab_->getRecord(&r, engine::LockType::Write);
+    if (esito == engine::rc::AlreadyLocked) esito = engine::rc::Ok;
+    if (esito == engine::rc::Ok) esito = r.putBool(r.fieldNumber(kInScadenza), inScadenza);
+    if (esito == engine::rc::Ok) esito = contab_->modify(r, true);
+    if (esito != engine::rc::Ok) (void)contab_->releaseLock();
+    if (dbkit::ChkRslt(esito, percorso_) != 0) return false;
+    const auto tieni = AutoCorrente();
+    rangeFornitore();
+    CalcolaTotali();
+    caricaRighe();
+    if (!tieni || !VaiAAuto(*tieni)) righe_->last();
+    cambiato();
     return true;
 }
 

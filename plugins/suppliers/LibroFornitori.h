@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/report/EuroFieldCvt.h"
 #include "platform/report/MemTable.h"
+#include "plugins/common/PagamentoFornitore.h"
 
 #include <chrono>
 #include <functional>
@@ -34,12 +35,7 @@ enum class Pagina
 int TagPagina(Pagina pagina);
 
 // The kinds of accounting row this window shows.
-namespace tipo {
-inline constexpr int Rata = 2;
-inline constexpr int Pagata = 7;
-inline constexpr int Pagamento = 8;
-inline constexpr int DaPagare = 9;
-} // namespace tipo
+namespace tipo = plugins::contab;
 
 // The moment the display and new rows turn to euro: later than the first instant of 31 December 2001,
 // local time.
@@ -150,6 +146,33 @@ public:
     // Deletes the current row (its lock first). false, told, when it cannot.
     bool Elimina();
 
+    // --- for the operations on documents, payments and due dates ---
+    engine::Session* Sessione() const { return ambiente_.sessione; }
+    engine::Cursor* Contab() { return contab_.get(); }
+    engine::Record& Buffer() { return buffer_; }
+    // The engine row behind the view's current row, as read; null when none.
+    const engine::Record* RecordCorrente() const;
+    std::optional<std::int64_t> AutoCorrente() const;
+    // Makes the row with this `Auto` current when the page shows it.
+    bool VaiAAuto(std::int64_t id);
+    // The supplier's row with this `Auto`, read afresh (any page); nothing when it is gone.
+    std::optional<engine::Record> LeggiAuto(std::int64_t id, engine::Bookmark* bookmark = nullptr);
+    // The `Auto` the last stored new row got.
+    std::int64_t UltimoAuto() const { return ultimoAuto_; }
+    // Stores the buffer, a new payment, and settles the document `idDocumento` (or the instalment at
+    // `rata`) with it in one transaction. false, told, when any of it fails: nothing is then written
+    // and the payment is cancelled.
+    bool RegistraPagamento(std::int64_t idDocumento, plugins::Chiusura chiusura,
+                           std::optional<engine::Bookmark> rata = std::nullopt);
+    // Deletes the current row and, with `conRate`, the instalments of the document it is, in one
+    // transaction. false, told, when it cannot.
+    bool EliminaConRate(bool conRate);
+    // Gives every row in view the account `conto`, in one transaction. false, told, when it cannot
+    // (nothing changed then).
+    bool CambiaConto(const std::string& conto);
+    // Sets `InScadenza` of the document `id` (under its lock). false, told, when it cannot.
+    bool SegnaInScadenza(std::int64_t id, bool inScadenza);
+
     // Told after the rows, the totals or the current row changed.
     std::function<void()> onRighe;
 
@@ -189,6 +212,7 @@ private:
     Stato stato_ = Stato::Browse;
     engine::Record buffer_;
     std::optional<engine::Bookmark> inModifica_;
+    std::int64_t ultimoAuto_ = 0;
 };
 
 } // namespace clinora::suppliers

@@ -168,13 +168,8 @@ TEST_F(Pagamento, PayingADocumentIsOneStepAllOrNothing)
     riga(contab::Rata, 50, std::to_string(altro), false);
 
     // another workstation holds an instalment: nothing is written, the reason comes back
-    engine::SessionOptions o;
-    o.lockFolder = tmp / "lock";
-    o.user = "segreteria";
-    engine::Result esito = 0;
-    auto seconda = engine::Session::start(o, &esito);
+    auto seconda = clinora::test::startTestSession(tmp / "lock", tmp / "postazione2", "segreteria");
     ASSERT_NE(seconda, nullptr);
-    ASSERT_EQ(seconda->openDatabase(), 0);
     std::unique_ptr<engine::Cursor> c;
     ASSERT_EQ(seconda->openTable(tabella, &c), 0);
     engine::Record r = c->makeRecord();
@@ -197,7 +192,7 @@ TEST_F(Pagamento, PayingADocumentIsOneStepAllOrNothing)
               engine::rc::RecordNotFound);
     EXPECT_EQ(tipi().size(), 4u);
     c.reset();
-    seconda.reset();
+    clinora::test::stopTestSession(seconda);
 }
 
 TEST_F(Pagamento, AnOpenInstalmentIsMarkedPaidWithItsPayment)

@@ -233,13 +233,8 @@ TEST_F(Fornitori, AnEditTakesTheRowsLockAndReadsItAfresh)
     ASSERT_TRUE(f.CambioArchivio());
 
     // another workstation: its own session on the same lock folder
-    engine::SessionOptions o;
-    o.lockFolder = tmp / "lock";
-    o.user = "segreteria";
-    engine::Result esito = 0;
-    auto altra = engine::Session::start(o, &esito);
+    auto altra = clinora::test::startTestSession(tmp / "lock", tmp / "postazione2", "segreteria");
     ASSERT_NE(altra, nullptr);
-    ASSERT_EQ(altra->openDatabase(), 0);
     std::unique_ptr<engine::Cursor> c;
     ASSERT_EQ(altra->openTable(dbkit::PercorsoInSottocartella(percorso("FORN.db"), "contab"), &c), 0);
     engine::Record r = c->makeRecord();
@@ -272,7 +267,7 @@ TEST_F(Fornitori, AnEditTakesTheRowsLockAndReadsItAfresh)
     ASSERT_EQ(r.getString(r.fieldNumber("Numero"), &numero), 0);
     EXPECT_EQ(numero, "D");
     c.reset();
-    altra.reset();
+    clinora::test::stopTestSession(altra);
 }
 
 TEST_F(Fornitori, ActionsAreEnabledByTheCurrentRow)

@@ -1,6 +1,7 @@
 #include "plugins/suppliers/Exports.h"
 #include "plugins/suppliers/tests/Fornitori.h"
 #include "plugins/suppliers/views/ClFornMainView.h"
+#include "plugins/suppliers/views/DocumentoDlgView.h"
 
 #include "dbkit/FileIni.h"
 #include "platform/ui/scripted/ScriptedUi.h"
@@ -10,9 +11,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDateEdit>
 #include <QDir>
 #include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -162,7 +166,44 @@ TEST_F(Finestra, EachKeyOfTheWindowReachesOneActionAndSwitchingPagesPostsAnEdit)
     EXPECT_EQ(f->logica().Libro.Righe().text("Numero"), "FT-1");
 
     // an action of a part still to come says so
-    ui.expect(clinora::test::ExpectedBox().caption("Schede Fornitori").containing("Nuovo Documento"));
-    EXPECT_TRUE(f->esegui(ActionNewDoc));
+    ui.expect(clinora::test::ExpectedBox().caption("Schede Fornitori").containing("Copia/Sposta"));
+    EXPECT_TRUE(f->esegui(ActionCopiaSposta));
     EXPECT_EQ(ui.pendingAnswers(), 0u);
+}
+
+TEST_F(Finestra, TheDocumentDialogShowsTheRowAndTakesWhatIsTyped)
+{
+    ASSERT_EQ(ShowForm(nullptr), -1);
+    ClFornMainView* f = FinestraFornitori();
+    ASSERT_NE(f, nullptr);
+    TLibroFornitori& libro = f->logica().Libro;
+    ASSERT_TRUE(libro.Nuova());
+    TNewDocDlg logica(libro, {d(1, 1, 2026), false, false});
+    logica.ImpostaPagata(true);
+    {
+        NewDocDlgView v(logica, f);
+        v.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(v.windowTitle(), "Informazioni documento");
+        EXPECT_EQ(QApplication::focusWidget(), v.campo("Data")) << "it opens on its first field";
+        EXPECT_EQ(v.campo("Data")->text(), QDate::currentDate().toString("dd/MM/yyyy")) << "today";
+        QLineEdit* numero = v.campo("Numero");
+        numero->setFocus();
+        QTest::keyClicks(numero, "FT-9");
+        QTest::keyClick(numero, Qt::Key_Tab);
+        EXPECT_EQ(logica.Testo("Numero"), "FT-9");
+        QLineEdit* imponibile = v.campo("Importo");
+        imponibile->setFocus();
+        imponibile->selectAll();
+        QTest::keyClicks(imponibile, "150,5");
+        QTest::keyClick(imponibile, Qt::Key_Tab);
+        EXPECT_EQ(v.findChild<QLabel*>("Totale")->text(), "150,50");
+        EXPECT_TRUE(v.pagata().isChecked());
+        EXPECT_FALSE(v.inScadenza().isChecked());
+        v.pagata().setChecked(false);
+        EXPECT_TRUE(v.inScadenza().isChecked()) << "\"Pagata\" sets \"In Scadenza\" to the opposite";
+        EXPECT_FALSE(logica.Pagata());
+        EXPECT_TRUE(v.grab().save(QStringLiteral(CLINORA_SCREENSHOTS "/informazioni-documento.png")));
+    }
+    libro.Annulla();
 }

@@ -79,7 +79,7 @@ constexpr const char* kCampiTotali[] = {"Fatturato", "Pagato", "Saldo", "InScade
 } // namespace
 
 ClFornMainView::ClFornMainView(TClFornMain::Ambiente ambiente, QWidget* parent)
-    : QMainWindow(parent), logica_(std::make_unique<TClFornMain>(std::move(ambiente)))
+    : QMainWindow(parent), logica_(std::make_unique<TClFornMain>(std::move(ambiente))), azioniRighe_(*logica_)
 {
     setObjectName(QStringLiteral("ClFornMain"));
     setWindowTitle(q(kTitolo));
@@ -146,6 +146,14 @@ void ClFornMainView::creaAzioni()
         comandi_.add(a, std::move(f), [this, a] { return logica_->Stato(a); });
     };
     per(ActionClose, [this] { close(); });
+    per(ActionNewDoc, [this] { azioniRighe_.ActionNewDoc(); });
+    per(ActionModDoc, [this] { azioniRighe_.ActionModDoc(); });
+    per(ActionRegPagato, [this] { azioniRighe_.ActionRegPagato(); });
+    per(ActionNewPag, [this] { azioniRighe_.ActionNewPag(); });
+    per(ActionDelete, [this] { azioniRighe_.ActionDelete(); });
+    per(ActionRegScad, [this] { azioniRighe_.ActionRegScad(); });
+    per(ActionNewSca, [this] { azioniRighe_.ActionNewSca(); });
+    per(ActionPagaDocdaScad, [this] { azioniRighe_.ActionPagaDocdaScad(); });
     per(ActionOpenFile, [this] { logica_->ActionOpenFile(ui::Owner{}); });
     per(ActionOpenFileImg, [this] { logica_->ActionOpenFile(ui::Owner{}); });
     per(ActionHelp, [this] { guida(); });
@@ -416,11 +424,9 @@ QWidget* ClFornMainView::creaPagina(int pagina)
             bottone(a);
         auto* cambiaConto = new QToolButton;
         cambiaConto->setText(QStringLiteral("Cambia Conto"));
-        QObject::connect(cambiaConto, &QToolButton::clicked, this, [] {
-            ui::messageBox(
-                "La funzione \"Cambia Conto\" non è ancora disponibile in questa versione di Clinora.",
-                std::string(kTitolo), ui::Icon::Information);
-        });
+        cambiaConto->setToolTip(
+            QStringLiteral("Riassocia tutti i pagamenti al fornitore\nad un altro conto di spesa"));
+        QObject::connect(cambiaConto, &QToolButton::clicked, this, [this] { azioniRighe_.CambiaConto(); });
         pulsanti->addWidget(cambiaConto);
         break;
     }
@@ -504,6 +510,20 @@ void ClFornMainView::aggiornaGriglia()
         if (dopo) g.restoreLayout(utente, ChiaveGriglia(i + 1));
         g.onCurrentPosChanged = [this](int pos) {
             if (!aggiornando_) logica_->Libro.VaiARiga(pos);
+        };
+        // a double click opens the row in its dialog
+        g.onRowActivated = [this, i](int pos) {
+            logica_->Libro.VaiARiga(pos);
+            TLibroFornitori& l = logica_->Libro;
+            if (!l.RecordCorrente()) return;
+            if (i == 0) {
+                azioniRighe_.ActionModDoc();
+            } else if (l.Modifica()) {
+                if (i == 1)
+                    (void)azioniRighe_.ApriPagaDoc();
+                else
+                    (void)azioniRighe_.ApriScadDoc(std::nullopt);
+            }
         };
     }
     if (report::SummaryGrid* g = griglie_[static_cast<std::size_t>(attiva)]; g && righe->recNo() >= 0)

@@ -8,6 +8,7 @@
 
 #include "platform/report/views/SummaryGrid.h"
 #include "plugins/suppliers/ClFornMain.h"
+#include "plugins/suppliers/Operazioni.h"
 #include "rtfedit/CommandTable.h"
 
 #include <QMainWindow>
@@ -79,6 +80,7 @@ private:
     void salvaLayout();
 
     std::unique_ptr<TClFornMain> logica_;
+    TOperazioniFornitori azioniRighe_;
     rtfedit::CommandTable comandi_;
     std::map<Azione, QAction*> azioni_;
     QToolBar* operazioni_ = nullptr;
