@@ -161,6 +161,15 @@ protected:
         ADD_FAILURE() << "no button " << id;
     }
 
+    // The appointment book by Ctrl+F3 from the frame: its window, null when it did not open.
+    QWidget* apriAgenda()
+    {
+        tasto(Qt::Key_F3);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("MORVANE_AGENDA") && w->isVisible()) return w;
+        return nullptr;
+    }
+
     int foto_ = 0;
 };
 
@@ -453,6 +462,33 @@ TEST_F(Giornata, UnaGiornataDiStudioDallAvvioAllaChiusura)
     QApplication::setActiveWindow(frame());
     tasto(Qt::Key_F8);
     EXPECT_EQ(area(), TipoArea::Desktop);
+    EXPECT_EQ(ui_.pendingAnswers(), 0u);
+}
+
+// The book is a window of its own, and the catalogue's keys work from it too: Ctrl+F2 to the folders,
+// Ctrl+F8 back to the desktop, each bringing the main window to the front.
+TEST_F(Giornata, DallAgendaICtrlF2ECtrlF8PortanoAlleCartelleEAlSommario)
+{
+    avvia();
+    ASSERT_NE(frame(), nullptr);
+    frame()->resize(1366, 740);
+    frame()->show();
+    QWidget* agenda = apriAgenda();
+    ASSERT_NE(agenda, nullptr) << "the book did not open";
+
+    const auto dallAgenda = [&](Qt::Key k) {
+        QApplication::setActiveWindow(agenda);
+        QTest::keyClick(agenda, k, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    };
+    dallAgenda(Qt::Key_F2);
+    EXPECT_EQ(area(), TipoArea::Cartelle) << "Ctrl+F2 from the book";
+    EXPECT_EQ(QApplication::activeWindow(), frame());
+    foto(frame(), "cartelle-dall-agenda");
+    dallAgenda(Qt::Key_F8);
+    EXPECT_EQ(area(), TipoArea::Desktop) << "Ctrl+F8 from the book";
+    EXPECT_EQ(QApplication::activeWindow(), frame());
+    EXPECT_TRUE(ipc::findWindow(kClasseAgenda)) << "the book stays open";
     EXPECT_EQ(ui_.pendingAnswers(), 0u);
 }
 
