@@ -178,6 +178,8 @@ const char* Preview::Suggerimento(int comando)
         return "Zoom";
     case CmClose:
         return "Chiudi";
+    case CmPrint:
+        return "Stampa";
     default:
         return "";
     }
@@ -342,6 +344,11 @@ bool StampaConDialogo(gdi::Printout& printout, QPrinter& stampante, ui::Owner ow
     if (!scelta) return false;
     gdi::applyPrintSettings(*scelta, stampante);
     const gdi::PrintResult esito = gdi::PrintJob::print(printout, stampante, gdi::pageRange(*scelta));
+    if (!scelta->outputFile.empty() && richiesta.settings.outputFile.empty()) {
+        ui::PrintSettings carta = *scelta;
+        carta.outputFile.clear();
+        gdi::applyPrintSettings(carta, stampante);
+    }
     if (!esito.ok) {
         ui::messageBox(esito.error, "Errore", ui::Icon::Error, ui::Buttons::Ok, owner);
         return false;
