@@ -14,6 +14,8 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <functional>
+#include <map>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -130,8 +132,8 @@ TEST_F(CartelleNelFrame, InThePreparedFolderANewPatientOpensWithNoBoxAndItsTreat
         ADD_FAILURE() << b.text;
 }
 
-// Every command of the folder's bars is on its menu, and no two items of the pop-ups the folder adds
-// share a mnemonic ("Operazioni" keeps the texts it has always had).
+// Every command of the folder's bars is on its menu, and no two items of one menu of the folder window
+// (its own pop-ups, the frame's beside them, their submenus) share a mnemonic.
 TEST_F(CartelleNelFrame, IlMenuDelleCartellePortaOgniComandoDelleBarreSenzaTastiDoppi)
 {
     avviaConCartelle();
@@ -139,20 +141,24 @@ TEST_F(CartelleNelFrame, IlMenuDelleCartellePortaOgniComandoDelleBarreSenzaTasti
     auto* frame = dynamic_cast<shell::FrameView*>(app_->Finestra());
     ASSERT_NE(frame, nullptr);
     std::set<int> nelMenu;
-    for (QAction* popup : frame->menuBar()->actions()) {
-        ASSERT_NE(popup->menu(), nullptr);
-        std::set<QChar> mnemonici;
-        const bool nuovo = popup->text() == "&Clinica" || popup->text() == "&Stampe";
-        for (QAction* a : popup->menu()->actions()) {
+    std::function<void(QMenu*)> controlla = [&](QMenu* menu) {
+        emit menu->aboutToShow(); // menus that fill themselves when they open
+        std::map<QChar, QString> mnemonici;
+        for (QAction* a : menu->actions()) {
             if (a->isSeparator()) continue;
             nelMenu.insert(a->data().toInt());
-            if (!nuovo) continue;
+            if (a->menu()) controlla(a->menu());
             const QString testo = a->text().section(QLatin1Char('\t'), 0, 0);
             const qsizetype e = testo.indexOf(QLatin1Char('&'));
             if (e < 0 || e + 1 >= testo.size()) continue;
-            EXPECT_TRUE(mnemonici.insert(testo.at(e + 1).toLower()).second)
-                << popup->text().toStdString() << ": " << testo.toStdString();
+            const auto [gia, nuovo] = mnemonici.emplace(testo.at(e + 1).toLower(), testo);
+            EXPECT_TRUE(nuovo) << menu->title().toStdString() << ": " << testo.toStdString() << " and "
+                               << gia->second.toStdString();
         }
+    };
+    for (QAction* popup : frame->menuBar()->actions()) {
+        ASSERT_NE(popup->menu(), nullptr);
+        controlla(popup->menu());
     }
     for (bool grandi : {true, false})
         for (const shell::Pulsante& p : shell::BottoniArea(shell::TipoArea::Cartelle, grandi)) {

@@ -2,7 +2,12 @@
 // program's entry point runs it) on a working folder made by clinora-prepara, offscreen, driven by keys
 // and clicks. Every box the day meets is expected by name; any other fails the test. A picture of each
 // screen goes to the screenshots folder.
+#include "agenda/AgWin.h"
+#include "agenda/AgendaIni.h"
 #include "agenda/AppDlg.h"
+#include "agenda/AppWin.h"
+#include "agenda/SDIDecFrame.h"
+#include "agenda/views/AppWinView.h"
 #include "app/folder/SchedaAnagrafica.h"
 #include "app/folder/tests/SfondoProva.h"
 #include "app/shell/DocumentiDDE.h"
@@ -24,9 +29,11 @@
 #include "dbkit/Money.h"
 #include "dbkit/Preview.h"
 #include "letters/LettereDialog.h"
+#include "letters/views/LettereDialogView.h"
 #include "maintenance/maint/Dialoghi.h"
 #include "maintenance/repair/TUtility32.h"
 #include "platform/module/Module.h"
+#include "platform/path/Path.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -38,7 +45,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -168,6 +177,21 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("MORVANE_AGENDA") && w->isVisible()) return w;
         return nullptr;
+    }
+
+    // A new patient by the folder's menu, left current.
+    void nuovoPaziente(const char* cognome, const char* nome)
+    {
+        allaProssimaFinestra([=](QWidget& w) {
+            auto* scheda = dynamic_cast<core::AnagraficaView*>(&w);
+            ASSERT_NE(scheda, nullptr) << w.metaObject()->className();
+            QTest::keyClicks(scheda->paginaPaziente()->casella(core::TAnDialog::IdCognome), cognome);
+            QTest::keyClicks(scheda->paginaPaziente()->casella(core::TAnDialog::IdNome), nome);
+            scheda->accept();
+        });
+        voceDiMenu(QStringLiteral("&Operazioni"), QStringLiteral("N&uovo Paziente"));
+        ASSERT_TRUE(app_->Area()->PazienteEsterno());
+        ASSERT_EQ(app_->Area()->PazienteEsterno()->cognome, cognome);
     }
 
     int foto_ = 0;
@@ -490,6 +514,124 @@ TEST_F(Giornata, DallAgendaICtrlF2ECtrlF8PortanoAlleCartelleEAlSommario)
     EXPECT_EQ(QApplication::activeWindow(), frame());
     EXPECT_TRUE(ipc::findWindow(kClasseAgenda)) << "the book stays open";
     EXPECT_EQ(ui_.pendingAnswers(), 0u);
+}
+
+// The patient booked in the book from the folder: the name the book takes from the folder pasted on a
+// slot, the appointment moved two slots later by cut and paste, and listed by the folder's search.
+TEST_F(Giornata, UnPazienteFissatoSpostatoEdElencatoInAgenda)
+{
+    avvia();
+    ASSERT_NE(frame(), nullptr);
+    frame()->resize(1366, 740);
+    frame()->show();
+    tasto(Qt::Key_F2);
+    ASSERT_EQ(area(), TipoArea::Cartelle);
+    nuovoPaziente("VERDI", "LUCA");
+    QWidget* agenda = apriAgenda(); // with the patient's name on the clipboard
+    ASSERT_NE(agenda, nullptr) << "the book did not open";
+    auto* griglia = agenda->findChild<agenda::AppWinView*>(QStringLiteral("TAppWin"));
+    ASSERT_NE(griglia, nullptr) << "the week view";
+    // A new practice's book has no agenda yet: the first one made by its File menu.
+    ui_.queueSaveFile(std::filesystem::path(path::toNative(agenda::CartellaTabelleAgende())) /
+                      "Poltrona1.db");
+    auto* nuova = agenda->findChild<QAction*>(QStringLiteral("24331"));
+    ASSERT_NE(nuova, nullptr);
+    nuova->trigger();
+    QCoreApplication::processEvents();
+    griglia = agenda->findChild<agenda::AppWinView*>(QStringLiteral("TAppWin"));
+    ASSERT_NE(griglia, nullptr);
+    agenda::TAppWin& g = griglia->Logica();
+    const auto clic = [&](int colonna, int riga) {
+        const agenda::TAgWin& w = g.Proprietario();
+        const int y = (riga - g.Scorrimento()) * w.etichetta.cy + w.etichetta.cy / 2;
+        QTest::mouseClick(griglia, Qt::LeftButton, {},
+                          QPoint(w.etichetta.cx + colonna * w.cella.cx + w.cella.cx / 2, y));
+    };
+    const auto tastoAgenda = [&](Qt::Key k, Qt::KeyboardModifiers m) {
+        QApplication::setActiveWindow(agenda);
+        QTest::keyClick(griglia, k, m);
+        QCoreApplication::processEvents();
+    };
+
+    // Booked: next week (the search looks from tomorrow on), Monday's third slot, the name pasted by
+    // Shift+Ins.
+    tastoAgenda(Qt::Key_PageDown, {});
+    clic(0, 2);
+    const int primo = g.Cursore();
+    tastoAgenda(Qt::Key_Insert, Qt::ShiftModifier);
+    ASSERT_TRUE(g.Corrente());
+    EXPECT_EQ(g.Corrente()->Testo(), "VERDI LUCA");
+    foto(agenda, "agenda-appuntamento");
+
+    // Moved: cut by Shift+Del, two slots down, pasted again.
+    tastoAgenda(Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_TRUE(g.Corrente()->Testo().empty()) << "cut from its first slot";
+    tastoAgenda(Qt::Key_Down, {});
+    tastoAgenda(Qt::Key_Down, {});
+    const int secondo = g.Cursore();
+    EXPECT_EQ(secondo, primo + 2);
+    tastoAgenda(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(g.Corrente()->Testo(), "VERDI LUCA");
+    foto(agenda, "agenda-appuntamento-spostato");
+
+    // Listed: the folder's search finds the one appointment, at its new time.
+    QApplication::setActiveWindow(frame());
+    voceDiMenu(QStringLiteral("&Clinica"), QStringLiteral("&Ricerca Appuntamenti"));
+    QWidget* lista = nullptr;
+    for (int i = 0; i < 200 && !lista; ++i) {
+        QTest::qWait(50);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(agenda::SDIDecFrame::kClasseLista) && w->isVisible())
+                lista = w;
+    }
+    ASSERT_NE(lista, nullptr) << "no list of appointments";
+    EXPECT_EQ(lista->windowTitle(), QStringLiteral("Appuntamenti VERDI LUCA"));
+    auto* righe = lista->findChild<QListWidget*>();
+    ASSERT_NE(righe, nullptr);
+    ASSERT_EQ(righe->count(), 1);
+    const std::string ora =
+        g.Proprietario().orari.celle[static_cast<std::size_t>(secondo % g.Righe())]->testo;
+    EXPECT_NE(righe->item(0)->text().toStdString().find("alle ore " + ora), std::string::npos)
+        << righe->item(0)->text().toStdString();
+    foto(lista, "agenda-elenco-appuntamenti");
+    EXPECT_EQ(ui_.pendingAnswers(), 0u);
+}
+
+// A letter to the patient from the folder's menu, typed and printed to a PDF file chosen in the print
+// dialog; the text is not kept as a template.
+TEST_F(Giornata, UnaLetteraAlPazienteStampataInUnFilePdf)
+{
+    avvia();
+    ASSERT_NE(frame(), nullptr);
+    frame()->resize(1366, 740);
+    frame()->show();
+    tasto(Qt::Key_F2);
+    ASSERT_EQ(area(), TipoArea::Cartelle);
+    nuovoPaziente("BIANCHI", "ANNA");
+    const std::filesystem::path pdf = std::filesystem::path(CLINORA_SCREENSHOTS) / "giornata-lettera.pdf";
+    std::error_code ec;
+    std::filesystem::remove(pdf, ec);
+    ui::PrintSettings suFile;
+    suFile.outputFile = pdf;
+    bool letteraVista = false;
+    allaProssimaFinestra([&](QWidget& w) {
+        auto* lettera = dynamic_cast<letters::LettereDialogView*>(&w);
+        ASSERT_NE(lettera, nullptr) << w.metaObject()->className();
+        letteraVista = true;
+        QTest::keyClicks(lettera->testo(), "Gentile paziente, le ricordiamo il controllo di giugno.");
+        foto(lettera, "lettera");
+        ui_.queuePrint(suFile);
+        QTest::mouseClick(lettera->pulsante(letters::TLettereDialog::IdStampa), Qt::LeftButton);
+        ui_.expect(ExpectedBox(ui::Answer::No).text("Salvare le modifiche fatte"));
+        QTest::mouseClick(lettera->pulsante(letters::TLettereDialog::IdEsci), Qt::LeftButton);
+    });
+    voceDiMenu(QStringLiteral("&Stampe"), QStringLiteral("&Lettera"));
+    EXPECT_TRUE(letteraVista);
+    EXPECT_EQ(ui_.pendingAnswers(), 0u);
+    ASSERT_EQ(ui_.printRequests().size(), 1u);
+    EXPECT_GE(clinora::test::countPdfPages(pdf), 1) << pdf;
+    ASSERT_TRUE(programma().stampante);
+    EXPECT_TRUE(programma().stampante->outputFileName().isEmpty()) << "the next print goes to the printer";
 }
 
 } // namespace
