@@ -48,7 +48,7 @@ constexpr Voce kVoci[] = {
     {CmStampa, "&Stampa...", "", "document-print", "Stampa", "Stampa"},
     {CmAnteprima, "Antep&rima di Stampa", "", "document-print-preview", "Anteprima di stampa", "Anteprima"},
     // The patient folder window.
-    {id::cartella::ChiudiPaziente, "Chi&udi Paziente", "", "window-close",
+    {id::cartella::ChiudiPaziente, "&Chiudi Paziente", "", "window-close",
      "Salva e chiude il paziente corrente", "Chiudi"},
     {id::cartella::NuovaPrestazione, "&Nuova Prestazione", "", "list-add",
      "Nuova prestazione in cartella clinica", "Nuova"},

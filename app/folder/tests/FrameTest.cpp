@@ -1,4 +1,5 @@
 // The folder window as the frame's work area: its menu merged into the frame's while it is the client.
+#include "app/folder/DatiAnWnd.h"
 #include "app/folder/SchedaAnagrafica.h"
 #include "app/folder/tests/CartelleNelFrame.h"
 #include "app/folder/views/ClinicaWindowView.h"
@@ -52,7 +53,7 @@ TEST_F(CartelleNelFrame, IlMenuDelleCartelleSiUnisceAQuelloDelFrameFinCheSonoIlC
     ASSERT_NE(operazioni, nullptr);
     emit operazioni->aboutToShow();
     for (QAction* a : operazioni->actions()) {
-        if (a->text() == "Chi&udi Paziente") {
+        if (a->text() == "&Chiudi Paziente") {
             EXPECT_FALSE(a->isEnabled()); // no patient open
         }
         if (a->text() == "&Ricerca Paziente") {
@@ -133,7 +134,8 @@ TEST_F(CartelleNelFrame, InThePreparedFolderANewPatientOpensWithNoBoxAndItsTreat
 }
 
 // Every command of the folder's bars is on its menu, and no two items of one menu of the folder window
-// (its own pop-ups, the frame's beside them, their submenus) share a mnemonic.
+// (its own pop-ups, the frame's beside them, their submenus) share a mnemonic: "Ricerca Paziente per C&odice"
+// and "&Chiudi Paziente" no longer take the E of "&Elimina Paziente" and the U of "N&uovo Paziente".
 TEST_F(CartelleNelFrame, IlMenuDelleCartellePortaOgniComandoDelleBarreSenzaTastiDoppi)
 {
     avviaConCartelle();
@@ -160,6 +162,13 @@ TEST_F(CartelleNelFrame, IlMenuDelleCartellePortaOgniComandoDelleBarreSenzaTasti
         ASSERT_NE(popup->menu(), nullptr);
         controlla(popup->menu());
     }
+    // The registry pane's pop-up is a menu of the folder window too.
+    QMenu paziente(QStringLiteral("paziente"));
+    for (const VocePaziente& v : MenuPaziente())
+        if (v.comando != 0) paziente.addAction(QString::fromUtf8(v.testo));
+    const std::set<int> primaDelPaziente = nelMenu;
+    controlla(&paziente);
+    nelMenu = primaDelPaziente;
     for (bool grandi : {true, false})
         for (const shell::Pulsante& p : shell::BottoniArea(shell::TipoArea::Cartelle, grandi)) {
             // 690 to 693 are the notes' own editing buttons; 4111/4112 and 1 are on "Operazioni".

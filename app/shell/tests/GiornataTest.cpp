@@ -296,7 +296,7 @@ TEST_F(Giornata, UnaGiornataDiStudioDallAvvioAllaChiusura)
     EXPECT_EQ(app_->Area()->PazienteEsterno()->cognome, "ROSSI");
 
     // The patient closed, and found again by the search.
-    voceDiMenu(QStringLiteral("&Operazioni"), QStringLiteral("Chi&udi Paziente"));
+    voceDiMenu(QStringLiteral("&Operazioni"), QStringLiteral("&Chiudi Paziente"));
     EXPECT_FALSE(app_->Area()->PazienteEsterno());
     bool ricercaVista = false;
     allaProssimaFinestra([&](QWidget& w) {
