@@ -179,6 +179,18 @@ protected:
         return nullptr;
     }
 
+    // The program started, its frame shown, the folder area by Ctrl+F2 and a new patient made there.
+    void cartelleConPaziente(const char* cognome, const char* nome)
+    {
+        avvia();
+        ASSERT_NE(frame(), nullptr);
+        frame()->resize(1366, 740);
+        frame()->show();
+        tasto(Qt::Key_F2);
+        ASSERT_EQ(area(), TipoArea::Cartelle);
+        nuovoPaziente(cognome, nome);
+    }
+
     // A new patient by the folder's menu, left current.
     void nuovoPaziente(const char* cognome, const char* nome)
     {
@@ -520,13 +532,8 @@ TEST_F(Giornata, DallAgendaICtrlF2ECtrlF8PortanoAlleCartelleEAlSommario)
 // slot, the appointment moved two slots later by cut and paste, and listed by the folder's search.
 TEST_F(Giornata, UnPazienteFissatoSpostatoEdElencatoInAgenda)
 {
-    avvia();
-    ASSERT_NE(frame(), nullptr);
-    frame()->resize(1366, 740);
-    frame()->show();
-    tasto(Qt::Key_F2);
-    ASSERT_EQ(area(), TipoArea::Cartelle);
-    nuovoPaziente("VERDI", "LUCA");
+    cartelleConPaziente("VERDI", "LUCA");
+    ASSERT_FALSE(HasFatalFailure());
     QWidget* agenda = apriAgenda(); // with the patient's name on the clipboard
     ASSERT_NE(agenda, nullptr) << "the book did not open";
     auto* griglia = agenda->findChild<agenda::AppWinView*>(QStringLiteral("TAppWin"));
@@ -601,13 +608,8 @@ TEST_F(Giornata, UnPazienteFissatoSpostatoEdElencatoInAgenda)
 // dialog; the text is not kept as a template.
 TEST_F(Giornata, UnaLetteraAlPazienteStampataInUnFilePdf)
 {
-    avvia();
-    ASSERT_NE(frame(), nullptr);
-    frame()->resize(1366, 740);
-    frame()->show();
-    tasto(Qt::Key_F2);
-    ASSERT_EQ(area(), TipoArea::Cartelle);
-    nuovoPaziente("BIANCHI", "ANNA");
+    cartelleConPaziente("BIANCHI", "ANNA");
+    ASSERT_FALSE(HasFatalFailure());
     const std::filesystem::path pdf = std::filesystem::path(CLINORA_SCREENSHOTS) / "giornata-lettera.pdf";
     std::error_code ec;
     std::filesystem::remove(pdf, ec);
