@@ -344,11 +344,8 @@ bool StampaConDialogo(gdi::Printout& printout, QPrinter& stampante, ui::Owner ow
     if (!scelta) return false;
     gdi::applyPrintSettings(*scelta, stampante);
     const gdi::PrintResult esito = gdi::PrintJob::print(printout, stampante, gdi::pageRange(*scelta));
-    if (!scelta->outputFile.empty() && richiesta.settings.outputFile.empty()) {
-        ui::PrintSettings carta = *scelta;
-        carta.outputFile.clear();
-        gdi::applyPrintSettings(carta, stampante);
-    }
+    if (!scelta->outputFile.empty() && richiesta.settings.outputFile.empty())
+        stampante.setOutputFileName(QString()); // the file was this print's only
     if (!esito.ok) {
         ui::messageBox(esito.error, "Errore", ui::Icon::Error, ui::Buttons::Ok, owner);
         return false;

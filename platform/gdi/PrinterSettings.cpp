@@ -31,11 +31,12 @@ void applyPrintSettings(const ui::PrintSettings& settings, QPrinter& printer)
 {
     if (!settings.printer.empty() && QPrinterInfo::availablePrinterNames().contains(q(settings.printer)))
         printer.setPrinterName(q(settings.printer));
-    // A PDF file, or the printer again (a printer that was sent to a file before goes back to paper).
+    // A PDF file, or a printer named: a printer that was sent to a file before goes back to paper. With
+    // neither, the printer keeps the destination it has.
     if (!settings.outputFile.empty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(settings.outputFile.string()));
-    } else if (!printer.outputFileName().isEmpty()) {
+    } else if (!settings.printer.empty() && !printer.outputFileName().isEmpty()) {
         printer.setOutputFileName(QString());
     }
     printer.setCopyCount(std::max(1, settings.copies));

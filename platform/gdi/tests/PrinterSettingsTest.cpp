@@ -41,8 +41,8 @@ TEST(PrinterSettings, RoundTripThroughAPrinter)
     EXPECT_NEAR(gdi::readPrintSettings(printer).paper.widthMm, 100, 0.5);
 }
 
-// A PDF file chosen in the dialog reaches the printer and comes back; without one the printer prints on
-// paper again.
+// A PDF file chosen in the dialog reaches the printer and comes back; a printer chosen instead prints on
+// paper again, and settings that name neither leave the destination alone.
 TEST(PrinterSettings, TheOutputFileGoesToThePrinterAndBack)
 {
     ui::PrintSettings settings;
@@ -54,6 +54,9 @@ TEST(PrinterSettings, TheOutputFileGoesToThePrinterAndBack)
     EXPECT_EQ(gdi::readPrintSettings(printer).outputFile, settings.outputFile);
 
     settings.outputFile.clear();
+    gdi::applyPrintSettings(settings, printer);
+    EXPECT_EQ(printer.outputFileName().toStdString(), "/tmp/lettera.pdf");
+    settings.printer = "Ambulatorio";
     gdi::applyPrintSettings(settings, printer);
     EXPECT_TRUE(printer.outputFileName().isEmpty());
     EXPECT_TRUE(gdi::readPrintSettings(printer).outputFile.empty());
