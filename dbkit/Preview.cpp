@@ -178,6 +178,8 @@ const char* Preview::Suggerimento(int comando)
         return "Zoom";
     case CmClose:
         return "Chiudi";
+    case CmPrint:
+        return "Stampa";
     default:
         return "";
     }
@@ -343,6 +345,8 @@ bool StampaConDialogo(gdi::Printout& printout, QPrinter& stampante, ui::Owner ow
     if (!scelta) return false;
     gdi::applyPrintSettings(*scelta, stampante);
     const gdi::PrintResult esito = gdi::PrintJob::print(printout, stampante, gdi::pageRange(*scelta));
+    if (!scelta->outputFile.empty() && richiesta.settings.outputFile.empty())
+        stampante.setOutputFileName(QString()); // the file was this print's only
     if (!esito.ok) {
         ui::messageBox(esito.error, "Errore", ui::Icon::Error, ui::Buttons::Ok, owner);
         return false;

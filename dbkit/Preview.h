@@ -98,7 +98,8 @@ class Preview
 public:
     // Tool bar commands.
     static constexpr int CmPrevious = 24500, CmNext = 24501, CmOneUp = 24502, CmTwoUp = 24503,
-                         CmMargin = 24504, CmPageText = 24505, CmZoom = 24506, CmClose = 24507;
+                         CmMargin = 24504, CmPageText = 24505, CmZoom = 24506, CmClose = 24507,
+                         CmPrint = 24508;        // the pages previewed, through the print dialog
     static constexpr int kUnitaScorrimento = 30; // pixels of one step of the vertical scroller
     static constexpr int kScorrimentoZoom = 18;  // steps the zoomed page scrolls at least
     static constexpr int kPaginaMassima = 10000; // pages counted at most (as a print job prints)
@@ -168,7 +169,8 @@ std::string DisegnaPagina(gdi::Printout& printout, const gdi::DeviceCaps& pagina
                           QImage& immagine, const gdi::Size& margine1, const gdi::Size& margine2);
 
 // Prints through `stampante` after its print dialog; failures are reported in an "Errore" box. True when
-// the pages were printed.
+// the pages were printed. A PDF file chosen in the dialog takes this print only: the printer is sent to
+// paper again afterwards.
 bool StampaConDialogo(gdi::Printout& printout, QPrinter& stampante, ui::Owner owner = {});
 
 // ---- Showing the preview window ----

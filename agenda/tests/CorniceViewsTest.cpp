@@ -17,8 +17,10 @@
 #include "agenda/views/SDIDecFrameView.h"
 #include "platform/gdi/RecordingCanvas.h"
 #include "platform/ipc/Window.h"
+#include "platform/ui/Comandi.h"
 #include "platform/ui/tests/FormChecks.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -156,6 +158,38 @@ TEST_F(CorniceViewsTest, ButtonsAndTheComboDriveTheFrame)
     clienti_.comandi.clear();
     QTest::keyClick(&v, Qt::Key_F6);
     EXPECT_EQ(clienti_.comandi, std::vector<int>{109});
+}
+
+// Inside the main program the book takes the catalogue keys of the main window and hands them over;
+// where its own table has the key the book's command runs instead.
+TEST_F(CorniceViewsTest, TheMainWindowsCatalogueKeysWorkFromTheBook)
+{
+    std::vector<int> principale;
+    for (const auto& [id, tasto] : {std::pair{201, "Ctrl+F2"}, {202, "Ctrl+F3"}, {207, "Ctrl+F8"}})
+        ui::comandi().aggiungi({id, "", tasto, "", "", ""});
+    ui::impostaComandiApplicazione({201, 202, 207}, [&](int id) { principale.push_back(id); });
+    gruppi({{"", {"uno"}}});
+    SDIDecFrameView& v = apri();
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    QTest::keyClick(&v, Qt::Key_F2, Qt::ControlModifier);
+    QTest::keyClick(&v, Qt::Key_F8, Qt::ControlModifier);
+    QTest::keyClick(&v, Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(principale, (std::vector<int>{201, 207})) << "Ctrl+F3 is the book's own \"Torna\"";
+    EXPECT_EQ(v.findChild<QAction*>("Principale202"), nullptr);
+
+    // Without a main window the keys are not the book's.
+    chiudiTutto();
+    CorniceFixture::SetUp();
+    ui::impostaComandiApplicazione({}, {});
+    principale.clear();
+    gruppi({{"", {"uno"}}});
+    SDIDecFrameView& sola = apri();
+    sola.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sola));
+    QTest::keyClick(&sola, Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_TRUE(principale.empty());
+    EXPECT_FALSE(ui::eseguiComandoApplicazione(201));
 }
 
 TEST_F(CorniceViewsTest, TheEntryPointBuildsTheFrameAndOtherProgramsCloseIt)

@@ -4,6 +4,7 @@
 
 #include "agenda/GetAgenda.h"
 #include "agenda/views/ButtonColor.h"
+#include "platform/ui/Comandi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace clinora::agenda {
 
@@ -181,6 +184,23 @@ void SDIDecFrameView::creaAcceleratori()
         connect(azione, &QAction::triggered, this, [this, comando] { esegui(comando); });
         addAction(azione);
         azioni_.emplace(comando, azione);
+    }
+    // Inside the main program its catalogue keys work here too and go to its window; where the book's
+    // own table has the key (Ctrl+F3 "Torna", Ctrl+F5 the memo), the book's command wins.
+    std::vector<QKeySequence> proprie;
+    for (const Acceleratore& a : Acceleratori100())
+        proprie.emplace_back(QString::fromStdString(a.Tasti));
+    for (int id : ui::comandiApplicazione()) {
+        const ui::DescrittoreComando* d = ui::comandi().trova(id);
+        if (!d || d->tasto.empty()) continue;
+        const QKeySequence tasto(QString::fromStdString(d->tasto));
+        if (std::find(proprie.begin(), proprie.end(), tasto) != proprie.end()) continue;
+        auto* azione = new QAction(this);
+        azione->setObjectName(QStringLiteral("Principale%1").arg(id));
+        azione->setShortcut(tasto);
+        azione->setShortcutContext(Qt::WindowShortcut);
+        connect(azione, &QAction::triggered, this, [id] { (void)ui::eseguiComandoApplicazione(id); });
+        addAction(azione);
     }
 }
 

@@ -11,6 +11,7 @@
 // No widgets here: the window (views/ContoWinView) implements VistaConto. User-interface thread only.
 #pragma once
 
+#include "app/shell/IdComandi.h"
 #include "app/shell/MenuArea.h"
 #include "core/ContoCartella.h"
 #include "core/DatabaseContab.h"
@@ -37,11 +38,9 @@ namespace clinora::folder {
 class TLayWindow;
 
 // The command ids of the account view (menu 400).
+// The account view's commands (their numbers are the program's, app/shell/IdComandi.h).
 namespace cmdConto {
-inline constexpr int NuovoPagamento = 401, NuovaFattura = 402, Cancella = 403, Modifica = 404,
-                     NuovaScadenza = 405, TornaClinica = 406, Password = 407, CancellaTutto = 408,
-                     CalcolaCompetenze = 409, NuovaCompetenza = 410, DataCompetenze = 411, Stampa = 24337,
-                     Anteprima = 24340;
+using namespace shell::id::conto;
 }
 
 using core::kTipoCompetenza;

@@ -41,12 +41,12 @@ const std::vector<shell::VoceMenu>& vociOperazioni()
 {
     static const std::vector<shell::VoceMenu> v = {
         {"&Ricerca Paziente", cmd::RicercaPaziente},
-        {"Ric&erca Paziente per Codice", cmd::RicercaCodice},
+        {"Ricerca Paziente per C&odice", cmd::RicercaCodice},
         {"N&uovo Paziente", cmd::NuovoPaziente},
         {"&Elimina Paziente", cmd::EliminaPaziente},
         {"", 0},
         {"&Salva Paziente", cmd::SalvaPaziente},
-        {"Chi&udi Paziente", cmd::ChiudiPaziente},
+        {"&Chiudi Paziente", cmd::ChiudiPaziente},
         {"", 0},
         {"&Anagrafica", cmd::Anagrafica},
     };

@@ -25,6 +25,7 @@
 #include "app/folder/LayoutCartelle.h"
 #include "app/folder/ModuloTimer.h"
 #include "app/shell/AreaLavoro.h"
+#include "app/shell/IdComandi.h"
 #include "core/AnStruct.h"
 #include "core/ArrayOfItem.h"
 #include "core/DatabaseAn.h"
@@ -58,18 +59,9 @@ class TFontClinica;
 namespace clinora::folder {
 
 // The command ids of the folder window (menu 101 and the pop-ups use the same).
+// The folder window's commands (their numbers are the program's, app/shell/IdComandi.h).
 namespace cmd {
-inline constexpr int ChiudiPaziente = 1, NuovaPrestazione = 101, Aggiungi = 102, Modifica = 103,
-                     Elimina = 104, Fatto = 105, Contabilita = 106, Preventivo = 107, Anagrafica = 108,
-                     CartelleStoriche = 109, DentiMancanti = 110, Immagini = 117, InserisciData = 112,
-                     ZoomCartella = 113, CopiaSposta = 114, Anamnesi = 115, AttivaPrezzi = 118, Opzioni = 120,
-                     ZoomTutte = 122, Cronologico = 123, Elenchi = 124, Ricetta = 127, Lettera = 128,
-                     Cornici = 189, AzzeraPrezzi = 187, Catalogo = 201, Agenda = 202, ListinoCatalogo = 206,
-                     RicercaAppuntamenti = 275, EliminaTutto = 694, RicercaPaziente = 4111,
-                     NuovoPaziente = 4112, EliminaPaziente = 4113, InRichiamo = 4114, SalvaPaziente = 4115,
-                     AttivaTimer = 4116, Documenti = 11842, Sostituisci = 11843, InserisciTesto = 11844,
-                     SmsPaziente = 18873, ConvertiEuro = 18874, SmsTutti = 18875, RicercaCodice = 18876,
-                     StampaFrame = 24333, AnteprimaFrame = 24342, Stampa = 24337, Anteprima = 24340;
+using namespace shell::id::cartella;
 }
 
 // The timer of the idle count.

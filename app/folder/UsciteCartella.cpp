@@ -318,7 +318,12 @@ void TLayWindow::CmAnamnesi()
 void TLayWindow::CmAgenda()
 {
     vista_->NascondiStoriche();
-    (void)shell::MostraAgenda(vista_->owner(), false); // a book that does not open says nothing more
+    // What the application's own command does: the patient's name on the clipboard, for the book to paste
+    // as the appointment, then the book.
+    (void)core::NomeToClipboard(vista_->owner()); // no patient: nothing to put there
+    std::optional<ipc::Window> libro;
+    (void)shell::MostraAgenda(vista_->owner(), false, &libro); // a book that does not open says nothing more
+    if (shell::programma().agendaAlternativa && libro) (void)shell::InviaSelectAgenda({}, libro);
 }
 
 void TLayWindow::CmRicercaAppuntamenti()

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/shell/AreaLavoro.h"
+#include "app/shell/IdComandi.h"
 #include "core/FileDBCod.h"
 #include "rtfedit/CommandTable.h"
 
@@ -55,13 +56,19 @@ public:
 class TCodTreeWin final : public AreaLavoro
 {
 public:
-    static constexpr int CmNuovo = 301, CmApri = 302, CmImpostaDefault = 303, CmSalvaCome = 304,
-                         CmStatoFile = 305, CmTaglia = 306, CmCopia = 307, CmIncolla = 308, CmCancella = 309,
-                         CmNuovaPrestazione = 310, CmModifica = 311, CmVariaPrezzo = 312,
-                         CmAggiungiAllegato = 313, CmConvertiEuro = 315, CmSalva = 4115, CmStampa = 24337,
-                         CmAnteprima = 24340;
+    static constexpr int CmNuovo = id::listino::Nuovo, CmApri = id::listino::Apri,
+                         CmImpostaDefault = id::listino::ImpostaDefault, CmSalvaCome = id::listino::SalvaCome,
+                         CmStatoFile = id::listino::StatoFile, CmTaglia = id::listino::Taglia,
+                         CmCopia = id::listino::Copia, CmIncolla = id::listino::Incolla,
+                         CmCancella = id::listino::Cancella,
+                         CmNuovaPrestazione = id::listino::NuovaPrestazione,
+                         CmModifica = id::listino::Modifica, CmVariaPrezzo = id::listino::VariaPrezzo,
+                         CmAggiungiAllegato = id::listino::AggiungiAllegato,
+                         CmConvertiEuro = id::listino::ConvertiEuro, CmSalva = id::listino::Salva,
+                         CmStampa = id::listino::Stampa, CmAnteprima = id::listino::Anteprima;
     // The application's commands the window turns off while it is open.
-    static constexpr int CmElencoPrestazioni = 205, CmImpostaFileStandard = 24333;
+    static constexpr int CmElencoPrestazioni = id::ElencoPrestazioni,
+                         CmImpostaFileStandard = id::ImpostaFileStandard;
 
     static constexpr const char* kNessunFile = "Nessun File Aperto";
     static constexpr const char* kDomandaSalva =

@@ -4,6 +4,7 @@
 // the user's programs of [Exec] that the folder window's menu carries.
 #pragma once
 
+#include "app/shell/IdComandi.h"
 #include "app/shell/MenuArea.h"
 #include "platform/process/Process.h"
 #include "rtfedit/CommandTable.h"
@@ -14,14 +15,18 @@ namespace clinora::shell {
 
 class liteApp;
 
-inline constexpr int CmCartelleCliniche = 201, CmAgenda = 202, CmRiepiloghi = 203, CmStatistiche = 204,
-                     CmElencoPrestazioni = 205, CmManutenzione = 206, CmCatalogo = 207, CmFornitori = 208,
-                     CmAgendaMedico = 209;
-inline constexpr int CmNuovoArchivio = 24331, CmApriArchivio = 24332, CmChiudiArchivio = 24339,
-                     CmImpostaFileStandard = 24333, CmIntestazione = 24336, CmNomiOperatori = 24343,
-                     CmTipologie = 314, CmConvertiFileEuro = 11845, CmSfondiWeb = 11846,
-                     CmImpostaStampante = 24338, CmStampa = 24337, CmAnteprima = 24340;
-inline constexpr int CmContiCostoRicavo = 315, CmCasseBanche = 316;
+inline constexpr int CmCartelleCliniche = id::CartelleCliniche, CmAgenda = id::Agenda,
+                     CmRiepiloghi = id::Riepiloghi, CmStatistiche = id::Statistiche,
+                     CmElencoPrestazioni = id::ElencoPrestazioni, CmManutenzione = id::Manutenzione,
+                     CmCatalogo = id::Catalogo, CmFornitori = id::Fornitori,
+                     CmAgendaMedico = id::AgendaMedico;
+inline constexpr int CmNuovoArchivio = id::NuovoArchivio, CmApriArchivio = id::ApriArchivio,
+                     CmChiudiArchivio = id::ChiudiArchivio, CmImpostaFileStandard = id::ImpostaFileStandard,
+                     CmIntestazione = id::Intestazione, CmNomiOperatori = id::NomiOperatori,
+                     CmTipologie = id::Tipologie, CmConvertiFileEuro = id::ConvertiFileEuro,
+                     CmSfondiWeb = id::SfondiWeb, CmImpostaStampante = id::ImpostaStampante,
+                     CmStampa = id::Stampa, CmAnteprima = id::Anteprima;
+inline constexpr int CmContiCostoRicavo = id::ContiCostoRicavo, CmCasseBanche = id::CasseBanche;
 
 // Adds the commands to the frame's table; they run on `app`.
 void AggiungiComandiApplicazione(rtfedit::CommandTable& comandi, liteApp& app);

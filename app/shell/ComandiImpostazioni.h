@@ -2,6 +2,7 @@
 // the multi-user and system settings and the about box.
 #pragma once
 
+#include "app/shell/IdComandi.h"
 #include "platform/ui/Ui.h"
 #include "rtfedit/CommandTable.h"
 
@@ -11,7 +12,7 @@
 
 namespace clinora::shell {
 
-inline constexpr int CmMultiutenzaSistema = 24342, CmInformazioni = 24389;
+inline constexpr int CmMultiutenzaSistema = id::MultiutenzaSistema, CmInformazioni = id::Informazioni;
 // Each password change command with its area.
 inline constexpr std::array<std::pair<int, const char*>, 6> kComandiPassword = {
     {{24341, "1"}, {24345, "2"}, {407, "3"}, {1657, "4"}, {24346, "5"}, {24347, "6"}}};

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "app/shell/Finestre.h"
+#include "app/shell/IdComandi.h"
 #include "platform/ipc/Endpoint.h"
 #include "rtfedit/CommandTable.h"
 
@@ -32,8 +33,8 @@ class ProgrammiEsterni;
 class SDIDecFrame
 {
 public:
-    static constexpr int CmEsci = 24310;
-    static constexpr int CmSfondiZone = 18975;
+    static constexpr int CmEsci = id::Esci;
+    static constexpr int CmSfondiZone = id::SfondiZone;
 
     SDIDecFrame(liteApp& app, bool ripara);
     ~SDIDecFrame();

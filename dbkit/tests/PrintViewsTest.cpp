@@ -82,7 +82,7 @@ TEST_F(PrintViewsTest, ThePreviewsToolBarPagesAndZooms)
         if (!a->objectName().isEmpty()) bottoni.push_back({a->objectName(), a->toolTip()});
     const std::vector<std::pair<QString, QString>> attesi = {
         {"24500", "Indietro"}, {"24501", "Avanti"},         {"24502", "1 pagina"}, {"24503", "2 pagine"},
-        {"24506", "Zoom"},     {"24504", "Margini stampa"}, {"24507", "Chiudi"}};
+        {"24506", "Zoom"},     {"24504", "Margini stampa"}, {"24508", "Stampa"},   {"24507", "Chiudi"}};
     EXPECT_EQ(bottoni, attesi);
     EXPECT_EQ(w.testoPagina()->text(), "Page 1");
     EXPECT_FALSE(w.azione(Preview::CmPrevious)->isEnabled());
@@ -119,6 +119,37 @@ TEST_F(PrintViewsTest, ThePreviewsToolBarPagesAndZooms)
     w.comando(Preview::CmClose);
     EXPECT_EQ(w.result(), QDialog::Rejected);
     EXPECT_FALSE(w.isVisible());
+}
+
+// The preview prints what it shows: to the PDF file chosen in the print dialog, which takes that print
+// only; a file that cannot be made is told and the preview stays.
+TEST_F(PrintViewsTest, ThePreviewsPrintButtonPrintsToTheChosenPdfFile)
+{
+    stampante.setOutputFileName(QString());
+    Campione p(2);
+    PreviewWindow w(nullptr, stampante, p, m1, m2, "Anteprima", luoghi.fileUtente);
+    w.show();
+    ui::PrintSettings pdf;
+    pdf.outputFile = tmp.path() / "anteprima.pdf";
+    ui.queuePrint(pdf);
+    w.azione(Preview::CmPrint)->trigger();
+    ASSERT_EQ(ui.printRequests().size(), 1u);
+    EXPECT_TRUE(ui.printRequests()[0].settings.outputFile.empty());
+    ASSERT_TRUE(fs::exists(pdf.outputFile));
+    EXPECT_GT(fs::file_size(pdf.outputFile), 0u);
+    EXPECT_TRUE(stampante.outputFileName().isEmpty()) << "the next print goes to the printer again";
+    EXPECT_TRUE(w.isVisible());
+
+    pdf.outputFile = tmp.path() / "manca" / "anteprima.pdf";
+    ui.queuePrint(pdf);
+    ui::BoxExpectation errore;
+    errore.caption = "Errore";
+    errore.textContains = "la cartella non esiste";
+    ui.expect(errore);
+    w.comando(Preview::CmPrint);
+    EXPECT_EQ(ui.pendingAnswers(), 0u);
+    EXPECT_FALSE(fs::exists(pdf.outputFile));
+    EXPECT_EQ(w.prima()->errore(), "");
 }
 
 TEST_F(PrintViewsTest, AOnePagePrintoutInTwoPageModeAndLandscapePaper)

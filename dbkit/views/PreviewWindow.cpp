@@ -22,6 +22,7 @@
 #include "platform/gdi/PainterCanvas.h"
 #include "platform/gdi/PrintJob.h"
 #include "platform/ui/qt/FormView.h"
+#include "platform/ui/qt/Icone.h"
 
 namespace clinora::dbkit {
 
@@ -60,6 +61,7 @@ PreviewWindow::PreviewWindow(QWidget* parent, QPrinter& stampante, gdi::Printout
                              std::filesystem::path fileUtente)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
+      stampante_(stampante),
       preview_(printout, gdi::printerCaps(stampante), margine1, margine2, std::move(fileUtente)),
       barra_(new QToolBar(this)), testo_(new QLabel(this)), client_(new QScrollArea(this)),
       pagine_(new QWidget)
@@ -108,6 +110,10 @@ PreviewWindow::PreviewWindow(QWidget* parent, QPrinter& stampante, gdi::Printout
     aggiungi(Preview::CmZoom, QStyle::SP_FileDialogContentsView);
     separatore(12);
     aggiungi(Preview::CmMargin, QStyle::SP_FileDialogListView);
+    separatore(12);
+    // The pages seen go to the printer or to a PDF file from here, without closing the preview first.
+    QAction* stampa = aggiungi(Preview::CmPrint, QStyle::SP_DialogSaveButton);
+    if (const QIcon icona = ui::icona("document-print"); !icona.isNull()) stampa->setIcon(icona);
     separatore(12);
     aggiungi(Preview::CmClose, QStyle::SP_DialogCloseButton);
 
@@ -233,6 +239,9 @@ void PreviewWindow::comando(int id)
             if (prima_) prima_->update();
             if (seconda_) seconda_->update();
         }
+        break;
+    case Preview::CmPrint:
+        (void)StampaConDialogo(preview_.printout(), stampante_, {this});
         break;
     case Preview::CmClose:
         reject();

@@ -1,5 +1,6 @@
 // The print preview window: a full-screen window with a tool bar that pages through a printout one or
-// two pages at a time, zooms, edits the print margins (drawn on the pages as dotted guides) and closes.
+// two pages at a time, zooms, edits the print margins (drawn on the pages as dotted guides), prints (to a
+// printer or a PDF file, through the print dialog) and closes.
 // The pages are drawn by the printout itself at the printer's resolution, scaled to the page on screen.
 // The rules are Preview's; this window lays out the pages and forwards the tool bar's commands.
 //
@@ -88,6 +89,7 @@ private:
     // `mostrato` keeps the number it shows.
     void mostra(QWidget*& pagina, int& mostrato, std::optional<int> numero, const char* nome);
 
+    QPrinter& stampante_;
     Preview preview_;
     QToolBar* barra_;
     QLabel* testo_;

@@ -19,10 +19,52 @@ DeviceCaps printerCaps(QPrinter& printer)
     return PainterCanvas::capsOf(static_cast<const QPagedPaintDevice&>(printer));
 }
 
+namespace {
+
+// Why a PDF file cannot be made at `file`; empty when nothing stands in the way that can be seen first.
+std::string problemaFilePdf(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    const std::filesystem::path folder =
+        file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    if (file.filename().empty()) return "Nome del file PDF mancante";
+    if (!std::filesystem::is_directory(folder, ec))
+        return "Impossibile creare il file PDF " + file.string() + ": la cartella non esiste";
+    if (std::filesystem::is_directory(file, ec))
+        return "Impossibile creare il file PDF " + file.string() + ": è una cartella";
+    return {};
+}
+
+} // namespace
+
 PrintResult PrintJob::print(Printout& printout, QPagedPaintDevice& device, PrintRange range)
 {
-    if (auto* printer = dynamic_cast<QPrinter*>(&device)) printer->setResolution(kPrintResolution);
-    return run(printout, device, range, "Impossibile avviare la stampa", nullptr);
+    auto* printer = dynamic_cast<QPrinter*>(&device);
+    if (!printer) return run(printout, device, range, "Impossibile avviare la stampa", nullptr);
+    printer->setResolution(kPrintResolution);
+    if (printer->outputFormat() != QPrinter::PdfFormat) {
+        const QString nome = printer->printerName();
+        return run(printout, device, range,
+                   nome.isEmpty()
+                       ? std::string("Impossibile avviare la stampa: nessuna stampante predefinita")
+                       : "Impossibile avviare la stampa sulla stampante " + nome.toStdString(),
+                   nullptr);
+    }
+    // Qt sends the pages to a file when the user chose one, and when the system has no printer at all.
+    const std::filesystem::path file(printer->outputFileName().toStdString());
+    PrintResult result;
+    if (file.empty()) {
+        result.error = "Impossibile avviare la stampa: nessuna stampante installata. Si può stampare su un "
+                       "file PDF scegliendolo come stampante";
+        return result;
+    }
+    result.error = problemaFilePdf(file);
+    if (!result.error.empty()) return result;
+    bool opened = false;
+    result = run(printout, device, range, "Impossibile creare il file PDF " + file.string(), &opened);
+    std::error_code ec;
+    if (!result.ok && opened) std::filesystem::remove(file, ec);
+    return result;
 }
 
 PrintResult PrintJob::run(Printout& printout, QPagedPaintDevice& device, PrintRange range,
@@ -81,20 +123,8 @@ PrintResult PrintJob::printToPdf(Printout& printout, const std::filesystem::path
 {
     PrintResult result;
     std::error_code ec;
-    const std::filesystem::path folder =
-        file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-    if (file.filename().empty()) {
-        result.error = "Nome del file PDF mancante";
-        return result;
-    }
-    if (!std::filesystem::is_directory(folder, ec)) {
-        result.error = "Impossibile creare il file PDF " + file.string() + ": la cartella non esiste";
-        return result;
-    }
-    if (std::filesystem::is_directory(file, ec)) {
-        result.error = "Impossibile creare il file PDF " + file.string() + ": è una cartella";
-        return result;
-    }
+    result.error = problemaFilePdf(file);
+    if (!result.error.empty()) return result;
     QPdfWriter writer(QString::fromStdString(file.string()));
     writer.setResolution(std::max(1, options.resolution));
     writer.setPageLayout(QPageLayout(options.pageSize,

@@ -53,7 +53,9 @@ public:
     static constexpr int kPageLimit = 10000;
 
     // Prints through a device the caller has set up (a QPrinter after its print dialog, a QPdfWriter); a
-    // QPrinter is set to kPrintResolution first.
+    // QPrinter is set to kPrintResolution first. A printer that cannot start says why: which printer, no
+    // printer installed (Qt then offers only a file), a PDF file that cannot be made (a damaged one is
+    // removed).
     // The printout's setPrintParams, getDialogInfo, beginPrinting, beginDocument, hasPage/printPage for
     // each page, endDocument and endPrinting are called in that order. A printout with no page to print
     // opens no document. Exceptions from the printout end the job and are reported in the result.

@@ -31,6 +31,14 @@ void applyPrintSettings(const ui::PrintSettings& settings, QPrinter& printer)
 {
     if (!settings.printer.empty() && QPrinterInfo::availablePrinterNames().contains(q(settings.printer)))
         printer.setPrinterName(q(settings.printer));
+    // A PDF file, or a printer named: a printer that was sent to a file before goes back to paper. With
+    // neither, the printer keeps the destination it has.
+    if (!settings.outputFile.empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(settings.outputFile.string()));
+    } else if (!settings.printer.empty() && !printer.outputFileName().isEmpty()) {
+        printer.setOutputFileName(QString());
+    }
     printer.setCopyCount(std::max(1, settings.copies));
     printer.setCollateCopies(settings.collate);
     const PrintRange pages = pageRange(settings);
@@ -63,6 +71,8 @@ ui::PrintSettings readPrintSettings(const QPrinter& printer)
 {
     ui::PrintSettings r;
     r.printer = printer.printerName().toStdString();
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        r.outputFile = std::filesystem::path(printer.outputFileName().toStdString());
     r.copies = printer.copyCount();
     r.collate = printer.collateCopies();
     switch (printer.printRange()) {

@@ -11,7 +11,8 @@ class QPrinter;
 namespace clinora::gdi {
 
 // Sets up `printer` as `settings` say. An unknown printer name leaves the printer on the system's
-// default; a page range that pageRange refuses prints every page.
+// default; a page range that pageRange refuses prints every page. An output file sends the pages to that
+// PDF file; a printer named sends them to paper again; with neither the destination stays.
 void applyPrintSettings(const ui::PrintSettings& settings, QPrinter& printer);
 ui::PrintSettings readPrintSettings(const QPrinter& printer);
 

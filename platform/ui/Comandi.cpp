@@ -36,6 +36,18 @@ std::string parte(std::string_view p)
     return r;
 }
 
+struct ComandiPrincipali
+{
+    std::vector<int> ids;
+    std::function<void(int)> esegui;
+};
+
+ComandiPrincipali& principali()
+{
+    static ComandiPrincipali c;
+    return c;
+}
+
 } // namespace
 
 void TabellaComandi::aggiungi(DescrittoreComando d)
@@ -64,6 +76,27 @@ TabellaComandi& comandi()
 {
     static TabellaComandi t;
     return t;
+}
+
+void impostaComandiApplicazione(std::vector<int> ids, std::function<void(int)> esegui)
+{
+    if (!esegui) ids.clear();
+    principali() = {std::move(ids), std::move(esegui)};
+}
+
+const std::vector<int>& comandiApplicazione()
+{
+    return principali().ids;
+}
+
+bool eseguiComandoApplicazione(int id)
+{
+    const ComandiPrincipali& c = principali();
+    if (std::find(c.ids.begin(), c.ids.end(), id) == c.ids.end()) return false;
+    // A copy: the command may replace the main window, and with it these commands.
+    const std::function<void(int)> esegui = c.esegui;
+    esegui(id);
+    return true;
 }
 
 std::string tooltipComando(int id)

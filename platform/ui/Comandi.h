@@ -6,6 +6,7 @@
 // shortcut.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,14 @@ private:
 
 // The table of this process.
 TabellaComandi& comandi();
+
+// The commands the program's main window answers whatever it shows (the keys of its catalogue), so
+// that a window of its own beside it in the same process (the appointment book) takes their keys too and
+// hands them over. Set by the main window while it lives; empty in a process without one.
+void impostaComandiApplicazione(std::vector<int> ids, std::function<void(int)> esegui);
+const std::vector<int>& comandiApplicazione();
+// Runs `id` in the main window; false when it is not one of the commands set.
+bool eseguiComandoApplicazione(int id);
 
 // The tooltip of a button: its short word, the hint when it says more, and the key in brackets.
 // Empty for a command without a descriptor.

@@ -182,10 +182,12 @@ struct Paper
     friend bool operator==(const Paper&, const Paper&) = default;
 };
 
-// What a print dialog or page set-up settles. An empty printer name is the system's default printer.
+// What a print dialog or page set-up settles. An empty printer name is the system's default printer; an
+// output file sends the pages to that PDF file instead of a printer.
 struct PrintSettings
 {
     std::string printer;
+    std::filesystem::path outputFile;
     int copies = 1;
     bool collate = true;
     PageRange range = PageRange::All;

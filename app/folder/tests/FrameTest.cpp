@@ -1,4 +1,5 @@
 // The folder window as the frame's work area: its menu merged into the frame's while it is the client.
+#include "app/folder/DatiAnWnd.h"
 #include "app/folder/SchedaAnagrafica.h"
 #include "app/folder/tests/CartelleNelFrame.h"
 #include "app/folder/views/ClinicaWindowView.h"
@@ -14,6 +15,8 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <functional>
+#include <map>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -50,7 +53,7 @@ TEST_F(CartelleNelFrame, IlMenuDelleCartelleSiUnisceAQuelloDelFrameFinCheSonoIlC
     ASSERT_NE(operazioni, nullptr);
     emit operazioni->aboutToShow();
     for (QAction* a : operazioni->actions()) {
-        if (a->text() == "Chi&udi Paziente") {
+        if (a->text() == "&Chiudi Paziente") {
             EXPECT_FALSE(a->isEnabled()); // no patient open
         }
         if (a->text() == "&Ricerca Paziente") {
@@ -130,8 +133,9 @@ TEST_F(CartelleNelFrame, InThePreparedFolderANewPatientOpensWithNoBoxAndItsTreat
         ADD_FAILURE() << b.text;
 }
 
-// Every command of the folder's bars is on its menu, and no two items of the pop-ups the folder adds
-// share a mnemonic ("Operazioni" keeps the texts it has always had).
+// Every command of the folder's bars is on its menu, and no two items of one menu of the folder window
+// (its own pop-ups, the frame's beside them, their submenus) share a mnemonic: "Ricerca Paziente per C&odice"
+// and "&Chiudi Paziente" no longer take the E of "&Elimina Paziente" and the U of "N&uovo Paziente".
 TEST_F(CartelleNelFrame, IlMenuDelleCartellePortaOgniComandoDelleBarreSenzaTastiDoppi)
 {
     avviaConCartelle();
@@ -139,21 +143,32 @@ TEST_F(CartelleNelFrame, IlMenuDelleCartellePortaOgniComandoDelleBarreSenzaTasti
     auto* frame = dynamic_cast<shell::FrameView*>(app_->Finestra());
     ASSERT_NE(frame, nullptr);
     std::set<int> nelMenu;
-    for (QAction* popup : frame->menuBar()->actions()) {
-        ASSERT_NE(popup->menu(), nullptr);
-        std::set<QChar> mnemonici;
-        const bool nuovo = popup->text() == "&Clinica" || popup->text() == "&Stampe";
-        for (QAction* a : popup->menu()->actions()) {
+    std::function<void(QMenu*)> controlla = [&](QMenu* menu) {
+        emit menu->aboutToShow(); // menus that fill themselves when they open
+        std::map<QChar, QString> mnemonici;
+        for (QAction* a : menu->actions()) {
             if (a->isSeparator()) continue;
             nelMenu.insert(a->data().toInt());
-            if (!nuovo) continue;
+            if (a->menu()) controlla(a->menu());
             const QString testo = a->text().section(QLatin1Char('\t'), 0, 0);
             const qsizetype e = testo.indexOf(QLatin1Char('&'));
             if (e < 0 || e + 1 >= testo.size()) continue;
-            EXPECT_TRUE(mnemonici.insert(testo.at(e + 1).toLower()).second)
-                << popup->text().toStdString() << ": " << testo.toStdString();
+            const auto [gia, nuovo] = mnemonici.emplace(testo.at(e + 1).toLower(), testo);
+            EXPECT_TRUE(nuovo) << menu->title().toStdString() << ": " << testo.toStdString() << " and "
+                               << gia->second.toStdString();
         }
+    };
+    for (QAction* popup : frame->menuBar()->actions()) {
+        ASSERT_NE(popup->menu(), nullptr);
+        controlla(popup->menu());
     }
+    // The registry pane's pop-up is a menu of the folder window too.
+    QMenu paziente(QStringLiteral("paziente"));
+    for (const VocePaziente& v : MenuPaziente())
+        if (v.comando != 0) paziente.addAction(QString::fromUtf8(v.testo));
+    const std::set<int> primaDelPaziente = nelMenu;
+    controlla(&paziente);
+    nelMenu = primaDelPaziente;
     for (bool grandi : {true, false})
         for (const shell::Pulsante& p : shell::BottoniArea(shell::TipoArea::Cartelle, grandi)) {
             // 690 to 693 are the notes' own editing buttons; 4111/4112 and 1 are on "Operazioni".

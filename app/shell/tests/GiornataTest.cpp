@@ -2,7 +2,12 @@
 // program's entry point runs it) on a working folder made by clinora-prepara, offscreen, driven by keys
 // and clicks. Every box the day meets is expected by name; any other fails the test. A picture of each
 // screen goes to the screenshots folder.
+#include "agenda/AgWin.h"
+#include "agenda/AgendaIni.h"
 #include "agenda/AppDlg.h"
+#include "agenda/AppWin.h"
+#include "agenda/SDIDecFrame.h"
+#include "agenda/views/AppWinView.h"
 #include "app/folder/SchedaAnagrafica.h"
 #include "app/folder/tests/SfondoProva.h"
 #include "app/shell/DocumentiDDE.h"
@@ -25,10 +30,12 @@
 #include "dbkit/MotoreDB.h"
 #include "dbkit/Preview.h"
 #include "letters/LettereDialog.h"
+#include "letters/views/LettereDialogView.h"
 #include "maintenance/maint/Dialoghi.h"
 #include "maintenance/repair/TUtility32.h"
 #include "platform/engine/Engine.h"
 #include "platform/module/Module.h"
+#include "platform/path/Path.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -40,7 +47,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -161,6 +170,42 @@ protected:
                     return;
                 }
         ADD_FAILURE() << "no button " << id;
+    }
+
+    // The appointment book by Ctrl+F3 from the frame: its window, null when it did not open.
+    QWidget* apriAgenda()
+    {
+        tasto(Qt::Key_F3);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("MORVANE_AGENDA") && w->isVisible()) return w;
+        return nullptr;
+    }
+
+    // The program started, its frame shown, the folder area by Ctrl+F2 and a new patient made there.
+    void cartelleConPaziente(const char* cognome, const char* nome)
+    {
+        avvia();
+        ASSERT_NE(frame(), nullptr);
+        frame()->resize(1366, 740);
+        frame()->show();
+        tasto(Qt::Key_F2);
+        ASSERT_EQ(area(), TipoArea::Cartelle);
+        nuovoPaziente(cognome, nome);
+    }
+
+    // A new patient by the folder's menu, left current.
+    void nuovoPaziente(const char* cognome, const char* nome)
+    {
+        allaProssimaFinestra([=](QWidget& w) {
+            auto* scheda = dynamic_cast<core::AnagraficaView*>(&w);
+            ASSERT_NE(scheda, nullptr) << w.metaObject()->className();
+            QTest::keyClicks(scheda->paginaPaziente()->casella(core::TAnDialog::IdCognome), cognome);
+            QTest::keyClicks(scheda->paginaPaziente()->casella(core::TAnDialog::IdNome), nome);
+            scheda->accept();
+        });
+        voceDiMenu(QStringLiteral("&Operazioni"), QStringLiteral("N&uovo Paziente"));
+        ASSERT_TRUE(app_->Area()->PazienteEsterno());
+        ASSERT_EQ(app_->Area()->PazienteEsterno()->cognome, cognome);
     }
 
     int foto_ = 0;
@@ -296,7 +341,7 @@ TEST_F(Giornata, UnaGiornataDiStudioDallAvvioAllaChiusura)
     EXPECT_EQ(app_->Area()->PazienteEsterno()->cognome, "ROSSI");
 
     // The patient closed, and found again by the search.
-    voceDiMenu(QStringLiteral("&Operazioni"), QStringLiteral("Chi&udi Paziente"));
+    voceDiMenu(QStringLiteral("&Operazioni"), QStringLiteral("&Chiudi Paziente"));
     EXPECT_FALSE(app_->Area()->PazienteEsterno());
     bool ricercaVista = false;
     allaProssimaFinestra([&](QWidget& w) {
@@ -487,6 +532,141 @@ TEST_F(Giornata, UnaGiornataDiStudioDallAvvioAllaChiusura)
     tasto(Qt::Key_F8);
     EXPECT_EQ(area(), TipoArea::Desktop);
     EXPECT_EQ(ui_.pendingAnswers(), 0u);
+}
+
+// The book is a window of its own, and the catalogue's keys work from it too: Ctrl+F2 to the folders,
+// Ctrl+F8 back to the desktop, each bringing the main window to the front.
+TEST_F(Giornata, DallAgendaICtrlF2ECtrlF8PortanoAlleCartelleEAlSommario)
+{
+    avvia();
+    ASSERT_NE(frame(), nullptr);
+    frame()->resize(1366, 740);
+    frame()->show();
+    QWidget* agenda = apriAgenda();
+    ASSERT_NE(agenda, nullptr) << "the book did not open";
+
+    const auto dallAgenda = [&](Qt::Key k) {
+        QApplication::setActiveWindow(agenda);
+        QTest::keyClick(agenda, k, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    };
+    dallAgenda(Qt::Key_F2);
+    EXPECT_EQ(area(), TipoArea::Cartelle) << "Ctrl+F2 from the book";
+    EXPECT_EQ(QApplication::activeWindow(), frame());
+    foto(frame(), "cartelle-dall-agenda");
+    dallAgenda(Qt::Key_F8);
+    EXPECT_EQ(area(), TipoArea::Desktop) << "Ctrl+F8 from the book";
+    EXPECT_EQ(QApplication::activeWindow(), frame());
+    EXPECT_TRUE(ipc::findWindow(kClasseAgenda)) << "the book stays open";
+    EXPECT_EQ(ui_.pendingAnswers(), 0u);
+}
+
+// The patient booked in the book from the folder: the name the book takes from the folder pasted on a
+// slot, the appointment moved two slots later by cut and paste, and listed by the folder's search.
+TEST_F(Giornata, UnPazienteFissatoSpostatoEdElencatoInAgenda)
+{
+    cartelleConPaziente("VERDI", "LUCA");
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget* agenda = apriAgenda(); // with the patient's name on the clipboard
+    ASSERT_NE(agenda, nullptr) << "the book did not open";
+    auto* griglia = agenda->findChild<agenda::AppWinView*>(QStringLiteral("TAppWin"));
+    ASSERT_NE(griglia, nullptr) << "the week view";
+    // A new practice's book has no agenda yet: the first one made by its File menu.
+    ui_.queueSaveFile(std::filesystem::path(path::toNative(agenda::CartellaTabelleAgende())) /
+                      "Poltrona1.db");
+    auto* nuova = agenda->findChild<QAction*>(QStringLiteral("24331"));
+    ASSERT_NE(nuova, nullptr);
+    nuova->trigger();
+    QCoreApplication::processEvents();
+    griglia = agenda->findChild<agenda::AppWinView*>(QStringLiteral("TAppWin"));
+    ASSERT_NE(griglia, nullptr);
+    agenda::TAppWin& g = griglia->Logica();
+    const auto clic = [&](int colonna, int riga) {
+        const agenda::TAgWin& w = g.Proprietario();
+        const int y = (riga - g.Scorrimento()) * w.etichetta.cy + w.etichetta.cy / 2;
+        QTest::mouseClick(griglia, Qt::LeftButton, {},
+                          QPoint(w.etichetta.cx + colonna * w.cella.cx + w.cella.cx / 2, y));
+    };
+    const auto tastoAgenda = [&](Qt::Key k, Qt::KeyboardModifiers m) {
+        QApplication::setActiveWindow(agenda);
+        QTest::keyClick(griglia, k, m);
+        QCoreApplication::processEvents();
+    };
+
+    // Booked: next week (the search looks from tomorrow on), Monday's third slot, the name pasted by
+    // Shift+Ins.
+    tastoAgenda(Qt::Key_PageDown, {});
+    clic(0, 2);
+    const int primo = g.Cursore();
+    tastoAgenda(Qt::Key_Insert, Qt::ShiftModifier);
+    ASSERT_TRUE(g.Corrente());
+    EXPECT_EQ(g.Corrente()->Testo(), "VERDI LUCA");
+    foto(agenda, "agenda-appuntamento");
+
+    // Moved: cut by Shift+Del, two slots down, pasted again.
+    tastoAgenda(Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_TRUE(g.Corrente()->Testo().empty()) << "cut from its first slot";
+    tastoAgenda(Qt::Key_Down, {});
+    tastoAgenda(Qt::Key_Down, {});
+    const int secondo = g.Cursore();
+    EXPECT_EQ(secondo, primo + 2);
+    tastoAgenda(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(g.Corrente()->Testo(), "VERDI LUCA");
+    foto(agenda, "agenda-appuntamento-spostato");
+
+    // Listed: the folder's search finds the one appointment, at its new time.
+    QApplication::setActiveWindow(frame());
+    voceDiMenu(QStringLiteral("&Clinica"), QStringLiteral("&Ricerca Appuntamenti"));
+    QWidget* lista = nullptr;
+    for (int i = 0; i < 200 && !lista; ++i) {
+        QTest::qWait(50);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(agenda::SDIDecFrame::kClasseLista) && w->isVisible())
+                lista = w;
+    }
+    ASSERT_NE(lista, nullptr) << "no list of appointments";
+    EXPECT_EQ(lista->windowTitle(), QStringLiteral("Appuntamenti VERDI LUCA"));
+    auto* righe = lista->findChild<QListWidget*>();
+    ASSERT_NE(righe, nullptr);
+    ASSERT_EQ(righe->count(), 1);
+    const std::string ora =
+        g.Proprietario().orari.celle[static_cast<std::size_t>(secondo % g.Righe())]->testo;
+    EXPECT_NE(righe->item(0)->text().toStdString().find("alle ore " + ora), std::string::npos)
+        << righe->item(0)->text().toStdString();
+    foto(lista, "agenda-elenco-appuntamenti");
+    EXPECT_EQ(ui_.pendingAnswers(), 0u);
+}
+
+// A letter to the patient from the folder's menu, typed and printed to a PDF file chosen in the print
+// dialog; the text is not kept as a template.
+TEST_F(Giornata, UnaLetteraAlPazienteStampataInUnFilePdf)
+{
+    cartelleConPaziente("BIANCHI", "ANNA");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::filesystem::path pdf = std::filesystem::path(CLINORA_SCREENSHOTS) / "giornata-lettera.pdf";
+    std::error_code ec;
+    std::filesystem::remove(pdf, ec);
+    ui::PrintSettings suFile;
+    suFile.outputFile = pdf;
+    bool letteraVista = false;
+    allaProssimaFinestra([&](QWidget& w) {
+        auto* lettera = dynamic_cast<letters::LettereDialogView*>(&w);
+        ASSERT_NE(lettera, nullptr) << w.metaObject()->className();
+        letteraVista = true;
+        QTest::keyClicks(lettera->testo(), "Gentile paziente, le ricordiamo il controllo di giugno.");
+        foto(lettera, "lettera");
+        ui_.queuePrint(suFile);
+        QTest::mouseClick(lettera->pulsante(letters::TLettereDialog::IdStampa), Qt::LeftButton);
+        ui_.expect(ExpectedBox(ui::Answer::No).text("Salvare le modifiche fatte"));
+        QTest::mouseClick(lettera->pulsante(letters::TLettereDialog::IdEsci), Qt::LeftButton);
+    });
+    voceDiMenu(QStringLiteral("&Stampe"), QStringLiteral("&Lettera"));
+    EXPECT_TRUE(letteraVista);
+    EXPECT_EQ(ui_.pendingAnswers(), 0u);
+    ASSERT_EQ(ui_.printRequests().size(), 1u);
+    EXPECT_GE(clinora::test::countPdfPages(pdf), 1) << pdf;
+    ASSERT_TRUE(programma().stampante);
+    EXPECT_TRUE(programma().stampante->outputFileName().isEmpty()) << "the next print goes to the printer";
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
@@ -136,10 +137,19 @@ void FrameView::creaAcceleratori()
         connect(a, &QAction::triggered, this, [this, id] { (void)frame_.EseguiComando(id); });
         addAction(a);
     }
+    // The book, a window of its own, passes these keys on: the main window comes to the front first, so
+    // that the work area opened shows and a book brought back is in front of it again.
+    ui::impostaComandiApplicazione(Acceleratori100(), [finestra = QPointer<FrameView>(this)](int id) {
+        if (!finestra) return;
+        finestra->raise();
+        finestra->activateWindow();
+        (void)finestra->frame_.EseguiComando(id);
+    });
 }
 
 FrameView::~FrameView()
 {
+    ui::impostaComandiApplicazione({}, {});
     ImpostaClient(nullptr); // the work area owns its window and its command table
     if (auto* qtUi = dynamic_cast<ui::QtUi*>(&ui::current()))
         qtUi->setStatusWidgets(nullptr, nullptr, nullptr);

@@ -172,3 +172,39 @@ TEST_F(PrintJobTest, APrinterIsDrivenLikeAnyPagedDevice)
     EXPECT_NEAR(p.caps.horzRes, 2480 - 2 * 118, 4);
     EXPECT_EQ(p.size, (Size{p.caps.horzRes, p.caps.vertRes}));
 }
+
+// A printer that cannot start says why: a PDF destination in a folder that is not there (the printout is
+// never started), a PDF printer without a file (what Qt gives where no printer is installed), a page
+// that fails after the file was opened (no damaged file is left).
+TEST_F(PrintJobTest, APrinterThatCannotStartSaysWhy)
+{
+    struct Case
+    {
+        const char* name;
+        fs::path file;
+        int failOn;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"missing folder", dir / "manca" / "x.pdf", 0, "la cartella non esiste"},
+        {"no file, no printer", {}, 0, "nessuna stampante installata"},
+        {"a folder as the file", dir, 0, "è una cartella"},
+        {"a page that fails", dir / "guasto.pdf", 2, "pagina guasta"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(c.file.string()));
+        SamplePrintout p(3, c.failOn);
+        const PrintResult r = PrintJob::print(p, printer);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+        if (c.failOn == 0) {
+            EXPECT_TRUE(p.log.empty()) << "the printout was never started";
+        }
+        if (!c.file.empty() && c.file != dir) {
+            EXPECT_FALSE(fs::exists(c.file));
+        }
+    }
+}

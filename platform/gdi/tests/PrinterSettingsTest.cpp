@@ -41,6 +41,27 @@ TEST(PrinterSettings, RoundTripThroughAPrinter)
     EXPECT_NEAR(gdi::readPrintSettings(printer).paper.widthMm, 100, 0.5);
 }
 
+// A PDF file chosen in the dialog reaches the printer and comes back; a printer chosen instead prints on
+// paper again, and settings that name neither leave the destination alone.
+TEST(PrinterSettings, TheOutputFileGoesToThePrinterAndBack)
+{
+    ui::PrintSettings settings;
+    settings.outputFile = "/tmp/lettera.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    gdi::applyPrintSettings(settings, printer);
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.outputFileName().toStdString(), "/tmp/lettera.pdf");
+    EXPECT_EQ(gdi::readPrintSettings(printer).outputFile, settings.outputFile);
+
+    settings.outputFile.clear();
+    gdi::applyPrintSettings(settings, printer);
+    EXPECT_EQ(printer.outputFileName().toStdString(), "/tmp/lettera.pdf");
+    settings.printer = "Ambulatorio";
+    gdi::applyPrintSettings(settings, printer);
+    EXPECT_TRUE(printer.outputFileName().isEmpty());
+    EXPECT_TRUE(gdi::readPrintSettings(printer).outputFile.empty());
+}
+
 TEST(PrinterSettings, PagesAreARangeOnlyWhenTheNumbersMakeOne)
 {
     struct Case

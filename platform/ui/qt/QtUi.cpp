@@ -402,8 +402,10 @@ std::optional<PrintSettings> QtUi::printDialog(const PrintRequest& request)
         gdi::applyPrintSettings(request.settings, printer);
         QPrintDialog dlg(&printer, ownerWidget(request.owner));
         dlg.setObjectName("clinoraPrint");
-        QAbstractPrintDialog::PrintDialogOptions options =
-            QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize;
+        // A PDF file is always a destination, the only one where the system has no printer.
+        QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile |
+                                                           QAbstractPrintDialog::PrintCollateCopies |
+                                                           QAbstractPrintDialog::PrintShowPageSize;
         if (request.allowPageRange) {
             options |= QAbstractPrintDialog::PrintPageRange;
             const int minPage = std::max(1, request.minPage);

@@ -389,6 +389,23 @@ TEST_F(QtUiTest, PrintDialogOffersTheRangeAndReturnsTheSettings)
     EXPECT_FALSE(rangeOffered);
 }
 
+// A PDF file is offered as a destination whether or not the system has a printer, and a file the
+// dialog starts from is the one it gives back.
+TEST_F(QtUiTest, PrintDialogOffersAPdfFileAndGivesItBack)
+{
+    PrintRequest request;
+    request.settings.outputFile = "/tmp/clinora-lettera.pdf";
+    bool fileOffered = false;
+    whenModal<QPrintDialog>([&](QPrintDialog* d) {
+        fileOffered = d->testOption(QAbstractPrintDialog::PrintToFile);
+        d->accept();
+    });
+    const auto chosen = ui.printDialog(request);
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(fileOffered);
+    EXPECT_EQ(chosen->outputFile, request.settings.outputFile);
+}
+
 TEST_F(QtUiTest, PageSetupKeepsCopiesAndReturnsThePage)
 {
     PrintRequest request;
