@@ -2,6 +2,7 @@
 #include "platform/gdi/PrinterSettings.h"
 
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -42,7 +43,11 @@ void applyPrintSettings(const ui::PrintSettings& settings, QPrinter& printer)
     printer.setCopyCount(std::max(1, settings.copies));
     printer.setCollateCopies(settings.collate);
     const PrintRange pages = pageRange(settings);
-    if (pages.from > 0) {
+    const QPageRanges list = QPageRanges::fromString(q(settings.pageList));
+    if (settings.range == ui::PageRange::Pages && !list.isEmpty()) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setPageRanges(list);
+    } else if (pages.from > 0) {
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(pages.from, pages.to);
     } else {
@@ -89,6 +94,9 @@ ui::PrintSettings readPrintSettings(const QPrinter& printer)
     if (r.range == ui::PageRange::Pages) {
         r.fromPage = printer.fromPage();
         r.toPage = printer.toPage();
+        // the dialog takes a list of pages; one from-to range needs no list
+        const QPageRanges ranges = printer.pageRanges();
+        if (ranges.toRangeList().size() > 1) r.pageList = ranges.toString().toStdString();
     }
     const QPageLayout layout = printer.pageLayout();
     r.orientation = layout.orientation() == QPageLayout::Landscape ? ui::Orientation::Landscape

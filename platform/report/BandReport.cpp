@@ -944,7 +944,9 @@ std::vector<int> PageSelection::choose(int count) const
 PageSelection PageSelection::of(const ui::PrintSettings& settings)
 {
     PageSelection s;
-    if (const gdi::PrintRange r = gdi::pageRange(settings); r.from > 0)
+    if (settings.range == ui::PageRange::Pages && !settings.pageList.empty())
+        s.pages = settings.pageList;
+    else if (const gdi::PrintRange r = gdi::pageRange(settings); r.from > 0)
         s.pages = std::to_string(r.from) + "-" + std::to_string(r.to);
     return s;
 }

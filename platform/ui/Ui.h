@@ -193,6 +193,8 @@ struct PrintSettings
     PageRange range = PageRange::All;
     int fromPage = 0; // with PageRange::Pages, 1-based and inclusive
     int toPage = 0;
+    // Pages typed as a list ("1,3,5-7"), with PageRange::Pages; empty when the dialog gave one from-to range.
+    std::string pageList;
     Orientation orientation = Orientation::Portrait;
     Paper paper;
     Margins margins;

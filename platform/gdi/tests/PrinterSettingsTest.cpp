@@ -62,6 +62,31 @@ TEST(PrinterSettings, TheOutputFileGoesToThePrinterAndBack)
     EXPECT_TRUE(gdi::readPrintSettings(printer).outputFile.empty());
 }
 
+// Pages typed as a list reach the printer and come back; one from-to range needs no list.
+TEST(PrinterSettings, AListOfPagesGoesToThePrinterAndBack)
+{
+    ui::PrintSettings settings;
+    settings.range = ui::PageRange::Pages;
+    settings.fromPage = 1;
+    settings.toPage = 7;
+    settings.pageList = "1,3,5-7";
+    QPrinter printer(QPrinter::HighResolution);
+    gdi::applyPrintSettings(settings, printer);
+    ui::PrintSettings back = gdi::readPrintSettings(printer);
+    EXPECT_EQ(back.pageList, "1,3,5-7");
+    EXPECT_EQ(back.fromPage, 1);
+    EXPECT_EQ(back.toPage, 7);
+
+    settings.pageList.clear();
+    settings.fromPage = 2;
+    settings.toPage = 4;
+    gdi::applyPrintSettings(settings, printer);
+    back = gdi::readPrintSettings(printer);
+    EXPECT_TRUE(back.pageList.empty());
+    EXPECT_EQ(back.fromPage, 2);
+    EXPECT_EQ(back.toPage, 4);
+}
+
 TEST(PrinterSettings, PagesAreARangeOnlyWhenTheNumbersMakeOne)
 {
     struct Case

@@ -278,6 +278,9 @@ TEST(BandReport, PageSelectionChoosesListedOddAndEvenPages)
     dialog.fromPage = 2;
     dialog.toPage = 4;
     EXPECT_EQ(PageSelection::of(dialog).choose(7), (std::vector<int>{2, 3, 4}));
+    dialog.toPage = 7;
+    dialog.pageList = "2,4-5,7";
+    EXPECT_EQ(PageSelection::of(dialog).choose(7), (std::vector<int>{2, 4, 5, 7}));
     dialog.range = ui::PageRange::All;
     EXPECT_EQ(PageSelection::of(dialog).choose(3), (std::vector<int>{1, 2, 3}));
 }
