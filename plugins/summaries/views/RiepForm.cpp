@@ -1,7 +1,12 @@
 #include "plugins/summaries/views/RiepForm.h"
 
+#include "plugins/summaries/ExportDlg.h"
+#include "plugins/summaries/ReportoElencoDlg.h"
+#include "plugins/summaries/views/DialogViews.h"
+
 #include "platform/report/Money.h"
 #include "platform/report/views/SummaryGrid.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Ui.h"
 
 #include <QComboBox>
@@ -55,7 +60,19 @@ void TRiepForm::Stampa() {}
 
 void TRiepForm::Design() {}
 
-void TRiepForm::Esporta() {}
+void TRiepForm::Esporta()
+{
+    if (!Griglia1) return;
+    std::vector<TExportDlg::Griglia> griglie;
+    const std::pair<report::SummaryGrid*, const std::string*> voci[] = {
+        {Griglia1, &TitoloGriglia1}, {Griglia2, &TitoloGriglia2}, {Griglia3, &TitoloGriglia3}};
+    for (const auto& [griglia, titolo] : voci) {
+        if (!griglia) break;
+        griglie.push_back({*titolo, [griglia, titolo] { return griglia->snapshot(*titolo); }});
+    }
+    TExportDlg dialogo(std::move(griglie), ui::Owner{this});
+    (void)ui::dialogs().run(dialogo); // the dialog writes the file itself on OK
+}
 
 void TRiepForm::AssociaConvertitore(report::TEuroFieldCvt* convertitore)
 {
@@ -142,6 +159,20 @@ bool TRiepForm::SalvaReport(bool conNome)
     return Reports()->Salva(tipo, Report->Definizione);
 }
 
-void TRiepForm::ElencoReport() {}
+void TRiepForm::ElencoReport()
+{
+    if (!comboReport_ || !Reports()) return;
+    const int indice = comboReport_->currentIndex();
+    {
+        TReportoElencoDlg dialogo(*Reports(), tipoReport_, ui::Owner{this});
+        (void)ui::dialogs().run(dialogo); // its changes are in the table whatever the answer
+    }
+    ElencaReport(tipoReport_, comboReport_);
+    {
+        const QSignalBlocker blocco(comboReport_);
+        comboReport_->setCurrentIndex(indice < comboReport_->count() ? indice : comboReport_->count() - 1);
+    }
+    CaricaReport(0);
+}
 
 } // namespace clinora::summaries

@@ -1,0 +1,32 @@
+#include "plugins/summaries/views/DialogViews.h"
+
+#include "platform/ui/Dialogs.h"
+#include "plugins/summaries/views/ExportDlgView.h"
+#include "plugins/summaries/views/ReportoElencoDlgView.h"
+
+namespace clinora::summaries {
+
+namespace {
+
+template <class Logica, class Vista> bool esegui(Logica& logica, ui::Owner proprietario)
+{
+    Vista vista(logica, static_cast<QWidget*>(proprietario.widget));
+    return vista.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+void RegistraViste()
+{
+    static const bool registrate = [] {
+        ui::dialogs().add<TExportDlg>(
+            [](TExportDlg& l) { return esegui<TExportDlg, ExportDlgView>(l, l.Proprietario()); });
+        ui::dialogs().add<TReportoElencoDlg>([](TReportoElencoDlg& l) {
+            return esegui<TReportoElencoDlg, ReportoElencoDlgView>(l, l.Proprietario());
+        });
+        return true;
+    }();
+    (void)registrate;
+}
+
+} // namespace clinora::summaries
