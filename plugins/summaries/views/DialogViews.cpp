@@ -14,19 +14,27 @@ template <class Logica, class Vista> bool esegui(Logica& logica, ui::Owner propr
     return vista.exec() == QDialog::Accepted;
 }
 
+bool registrate = false;
+
 } // namespace
 
 void RegistraViste()
 {
-    static const bool registrate = [] {
-        ui::dialogs().add<TExportDlg>(
-            [](TExportDlg& l) { return esegui<TExportDlg, ExportDlgView>(l, l.Proprietario()); });
-        ui::dialogs().add<TReportoElencoDlg>([](TReportoElencoDlg& l) {
-            return esegui<TReportoElencoDlg, ReportoElencoDlgView>(l, l.Proprietario());
-        });
-        return true;
-    }();
-    (void)registrate;
+    if (registrate) return;
+    registrate = true;
+    ui::dialogs().add<TExportDlg>(
+        [](TExportDlg& l) { return esegui<TExportDlg, ExportDlgView>(l, l.Proprietario()); });
+    ui::dialogs().add<TReportoElencoDlg>([](TReportoElencoDlg& l) {
+        return esegui<TReportoElencoDlg, ReportoElencoDlgView>(l, l.Proprietario());
+    });
+}
+
+void TogliViste()
+{
+    if (!registrate) return;
+    registrate = false;
+    ui::dialogs().remove<TExportDlg>();
+    ui::dialogs().remove<TReportoElencoDlg>();
 }
 
 } // namespace clinora::summaries

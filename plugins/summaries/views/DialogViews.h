@@ -5,5 +5,7 @@
 namespace clinora::summaries {
 
 void RegistraViste();
+// Before the plug-in is unloaded: the registry keeps no runner of its code.
+void TogliViste();
 
 } // namespace clinora::summaries
