@@ -150,7 +150,7 @@ TFormMain::TFormMain(TAmbienteFormMain ambiente) : ambiente_(std::move(ambiente)
         const auto& c = Collegamenti()[i];
         auto* link = new QLabel(qs(c.testo));
         link->setFont(arial);
-        link->setStyleSheet(QStringLiteral("color: blue"));
+        link->setStyleSheet(QStringLiteral("QLabel { color: blue } QLabel:disabled { color: gray }"));
         link->setCursor(Qt::PointingHandCursor);
         if (*c.suggerimento) link->setToolTip(qs(c.suggerimento));
         link->setTextInteractionFlags(Qt::NoTextInteraction);
