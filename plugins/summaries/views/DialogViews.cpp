@@ -3,6 +3,7 @@
 #include "platform/ui/Dialogs.h"
 #include "plugins/summaries/views/ExportDlgView.h"
 #include "plugins/summaries/views/ReportoElencoDlgView.h"
+#include "plugins/summaries/views/SaldiInizialiView.h"
 
 namespace clinora::summaries {
 
@@ -27,6 +28,11 @@ void RegistraViste()
     ui::dialogs().add<TReportoElencoDlg>([](TReportoElencoDlg& l) {
         return esegui<TReportoElencoDlg, ReportoElencoDlgView>(l, l.Proprietario());
     });
+    ui::dialogs().add<TSaldiInizialiDlg>([](TSaldiInizialiDlg& l) {
+        return esegui<TSaldiInizialiDlg, SaldiInizialiDlgView>(l, l.Proprietario());
+    });
+    ui::dialogs().add<TMsgSaldiDlg1>(
+        [](TMsgSaldiDlg1& l) { return esegui<TMsgSaldiDlg1, MsgSaldiDlg1View>(l, ui::Owner{}); });
 }
 
 void TogliViste()
@@ -35,6 +41,8 @@ void TogliViste()
     registrate = false;
     ui::dialogs().remove<TExportDlg>();
     ui::dialogs().remove<TReportoElencoDlg>();
+    ui::dialogs().remove<TSaldiInizialiDlg>();
+    ui::dialogs().remove<TMsgSaldiDlg1>();
 }
 
 } // namespace clinora::summaries
