@@ -1,10 +1,15 @@
 #include "plugins/summaries/views/FormMain.h"
+#include "plugins/summaries/ExportDlg.h"
+#include "plugins/summaries/ReportoElencoDlg.h"
+#include "plugins/summaries/SaldiIniziali.h"
 #include "plugins/summaries/TabelleReport.h"
 #include "plugins/summaries/tests/RiepilogoProva.h"
 #include "plugins/summaries/tests/StudioProva.h"
 #include "plugins/summaries/views/DatiGenFormView.h"
+#include "plugins/summaries/views/DialogViews.h"
 #include "plugins/summaries/views/Plugin.h"
 
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/scripted/ScriptedUi.h"
 #include "tests/support/ExpectedBox.h"
 #include "tests/support/ScopedEnv.h"
@@ -276,4 +281,17 @@ TEST(ShowForm, ClosingTheMainWindowFreesBothAndTheNextCallMakesThemAfresh)
     EXPECT_TRUE(primo.isNull());
     EXPECT_TRUE(periodo.isNull());
     EXPECT_EQ(FormMain(), nullptr);
+}
+
+TEST(ShowForm, TheLibrarysEndLeavesNoDialogViewOfItsOwnInTheRegistry)
+{
+    RegistraDialoghi();
+    EXPECT_TRUE(ui::dialogs().has<TExportDlg>());
+    EXPECT_TRUE(ui::dialogs().has<TSaldiInizialiDlg>());
+    Scarica();
+    for (bool registrata : {ui::dialogs().has<TExportDlg>(), ui::dialogs().has<TReportoElencoDlg>(),
+                            ui::dialogs().has<TSaldiInizialiDlg>(), ui::dialogs().has<TMsgSaldiDlg1>()})
+        EXPECT_FALSE(registrata);
+    RegistraDialoghi(); // as the next load does
+    EXPECT_TRUE(ui::dialogs().has<TExportDlg>());
 }

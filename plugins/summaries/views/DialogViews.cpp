@@ -19,7 +19,7 @@ bool registrate = false;
 
 } // namespace
 
-void RegistraViste()
+void RegistraDialoghi()
 {
     if (registrate) return;
     registrate = true;
@@ -35,7 +35,7 @@ void RegistraViste()
         [](TMsgSaldiDlg1& l) { return esegui<TMsgSaldiDlg1, MsgSaldiDlg1View>(l, ui::Owner{}); });
 }
 
-void TogliViste()
+void TogliDialoghi()
 {
     if (!registrate) return;
     registrate = false;

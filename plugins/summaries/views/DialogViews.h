@@ -1,11 +1,13 @@
-// The summaries' dialog views, registered with the dialog registry; the plug-in's entry and every
-// summary window call this (once is enough; again changes nothing).
+// The summaries' dialog views, registered with the dialog registry. The library is static, so the
+// plug-in (and a test) calls the registration itself; every summary window does too (again changes
+// nothing). Each view added in RegistraDialoghi is taken away in TogliDialoghi: the registry lives in
+// another library and must keep no runner of the plug-in's code once the plug-in is unloaded.
 #pragma once
 
 namespace clinora::summaries {
 
-void RegistraViste();
+void RegistraDialoghi();
 // Before the plug-in is unloaded: the registry keeps no runner of its code.
-void TogliViste();
+void TogliDialoghi();
 
 } // namespace clinora::summaries

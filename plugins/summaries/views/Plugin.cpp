@@ -113,7 +113,7 @@ int ShowForm(const char* elenco) noexcept
 {
     try {
         ospitato = true;
-        RegistraViste();
+        RegistraDialoghi();
         if (!periodo) {
             periodo = creaPeriodo();
             if (!periodo) return -1;
@@ -160,7 +160,7 @@ void Scarica() noexcept
             else
                 (void)periodo.release();
         }
-        TogliViste();
+        TogliDialoghi();
     } catch (...) {
         // the library is going: nobody to tell
     }

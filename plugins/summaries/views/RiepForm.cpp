@@ -31,6 +31,7 @@ report::Money tasso(const std::string& testo)
 TRiepForm::TRiepForm(const TAmbienteRiepilogo& ambiente, QWidget* parent)
     : QWidget(parent), ambiente_(ambiente)
 {
+    RegistraDialoghi(); // its export and report list dialogs, in a program or test that did not yet
 }
 
 TRiepForm::~TRiepForm() = default;
