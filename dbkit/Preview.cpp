@@ -275,7 +275,8 @@ bool Preview::PPR_Margin(ui::Owner owner)
     TMarginiDialog dialogo(m1_, m2_);
     dialogo.setOwner(owner);
     if (!ui::dialogs().run(dialogo)) return false;
-    if (!ScriviMargini(fileUtente_, m1_, m2_))
+    // Without a settings file (a plug-in's preview) the margins hold for this preview only.
+    if (!fileUtente_.empty() && !ScriviMargini(fileUtente_, m1_, m2_))
         ui::messageBox("Impossibile salvare i margini di stampa in " + fileUtente_.string(), "Errore",
                        ui::Icon::Error, ui::Buttons::Ok, owner);
     return true;

@@ -107,7 +107,7 @@ public:
     static const char* Suggerimento(int comando);
 
     // `pagina`: the printer's capabilities (its page in device units); the margins are the caller's.
-    // `fileUtente` receives the margins changed in the preview.
+    // `fileUtente` receives the margins changed in the preview (empty: they hold for this preview only).
     Preview(gdi::Printout& printout, const gdi::DeviceCaps& pagina, gdi::Size& margine1, gdi::Size& margine2,
             std::filesystem::path fileUtente);
 

@@ -17,6 +17,7 @@
 #include "tests/support/Figlio.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -280,7 +281,7 @@ TEST_F(NumerazioneFatture, ANumberOfTheLedgerIsRefusedWhateverTheSettingsFileSay
 // others only the ledger's check inside the transaction stands between them.
 TEST_F(NumerazioneFatture, FourWorkstationsKilledAtRandomNeverRepeatOrSkipANumber)
 {
-    constexpr int kPostazioni = 4, kFatture = 200, kGiri = 4;
+    constexpr int kPostazioni = 4, kFatture = clinora::test::kSanitized ? 50 : 200, kGiri = 4;
     std::mt19937 caso(std::random_device{}());
     primaDelFork();
     for (int giro = 0; giro < kGiri; ++giro) {

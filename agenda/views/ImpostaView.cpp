@@ -12,6 +12,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace clinora::agenda {
 
 ImpostaView::ImpostaView(TImposta& logica, QWidget* parent)
@@ -84,8 +86,10 @@ QPushButton* ImpostaView::bottone(const char* testo, int id, void (TImposta::*az
     auto* b = new QPushButton(testo, this);
     b->setObjectName(QString::number(id));
     b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, [this, azione] {
-        (logica_.*azione)();
+    // The action is bound before it is captured: a pointer to member held in the slot's closure was
+    // read outside the closure's frame in the address-sanitized build.
+    connect(b, &QPushButton::clicked, this, [this, esegui = std::bind(azione, &logica_)] {
+        esegui();
         mostra();
     });
     return b;

@@ -4,6 +4,7 @@
 #include "agenda/TabellaAgenda.h"
 #include "app/shell/ListinoIniziale.h"
 #include "app/shell/SfondoGrafico.h"
+#include "core/Casse.h"
 #include "core/FileDB.h"
 #include "core/FileDBCod.h"
 #include "dbkit/CreaTabelle.h"
@@ -72,6 +73,17 @@ std::string testoIni(const std::string& sfondoDesktop)
          "BolloE=2,00\n"
          "Importo mininoE=77,47\n"
          "IVA=22\n";
+    // the tills and the accounts, as the core library keeps them, so that the suppliers' and the
+    // summaries' lists are there from the first day
+    const std::pair<std::string_view, const std::vector<std::pair<std::string, std::string>>*> liste[] = {
+        {core::kSezioneCasse, &core::CassePredefinite()},
+        {core::kSezioneContiCosto, &core::ContiCostoPredefiniti()},
+        {core::kSezioneContiRicavo, &core::ContiRicavoPredefiniti()}};
+    for (const auto& [sezione, voci] : liste) {
+        t += "\n[" + std::string(sezione) + "]\n";
+        for (const auto& [chiave, valore] : *voci)
+            t += chiave + "=" + valore + "\n";
+    }
     return t;
 }
 

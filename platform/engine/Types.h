@@ -83,6 +83,7 @@ struct RestructureDesc
 struct Bytes
 {
     std::string data;
+    friend bool operator==(const Bytes&, const Bytes&) = default;
 };
 using Value = std::variant<std::monostate, std::int64_t, double, std::string, Bytes>;
 

@@ -103,8 +103,10 @@ std::optional<Money> fromDecimalText(std::string_view text)
 Money Money::fromDouble(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) > 9.0e14) return Money();
+    // fixed notation: the shortest form of 1000000 is "1e+06"; a value too small to write here
+    // rounds to 0 anyway
     char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (ec != std::errc()) return Money();
     return fromDecimalText(std::string_view(buffer, end - buffer)).value_or(Money());
 }

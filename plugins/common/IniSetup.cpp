@@ -81,6 +81,20 @@ TClIniSetup::TClIniSetup(bool ospitato, Cartelle cartelle)
     }
 }
 
+TClIniSetup::TClIniSetup(Fornitori, const std::filesystem::path& cartellaOspite)
+    : IniLocale(std::filesystem::path()), IniComune(std::filesystem::path())
+{
+    RootDir = senzaSeparatoreFinale(cartellaOspite.string());
+    IniLocale = profile::IniFile(OrdivaIn(RootDir));
+    rete_ = IniLocale.readInt("Rete", "Attiva", 0) != 0;
+    if (!rete_) return;
+    const std::string comune =
+        senzaSeparatoreFinale(std::string(text::trim(IniLocale.readString("Risorse comuni", "Common Path"))));
+    if (comune.empty()) return;
+    RootDir = comune;
+    IniComune = profile::IniFile(OrdivaIn(RootDir));
+}
+
 const profile::IniFile& TClIniSetup::FilePer(std::string_view flag) const
 {
     return IniLocale.readInt("Risorse comuni", flag, 0) != 0 ? IniComune : IniLocale;

@@ -32,6 +32,14 @@ public:
     explicit TClIniSetup(bool ospitato);
     TClIniSetup(bool ospitato, Cartelle cartelle);
 
+    // The suppliers' reader: the base is always the host's folder as it stands (no registry, no cut
+    // before "report"), and networked with an empty "Common Path" there is no common file at all
+    // (reads give their defaults), never a file in the root of the drive.
+    struct Fornitori
+    {
+    };
+    TClIniSetup(Fornitori, const std::filesystem::path& cartellaOspite);
+
     profile::IniFile IniLocale;
     // Outside network mode a file with no name: every read gives its default, every write does nothing.
     profile::IniFile IniComune;

@@ -5,6 +5,7 @@
 #include "platform/report/Money.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Ui.h"
+#include "plugins/common/ElencoArchivi.h"
 
 #include <chrono>
 
@@ -45,18 +46,6 @@ std::optional<Date> leggiData(std::string_view testo)
     return std::nullopt;
 }
 
-// A line's path, from the first "=" on ("" without one).
-std::string dopoUguale(std::string_view riga)
-{
-    const std::size_t uguale = riga.find('=');
-    return uguale == std::string_view::npos ? std::string(riga) : std::string(riga.substr(uguale + 1));
-}
-
-bool haCartella(std::string_view percorso)
-{
-    return percorso.find_first_of("\\/:") != std::string_view::npos;
-}
-
 } // namespace
 
 std::string TestoData(Date data)
@@ -66,7 +55,7 @@ std::string TestoData(Date data)
 
 std::string Archivio::percorso() const
 {
-    return dopoUguale(testo);
+    return plugins::PercorsoArchivio(testo);
 }
 
 const std::vector<std::string>& TDatiGenForm::Predefiniti()
@@ -112,7 +101,8 @@ TDatiGenForm::TDatiGenForm(bool ospitato, Ambiente ambiente)
     // the archives: [File] of the local file, or of the common one when they are centralised
     for (const auto& [chiave, valore] : IniSetup.FilePer("Centralizza file").entries("File"))
         archivi_.push_back(
-            {chiave + "=" + (haCartella(valore) ? valore : path::join(path::join(base_, "dati"), valore)),
+            {chiave + "=" +
+                 (plugins::HaCartella(valore) ? valore : path::join(path::join(base_, "dati"), valore)),
              true});
 
     // the report tables: the window works without them, once the user is told
@@ -308,22 +298,10 @@ std::string TDatiGenForm::CartellaArchivi() const
 
 void TDatiGenForm::CaricaArchivi(std::string_view elenco)
 {
-    const std::string base = plugins::TagliaReport(ambiente_.cartelle.programma.string());
     archivi_.clear();
-    std::size_t inizio = 0;
-    while (inizio < elenco.size()) {
-        std::size_t fine = elenco.find_first_of("\r\n", inizio);
-        if (fine == std::string_view::npos) fine = elenco.size();
-        const std::string_view riga = elenco.substr(inizio, fine - inizio);
-        inizio = fine + 1;
-        if (fine < elenco.size() && elenco[fine] == '\r' && inizio < elenco.size() && elenco[inizio] == '\n')
-            ++inizio;
-        if (text::trim(riga).empty()) continue;
-        // each line keeps its own path, under the number of its place in the list
-        std::string valore = dopoUguale(riga);
-        if (!haCartella(valore)) valore = path::join(path::join(base, "dati"), valore);
-        archivi_.push_back({std::to_string(archivi_.size()) + "=" + valore, true});
-    }
+    for (std::string& riga :
+         plugins::RigheArchivi(elenco, plugins::TagliaReport(ambiente_.cartelle.programma.string())))
+        archivi_.push_back({std::move(riga), true});
 }
 
 void TDatiGenForm::ImpostaValuta(int valuta)

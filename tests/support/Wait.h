@@ -10,6 +10,13 @@ namespace clinora::test {
 
 inline constexpr std::chrono::milliseconds kWaitLimit = std::chrono::seconds(30);
 
+// The address sanitizer makes every step several times slower: stress tests take fewer rounds there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
 // True once `done()` holds; false when it still does not after `limit`.
 template <class Done>
 bool waitFor(Done&& done, std::chrono::milliseconds limit = kWaitLimit,

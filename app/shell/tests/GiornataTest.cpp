@@ -22,10 +22,12 @@
 #include "core/views/RicercaDialogView.h"
 #include "core/views/TerapieDialogView.h"
 #include "dbkit/Money.h"
+#include "dbkit/MotoreDB.h"
 #include "dbkit/Preview.h"
 #include "letters/LettereDialog.h"
 #include "maintenance/maint/Dialoghi.h"
 #include "maintenance/repair/TUtility32.h"
+#include "platform/engine/Engine.h"
 #include "platform/module/Module.h"
 #include "platform/ui/Dialogs.h"
 
@@ -228,7 +230,7 @@ TEST_F(Giornata, UnaGiornataDiStudioDallAvvioAllaChiusura)
     EXPECT_EQ(programma().fileDB.Archivi.size(), 1u) << "the archives closed by the maintenance are back";
 
     // The plug-ins not built yet say so.
-    for (Qt::Key k : {Qt::Key_F9, Qt::Key_F5}) {
+    for (Qt::Key k : {Qt::Key_F5}) {
         ui_.expect(ExpectedBox().caption("Modulo non disponibile").containing("non e' ancora disponibile"));
         tasto(k);
     }
@@ -264,6 +266,37 @@ TEST_F(Giornata, UnaGiornataDiStudioDallAvvioAllaChiusura)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(finestraRiepiloghi(), nullptr);
     EXPECT_EQ(finestraDiTitolo(QStringLiteral("Periodo e file")), nullptr);
+
+    // A supplier's card through the suppliers' plug-in, on the archive the program has open.
+    {
+        ASSERT_EQ(programma().fileDB.Archivi.size(), 1u);
+        std::unique_ptr<engine::Cursor> an;
+        ASSERT_EQ((*dbkit::GetphDb())->openTable(programma().fileDB.Archivi[0]->Percorso, &an), 0);
+        engine::Record r = an->makeRecord();
+        ASSERT_EQ(r.putString(r.fieldNumber("Cognome"), "FORNITURE DENTALI SRL"), 0);
+        ASSERT_EQ(r.putInt(r.fieldNumber("Codice Cliente"), -1), 0);
+        ASSERT_EQ(an->insert(r), 0);
+        an.reset();
+        tasto(Qt::Key_F9);
+        QWidget* fornitori = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("ClFornMain") && w->isVisible()) fornitori = w;
+        ASSERT_NE(fornitori, nullptr) << "Ctrl+F9 opens the suppliers' window";
+        EXPECT_EQ(fornitori->windowTitle(), QStringLiteral("Schede Fornitori"));
+        auto* anagrafica = fornitori->findChild<QAction*>(QStringLiteral("ActionAnagrafica"));
+        ASSERT_NE(anagrafica, nullptr);
+        anagrafica->trigger();
+        auto* scheda = fornitori->findChild<QWidget*>(QStringLiteral("ToolWindowAn"));
+        ASSERT_NE(scheda, nullptr);
+        EXPECT_TRUE(scheda->isVisible());
+        auto* cognome = scheda->findChild<QLabel*>(QStringLiteral("Cognome"));
+        ASSERT_NE(cognome, nullptr);
+        EXPECT_EQ(cognome->text(), QStringLiteral("FORNITURE DENTALI SRL"));
+        foto(fornitori, "fornitori");
+        fornitori->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(ui_.pendingAnswers(), 0u);
+    }
 
     // The price list: a new practice's list may be empty; the code the day needs is entered there.
     tasto(Qt::Key_F6);

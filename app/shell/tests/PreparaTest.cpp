@@ -6,6 +6,7 @@
 #include "agenda/OrariNonAttivi.h"
 #include "app/shell/ListinoIniziale.h"
 #include "app/shell/PreparaDati.h"
+#include "core/Casse.h"
 #include "core/CodiciRec.h"
 #include "core/FileDBCod.h"
 #include "dbkit/FileIni.h"
@@ -80,6 +81,10 @@ TEST_F(PreparaTest, APracticeOfTodayInEuroWithOneOperatorKindsAndALetterhead)
     EXPECT_EQ(f.readString("Operatori", "1"), "");
     EXPECT_EQ(f.readString("Intestazione default", "File"), "intest");
     EXPECT_EQ(f.readString("DeskTop", "Grafico clinica"), "sc1.bmp");
+    // the tills and the accounts that the suppliers' window lists
+    EXPECT_EQ(f.entries("Descrizione casse"), core::CassePredefinite());
+    EXPECT_EQ(f.entries("Conti Costo"), core::ContiCostoPredefiniti());
+    EXPECT_EQ(f.entries("Conti ricavo"), core::ContiRicavoPredefiniti());
 
     // The kinds the price list's codes carry, as the chart's fonts read them.
     const dbkit::TFontClinica tipi(studio() / "ordiva.ini", 96);

@@ -26,7 +26,8 @@ TEST(Money, RoundsHalfEvenAtTheFourthDecimalAndWhereAsked)
     } cases[] = {
         {0.1, 1000},    {0.00005, 0},     {0.00015, 2},           {0.00025, 2},
         {-0.00015, -2}, {2.67455, 26746}, {1234.56785, 12345678}, {-1234.56775, -12345678},
-        {1e300, 0},     {0.0, 0},
+        {1e300, 0},     {0.0, 0},         {1000000, 10000000000}, {-2.5e7, -250000000000},
+        {1e-30, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Money::fromDouble(c.value).units(), c.units) << c.value;

@@ -195,7 +195,15 @@ SummaryGrid::SummaryGrid(QWidget* parent)
     refreshGroupPanel();
 }
 
-SummaryGrid::~SummaryGrid() = default;
+SummaryGrid::~SummaryGrid()
+{
+    // The children outlive this part of the grid and signal as they are hidden on the way out.
+    tree_->header()->disconnect(this);
+    tree_->horizontalScrollBar()->disconnect(this);
+    tree_->disconnect(this);
+    if (tree_->selectionModel()) tree_->selectionModel()->disconnect(this);
+    model_->disconnect(this);
+}
 
 QTreeView& SummaryGrid::view()
 {

@@ -119,3 +119,39 @@ TEST(IniSetup, AHostStartedInItsWorkingFolderHasItsSettingsThere)
     EXPECT_EQ(TClIniSetup::Cartelle::diQuestoProgramma().programma, fs::current_path());
     fs::current_path(prima, ec);
 }
+
+TEST(IniSetup, TheSuppliersReaderHasNoCommonFileWithoutACommonPath)
+{
+    clinora::test::TempFolder tmp;
+    const fs::path host = tmp / "Suite" / "report", comune = tmp / "Comune";
+    scrivi(comune / "ordiva.ini", "[File]\n0=C.db\n");
+    struct Caso
+    {
+        const char* nome;
+        std::string locale;
+        fs::path root, comune;
+    } casi[] = {
+        {"local",
+         "[Rete]\nAttiva=0\n[Risorse comuni]\nCentralizza file=1\nCommon Path=" + comune.string() + "\n",
+         host,
+         {}},
+        {"networked",
+         "[Rete]\nAttiva=1\n[Risorse comuni]\nCentralizza file=1\nCommon Path=" + comune.string() + "\n",
+         comune, comune / "ordiva.ini"},
+        // never the root of the drive: no common file at all
+        {"networked, empty common path",
+         "[Rete]\nAttiva=1\n[Risorse comuni]\nCentralizza file=1\nCommon Path=\n",
+         host,
+         {}},
+        {"networked, no common path", "[Rete]\nAttiva=1\n[Risorse comuni]\nCentralizza file=1\n", host, {}},
+    };
+    for (const auto& c : casi) {
+        scrivi(host / "ordiva.ini", c.locale);
+        TClIniSetup setup(TClIniSetup::Fornitori{}, host);
+        EXPECT_EQ(fs::path(setup.RootDir), c.root) << c.nome << ": the host's folder as it stands";
+        EXPECT_EQ(setup.IniLocale.path(), host / "ordiva.ini") << c.nome;
+        EXPECT_EQ(setup.IniComune.path(), c.comune) << c.nome;
+        EXPECT_EQ(setup.FilePer("Centralizza file").entries("File").size(), c.comune.empty() ? 0u : 1u)
+            << c.nome;
+    }
+}

@@ -1,0 +1,168 @@
+#include "plugins/suppliers/Exports.h"
+#include "plugins/suppliers/tests/Fornitori.h"
+#include "plugins/suppliers/views/ClFornMainView.h"
+
+#include "dbkit/FileIni.h"
+#include "platform/ui/scripted/ScriptedUi.h"
+#include "tests/support/ExpectedBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QDockWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+
+#include <set>
+
+using namespace clinora;
+using namespace clinora::suppliers;
+using namespace clinora::suppliers::test;
+
+namespace {
+
+class Finestra : public Fornitori
+{
+protected:
+    clinora::test::ScopedEnv macchina{"CLINORA_MACHINE_REGISTRY", (tmp / "macchina.ini").string()};
+    ui::ScriptedUi ui;
+
+    void SetUp() override
+    {
+        Fornitori::SetUp();
+        // the host's settings object: its folder is the plug-in's
+        dbkit::IniziaFileIni(host.string(), dbkit::HiveRootDir::SoloUtente);
+        fornitore(-1, "DENTALIA", "AF", "1");
+        riga({-1, 9, d(10, 3, 2026), 1000000, ""});
+        riga({-1, 8, d(11, 3, 2026), 200, "E"});
+        fornitore(-3, "ZETA", {}, {}, "ALTRO.db");
+    }
+
+    void TearDown() override
+    {
+        chiudi();
+        dbkit::dropFileIni();
+        Fornitori::TearDown();
+    }
+
+    void chiudi()
+    {
+        if (ClFornMainView* f = FinestraFornitori()) f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(FinestraFornitori(), nullptr);
+    }
+
+    static QStringList voci(QComboBox& c)
+    {
+        QStringList v;
+        for (int i = 0; i < c.count(); ++i)
+            v << c.itemText(i);
+        return v;
+    }
+};
+
+} // namespace
+
+TEST_F(Finestra, TheFirstCallShowsTheArchivesOfTheSettingsWithTheFirstOpen)
+{
+    EXPECT_EQ(ShowForm(nullptr), -1);
+    ClFornMainView* f = FinestraFornitori();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Schede Fornitori");
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(
+        voci(f->archivi()),
+        QStringList({"0=FORN.db", QString::fromStdString("1=" + (host / "dati" / "ALTRO.db").string())}));
+    EXPECT_EQ(f->archivi().currentIndex(), 0);
+    EXPECT_EQ(f->nomeFornitore(), "DENTALIA");
+    EXPECT_EQ(f->valuta().currentText(), "Euro");
+    EXPECT_EQ(f->totale(0), "€ 516,46");
+    EXPECT_EQ(f->totale(1), "€ 200,00");
+    EXPECT_EQ(f->totale(2), "€ 316,46");
+    EXPECT_EQ(f->griglia(0).model().grandFooterText(0), "1");
+    EXPECT_FALSE(f->anagrafica().isVisible()) << "the card is hidden at first";
+    QDir().mkpath(QStringLiteral(CLINORA_SCREENSHOTS));
+    f->resize(1366, 740);
+    EXPECT_TRUE(f->grab().save(QStringLiteral(CLINORA_SCREENSHOTS "/schede-fornitori.png")));
+
+    // "Anagrafica" shows the supplier's card
+    EXPECT_TRUE(f->esegui(ActionAnagrafica));
+    EXPECT_TRUE(f->anagrafica().isVisible());
+    EXPECT_EQ(f->campoScheda("Cognome"), "DENTALIA");
+    EXPECT_EQ(f->campoScheda("Conto"), "AF");
+
+    // a second call with a list replaces the archives and opens the first
+    const std::string lista = "0=ALTRO.db\r\n1=" + percorso("FORN.db") + "\r\n";
+    EXPECT_EQ(ShowForm(lista.c_str()), -1);
+    EXPECT_EQ(FinestraFornitori(), f) << "the same window";
+    EXPECT_EQ(voci(f->archivi()),
+              QStringList({QString::fromStdString("0=" + host.string() + "/dati/ALTRO.db"),
+                           QString::fromStdString("1=" + percorso("FORN.db"))}));
+    EXPECT_EQ(f->nomeFornitore(), "ZETA");
+    EXPECT_EQ(f->totale(0), "€ 0");
+
+    // a null list keeps the archives
+    EXPECT_EQ(ShowForm(nullptr), -1);
+    EXPECT_EQ(f->archivi().count(), 2);
+}
+
+TEST_F(Finestra, TheViewSettingsAndTheBarsComeBackInTheNextWindow)
+{
+    riga({-1, 7, d(12, 3, 2026), 50, "E"});
+    ASSERT_EQ(ShowForm(nullptr), -1);
+    ClFornMainView* f = FinestraFornitori();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->griglia(0).model().grandFooterText(0), "2");
+    EXPECT_TRUE(f->data().isEnabled());
+    f->mostraTutto().setChecked(true);
+    EXPECT_FALSE(f->data().isEnabled()) << "\"Mostra tutto\" disables the date";
+    f->soloDaPagare().setChecked(true);
+    EXPECT_EQ(f->griglia(0).model().grandFooterText(0), "1") << "the paid document leaves the page";
+    EXPECT_EQ(f->totale(0), "€ 566,46") << "and stays in the totals";
+    f->barraReport().hide();
+    chiudi();
+
+    const registry::Registry utente(registry::Hive::CurrentUser);
+    EXPECT_TRUE(utente.readString(kChiaveBarre, "Stato").has_value());
+    ASSERT_EQ(ShowForm(nullptr), -1);
+    f = FinestraFornitori();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->mostraTutto().isChecked());
+    EXPECT_FALSE(f->data().isEnabled());
+    EXPECT_TRUE(f->soloDaPagare().isChecked());
+    EXPECT_FALSE(f->barraReport().isVisible()) << "the bars as they were left";
+    EXPECT_TRUE(f->barraOperazioni().isVisible());
+}
+
+TEST_F(Finestra, EachKeyOfTheWindowReachesOneActionAndSwitchingPagesPostsAnEdit)
+{
+    ASSERT_EQ(ShowForm(nullptr), -1);
+    ClFornMainView* f = FinestraFornitori();
+    ASSERT_NE(f, nullptr);
+    std::set<QString> tasti;
+    for (QAction* a : f->actions())
+        if (!a->shortcut().isEmpty()) {
+            EXPECT_TRUE(tasti.insert(a->shortcut().toString()).second) << a->objectName().toStdString();
+        }
+    EXPECT_EQ(f->azione(ActionRegScad)->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
+    EXPECT_TRUE(f->azione(ActionDelete)->shortcut().isEmpty());
+
+    ASSERT_TRUE(f->logica().Libro.Modifica());
+    ASSERT_TRUE(f->logica().Libro.Imposta("Numero", std::string("FT-1")));
+    f->pagine().setCurrentIndex(1);
+    EXPECT_EQ(f->logica().Libro.StatoContab(), TLibroFornitori::Stato::Browse);
+    EXPECT_EQ(f->logica().Libro.PaginaCorrente(), Pagina::Pagamenti);
+    EXPECT_EQ(f->griglia(1).model().grandFooterText(0), "1");
+    f->pagine().setCurrentIndex(0);
+    EXPECT_EQ(f->logica().Libro.Righe().text("Numero"), "FT-1");
+
+    // an action of a part still to come says so
+    ui.expect(clinora::test::ExpectedBox().caption("Schede Fornitori").containing("Nuovo Documento"));
+    EXPECT_TRUE(f->esegui(ActionNewDoc));
+    EXPECT_EQ(ui.pendingAnswers(), 0u);
+}
