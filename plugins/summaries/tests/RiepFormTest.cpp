@@ -1,3 +1,5 @@
+#include "dbkit/Preview.h"
+#include "platform/report/ReportDesigner.h"
 #include "platform/ui/Dialogs.h"
 #include "plugins/summaries/ArchivioReport.h"
 #include "plugins/summaries/TabelleReport.h"
@@ -30,8 +32,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A practice with a real reports table (rows of type and name, the definition "<type>/<name>") and the
-// period window's logic over it.
+// The stored bytes of a definition of `tipo` named `nome`.
+std::string definizione(const std::string& tipo, const std::string& nome)
+{
+    report::ReportDefinition d;
+    d.type = tipo;
+    d.name = nome;
+    const report::Bytes b = report::definitionToBytes(d);
+    return std::string(b.begin(), b.end());
+}
+
+// A practice with a real reports table (rows of type and name, each with its definition) and the period
+// window's logic over it.
 struct Pratica
 {
     Studio studio{"[Valuta]\nlire=0\n[File]\n0=ROSSI.db\n", false};
@@ -51,7 +63,7 @@ struct Pratica
             EXPECT_EQ(c->init(&r), 0);
             EXPECT_EQ(r.putString(1, tipo), 0);
             EXPECT_EQ(r.putString(2, nome), 0);
-            EXPECT_EQ(r.putBytes(3, std::string(tipo) + "/" + nome), 0);
+            EXPECT_EQ(r.putBytes(3, definizione(tipo, nome)), 0);
             EXPECT_EQ(c->append(r), 0);
         }
     }
@@ -142,11 +154,11 @@ TEST(ArchivioReport, EachSummaryListsLoadsAndSavesTheReportsOfItsOwnType)
     EXPECT_EQ(fatture.combo->currentIndex(), 0);
     fatture.CaricaReport(0);
     EXPECT_EQ(fatture.report.Nome, "Mensile");
-    EXPECT_EQ(fatture.report.Definizione, "Fatture/Mensile");
+    EXPECT_EQ(fatture.report.Definizione, definizione("Fatture", "Mensile"));
     fatture.combo->setCurrentIndex(1);
-    EXPECT_EQ(fatture.report.Definizione, "Fatture/Annuale");
+    EXPECT_EQ(fatture.report.Definizione, definizione("Fatture", "Annuale"));
     fatture.combo->setCurrentIndex(2);
-    EXPECT_EQ(fatture.report.Definizione, "Fatture/Mensile") << "the first row of the name";
+    EXPECT_EQ(fatture.report.Definizione, definizione("Fatture", "Mensile")) << "the first row of the name";
 
     // the type is a value, not text of a filter: a quote in it is only a character
     RiepilogoProva apice(ambiente, "l'anno");
@@ -179,13 +191,14 @@ TEST(ArchivioReport, EachSummaryListsLoadsAndSavesTheReportsOfItsOwnType)
     vuoto.report.Definizione = "rivista";
     EXPECT_TRUE(vuoto.SalvaReport(false)) << "the row just added";
     EXPECT_EQ(reports.Carica("Previsioni", "Trimestre"), std::optional<std::string>("rivista"));
-    EXPECT_EQ(reports.Carica("Fatture", "Annuale"), std::optional<std::string>("Fatture/Annuale"))
+    EXPECT_EQ(reports.Carica("Fatture", "Annuale"),
+              std::optional<std::string>(definizione("Fatture", "Annuale")))
         << "the other rows as they were";
 
     // a name no longer stored loads nothing: the definition stays
     fatture.combo->setItemText(1, QStringLiteral("Cancellato"));
     fatture.combo->setCurrentIndex(1);
-    EXPECT_EQ(fatture.report.Definizione, "Fatture/Mensile");
+    EXPECT_EQ(fatture.report.Definizione, definizione("Fatture", "Mensile"));
 }
 
 TEST(ArchivioReport, WithoutTheTableTheListsAreEmptyAndNothingIsSaved)
@@ -389,4 +402,66 @@ TEST(ReportoElencoDlg, TheListRenamesInsertsAndDeletesAndTheComboIsFilledAgain)
     EXPECT_EQ(r.combo->currentIndex(), 1) << "the index it had";
     EXPECT_EQ(r.report.Nome, "Nuovo");
     EXPECT_EQ(reports.Nomi("Sospesi"), std::vector<std::string>{"Altro"});
+}
+
+TEST(RiepForm, TheReportFreezesOnlyTheTablesItWalksAndAForeignDefinitionRunsTheDefaultAfterABox)
+{
+    Pratica p({{"Fatture", "Mensile"}});
+    {
+        // a row an old engine wrote
+        std::unique_ptr<engine::Cursor> c;
+        ASSERT_EQ(p.sessione->openTable(p.tabella.string(), &c), 0);
+        engine::Record r;
+        ASSERT_EQ(c->init(&r), 0);
+        ASSERT_EQ(r.putString(1, "Fatture"), 0);
+        ASSERT_EQ(r.putString(2, "Vecchio"), 0);
+        ASSERT_EQ(r.putBytes(3, std::string("TPF0\x01\x02 vecchio report", 20)), 0);
+        ASSERT_EQ(c->append(r), 0);
+    }
+    ui::ScriptedUi ui;
+    TDatiGenForm dati(true, p.studio.ambiente());
+    TArchivioReport reports(*p.sessione, dati.DirReport);
+    RiepilogoProva r(TAmbienteRiepilogo{dati, *p.sessione, &reports});
+    r.Esegui();
+    r.CaricaReport(0);
+    report::MemTable seconda{{{"Nome"}}};
+    int anteprime = 0;
+    ui::ScopedDialog<dbkit::RichiestaAnteprima> anteprima([&](dbkit::RichiestaAnteprima&) {
+        ++anteprime;
+        EXPECT_TRUE(r.tabella.ControlsDisabled());
+        EXPECT_FALSE(seconda.ControlsDisabled()) << "not a table of the report";
+        EXPECT_TRUE(r.convertitore.PrintMode());
+        return true;
+    });
+    r.Anteprima();
+    EXPECT_EQ(anteprime, 1);
+    EXPECT_FALSE(r.tabella.ControlsDisabled());
+    EXPECT_FALSE(r.convertitore.PrintMode());
+    EXPECT_EQ(r.DefinizioneReport().name, "Mensile");
+
+    // the old row: listed, told, the default runs, its bytes kept as stored
+    ui.expect(test::ExpectedBox().containing("Vecchio"));
+    r.combo->setCurrentIndex(1);
+    EXPECT_EQ(r.report.Nome, "Vecchio");
+    EXPECT_EQ(r.DefinizioneReport().type, "Fatture");
+    EXPECT_NE(r.DefinizioneReport().name, "Vecchio") << "the type's default";
+    r.Anteprima();
+    EXPECT_EQ(anteprime, 2);
+    EXPECT_EQ(reports.Carica("Fatture", "Vecchio"),
+              std::optional<std::string>(std::string("TPF0\x01\x02 vecchio report", 20)));
+
+    // the designer's "Salva con nome" stores the definition under the name asked, with that name
+    ui::ScopedDialog<report::ReportDesigner> designer([&](report::ReportDesigner& d) {
+        ui.queueInput("Trimestrale");
+        EXPECT_TRUE(d.saveAs());
+        return true;
+    });
+    r.Design();
+    EXPECT_EQ(r.report.Nome, "Trimestrale");
+    const auto salvato = reports.Carica("Fatture", "Trimestrale");
+    ASSERT_TRUE(salvato);
+    const auto letto = report::definitionFromBytes(report::Bytes(salvato->begin(), salvato->end()));
+    ASSERT_TRUE(letto);
+    EXPECT_EQ(letto->name, "Trimestrale");
+    EXPECT_EQ(voci(*r.combo).back(), "Trimestrale");
 }
