@@ -262,6 +262,27 @@ TEST_F(Giornata, UnaGiornataDiStudioDallAvvioAllaChiusura)
     foto(periodo, "riepiloghi-periodo");
     azione("ActionDatiGen")->trigger();
     EXPECT_FALSE(periodo->isVisible());
+    // The first summary the plug-in ships, opened by its action inside the window, then home again.
+    const char* const sommari[] = {"ActionPrimaNota",      "ActionFatture",      "ActionEstrattoConto",
+                                   "ActionReddito",        "ActionSospesiPag",   "ActionPrevisioni",
+                                   "ActionBilancioMedico", "ActionScadenziario", "ActionRegMov",
+                                   "ActionStat",           "ActionRiepAnag",     "ActionStatTipol"};
+    for (const char* nome : sommari) {
+        QAction* a = azione(nome);
+        if (!a || !a->isEnabled()) continue;
+        a->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(riepiloghi->windowTitle(),
+                  QStringLiteral("Clinora 2001 - Riepiloghi contabili - ") + a->text());
+        EXPECT_TRUE(a->isChecked());
+        auto* pannello = riepiloghi->findChild<QWidget*>(QStringLiteral("Panel1"));
+        ASSERT_NE(pannello, nullptr);
+        foto(riepiloghi, QStringLiteral("riepilogo-%1").arg(QLatin1String(nome)));
+        azione("ActionHome")->trigger();
+        EXPECT_EQ(riepiloghi->windowTitle(), QStringLiteral("Clinora 2001 - Riepiloghi contabili"));
+        EXPECT_EQ(ui_.pendingAnswers(), 0u);
+        break;
+    }
     azione("ActionClose")->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(finestraRiepiloghi(), nullptr);
