@@ -12,6 +12,7 @@
 #include "dbkit/MotoreDB.h"
 #include "platform/gdi/Picture.h"
 #include "platform/path/Path.h"
+#include "plugins/summaries/TabelleReport.h"
 
 #include <fstream>
 
@@ -166,15 +167,18 @@ bool scriviFileIniziali(const fs::path& cartella, EsitoPreparazione& esito)
     return true;
 }
 
-// The tables: the archive, the price list with its example codes (only when it is made now) and the
-// agenda. The engine is opened on a settings object of the folder that publishes nothing to the
-// machine's hive, and closed again.
+// The tables: the archive, the price list with its example codes (only when it is made now), the
+// agenda and the summaries' two report tables (stored reports and report headers), empty. The engine is
+// opened on a settings object of the folder that publishes nothing to the machine's hive, and closed again.
 void creaTabelle(const fs::path& cartella, EsitoPreparazione& esito)
 {
     const fs::path archivio = cartella / "dati" / kArchivioIniziale;
     const fs::path listino = cartella / "codici" / kListinoIniziale;
     const fs::path agenda = cartella / "agenda" / kTabellaAgendaIniziale;
-    if (esiste(archivio) && esiste(listino) && esiste(agenda)) return;
+    const fs::path report = cartella / "report" / summaries::kTabellaReport;
+    const fs::path intestazioni = cartella / "report" / summaries::kTabellaIntestazioni;
+    if (esiste(archivio) && esiste(listino) && esiste(agenda) && esiste(report) && esiste(intestazioni))
+        return;
     dbkit::dropFileIni();
     dbkit::IniziaFileIni(cartella.string(), dbkit::HiveRootDir::SoloUtente);
     if (!dbkit::ApriMotoreDB(false)) {
@@ -206,6 +210,15 @@ void creaTabelle(const fs::path& cartella, EsitoPreparazione& esito)
             else
                 esito.errore = "Impossibile creare l'agenda " + agenda.string();
         }
+        for (const auto& [tabella, descrizione] :
+             {std::pair{report, summaries::DescrizioneTabellaReport(report.string())},
+              std::pair{intestazioni, summaries::DescrizioneTabellaIntestazioni(intestazioni.string())}}) {
+            if (!esito.errore.empty() || esiste(tabella)) continue;
+            if (db->createTable(descrizione, false) == 0)
+                esito.creati.push_back("report/" + tabella.filename().string());
+            else
+                esito.errore = "Impossibile creare la tabella " + tabella.string();
+        }
     }
     dbkit::DestroyMotoreDB();
     dbkit::dropFileIni();
@@ -226,7 +239,7 @@ EsitoPreparazione PreparaCartellaDati(const fs::path& cartellaData)
     std::vector<const char*> sottocartelle{"", kCartellaLock};
     if (primoUso)
         sottocartelle.insert(sottocartelle.end(),
-                             {"dati/cartelle", "dati/clinica", "dati/contab", "codici", "agenda"});
+                             {"dati/cartelle", "dati/clinica", "dati/contab", "codici", "agenda", "report"});
     for (const char* sotto : sottocartelle) {
         const fs::path c = path::toNative((cartella / sotto).string());
         if (fs::is_directory(c, ec)) continue;

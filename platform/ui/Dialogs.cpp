@@ -18,6 +18,17 @@ void Dialogs::setView(std::type_index logic, std::shared_ptr<const void> runner)
     entries_[logic].view = std::move(runner);
 }
 
+void Dialogs::removeView(std::type_index logic)
+{
+    std::lock_guard lock(mutex_);
+    const auto e = entries_.find(logic);
+    if (e == entries_.end()) return;
+    if (e->second.overrides.empty())
+        entries_.erase(e); // the key names a type of the library that goes
+    else
+        e->second.view = nullptr;
+}
+
 int Dialogs::pushOverride(std::type_index logic, std::shared_ptr<const void> runner)
 {
     std::lock_guard lock(mutex_);

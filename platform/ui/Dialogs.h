@@ -28,6 +28,10 @@ public:
         setView(typeid(Logic), std::make_shared<Runner<Logic>>(std::move(runner)));
     }
 
+    // Takes the view of `Logic` away again: a library that is unloaded (a plug-in) leaves no runner of
+    // its code behind. Test overrides in force stay.
+    template <class Logic> void remove() { removeView(typeid(Logic)); }
+
     // Runs the dialog of `logic` through the runner in force: the innermost test override, else the
     // view. False, with `logic` untouched, when nothing can show it; when no view was ever registered
     // for `Logic` (a program that left its library's views out) that is an error, logged and told in a
@@ -60,6 +64,7 @@ private:
         std::vector<std::pair<int, std::shared_ptr<const void>>> overrides; // innermost last
     };
     void setView(std::type_index logic, std::shared_ptr<const void> runner);
+    void removeView(std::type_index logic);
     // The runner in force; `registered` (when given) tells whether a view or an override exists at all.
     std::shared_ptr<const void> find(std::type_index logic, bool* registered = nullptr) const;
     static void reportMissingView(std::type_index logic);

@@ -46,7 +46,14 @@ std::filesystem::path OrdivaIn(std::string_view cartella)
 TClIniSetup::Cartelle TClIniSetup::Cartelle::diQuestoProgramma()
 {
     std::error_code ec;
-    return {module::programFolder(), std::filesystem::current_path(ec)};
+    const std::filesystem::path corrente = std::filesystem::current_path(ec);
+    std::filesystem::path programma = module::programFolder();
+    // The host keeps its local settings in the folder it runs in; installed as the old suite was, that
+    // is its own folder, but a program started from a build beside its working folder runs there.
+    if (!path::findNoCase(programma, "ordiva.ini") && !corrente.empty() &&
+        path::findNoCase(corrente, "ordiva.ini"))
+        programma = corrente;
+    return {programma, corrente};
 }
 
 TClIniSetup::TClIniSetup(bool ospitato) : TClIniSetup(ospitato, Cartelle::diQuestoProgramma()) {}

@@ -19,7 +19,9 @@ std::string TagliaReport(std::string_view cartella);
 class TClIniSetup
 {
 public:
-    // Where the reader looks when it is not told: the running program's folder and the current one.
+    // Where the reader looks when it is not told: the host's folder and the current one. The host's
+    // folder is the running program's, unless the settings file "ordiva.ini" is not there but in the
+    // folder the program runs in (a build started beside its working folder, as `make run` does).
     struct Cartelle
     {
         std::filesystem::path programma;

@@ -4,6 +4,8 @@
 // creates the table: without it nothing opens, the lists are empty and every write answers false.
 #pragma once
 
+#include "plugins/summaries/TabelleReport.h"
+
 #include "platform/engine/Session.h"
 #include "platform/engine/Types.h"
 
@@ -14,8 +16,6 @@
 #include <vector>
 
 namespace clinora::summaries {
-
-inline constexpr const char* kTabellaReport = "riepcont.DB";
 
 class TArchivioReport
 {

@@ -72,6 +72,8 @@ public:
     std::function<void(const std::string&)> onCambioValuta;
     std::function<void(bool)> onAttivaConversione;
 
+    // Today (the injected clock's, in tests).
+    Date Oggi() const { return oggi(); }
     Date Inizio() const { return inizio_; }
     Date Fine() const { return fine_; }
     // The pickers' change (their close-up): runs the change handler.

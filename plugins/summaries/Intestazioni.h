@@ -4,6 +4,8 @@
 // nothing opens and every call answers false.
 #pragma once
 
+#include "plugins/summaries/TabelleReport.h"
+
 #include "platform/engine/Session.h"
 #include "rtfedit/RichEditOleDB.h"
 
@@ -11,8 +13,6 @@
 #include <string>
 
 namespace clinora::summaries {
-
-inline constexpr const char* kTabellaIntestazioni = "IntestRiep.db";
 
 class TIntestazioni
 {

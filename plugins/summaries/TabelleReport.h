@@ -9,6 +9,9 @@
 
 namespace clinora::summaries {
 
+inline constexpr const char* kTabellaReport = "riepcont.DB";
+inline constexpr const char* kTabellaIntestazioni = "IntestRiep.db";
+
 inline engine::TableDesc DescrizioneTabellaReport(std::string percorso)
 {
     engine::TableDesc d;

@@ -208,6 +208,22 @@ protected:
         ASSERT_EQ(app_->Area()->PazienteEsterno()->cognome, cognome);
     }
 
+    // A window of the program's own, by its title (what the plug-ins show is reached this way: their
+    // classes live in their libraries).
+    static QWidget* finestraDiTitolo(const QString& titolo)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowTitle() == titolo) return w;
+        return nullptr;
+    }
+    static QMainWindow* finestraRiepiloghi()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowTitle().startsWith(QLatin1String("Clinora 2001 - Riepiloghi contabili")))
+                return qobject_cast<QMainWindow*>(w);
+        return nullptr;
+    }
+
     int foto_ = 0;
 };
 
@@ -259,11 +275,63 @@ TEST_F(Giornata, UnaGiornataDiStudioDallAvvioAllaChiusura)
     EXPECT_EQ(programma().fileDB.Archivi.size(), 1u) << "the archives closed by the maintenance are back";
 
     // The plug-ins not built yet say so.
-    for (Qt::Key k : {Qt::Key_F4, Qt::Key_F5}) {
+    for (Qt::Key k : {Qt::Key_F5}) {
         ui_.expect(ExpectedBox().caption("Modulo non disponibile").containing("non e' ancora disponibile"));
         tasto(k);
     }
     EXPECT_EQ(ui_.pendingAnswers(), 0u);
+
+    // The accounting summaries: the plug-in's window over the practice's archives, its period window
+    // shown and hidden by "Periodo", then closed by "Esci", which frees both.
+    tasto(Qt::Key_F4);
+    QMainWindow* riepiloghi = finestraRiepiloghi();
+    ASSERT_NE(riepiloghi, nullptr);
+    EXPECT_TRUE(riepiloghi->isVisible());
+    foto(riepiloghi, "riepiloghi");
+    const auto azione = [&riepiloghi](const char* nome) {
+        QAction* a = riepiloghi->findChild<QAction*>(QString::fromLatin1(nome));
+        EXPECT_NE(a, nullptr) << nome;
+        return a;
+    };
+    azione("ActionDatiGen")->trigger();
+    QWidget* periodo = finestraDiTitolo(QStringLiteral("Periodo e file"));
+    ASSERT_NE(periodo, nullptr);
+    EXPECT_TRUE(periodo->isVisible());
+    QListWidget* elenco = nullptr;
+    for (QListWidget* l : periodo->findChildren<QListWidget*>())
+        if (l->count() > 0 && l->item(0)->text().startsWith(QLatin1String("0="))) elenco = l;
+    ASSERT_NE(elenco, nullptr);
+    ASSERT_EQ(elenco->count(), 1);
+    EXPECT_EQ(elenco->item(0)->text().toStdString(), "0=" + programma().fileDB.Archivi[0]->Percorso);
+    EXPECT_EQ(elenco->item(0)->checkState(), Qt::Checked);
+    foto(periodo, "riepiloghi-periodo");
+    azione("ActionDatiGen")->trigger();
+    EXPECT_FALSE(periodo->isVisible());
+    // The first summary the plug-in ships, opened by its action inside the window, then home again.
+    const char* const sommari[] = {"ActionPrimaNota",      "ActionFatture",      "ActionEstrattoConto",
+                                   "ActionReddito",        "ActionSospesiPag",   "ActionPrevisioni",
+                                   "ActionBilancioMedico", "ActionScadenziario", "ActionRegMov",
+                                   "ActionStat",           "ActionRiepAnag",     "ActionStatTipol"};
+    for (const char* nome : sommari) {
+        QAction* a = azione(nome);
+        if (!a || !a->isEnabled()) continue;
+        a->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(riepiloghi->windowTitle(),
+                  QStringLiteral("Clinora 2001 - Riepiloghi contabili - ") + a->text());
+        EXPECT_TRUE(a->isChecked());
+        auto* pannello = riepiloghi->findChild<QWidget*>(QStringLiteral("Panel1"));
+        ASSERT_NE(pannello, nullptr);
+        foto(riepiloghi, QStringLiteral("riepilogo-%1").arg(QLatin1String(nome)));
+        azione("ActionHome")->trigger();
+        EXPECT_EQ(riepiloghi->windowTitle(), QStringLiteral("Clinora 2001 - Riepiloghi contabili"));
+        EXPECT_EQ(ui_.pendingAnswers(), 0u);
+        break;
+    }
+    azione("ActionClose")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(finestraRiepiloghi(), nullptr);
+    EXPECT_EQ(finestraDiTitolo(QStringLiteral("Periodo e file")), nullptr);
 
     // A supplier's card through the suppliers' plug-in, on the archive the program has open.
     {

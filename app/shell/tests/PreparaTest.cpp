@@ -19,6 +19,7 @@
 #include "platform/registry/Registry.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestSession.h"
 #include "tools/zones/FileNomiZone.h"
 #include "tools/zones/FileZone.h"
 
@@ -116,6 +117,30 @@ TEST_F(PreparaTest, TheChartBackgroundHasItsZoneAndNamesFiles)
     EXPECT_EQ(n.nomi, zones::NomiPredefiniti().nomi);
     // Written as the editor writes them: CR LF.
     EXPECT_NE(clinora::test::readFile(zones::PercorsoZone(sfondo)).find("\r\n"), std::string::npos);
+}
+
+TEST_F(PreparaTest, TheSummariesFindTheirTwoReportTablesEmpty)
+{
+    prepara();
+    auto sessione = clinora::test::startTestSession(root_ / "lock", root_ / "priv");
+    ASSERT_TRUE(sessione);
+    const std::pair<const char*, std::vector<std::string>> tabelle[] = {
+        {"riepcont.DB", {"Tipo", "Nome", "Report"}}, {"IntestRiep.db", {"Nome", "Intestazione"}}};
+    for (const auto& [nome, campi] : tabelle) {
+        const fs::path file = studio() / "report" / nome;
+        std::vector<engine::FieldDesc> descrittori;
+        ASSERT_EQ(sessione->fieldDescriptors(file.string(), &descrittori), 0) << file;
+        std::vector<std::string> nomi;
+        for (const auto& d : descrittori)
+            nomi.push_back(d.name);
+        EXPECT_EQ(nomi, campi) << nome;
+        std::unique_ptr<engine::Cursor> c;
+        ASSERT_EQ(sessione->openTable(file.string(), &c), 0);
+        std::int64_t righe = -1;
+        ASSERT_EQ(c->recordCount(&righe), 0);
+        EXPECT_EQ(righe, 0) << nome;
+    }
+    clinora::test::stopTestSession(sessione);
 }
 
 TEST_F(PreparaTest, TheStarterPriceListHoldsExampleCodesInEuro)

@@ -85,6 +85,28 @@ TEST(Dialogs, TheViewRunsUntilAnOverrideTakesItsPlaceForAScope)
     EXPECT_EQ(m.valore, 1);
 }
 
+TEST(Dialogs, AViewTakenAwayLeavesNoRunnerButTheOverridesInForce)
+{
+    Dialogs d;
+    d.add<Margini>([](Margini& m) {
+        m.valore = 1;
+        return true;
+    });
+    d.remove<Margini>();
+    EXPECT_FALSE(d.has<Margini>());
+    d.remove<Margini>(); // again: nothing to take
+
+    dialogs().add<Margini>([](Margini&) { return true; });
+    const ScopedDialog<Margini> prova([](Margini& m) {
+        m.valore = 4;
+        return true;
+    });
+    dialogs().remove<Margini>();
+    Margini m;
+    EXPECT_TRUE(dialogs().run(m));
+    EXPECT_EQ(m.valore, 4);
+}
+
 TEST(Dialogs, AnEmptyOverrideStandsForNoWindowAndOverridesMayLeaveInAnyOrder)
 {
     dialogs().add<Altro>([](Altro& a) {

@@ -1,5 +1,6 @@
 #include "plugins/common/IniSetup.h"
 
+#include "platform/module/Module.h"
 #include "platform/path/Path.h"
 #include "platform/registry/Registry.h"
 #include "tests/support/ScopedEnv.h"
@@ -102,6 +103,21 @@ TEST(IniSetup, OutsideAHostTheRegistryGivesTheBaseFolder)
     ASSERT_TRUE(utente.deleteValue(chiave, "RootDir"));
     EXPECT_EQ(fs::path(TClIniSetup(false, {tmp / "programma", tmp / "corrente"}).RootDir), tmp / "corrente");
     clinora::path::DriveTable::instance().clear();
+}
+
+TEST(IniSetup, AHostStartedInItsWorkingFolderHasItsSettingsThere)
+{
+    clinora::test::TempFolder tmp;
+    std::error_code ec;
+    const fs::path prima = fs::current_path();
+    fs::current_path(tmp.path());
+    ASSERT_FALSE(fs::exists(clinora::module::programFolder() / "ordiva.ini"));
+    EXPECT_EQ(TClIniSetup::Cartelle::diQuestoProgramma().programma, clinora::module::programFolder())
+        << "no settings anywhere: the program's own folder";
+    // the test program's folder holds no settings, the folder it runs in does: that is the host's
+    scrivi(tmp / "ordiva.ini", "[Rete]\nAttiva=0\n");
+    EXPECT_EQ(TClIniSetup::Cartelle::diQuestoProgramma().programma, fs::current_path());
+    fs::current_path(prima, ec);
 }
 
 TEST(IniSetup, TheSuppliersReaderHasNoCommonFileWithoutACommonPath)

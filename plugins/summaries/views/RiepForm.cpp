@@ -1,11 +1,19 @@
 #include "plugins/summaries/views/RiepForm.h"
 
+#include "plugins/summaries/ExportDlg.h"
+#include "plugins/summaries/ReportoElencoDlg.h"
+#include "plugins/summaries/views/DialogViews.h"
+
+#include "plugins/common/StampaReport.h"
+
 #include "platform/report/Money.h"
 #include "platform/report/views/SummaryGrid.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Ui.h"
 
 #include <QComboBox>
 #include <QMenu>
+#include <QPrinter>
 
 namespace clinora::summaries {
 
@@ -14,6 +22,11 @@ namespace {
 report::TEuroFieldCvt::Valuta valutaDi(int indice)
 {
     return indice == 0 ? report::TEuroFieldCvt::Valuta::Lire : report::TEuroFieldCvt::Valuta::Euro;
+}
+
+report::Bytes bytesDi(const std::string& testo)
+{
+    return report::Bytes(testo.begin(), testo.end());
 }
 
 report::Money tasso(const std::string& testo)
@@ -26,6 +39,7 @@ report::Money tasso(const std::string& testo)
 TRiepForm::TRiepForm(const TAmbienteRiepilogo& ambiente, QWidget* parent)
     : QWidget(parent), ambiente_(ambiente)
 {
+    RegistraDialoghi(); // its export and report list dialogs, in a program or test that did not yet
 }
 
 TRiepForm::~TRiepForm() = default;
@@ -49,13 +63,142 @@ void TRiepForm::Esegui()
         if (griglie[i]) griglie[i]->setEnabled(abilitate[i]);
 }
 
-void TRiepForm::Anteprima() {}
+// The sources of one run of the report, alive as long as the run.
+struct TRiepForm::DatiDelReport
+{
+    explicit DatiDelReport(TRiepForm& form)
+    {
+        if (form.DatiReport1) dati.addSource("Dati", uno.emplace(*form.DatiReport1));
+        if (form.DatiReport2) dati.addSource("Dati2", due.emplace(*form.DatiReport2));
+        form.PreparaReport(dati);
+    }
+    std::optional<report::TableSource> uno, due;
+    report::ReportData dati;
+};
 
-void TRiepForm::Stampa() {}
+report::ReportDefinition TRiepForm::DefinizionePredefinita() const
+{
+    report::DefaultReportSpec spec;
+    spec.type = Report ? Report->Tipo : tipoReport_;
+    spec.heading = spec.type;
+    spec.source = "Dati";
+    if (DatiReport1)
+        for (int i = 0; i < DatiReport1->fieldCount(); ++i)
+            spec.fields.push_back(DatiReport1->field(i));
+    if (Griglia1) {
+        for (const auto& colonna : Griglia1->model().columns())
+            if (colonna.visible && (!DatiReport1 || DatiReport1->fieldIndex(colonna.field) >= 0))
+                spec.columns.push_back(colonna);
+        spec.groupBy = Griglia1->model().groupBy();
+    }
+    return report::defaultDefinition(spec);
+}
 
-void TRiepForm::Design() {}
+report::ReportDefinition TRiepForm::DefinizioneReport() const
+{
+    report::ReportDefinition predefinita = DefinizionePredefinita();
+    if (!Report || Report->Definizione.empty()) return predefinita;
+    // a row whose bytes are not a definition of ours was told when it was loaded: the default runs
+    return report::definitionFromBytes(bytesDi(Report->Definizione)).value_or(std::move(predefinita));
+}
 
-void TRiepForm::Esporta() {}
+void TRiepForm::conReport(bool congela, const std::function<void()>& passo)
+{
+    report::MemTable* tabelle[] = {DatiReport1, DatiReport2};
+    if (congela)
+        for (report::MemTable* t : tabelle)
+            if (t) t->DisableControls();
+    if (Convertitore) Convertitore->SetPrintMode(true);
+    try {
+        passo();
+    } catch (...) {
+        ui::reportCaught("Report", "Riepiloghi contabili");
+    }
+    if (Convertitore) Convertitore->SetPrintMode(false);
+    if (congela)
+        for (report::MemTable* t : tabelle)
+            if (t) t->EnableControls();
+}
+
+void TRiepForm::Anteprima()
+{
+    if (!Report) return;
+    conReport(true, [this] {
+        const report::ReportDefinition definizione = DefinizioneReport();
+        DatiDelReport dati(*this);
+        report::PreviewOptions opzioni;
+        opzioni.title = Report->Nome.empty() ? Report->Tipo : Report->Nome;
+        opzioni.owner = ui::Owner{this};
+        (void)report::previewReport(definizione, dati.dati, opzioni);
+    });
+}
+
+void TRiepForm::Stampa()
+{
+    if (!Report) return;
+    conReport(true, [this] {
+        const report::ReportDefinition definizione = DefinizioneReport();
+        DatiDelReport dati(*this);
+        QPrinter stampante(QPrinter::HighResolution);
+        std::unique_ptr<report::ReportPrintout> pagine;
+        (void)plugins::StampaReport(
+            stampante,
+            [&]() -> gdi::Printout* {
+                pagine = std::make_unique<report::ReportPrintout>(definizione, dati.dati);
+                try {
+                    pagine->prepare();
+                } catch (const report::ReportError& e) {
+                    ui::messageBox(e.what(), "Errore", ui::Icon::Error, ui::Buttons::Ok, ui::Owner{this});
+                    return nullptr;
+                }
+                return pagine.get();
+            },
+            ui::Owner{this});
+    });
+}
+
+void TRiepForm::Design()
+{
+    if (!Report) return;
+    conReport(false, [this] {
+        DatiDelReport dati(*this);
+        report::DesignRequest richiesta;
+        richiesta.definition = DefinizioneReport();
+        richiesta.data = &dati.dati;
+        richiesta.title = Report->Tipo;
+        richiesta.owner = ui::Owner{this};
+        richiesta.save = [this](report::ReportDefinition& definizione, bool conNome) {
+            const auto inBytes = [](const report::ReportDefinition& d) {
+                const report::Bytes b = report::definitionToBytes(d);
+                return std::string(b.begin(), b.end());
+            };
+            Report->Definizione = inBytes(definizione);
+            if (!SalvaReport(conNome)) return false;
+            if (definizione.name != Report->Nome) {
+                // the name given on saving is the stored definition's own
+                definizione.name = Report->Nome;
+                Report->Definizione = inBytes(definizione);
+                (void)SalvaReport(false);
+            }
+            return true;
+        };
+        (void)report::designReport(richiesta);
+    });
+}
+
+void TRiepForm::Esporta()
+{
+    if (!Griglia1) return;
+    std::vector<TExportDlg::Griglia> griglie;
+    const std::pair<report::SummaryGrid*, const std::string*> voci[] = {
+        {Griglia1, &TitoloGriglia1}, {Griglia2, &TitoloGriglia2}, {Griglia3, &TitoloGriglia3}};
+    for (const auto& [griglia, titolo] : voci) {
+        if (!griglia) break;
+        griglie.push_back({*titolo, [griglia, titolo] { return griglia->snapshot(*titolo); }});
+    }
+    TExportDlg dialogo(std::move(griglie), ui::Owner{this});
+    (void)ui::dialogs().run(dialogo); // the dialog writes the file itself on OK
+}
 
 void TRiepForm::AssociaConvertitore(report::TEuroFieldCvt* convertitore)
 {
@@ -114,8 +257,14 @@ void TRiepForm::CaricaReport(int indice)
     const int righe = comboReport_->count();
     if (righe == 0 || indice > righe || comboReport_->currentIndex() < 0) return;
     const std::string nome = comboReport_->currentText().toStdString();
-    if (auto definizione = Reports()->Carica(tipoReport_, nome))
-        Report->Carica(nome, std::move(*definizione));
+    auto definizione = Reports()->Carica(tipoReport_, nome);
+    if (!definizione) return;
+    // bytes that are not a definition of ours (an old engine's, damaged) are kept as stored, never
+    // rewritten unless the user saves; the user is told the type's default runs instead
+    if (!definizione->empty() && !report::definitionFromBytes(bytesDi(*definizione)))
+        (void)report::loadStoredReport(bytesDi(*definizione), nome, DefinizionePredefinita(),
+                                       ui::Owner{this});
+    Report->Carica(nome, std::move(*definizione));
 }
 
 bool TRiepForm::SalvaReport(bool conNome)
@@ -142,6 +291,20 @@ bool TRiepForm::SalvaReport(bool conNome)
     return Reports()->Salva(tipo, Report->Definizione);
 }
 
-void TRiepForm::ElencoReport() {}
+void TRiepForm::ElencoReport()
+{
+    if (!comboReport_ || !Reports()) return;
+    const int indice = comboReport_->currentIndex();
+    {
+        TReportoElencoDlg dialogo(*Reports(), tipoReport_, ui::Owner{this});
+        (void)ui::dialogs().run(dialogo); // its changes are in the table whatever the answer
+    }
+    ElencaReport(tipoReport_, comboReport_);
+    {
+        const QSignalBlocker blocco(comboReport_);
+        comboReport_->setCurrentIndex(indice < comboReport_->count() ? indice : comboReport_->count() - 1);
+    }
+    CaricaReport(0);
+}
 
 } // namespace clinora::summaries

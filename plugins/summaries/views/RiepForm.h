@@ -10,6 +10,7 @@
 #include "plugins/summaries/DatiGenForm.h"
 #include "plugins/summaries/RiepReport.h"
 
+#include "platform/report/BandReport.h"
 #include "platform/report/EuroFieldCvt.h"
 #include "platform/report/MemTable.h"
 
@@ -58,9 +59,13 @@ public:
     // The summary's computation: reads the period and the ticked archives and fills its tables. The
     // main window and the period window run it through Esegui.
     virtual void Avvia() = 0;
+    // The report's preview, its print through the print dialog and its designer. While the report walks
+    // the tables (preview and print) the grids stop following them, and the converter is in print mode.
     virtual void Anteprima();
     virtual void Stampa();
     virtual void Design();
+    // The definition the report runs: the one loaded from the store, or the type's default.
+    report::ReportDefinition DefinizioneReport() const;
     // The grid export dialog over this summary's grids, modal.
     void Esporta();
 
@@ -99,7 +104,20 @@ public:
     engine::Session& Sessione() const { return ambiente_.Sessione; }
     TArchivioReport* Reports() const { return ambiente_.Reports; }
 
+protected:
+    // What the report reads besides the sources "Dati" (DatiReport1) and "Dati2" (DatiReport2): the
+    // summary's variables ("Anno", "Condizione") and sources of its own.
+    virtual void PreparaReport(report::ReportData& dati) { (void)dati; }
+    // A type's report when none is stored: the heading (the type), the first grid's visible columns
+    // and totals over DatiReport1.
+    virtual report::ReportDefinition DefinizionePredefinita() const;
+
 private:
+    struct DatiDelReport;
+    // Runs one report step with the tables frozen (`congela`) and the converter in print mode, both
+    // given back whatever happens; an error is told.
+    void conReport(bool congela, const std::function<void()>& passo);
+
     TAmbienteRiepilogo ambiente_;
     std::string tipoReport_;
     QComboBox* comboReport_ = nullptr;

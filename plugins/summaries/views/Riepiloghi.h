@@ -2,6 +2,7 @@
 // line to RiepiloghiDelPlugin(); an action with no summary in the table stays disabled.
 #pragma once
 
+#include "plugins/summaries/AzioniRiepiloghi.h"
 #include "plugins/summaries/views/RiepForm.h"
 
 #include <functional>
@@ -10,21 +11,22 @@
 
 namespace clinora::summaries {
 
-// The Tags of the summary actions (their places in the action table).
+// The Tags of the summary actions, as the lines of RiepiloghiDelPlugin() name them (the actions' own
+// names are in AzioniRiepiloghi.h).
 enum TagRiepilogo : int
 {
-    TagPrimaNota = 1,
-    TagFatture = 3,
-    TagEstrattoConto = 4,
-    TagReddito = 5,
-    TagSospesiPag = 6,
-    TagPrevisioni = 7,
-    TagBilancioMedico = 8,
-    TagScadenziario = 9,
-    TagRegMov = 10,
-    TagStat = 11,
-    TagRiepAnag = 12,
-    TagStatTipol = 13,
+    TagPrimaNota = ActionPrimaNota,
+    TagFatture = ActionFatture,
+    TagEstrattoConto = ActionEstrattoConto,
+    TagReddito = ActionReddito,
+    TagSospesiPag = ActionSospesiPag,
+    TagPrevisioni = ActionPrevisioni,
+    TagBilancioMedico = ActionBilancioMedico,
+    TagScadenziario = ActionScadenziario,
+    TagRegMov = ActionRegMov,
+    TagStat = ActionStat,
+    TagRiepAnag = ActionRiepAnag,
+    TagStatTipol = ActionStatTipol,
 };
 
 // Makes a summary window (its parent is set by the main window before it is shown).
