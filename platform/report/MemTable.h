@@ -196,6 +196,9 @@ public:
     // Views follow the table through these; subscribe returns an id for unsubscribe.
     int subscribe(std::function<void(const TableChange&)> listener);
     void unsubscribe(int id);
+    // Expires when the table is destroyed: a view that outlives its table (a summary's tables are
+    // members, its grids children destroyed after them) no longer unsubscribes from it.
+    std::weak_ptr<const int> lifetime() const { return life_.token; }
 
     static int compare(const Value& a, const Value& b, bool caseInsensitive = true);
     static std::string format(const FieldDef& field, const Value& value);
@@ -227,6 +230,11 @@ private:
     bool descending_ = false;
     std::vector<std::pair<int, std::function<void(const TableChange&)>>> listeners_;
     int nextListener_ = 1;
+    struct Life
+    {
+        std::shared_ptr<const int> token = std::make_shared<const int>(0);
+    };
+    Life life_;
     int disabled_ = 0;
     bool missed_ = false;
 };

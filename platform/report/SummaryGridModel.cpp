@@ -30,7 +30,7 @@ SummaryGridModel::SummaryGridModel(QObject* parent) : QAbstractItemModel(parent)
 
 SummaryGridModel::~SummaryGridModel()
 {
-    if (table_) table_->unsubscribe(subscription_);
+    if (table_ && !tableLife_.expired()) table_->unsubscribe(subscription_);
 }
 
 void SummaryGridModel::setTable(MemTable* table, std::vector<GridColumn> columns)
@@ -43,8 +43,9 @@ void SummaryGridModel::setTable(MemTable* table, std::vector<GridColumn> columns
             fields.push_back(f);
         }
     beginResetModel();
-    if (table_) table_->unsubscribe(subscription_);
+    if (table_ && !tableLife_.expired()) table_->unsubscribe(subscription_);
     table_ = table;
+    tableLife_ = table ? table->lifetime() : std::weak_ptr<const int>{};
     columns_ = table ? std::move(columns) : std::vector<GridColumn>{};
     fields_ = std::move(fields);
     sortColumn_ = -1;

@@ -11,6 +11,7 @@
 #include <QAbstractItemModel>
 #include <QColor>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,7 @@ private:
     int fieldOf(int column) const { return fields_[column]; }
 
     MemTable* table_ = nullptr;
+    std::weak_ptr<const int> tableLife_;
     int subscription_ = 0;
     std::vector<GridColumn> columns_;
     std::vector<int> fields_; // table field of each column

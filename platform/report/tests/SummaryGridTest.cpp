@@ -354,3 +354,19 @@ TEST(BarChart, BarsTakeTheirColoursAndTheChartPrintsToPdf)
     auto percent = MakeBarChart(desc);
     ASSERT_EQ(percent->series().size(), 1);
 }
+
+// A summary's tables are its members and its grids are children destroyed after them: a grid that
+// outlives its table leaves it alone.
+TEST(SummaryGrid, AGridOutlivingItsTableLeavesItAlone)
+{
+    auto grid = std::make_unique<SummaryGrid>();
+    std::weak_ptr<const int> life;
+    {
+        Fixture f;
+        grid->setTable(&f.table, Fixture::columns());
+        life = f.table.lifetime();
+        EXPECT_FALSE(life.expired());
+    }
+    EXPECT_TRUE(life.expired());
+    grid.reset();
+}
