@@ -8,6 +8,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
 #include <QGraphicsScene>
 #include <QHorizontalBarSeries>
 #include <QHorizontalStackedBarSeries>
@@ -150,6 +151,12 @@ void ChartPrintout::printPage(int, gdi::Rect& rect, unsigned)
     scene.removeItem(&chart_);
     if (oldScene) oldScene->addItem(&chart_);
     chart_.resize(oldSize);
+}
+
+void ShowChart(QChartView& view, std::unique_ptr<QChart> chart)
+{
+    std::unique_ptr<QChart> old(view.chart());
+    view.setChart(chart.release());
 }
 
 } // namespace clinora::report

@@ -12,6 +12,7 @@
 
 QT_BEGIN_NAMESPACE
 class QChart;
+class QChartView;
 QT_END_NAMESPACE
 
 namespace clinora::report {
@@ -44,6 +45,10 @@ struct BarChartDesc
 
 // A chart of the desc; the caller owns it (a QChartView takes it over).
 std::unique_ptr<QChart> MakeBarChart(const BarChartDesc& desc);
+
+// Shows `chart` in `view` and deletes the chart it showed before: the view lets go of the old one
+// without deleting it.
+void ShowChart(QChartView& view, std::unique_ptr<QChart> chart);
 
 // One page with the chart drawn over the printable area, at the page's resolution.
 class ChartPrintout : public gdi::Printout

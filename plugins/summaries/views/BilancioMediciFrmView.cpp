@@ -138,9 +138,7 @@ void BilancioMediciFrmView::disegna()
         saldo.values.push_back(m ? m->toDouble() : 0.0);
     }
     desc.series.push_back(std::move(saldo));
-    QChart* vecchio = DBChart1->chart();
-    DBChart1->setChart(report::MakeBarChart(desc).release());
-    delete vecchio;
+    report::ShowChart(*DBChart1, report::MakeBarChart(desc));
 }
 
 void BilancioMediciFrmView::Avvia()

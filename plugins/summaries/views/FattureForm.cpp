@@ -240,7 +240,7 @@ void TFattureForm::aggiornaGrafico()
         s.values.push_back(elenco_.Totali.money("Totale").toDouble());
     }
     d.series.push_back(s);
-    grafico_->setChart(report::MakeBarChart(d).release());
+    report::ShowChart(*grafico_, report::MakeBarChart(d));
 }
 
 } // namespace clinora::summaries

@@ -151,9 +151,7 @@ void RedditoFormView::disegna()
         desc.series.push_back(std::move(serie));
         auto chart = report::MakeBarChart(desc);
         chart->legend()->setAlignment(Qt::AlignTop);
-        QChart* vecchio = vista->chart();
-        vista->setChart(chart.release());
-        delete vecchio;
+        report::ShowChart(*vista, std::move(chart));
     };
     grafico(GraficoCosti, logica_.ListaCosti);
     grafico(GraficoRicavi, logica_.ListaRicavi);

@@ -147,9 +147,7 @@ void StatTipologieFrmView::disegna()
         serie.values.push_back(m ? m->toDouble() : 0.0);
     }
     desc.series.push_back(std::move(serie));
-    QChart* vecchio = DBChart1->chart();
-    DBChart1->setChart(report::MakeBarChart(desc).release());
-    delete vecchio;
+    report::ShowChart(*DBChart1, report::MakeBarChart(desc));
 }
 
 void StatTipologieFrmView::StampaGrafico()

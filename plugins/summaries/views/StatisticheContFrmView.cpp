@@ -91,9 +91,7 @@ void StatisticheContFrmView::disegna()
         saldo.values.push_back(logica_.Saldo(i).toDouble());
     }
     desc.series = {std::move(clienti), std::move(fornitori), std::move(saldo)};
-    QChart* vecchio = DBChart1->chart();
-    DBChart1->setChart(report::MakeBarChart(desc).release());
-    delete vecchio;
+    report::ShowChart(*DBChart1, report::MakeBarChart(desc));
 }
 
 void StatisticheContFrmView::StampaGrafico()
