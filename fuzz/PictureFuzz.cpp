@@ -1,20 +1,11 @@
 // The stored forms of a picture field: any bytes read as a picture or as none, never a crash; a picture
 // read is within the size limits, and written back in its stored form it reads again as the same kind
 // and size. The same bytes taken as a file or clipboard picture are refused with a reason or accepted.
-#include "fuzz/Fuzz.h"
+#include "fuzz/FuzzGui.h"
 #include "imaging/components/StoredPicture.h"
-
-#include <QGuiApplication>
 
 using namespace clinora;
 using namespace clinora::imaging;
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

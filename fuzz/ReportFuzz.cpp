@@ -1,20 +1,11 @@
 // Stored report definitions: any bytes are refused with a reason or read; what is read is written
 // again as the same bytes, and renders and draws over no data without any failure but the engine's
 // own Italian error.
-#include "fuzz/Fuzz.h"
+#include "fuzz/FuzzGui.h"
 #include "platform/gdi/RecordingCanvas.h"
 #include "platform/report/BandReport.h"
 
-#include <QGuiApplication>
-
 using namespace clinora;
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

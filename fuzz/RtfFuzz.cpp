@@ -1,19 +1,11 @@
 // Notes: any bytes load (as RTF or as plain text); what the writer makes of the document always reads
 // again as RTF, with the same plain text, and writing that again gives the same RTF.
-#include "fuzz/Fuzz.h"
+#include "fuzz/FuzzGui.h"
 #include "rtfedit/Rtf.h"
 
-#include <QGuiApplication>
 #include <QTextDocument>
 
 using namespace clinora;
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -264,7 +264,7 @@ std::optional<Bytes> designReport(DesignRequest& request);
 
 // ---- Default definitions ----
 
-struct DefaultReportSpec
+struct DefaultReportLayout
 {
     std::string type;                // the report type
     std::string heading;             // the title printed on the first page ("Prima nota")
@@ -286,6 +286,6 @@ struct DefaultReportSpec
 
 // The definition a type gets when it has no stored report: the heading, a column header line, one
 // detail line per row, group and grand totals, and "Pag. [Pagina] di [Pagine]" in the page footer.
-ReportDefinition defaultDefinition(const DefaultReportSpec& spec);
+ReportDefinition defaultDefinition(const DefaultReportLayout& layout);
 
 } // namespace clinora::report

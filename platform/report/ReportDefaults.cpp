@@ -87,16 +87,16 @@ struct Column
 
 } // namespace
 
-ReportDefinition defaultDefinition(const DefaultReportSpec& spec)
+ReportDefinition defaultDefinition(const DefaultReportLayout& layout)
 {
     auto fieldOf = [&](const std::string& name) -> const FieldDef* {
-        for (const FieldDef& f : spec.fields)
+        for (const FieldDef& f : layout.fields)
             if (text::equalsNoCase(f.name, name)) return &f;
         return nullptr;
     };
     std::vector<Column> columns;
     int natural = 0;
-    for (const GridColumn& c : spec.columns) {
+    for (const GridColumn& c : layout.columns) {
         if (!c.visible) continue;
         Column col{&c, fieldOf(c.field)};
         col.right = naturalWidth(c, col.field);
@@ -105,10 +105,10 @@ ReportDefinition defaultDefinition(const DefaultReportSpec& spec)
     }
 
     ReportDefinition d;
-    d.type = spec.type;
-    d.name = spec.heading;
+    d.type = layout.type;
+    d.name = layout.heading;
     const int portraitRoom = kPortraitWidth - 2 * kMargin;
-    d.page.landscape = spec.landscape || natural > portraitRoom;
+    d.page.landscape = layout.landscape || natural > portraitRoom;
     d.page.width = d.page.landscape ? kPortraitHeight : kPortraitWidth;
     d.page.height = d.page.landscape ? kPortraitWidth : kPortraitHeight;
     d.page.marginLeft = d.page.marginTop = d.page.marginRight = d.page.marginBottom = kMargin;
@@ -127,17 +127,17 @@ ReportDefinition defaultDefinition(const DefaultReportSpec& spec)
 
     ReportBand title = band(BandKind::Title, "Titolo", 0);
     int y = 0;
-    if (!spec.headerVariable.empty()) {
+    if (!layout.headerVariable.empty()) {
         ReportElement header;
         header.kind = ElementKind::RichText;
-        header.text = "[" + spec.headerVariable + "]";
+        header.text = "[" + layout.headerVariable + "]";
         header.rect = {0, 0, width, 250};
         title.elements.push_back(header);
         y = 270;
     }
-    title.elements.push_back(text(spec.heading, {0, y, width, y + 80}, font(14, true), HAlign::Center));
+    title.elements.push_back(text(layout.heading, {0, y, width, y + 80}, font(14, true), HAlign::Center));
     y += 90;
-    for (const std::string& v : spec.variables) {
+    for (const std::string& v : layout.variables) {
         title.elements.push_back(text(v + ": [" + v + "]", {0, y, width, y + 50}, font(10)));
         y += 50;
     }
@@ -168,7 +168,7 @@ ReportDefinition defaultDefinition(const DefaultReportSpec& spec)
             e.rect = cell(c, 10, 55);
             e.font = font(9, true);
             e.align = HAlign::Right;
-            if (!group) e.source = spec.source;
+            if (!group) e.source = layout.source;
             b.elements.push_back(std::move(e));
         }
         for (const Column& c : columns)
@@ -185,14 +185,14 @@ ReportDefinition defaultDefinition(const DefaultReportSpec& spec)
             header.elements.push_back(text(name, {0, 10, width, 65}, font(10, true)));
             d.bands.push_back(std::move(header));
         }
-        for (const std::string& g : spec.groupBy) {
+        for (const std::string& g : layout.groupBy) {
             ReportBand header = band(BandKind::GroupHeader, "Gruppo " + g, 60);
             header.groupField = g;
             header.elements.push_back(text("[" + g + "]", {0, 5, width, 55}, font(10, true)));
             d.bands.push_back(std::move(header));
         }
         ReportBand detail = band(BandKind::Detail, name, 45);
-        detail.source = spec.source;
+        detail.source = layout.source;
         for (const Column& c : columns) {
             ReportElement e;
             e.kind = ElementKind::Field;
@@ -203,7 +203,7 @@ ReportDefinition defaultDefinition(const DefaultReportSpec& spec)
             detail.elements.push_back(std::move(e));
         }
         d.bands.push_back(std::move(detail));
-        for (auto g = spec.groupBy.rbegin(); g != spec.groupBy.rend(); ++g) {
+        for (auto g = layout.groupBy.rbegin(); g != layout.groupBy.rend(); ++g) {
             ReportBand footer = band(BandKind::GroupFooter, "Totale " + *g, 75);
             footer.groupField = *g;
             totals(footer, "Totale [" + *g + "]", true);
@@ -215,8 +215,8 @@ ReportDefinition defaultDefinition(const DefaultReportSpec& spec)
             d.bands.push_back(std::move(footer));
         }
     };
-    if (spec.sections.empty()) section("Righe", false);
-    for (const std::string& name : spec.sections)
+    if (layout.sections.empty()) section("Righe", false);
+    for (const std::string& name : layout.sections)
         section(name, true);
     ReportBand summary = band(BandKind::Summary, "Totale generale", 80);
     totals(summary, "Totale generale", false);

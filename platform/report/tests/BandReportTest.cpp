@@ -326,19 +326,19 @@ TEST(BandReport, DefaultDefinitionPrintsTheGridsColumnsGroupsAndTotals)
     addRow(t, {{"Cassa", "Banca"}, {"Descrizione", "Affitto"}, {"Importo", "500,00"}});
     addRow(t, {{"Cassa", "Banca"}, {"Descrizione", "Luce"}, {"Importo", "80,25"}});
     addRow(t, {{"Cassa", "Cassa"}, {"Descrizione", "Caffè"}, {"Importo", "3,00"}});
-    DefaultReportSpec spec;
-    spec.type = "prima nota";
-    spec.heading = "Prima nota";
-    spec.source = "Prima";
+    DefaultReportLayout layout;
+    layout.type = "prima nota";
+    layout.heading = "Prima nota";
+    layout.source = "Prima";
     for (int i = 0; i < t.fieldCount(); ++i)
-        spec.fields.push_back(t.field(i));
-    spec.columns = {{"Descrizione", "Voce"}, {"Importo"}, {"Nota"}};
-    spec.columns[1].footer = Footer::Sum;
-    spec.columns[1].footerMask = "€ #,##0.00"; // the group footers' too
-    spec.columns[2].visible = false;
-    spec.groupBy = {"Cassa"};
-    spec.variables = {"Anno"};
-    const ReportDefinition d = defaultDefinition(spec);
+        layout.fields.push_back(t.field(i));
+    layout.columns = {{"Descrizione", "Voce"}, {"Importo"}, {"Nota"}};
+    layout.columns[1].footer = Footer::Sum;
+    layout.columns[1].footerMask = "€ #,##0.00"; // the group footers' too
+    layout.columns[2].visible = false;
+    layout.groupBy = {"Cassa"};
+    layout.variables = {"Anno"};
+    const ReportDefinition d = defaultDefinition(layout);
     EXPECT_EQ(d.type, "prima nota");
     EXPECT_FALSE(d.page.landscape);
     // It is a definition like any other: stored and read back as it is.
@@ -363,9 +363,9 @@ TEST(BandReport, DefaultDefinitionPrintsTheGridsColumnsGroupsAndTotals)
     EXPECT_EQ(page.records().front().rect.top, 100);
 
     // Columns wider than a portrait page turn it.
-    for (auto& c : spec.columns)
+    for (auto& c : layout.columns)
         c.width = 400;
-    EXPECT_TRUE(defaultDefinition(spec).page.landscape);
+    EXPECT_TRUE(defaultDefinition(layout).page.landscape);
 }
 
 TEST(BandReport, DefaultSectionsPrintEachBandsRowsWithTheirTotals)
@@ -374,16 +374,16 @@ TEST(BandReport, DefaultSectionsPrintEachBandsRowsWithTheirTotals)
     addRow(contab, {{"Tipo", std::int64_t{9}}, {"Descrizione", "Fattura 1"}, {"Importo", "100,00"}});
     addRow(contab, {{"Tipo", std::int64_t{8}}, {"Descrizione", "Pagamento 1"}, {"Importo", "60,00"}});
     addRow(contab, {{"Tipo", std::int64_t{7}}, {"Descrizione", "Fattura 2"}, {"Importo", "50,00"}});
-    DefaultReportSpec spec;
-    spec.type = "Schede Fornitori";
-    spec.heading = "Scheda fornitore";
-    spec.source = "QueryContab";
+    DefaultReportLayout layout;
+    layout.type = "Schede Fornitori";
+    layout.heading = "Scheda fornitore";
+    layout.source = "QueryContab";
     for (int i = 0; i < contab.fieldCount(); ++i)
-        spec.fields.push_back(contab.field(i));
-    spec.columns = {{"Descrizione"}, {"Importo"}};
-    spec.columns[1].footer = Footer::Sum;
-    spec.headerVariable.clear();
-    spec.sections = {"Fatture", "Pagamenti", "Scadenze"};
+        layout.fields.push_back(contab.field(i));
+    layout.columns = {{"Descrizione"}, {"Importo"}};
+    layout.columns[1].footer = Footer::Sum;
+    layout.headerVariable.clear();
+    layout.sections = {"Fatture", "Pagamenti", "Scadenze"};
     TableSource rows(contab);
     ReportData data;
     data.addSource("QueryContab", rows);
@@ -391,7 +391,7 @@ TEST(BandReport, DefaultSectionsPrintEachBandsRowsWithTheirTotals)
         if (e.phase != BandEvent::Phase::Start || e.band.kind != BandKind::Detail) return;
         rows.setFilter(supplierRows(e.band.name));
     };
-    Texts texts = allTexts(renderReport(defaultDefinition(spec), data));
+    Texts texts = allTexts(renderReport(defaultDefinition(layout), data));
     texts.erase(texts.end() - 2); // the date
     EXPECT_EQ(texts,
               (Texts{"Scheda fornitore", "Descrizione", "Importo",         "Fatture", "Fattura 1",

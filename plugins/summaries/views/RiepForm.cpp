@@ -78,20 +78,20 @@ struct TRiepForm::DatiDelReport
 
 report::ReportDefinition TRiepForm::DefinizionePredefinita() const
 {
-    report::DefaultReportSpec spec;
-    spec.type = Report ? Report->Tipo : tipoReport_;
-    spec.heading = spec.type;
-    spec.source = "Dati";
+    report::DefaultReportLayout layout;
+    layout.type = Report ? Report->Tipo : tipoReport_;
+    layout.heading = layout.type;
+    layout.source = "Dati";
     if (DatiReport1)
         for (int i = 0; i < DatiReport1->fieldCount(); ++i)
-            spec.fields.push_back(DatiReport1->field(i));
+            layout.fields.push_back(DatiReport1->field(i));
     if (Griglia1) {
         for (const auto& colonna : Griglia1->model().columns())
             if (colonna.visible && (!DatiReport1 || DatiReport1->fieldIndex(colonna.field) >= 0))
-                spec.columns.push_back(colonna);
-        spec.groupBy = Griglia1->model().groupBy();
+                layout.columns.push_back(colonna);
+        layout.groupBy = Griglia1->model().groupBy();
     }
-    return report::defaultDefinition(spec);
+    return report::defaultDefinition(layout);
 }
 
 report::ReportDefinition TRiepForm::DefinizioneReport() const
