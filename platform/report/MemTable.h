@@ -198,7 +198,7 @@ public:
     void unsubscribe(int id);
     // Expires when the table is destroyed: a view that outlives its table (a summary's tables are
     // members, its grids children destroyed after them) no longer unsubscribes from it.
-    std::weak_ptr<const int> lifetime() const { return life_.token; }
+    std::weak_ptr<const int> lifetime() const { return life_; }
 
     static int compare(const Value& a, const Value& b, bool caseInsensitive = true);
     static std::string format(const FieldDef& field, const Value& value);
@@ -230,11 +230,7 @@ private:
     bool descending_ = false;
     std::vector<std::pair<int, std::function<void(const TableChange&)>>> listeners_;
     int nextListener_ = 1;
-    struct Life
-    {
-        std::shared_ptr<const int> token = std::make_shared<const int>(0);
-    };
-    Life life_;
+    std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
     int disabled_ = 0;
     bool missed_ = false;
 };
