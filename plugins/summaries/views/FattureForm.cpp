@@ -110,7 +110,7 @@ TFattureForm::TFattureForm(const TAmbienteRiepilogo& ambiente, QWidget* parent)
     const auto colonne = [this](report::MemTable* t) {
         const auto importo = [this, t](const char* campo) {
             report::GridColumn c(campo);
-            c.text = [this, t, campo](int pos) { return testoImporto(*t, pos, campo); };
+            c.text = [this, t, campo](int pos) { return convertitore_.TestoCampo(*t, pos, campo); };
             return c;
         };
         const auto nascosta = [](const char* campo) {
@@ -146,7 +146,7 @@ TFattureForm::TFattureForm(const TAmbienteRiepilogo& ambiente, QWidget* parent)
     std::vector<report::GridColumn> totaliColonne{{"CliFor", "Cli/For"}};
     for (const char* campo : {"Riporto", "Periodo", "Totale"}) {
         report::GridColumn c(campo);
-        c.text = [this, campo](int pos) { return testoImporto(elenco_.Totali, pos, campo); };
+        c.text = [this, campo](int pos) { return convertitore_.TestoCampo(elenco_.Totali, pos, campo); };
         totaliColonne.push_back(c);
     }
     totali_->setTable(&elenco_.Totali, totaliColonne);
@@ -212,13 +212,6 @@ void TFattureForm::CheckBoxFClick()
     registry::Registry utente(registry::Hive::CurrentUser);
     (void)utente.writeInt(kChiaveRiepiloghi, "Vis Forn",
                           visFornitori_->isChecked() ? 1 : 0); // skipped when read-only
-}
-
-std::string TFattureForm::testoImporto(const report::MemTable& t, int pos, const char* campo) const
-{
-    const report::Value v = t.valueAt(pos, t.fieldIndex(campo));
-    const auto* importo = std::get_if<report::Money>(&v);
-    return convertitore_.Testo(importo ? *importo : report::Money{}, t.textAt(pos, t.fieldIndex("Valuta")));
 }
 
 void TFattureForm::aggiornaPagamento()

@@ -81,7 +81,7 @@ TFormPrimaNota::TFormPrimaNota(const TAmbienteRiepilogo& ambiente, QWidget* pare
 
     const auto importo = [this](report::MemTable& t, const char* campo, const char* titolo) {
         report::GridColumn c(campo, titolo);
-        c.text = [this, &t, campo](int pos) { return testoImporto(t, pos, campo); };
+        c.text = [this, &t, campo](int pos) { return convertitore_.TestoCampo(t, pos, campo); };
         return c;
     };
     report::MemTable& righe = nota_.Righe;
@@ -185,14 +185,6 @@ void TFormPrimaNota::Avvia()
 std::optional<bool> TFormPrimaNota::SaldiIniziali()
 {
     return ImpostaSaldiIniziali(DatiGen(), nota_.Saldi.Saldi, convertitore_.GetSiglaCurFormat(), {this});
-}
-
-std::string TFormPrimaNota::testoImporto(const report::MemTable& t, int pos, const char* campo) const
-{
-    const report::Value v = t.valueAt(pos, t.fieldIndex(campo));
-    const auto* importo = std::get_if<report::Money>(&v);
-    // never empty: the other column of a line shows its zero
-    return convertitore_.Testo(importo ? *importo : report::Money{}, t.textAt(pos, t.fieldIndex("Valuta")));
 }
 
 void TFormPrimaNota::aggiornaGrafico()
