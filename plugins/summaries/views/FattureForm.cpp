@@ -221,19 +221,8 @@ void TFattureForm::aggiornaPagamento()
 
 void TFattureForm::aggiornaGrafico()
 {
-    report::BarChartDesc d;
-    d.horizontal = true;
-    d.colourEachBar = true;
-    d.marks = report::BarChartDesc::Marks::Value;
-    d.legend = false;
-    report::BarSeries s;
-    for (int i = 0; i < elenco_.Totali.recordCount(); ++i) {
-        elenco_.Totali.moveTo(i);
-        d.categories.push_back(elenco_.Totali.text("CliFor"));
-        s.values.push_back(elenco_.Totali.money("Totale").toDouble());
-    }
-    d.series.push_back(s);
-    report::ShowChart(*grafico_, report::MakeBarChart(d));
+    report::ShowChart(*grafico_,
+                      report::MakeBarChart(report::HorizontalBarsOf(elenco_.Totali, "CliFor", "Totale")));
 }
 
 } // namespace clinora::summaries

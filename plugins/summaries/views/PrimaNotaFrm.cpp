@@ -189,22 +189,8 @@ std::optional<bool> TFormPrimaNota::SaldiIniziali()
 
 void TFormPrimaNota::aggiornaGrafico()
 {
-    report::BarChartDesc d;
-    d.horizontal = true;
-    d.colourEachBar = true;
-    d.marks = report::BarChartDesc::Marks::Value;
-    d.legend = false;
-    report::BarSeries s;
-    const report::MemTable& saldi = nota_.Saldi.Saldi;
-    const int descrizione = saldi.fieldIndex("Descrizione"), totale = saldi.fieldIndex("STotale");
-    for (int i = 0; i < saldi.recordCount(); ++i) {
-        d.categories.push_back(saldi.textAt(i, descrizione));
-        const report::Value v = saldi.valueAt(i, totale);
-        const auto* importo = std::get_if<report::Money>(&v);
-        s.values.push_back(importo ? importo->toDouble() : 0.0);
-    }
-    d.series.push_back(s);
-    report::ShowChart(*grafico_, report::MakeBarChart(d));
+    report::ShowChart(*grafico_, report::MakeBarChart(
+                                     report::HorizontalBarsOf(nota_.Saldi.Saldi, "Descrizione", "STotale")));
 }
 
 } // namespace clinora::summaries
