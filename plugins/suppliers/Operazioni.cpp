@@ -233,11 +233,9 @@ void TOperazioniFornitori::ActionPagaDocdaScad()
     campi.ImpostaImporto("Importo Tasse", importi.tasse);
     campi.ImpostaImporto("ImportoIva", importi.iva);
     campi.ImpostaImporto("ImportoRA", importi.ra);
-    const bool ultima = s.numero == 1 || s.numero - s.pagate - 1 <= 0;
     TPagaDocDlg d(l, voci(f_.dxMemDataCasse), voci(f_.dxMemConti), voci(f_.dxMemDataOp));
     if (ui::dialogs().run(d))
-        (void)l.RegistraPagamento(*id, ultima ? plugins::Chiusura::Documento : plugins::Chiusura::RataAperta,
-                                  segno);
+        (void)l.RegistraPagamento(*id, plugins::ChiusuraRata(s), segno);
     else
         l.Annulla();
     l.VaiAAuto(idRata);

@@ -7,13 +7,19 @@
 #include "plugins/common/StampaReport.h"
 
 #include "platform/report/Money.h"
+#include "platform/report/views/BarChart.h"
 #include "platform/report/views/SummaryGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Ui.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPrinter>
+#include <QVBoxLayout>
 
 namespace clinora::summaries {
 
@@ -305,6 +311,41 @@ void TRiepForm::ElencoReport()
         comboReport_->setCurrentIndex(indice < comboReport_->count() ? indice : comboReport_->count() - 1);
     }
     CaricaReport(0);
+}
+
+QWidget* PannelloTitolato(const QString& titolo, QWidget* contenuto, QWidget* nellaBarra)
+{
+    auto* p = new QWidget;
+    auto* colonna = new QVBoxLayout(p);
+    colonna->setContentsMargins(0, 0, 0, 0);
+    auto* barra = new QHBoxLayout;
+    auto* etichetta = new QLabel(titolo, p);
+    QFont f = etichetta->font();
+    f.setBold(true);
+    etichetta->setFont(f);
+    barra->addWidget(etichetta);
+    if (nellaBarra) barra->addWidget(nellaBarra);
+    barra->addStretch(1);
+    colonna->addLayout(barra);
+    colonna->addWidget(contenuto, 1);
+    return p;
+}
+
+void GraficoTotali(QChartView& grafico, report::MemTable& totali, const char* etichetta, const char* valore)
+{
+    report::BarChartDesc d;
+    d.horizontal = true;
+    d.colourEachBar = true;
+    d.marks = report::BarChartDesc::Marks::Value;
+    d.legend = false;
+    report::BarSeries s;
+    for (int i = 0; i < totali.recordCount(); ++i) {
+        totali.moveTo(i);
+        d.categories.push_back(totali.text(etichetta));
+        s.values.push_back(totali.money(valore).toDouble());
+    }
+    d.series.push_back(s);
+    report::ShowChart(grafico, report::MakeBarChart(d));
 }
 
 } // namespace clinora::summaries

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+class QChartView;
 class QComboBox;
 
 namespace clinora::engine {
@@ -37,6 +38,13 @@ struct TAmbienteRiepilogo
     engine::Session& Sessione;
     TArchivioReport* Reports = nullptr;
 };
+
+// A panel of a summary window: its bold title (and what the bar holds beside the title) over
+// `contenuto`.
+QWidget* PannelloTitolato(const QString& titolo, QWidget* contenuto, QWidget* nellaBarra = nullptr);
+// The totals' chart beside a totals grid: one horizontal bar per row of `totali` (its label the text of
+// `etichetta`, its value the amount of `valore`, written on the bar), no legend.
+void GraficoTotali(QChartView& grafico, report::MemTable& totali, const char* etichetta, const char* valore);
 
 class TRiepForm : public QWidget
 {

@@ -6,6 +6,7 @@
 #include "plugins/summaries/views/FatturePagamentiFormView.h"
 #include "plugins/summaries/views/RedditoFormView.h"
 #include "plugins/summaries/views/RegMovimentiFrm.h"
+#include "plugins/summaries/views/ScadenziarioForm.h"
 #include "plugins/summaries/views/StatTipologieFrmView.h"
 #include "plugins/summaries/views/StatisticheContFrmView.h"
 
@@ -22,6 +23,7 @@ TabellaRiepiloghi RiepiloghiDelPlugin()
     tabella[TagRiepAnag] = Fabbrica<FatturePagamentiFormView>();
     tabella[TagStatTipol] = Fabbrica<StatTipologieFrmView>();
     // one line per summary: tabella[TagXxx] = Fabbrica<TXxx>();
+    tabella[TagScadenziario] = Fabbrica<TScadenziarioForm>();
     tabella[TagFatture] = Fabbrica<TFattureForm>();
     tabella[TagRegMov] = Fabbrica<TRegMovimentiFrm>();
     return tabella;
