@@ -3,7 +3,9 @@
 #include "platform/text/Text.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Ui.h"
+#include "plugins/common/Contab.h"
 #include "plugins/common/PagamentoFornitore.h"
+#include "plugins/suppliers/MostraScadDlg.h"
 
 namespace clinora::suppliers {
 
@@ -199,10 +201,34 @@ void TOperazioniFornitori::ActionNewSca()
 
 void TOperazioniFornitori::ActionPagaDocdaScad()
 {
+    const engine::Record* corrente = f_.Libro.RecordCorrente();
+    if (corrente) pagaRata(*corrente);
+}
+
+void TOperazioniFornitori::ActionMostraScad()
+{
     TLibroFornitori& l = f_.Libro;
     const engine::Record* corrente = l.RecordCorrente();
-    if (!corrente || plugins::InteroCampo(*corrente, "Tipo", -1) != tipo::Rata || !l.Contab()) return;
-    const engine::Record rata = *corrente;
+    if (!corrente || !plugins::LogicoCampo(*corrente, "InScadenza") || !l.Contab()) return;
+    TMostraScadDlg d(*l.Contab(), plugins::InteroCampo(*corrente, "Auto", -1), [this](std::int64_t id) {
+        // paid from the due-dates page, on the instalment as it stands now
+        pagina(Pagina::Scadenze);
+        if (const auto rata = f_.Libro.LeggiAuto(id)) pagaRata(*rata);
+    });
+    if (!d.Carica()) {
+        ui::messageBox(plugins::ErroreMotore(engine::lastError().code), "Errore", ui::Icon::Error);
+        return;
+    }
+    (void)ui::dialogs().run(d);
+}
+
+void TOperazioniFornitori::pagaRata(const engine::Record& letta)
+{
+    TLibroFornitori& l = f_.Libro;
+    if (plugins::InteroCampo(letta, "Tipo", -1) != tipo::Rata || plugins::LogicoCampo(letta, "Pagato") ||
+        !l.Contab())
+        return;
+    const engine::Record rata = letta;
     const auto id = plugins::DocumentoDellaRata(rata);
     if (!id) {
         ui::messageBox(
