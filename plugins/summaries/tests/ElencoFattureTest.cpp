@@ -27,10 +27,7 @@ protected:
     void SetUp() override
     {
         Pratica::SetUp();
-        for (const char* nome : {"ROSSI.db", "VERDI.db", "BIANCHI.db"})
-            creaTabella(archivio(nome), dbkit::test::kAnagraficaAttesa);
-        anagrafica("ROSSI.db", 1, "BIANCHI", "ANNA");
-        anagrafica("ROSSI.db", -3, "FORNITURE SRL", "", "A1", "1");
+        conAnagrafiche();
         periodo_->Spunta(1, false);
         periodo_->Spunta(2, false);
         elenco_ = std::make_unique<TElencoFatture>(*sessione_, *periodo_, convertitore_);

@@ -136,6 +136,16 @@ protected:
         return LeggiMovimento(rec).Auto;
     }
 
+    // The archives' registry tables, ROSSI's with a client (1, BIANCHI ANNA) and a supplier (-3,
+    // FORNITURE SRL, account A1, cash or bank 1).
+    void conAnagrafiche()
+    {
+        for (const char* nome : {"ROSSI.db", "VERDI.db", "BIANCHI.db"})
+            creaTabella(archivio(nome), dbkit::test::kAnagraficaAttesa);
+        anagrafica("ROSSI.db", 1, "BIANCHI", "ANNA");
+        anagrafica("ROSSI.db", -3, "FORNITURE SRL", "", "A1", "1");
+    }
+
     // A row of the archive's registry table.
     void anagrafica(const std::string& archivio_, int codice, const std::string& cognome,
                     const std::string& nome, const std::string& conto = "", const std::string& grafico = "")

@@ -22,10 +22,7 @@ protected:
     void SetUp() override
     {
         Pratica::SetUp();
-        for (const char* nome : {"ROSSI.db", "VERDI.db", "BIANCHI.db"})
-            creaTabella(archivio(nome), dbkit::test::kAnagraficaAttesa);
-        anagrafica("ROSSI.db", 1, "BIANCHI", "ANNA");
-        anagrafica("ROSSI.db", -3, "FORNITURE SRL", "", "A1", "1");
+        conAnagrafiche();
         periodo_->Spunta(2, false);
         scadenze_ = std::make_unique<TScadenziario>(*sessione_, *periodo_, convertitore_);
         scadenze_->CaricaListe();

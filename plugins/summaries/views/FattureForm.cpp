@@ -63,24 +63,12 @@ TFattureForm::TFattureForm(const TAmbienteRiepilogo& ambiente, QWidget* parent)
     pannelloFornitori_ = PannelloTitolato("Fornitori", fornitori_, paga_);
     divisore->addWidget(pannelloFornitori_);
     colonna->addWidget(divisore, 1);
-    auto* totali = new QWidget;
-    auto* rigaTotali = new QHBoxLayout(totali);
-    rigaTotali->setContentsMargins(0, 0, 0, 0);
-    grafico_->setFixedWidth(400);
-    rigaTotali->addWidget(grafico_);
-    rigaTotali->addWidget(totali_, 1);
-    auto* pannelloTotali = new QWidget;
-    auto* colonnaTotali = new QVBoxLayout(pannelloTotali);
-    colonnaTotali->setContentsMargins(0, 0, 0, 0);
-    colonnaTotali->addWidget(titoloTotali_);
-    colonnaTotali->addWidget(totali);
-    pannelloTotali->setFixedHeight(101 + titoloTotali_->sizeHint().height());
-    colonna->addWidget(pannelloTotali);
+    colonna->addWidget(PannelloTotali(titoloTotali_, grafico_, totali_));
 
     const auto colonne = [this](report::MemTable* t) {
         const auto importo = [this, t](const char* campo) {
             report::GridColumn c(campo);
-            c.text = [this, t, campo](int pos) { return testoImporto(*t, pos, campo); };
+            c.text = [this, t, campo](int pos) { return TestoImportoRiga(convertitore_, *t, pos, campo); };
             return c;
         };
         const auto nascosta = [](const char* campo) {
@@ -116,7 +104,9 @@ TFattureForm::TFattureForm(const TAmbienteRiepilogo& ambiente, QWidget* parent)
     std::vector<report::GridColumn> totaliColonne{{"CliFor", "Cli/For"}};
     for (const char* campo : {"Riporto", "Periodo", "Totale"}) {
         report::GridColumn c(campo);
-        c.text = [this, campo](int pos) { return testoImporto(elenco_.Totali, pos, campo); };
+        c.text = [this, campo](int pos) {
+            return TestoImportoRiga(convertitore_, elenco_.Totali, pos, campo);
+        };
         totaliColonne.push_back(c);
     }
     totali_->setTable(&elenco_.Totali, totaliColonne);
@@ -182,13 +172,6 @@ void TFattureForm::CheckBoxFClick()
     registry::Registry utente(registry::Hive::CurrentUser);
     (void)utente.writeInt(kChiaveRiepiloghi, "Vis Forn",
                           visFornitori_->isChecked() ? 1 : 0); // skipped when read-only
-}
-
-std::string TFattureForm::testoImporto(const report::MemTable& t, int pos, const char* campo) const
-{
-    const report::Value v = t.valueAt(pos, t.fieldIndex(campo));
-    const auto* importo = std::get_if<report::Money>(&v);
-    return convertitore_.Testo(importo ? *importo : report::Money{}, t.textAt(pos, t.fieldIndex("Valuta")));
 }
 
 void TFattureForm::aggiornaPagamento()

@@ -348,4 +348,29 @@ void GraficoTotali(QChartView& grafico, report::MemTable& totali, const char* et
     report::ShowChart(grafico, report::MakeBarChart(d));
 }
 
+QWidget* PannelloTotali(QLabel* titolo, QChartView* grafico, QWidget* griglia)
+{
+    auto* totali = new QWidget;
+    auto* riga = new QHBoxLayout(totali);
+    riga->setContentsMargins(0, 0, 0, 0);
+    grafico->setFixedWidth(400);
+    riga->addWidget(grafico);
+    riga->addWidget(griglia, 1);
+    auto* pannello = new QWidget;
+    auto* colonna = new QVBoxLayout(pannello);
+    colonna->setContentsMargins(0, 0, 0, 0);
+    colonna->addWidget(titolo);
+    colonna->addWidget(totali);
+    pannello->setFixedHeight(101 + titolo->sizeHint().height());
+    return pannello;
+}
+
+std::string TestoImportoRiga(const report::TEuroFieldCvt& cvt, const report::MemTable& t, int pos,
+                             const char* campo)
+{
+    const report::Value v = t.valueAt(pos, t.fieldIndex(campo));
+    const auto* importo = std::get_if<report::Money>(&v);
+    return cvt.Testo(importo ? *importo : report::Money{}, t.textAt(pos, t.fieldIndex("Valuta")));
+}
+
 } // namespace clinora::summaries

@@ -20,6 +20,7 @@
 
 class QChartView;
 class QComboBox;
+class QLabel;
 
 namespace clinora::engine {
 class Session;
@@ -45,6 +46,12 @@ QWidget* PannelloTitolato(const QString& titolo, QWidget* contenuto, QWidget* ne
 // The totals' chart beside a totals grid: one horizontal bar per row of `totali` (its label the text of
 // `etichetta`, its value the amount of `valore`, written on the bar), no legend.
 void GraficoTotali(QChartView& grafico, report::MemTable& totali, const char* etichetta, const char* valore);
+// The totals' panel under the lists: `titolo` over the chart (400 pixels wide) beside the totals grid,
+// as tall as a grid of two rows.
+QWidget* PannelloTotali(QLabel* titolo, QChartView* grafico, QWidget* griglia);
+// The amount in `campo` of the row at `pos`, as `cvt` shows it for the row's currency (its `Valuta`).
+std::string TestoImportoRiga(const report::TEuroFieldCvt& cvt, const report::MemTable& t, int pos,
+                             const char* campo);
 
 class TRiepForm : public QWidget
 {

@@ -47,23 +47,11 @@ TScadenziarioForm::TScadenziarioForm(const TAmbienteRiepilogo& ambiente, QWidget
     divisore->addWidget(PannelloTitolato("Clienti", clienti));
     divisore->addWidget(PannelloTitolato("Fornitori", fornitori_, paga_));
     colonna->addWidget(divisore, 1);
-    auto* totali = new QWidget;
-    auto* rigaTotali = new QHBoxLayout(totali);
-    rigaTotali->setContentsMargins(0, 0, 0, 0);
-    grafico_->setFixedWidth(400);
-    rigaTotali->addWidget(grafico_);
-    rigaTotali->addWidget(totali_, 1);
-    auto* pannelloTotali = new QWidget;
-    auto* colonnaTotali = new QVBoxLayout(pannelloTotali);
-    colonnaTotali->setContentsMargins(0, 0, 0, 0);
-    colonnaTotali->addWidget(titoloTotali_);
-    colonnaTotali->addWidget(totali);
-    pannelloTotali->setFixedHeight(101 + titoloTotali_->sizeHint().height());
-    colonna->addWidget(pannelloTotali);
+    colonna->addWidget(PannelloTotali(titoloTotali_, grafico_, totali_));
 
     const auto colonne = [this](report::MemTable* t, const char* maschera) {
         report::GridColumn importo("Importo");
-        importo.text = [this, t](int pos) { return testoImporto(*t, pos, "Importo"); };
+        importo.text = [this, t](int pos) { return TestoImportoRiga(convertitore_, *t, pos, "Importo"); };
         importo.footer = report::Footer::Sum;
         importo.groupFooterMask = maschera;
         return std::vector<report::GridColumn>{{"Data"},        {"Cognome"}, {"Nome"},
@@ -72,7 +60,9 @@ TScadenziarioForm::TScadenziarioForm(const TAmbienteRiepilogo& ambiente, QWidget
     clienti_->setTable(&scadenze_.Clienti, colonne(&scadenze_.Clienti, "Totale #,##;;0"));
     fornitori_->setTable(&scadenze_.Fornitori, colonne(&scadenze_.Fornitori, "Totale #,##"));
     report::GridColumn totale("Totale");
-    totale.text = [this](int pos) { return testoImporto(scadenze_.Totali, pos, "Totale"); };
+    totale.text = [this](int pos) {
+        return TestoImportoRiga(convertitore_, scadenze_.Totali, pos, "Totale");
+    };
     totali_->setTable(&scadenze_.Totali, {{"CliFor", "Cli/For"}, totale});
 
     connect(raggruppa_, &QCheckBox::clicked, this, [this](bool si) {
@@ -114,13 +104,6 @@ void TScadenziarioForm::SpeedButtonPagClick()
         paga_->setEnabled(!scadenze_.Fornitori.isEmpty());
         aggiornaGrafico();
     }
-}
-
-std::string TScadenziarioForm::testoImporto(const report::MemTable& t, int pos, const char* campo) const
-{
-    const report::Value v = t.valueAt(pos, t.fieldIndex(campo));
-    const auto* importo = std::get_if<report::Money>(&v);
-    return convertitore_.Testo(importo ? *importo : report::Money{}, t.textAt(pos, t.fieldIndex("Valuta")));
 }
 
 void TScadenziarioForm::aggiornaGrafico()

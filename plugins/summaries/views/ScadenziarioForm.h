@@ -33,7 +33,6 @@ public:
     void SpeedButtonPagClick();
 
 private:
-    std::string testoImporto(const report::MemTable& t, int pos, const char* campo) const;
     void aggiornaGrafico();
 
     report::TEuroFieldCvt convertitore_;
