@@ -228,7 +228,7 @@ void TOperazioniFornitori::pagaRata(const engine::Record& letta)
     if (plugins::InteroCampo(letta, "Tipo", -1) != tipo::Rata || plugins::LogicoCampo(letta, "Pagato") ||
         !l.Contab())
         return;
-    const engine::Record rata = letta;
+    const engine::Record rata = letta; // a copy: the ledger reads its rows again meanwhile
     const auto id = plugins::DocumentoDellaRata(rata);
     if (!id) {
         ui::messageBox(
