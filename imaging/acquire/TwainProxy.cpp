@@ -100,6 +100,7 @@ bool TwainProxy::AvviaTwainBridge()
 {
     Chiudi();
     errore_.clear();
+    dib_.clear();
     process::Command command;
     command.arguments = program_;
     command.show = process::Show::Minimised;
@@ -165,6 +166,7 @@ std::int64_t TwainProxy::risposta(const ipc::CopyData& data)
     // An empty reply is the proxy's "nothing scanned": no picture, nothing to tell.
     std::string errore;
     const HeldPicture p = data.bytes.empty() ? HeldPicture{} : dibInImmagine(data.bytes, &errore);
+    dib_ = p.empty() ? std::string() : data.bytes;
     fine(p, p.empty() ? errore : std::string());
     return 1;
 }

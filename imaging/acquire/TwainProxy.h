@@ -63,6 +63,9 @@ public:
 
     bool InAttesa() const { return pending_; }
     const std::string& errore() const { return errore_; }
+    // The packed bitmap of the last picture taken, as the proxy sent it (empty when none came): for a
+    // window that stores the block itself.
+    const std::string& UltimoDib() const { return dib_; }
 
     // A picture came (checked) or the wait ended without one (no picture, errore() says why): the
     // window shows it and comes on top again.
@@ -80,6 +83,7 @@ private:
     bool pending_ = false;
     QTimer timer_;
     std::string errore_;
+    std::string dib_;
 };
 
 } // namespace clinora::imaging
