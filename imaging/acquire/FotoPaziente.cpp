@@ -44,15 +44,6 @@ void ScriviPosizioneFoto(int top, int left, int width, int height, bool initMax)
     (void)reg.writeInt(kChiaveFotoDlg, "InitMax", initMax ? 1 : 0);
 }
 
-HeldPicture dibInImmagine(std::string_view block, std::string* errore)
-{
-    const std::string file = bmpFileOfDib(block, errore);
-    if (file.empty()) return {};
-    HeldPicture p = decodePicture(file, nullptr);
-    if (p.empty() && errore) *errore = "L'immagine ricevuta non è valida.";
-    return p;
-}
-
 bool FotoPaziente::Apri(engine::Session& session, std::string_view tablePath, std::string_view blobField,
                         int codice)
 {

@@ -1,7 +1,6 @@
 // The proxy link: start, wait, command, reply, close.
 #include "imaging/acquire/TwainProxy.h"
 
-#include "imaging/acquire/FotoPaziente.h"
 #include "platform/ipc/Window.h"
 #include "platform/process/Process.h"
 #include "platform/profile/IniFile.h"
@@ -12,6 +11,15 @@
 #include <cstdlib>
 
 namespace clinora::imaging {
+
+HeldPicture dibInImmagine(std::string_view block, std::string* errore)
+{
+    const std::string file = bmpFileOfDib(block, errore);
+    if (file.empty()) return {};
+    HeldPicture p = decodePicture(file, nullptr);
+    if (p.empty() && errore) *errore = "L'immagine ricevuta non è valida.";
+    return p;
+}
 
 std::optional<std::filesystem::path> ProgrammaProxy()
 {

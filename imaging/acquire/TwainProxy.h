@@ -27,6 +27,10 @@ inline constexpr unsigned kWmCommand = 0x0111;
 inline constexpr int kComandoAcquisisci = 100;
 inline constexpr int kComandoSorgente = 101;
 
+// A packed DIB (info header, colour table, rows) as a picture: checked for size and header, then read
+// as a BMP file behind a 14-byte file header. No picture, with an Italian reason, when it is not one.
+HeldPicture dibInImmagine(std::string_view block, std::string* errore);
+
 // The proxy program beside the host executable, else in PATH; nothing when it is not installed.
 std::optional<std::filesystem::path> ProgrammaProxy();
 

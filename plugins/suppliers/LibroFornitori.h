@@ -45,6 +45,9 @@ bool DopoIlCambioEuro(std::chrono::system_clock::time_point adesso);
 std::int32_t GiornoMotore(Date data);
 std::optional<Date> DataMotore(std::int32_t giorno);
 
+// Who holds the row the engine's last lock refusal was about ("un altro utente" when it does not say).
+std::string ChiTieneLaRiga();
+
 class TLibroFornitori
 {
 public:

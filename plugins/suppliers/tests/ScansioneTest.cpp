@@ -1,0 +1,213 @@
+// Scanning into the suppliers' picture fields: through SANE's "test" backend and through the fake
+// scanner program of the photo window's tests. The stored form ("BM", twelve zero bytes, the DIB as
+// acquired), the row each picture goes to whatever happened meanwhile, and the replies refused.
+#include "plugins/suppliers/Scansione.h"
+#include "imaging/acquire/TwainProxy.h"
+#include "plugins/suppliers/tests/Fornitori.h"
+#include "tests/support/SaneProva.h"
+#include "tests/support/Wait.h"
+
+#include <QBuffer>
+#include <QTest>
+
+using namespace clinora;
+using namespace clinora::suppliers;
+using namespace clinora::suppliers::test;
+
+namespace {
+
+[[maybe_unused]] ::testing::Environment* const kSane =
+    ::testing::AddGlobalTestEnvironment(new clinora::test::SaneTestBackend);
+
+constexpr int kAttesa = static_cast<int>(clinora::test::kWaitLimit.count());
+
+// The DIB the fake scanner program sends in its "mono" mode.
+std::string dibMono()
+{
+    QImage image(9, 5, QImage::Format_Mono);
+    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 0)});
+    image.fill(1);
+    return DibDi(image);
+}
+
+// A scanner whose user always cancels.
+class Annullato final : public imaging::Scanner
+{
+public:
+    bool available() override { return true; }
+    std::vector<imaging::ScannerDevice> devices() override { return {{"finto", "Finto"}}; }
+    QImage acquire(const std::string&, std::string* errore) override
+    {
+        *errore = "Acquisizione annullata.";
+        return {};
+    }
+};
+
+class Scansioni : public Fornitori
+{
+protected:
+    void SetUp() override
+    {
+        Fornitori::SetUp();
+        fornitore(-1, "Dental Srl");
+        riga({});
+        riga({.numero = "2"});
+    }
+
+    std::string contabile() const { return dbkit::PercorsoInSottocartella(percorso("FORN.db"), "contab"); }
+
+    // The field of the row whose `chiave` field holds `valore`.
+    std::string campo(const std::string& tabella, const char* chiave, std::int64_t valore, const char* nome)
+    {
+        std::unique_ptr<engine::Cursor> c;
+        EXPECT_EQ(sessione->openTable(tabella, &c), 0);
+        engine::Record r = c->makeRecord();
+        while (c->next(&r) == 0) {
+            std::int64_t v = 0;
+            if (r.getInt64(r.fieldNumber(chiave), &v) != 0 || v != valore) continue;
+            std::unique_ptr<engine::Blob> blob;
+            EXPECT_EQ(c->openBlob(r.fieldNumber(nome), engine::BlobMode::ReadOnly, &blob), 0);
+            std::int64_t size = 0;
+            std::string out;
+            EXPECT_EQ(blob->size(&size), 0);
+            if (size > 0) {
+                EXPECT_EQ(blob->read(0, size, &out), 0);
+            }
+            return out;
+        }
+        ADD_FAILURE() << "no row " << valore;
+        return {};
+    }
+
+    Bersaglio foto() const { return {percorso("FORN.db"), kCampoFoto, kCampoCodiceCliente, -1, {}}; }
+    Bersaglio documento(std::int64_t id) const { return {contabile(), kCampoScanDoc, kCampoAuto, id, {}}; }
+
+    std::vector<std::string> proxy(const char* modo) const
+    {
+        return {FAKE_TWAIN_PROXY, modo, (tmp / "proxy.log").string()};
+    }
+};
+
+TEST_F(Scansioni, SaneScanStoresIntoTheSuppliersPictureInTheScanForm)
+{
+    TScansione s(sessione.get());
+    s.UsaComandoProxy({});
+    ASSERT_TRUE(s.Disponibile());
+    int scritti = 0;
+    s.onScritto = [&](const Bersaglio& b) {
+        EXPECT_EQ(b.campo, kCampoFoto);
+        ++scritti;
+    };
+    ASSERT_TRUE(s.Scan(foto())) << s.errore();
+    EXPECT_EQ(scritti, 1);
+    const std::string stored = campo(percorso("FORN.db"), kCampoCodiceCliente, -1, kCampoFoto);
+    ASSERT_GT(stored.size(), 14u + 40u);
+    EXPECT_EQ(stored.substr(0, 14), std::string("BM") + std::string(12, '\0'));
+    EXPECT_EQ(TipoImmagine(stored), imaging::PictureKind::Bitmap);
+    const imaging::HeldPicture p = imaging::readStoredPicture(stored);
+    EXPECT_EQ(p.kind, imaging::PictureKind::Bitmap);
+    EXPECT_FALSE(p.empty());
+}
+
+TEST_F(Scansioni, ARowBeingEnteredTakesTheScanOnlyWhileItsDialogHoldsIt)
+{
+    TScansione s(sessione.get());
+    s.UsaComandoProxy({});
+    std::string preso;
+    auto riga = std::make_shared<Bersaglio::Riga>([&](const std::string& bytes) { preso = bytes; });
+    Bersaglio b{contabile(), kCampoScanDoc, kCampoAuto, 0, riga};
+    ASSERT_TRUE(s.Scan(b)) << s.errore();
+    EXPECT_EQ(preso.substr(0, 2), "BM");
+    // Nothing is written to the table: the dialog stores or cancels its row.
+    EXPECT_TRUE(campo(contabile(), kCampoAuto, 1, kCampoScanDoc).empty());
+    EXPECT_TRUE(campo(contabile(), kCampoAuto, 2, kCampoScanDoc).empty());
+
+    // Once the dialog is gone its picture is dropped.
+    preso.clear();
+    riga.reset();
+    ASSERT_TRUE(s.Scan(b)) << s.errore();
+    EXPECT_TRUE(preso.empty());
+    EXPECT_TRUE(campo(contabile(), kCampoAuto, 1, kCampoScanDoc).empty());
+}
+
+TEST_F(Scansioni, ACancelledScanLeavesTheFieldAsItWas)
+{
+    TScansione s(sessione.get());
+    Annullato annullato;
+    s.UsaComandoProxy({});
+    s.UsaScanner(&annullato);
+    std::string errore;
+    ASSERT_TRUE(ScriviImmagine(*sessione, documento(1), "vecchia", &errore)) << errore;
+    const std::string prima = campo(contabile(), kCampoAuto, 1, kCampoScanDoc);
+    ASSERT_EQ(prima, "vecchia");
+    EXPECT_FALSE(s.Scan(documento(1)));
+    EXPECT_EQ(s.errore(), "Acquisizione annullata.");
+    EXPECT_EQ(campo(contabile(), kCampoAuto, 1, kCampoScanDoc), prima);
+}
+
+TEST_F(Scansioni, TheProxysDibIsStoredBehindTheZeroedHeaderOnTheRowItWasAskedFor)
+{
+    TScansione s(sessione.get());
+    s.UsaComandoProxy(proxy("mono"));
+    ASSERT_TRUE(s.Disponibile());
+    std::vector<std::int64_t> scritti;
+    s.onScritto = [&](const Bersaglio& b) { scritti.push_back(b.chiave); };
+    // The user moves on to row 2 while the picture of row 1 is coming: it still lands on row 1.
+    ASSERT_TRUE(s.Scan(documento(1))) << s.errore();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !scritti.empty(); }, kAttesa));
+    EXPECT_EQ(scritti, std::vector<std::int64_t>{1});
+    // The block as it came: the same size and info header (the resolution is the sender's own).
+    const std::string stored = campo(contabile(), kCampoAuto, 1, kCampoScanDoc);
+    const std::string dib = dibMono();
+    ASSERT_EQ(stored.size(), 14 + dib.size());
+    EXPECT_EQ(stored.substr(0, 14), std::string("BM") + std::string(12, '\0'));
+    EXPECT_EQ(stored.substr(14, 24), dib.substr(0, 24));
+    EXPECT_TRUE(campo(contabile(), kCampoAuto, 2, kCampoScanDoc).empty());
+    EXPECT_EQ(imaging::readStoredPicture(campo(contabile(), kCampoAuto, 1, kCampoScanDoc)).image.size(),
+              QSize(9, 5));
+}
+
+TEST_F(Scansioni, AMalformedOrForeignReplyLoadsNothing)
+{
+    {
+        // The proxy sends bytes that are no DIB: nothing is stored, the user is told.
+        TScansione s(sessione.get());
+        s.UsaComandoProxy(proxy("garbage"));
+        std::string errore;
+        s.onErrore = [&](const std::string& e) { errore = e; };
+        ASSERT_TRUE(s.Scan(documento(1))) << s.errore();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !errore.empty(); }, kAttesa));
+        EXPECT_NE(errore.find("non è valida"), std::string::npos) << errore;
+        EXPECT_TRUE(campo(contabile(), kCampoAuto, 1, kCampoScanDoc).empty());
+    }
+    {
+        // While our proxy keeps silent, another program of the proxy's class sends a picture: refused.
+        TScansione s(sessione.get());
+        s.UsaComandoProxy(proxy("silent"));
+        int scritti = 0;
+        s.onScritto = [&](const Bersaglio&) { ++scritti; };
+        ASSERT_TRUE(s.Scan(documento(1))) << s.errore();
+        ipc::Endpoint estraneo(imaging::kClasseProxy);
+        const std::vector<ipc::Window> noi = ipc::findWindows("Clinora_Fornitori");
+        ASSERT_EQ(noi.size(), 1u);
+        ipc::CallOptions o;
+        o.from = &estraneo;
+        o.timeout = clinora::test::kWaitLimit;
+        const auto risposta = ipc::sendCopyData(noi.front(), 0, dibMono(), o);
+        ASSERT_TRUE(risposta.has_value());
+        EXPECT_EQ(*risposta, 0);
+        EXPECT_EQ(scritti, 0);
+        EXPECT_TRUE(s.InAttesa());
+        EXPECT_TRUE(campo(contabile(), kCampoAuto, 1, kCampoScanDoc).empty());
+    }
+}
+
+TEST(TipoImmagine, TheFirstWordChoosesTheReader)
+{
+    EXPECT_EQ(TipoImmagine(""), imaging::PictureKind::Bitmap);
+    EXPECT_EQ(TipoImmagine(std::string("BM") + std::string(12, '\0')), imaging::PictureKind::Bitmap);
+    EXPECT_EQ(TipoImmagine(std::string("\x01\x00\x00\x01", 4)), imaging::PictureKind::Bitmap);
+    EXPECT_EQ(TipoImmagine("\xFF\xD8\xFF\xE0"), imaging::PictureKind::Jpeg);
+}
+
+} // namespace
