@@ -1,5 +1,6 @@
 #include "plugins/suppliers/ClFornMain.h"
 
+#include "dbkit/CreaTabelle.h"
 #include "platform/path/Path.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
@@ -63,7 +64,7 @@ TClFornMain::TClFornMain(Ambiente ambiente)
       Libro(TLibroFornitori::Ambiente{ambiente.sessione, &EuroFieldCvt1, ambiente.adesso, &dxMemDataCasse,
                                       &dxMemConti, &dxMemDataOp,
                                       [this](std::string_view v) { ImpostaValutaDocumento(v); }}),
-      ambiente_(std::move(ambiente))
+      Scansione(std::make_unique<TScansione>(ambiente.sessione)), ambiente_(std::move(ambiente))
 {
     Caricamento = -1;
     // the window's converter starts in lire; from the last day of 2001 on it shows euro
@@ -301,12 +302,19 @@ rtfedit::CommandState TClFornMain::Stato(Azione azione) const
         abilitata = Libro.AnBrowsing();
         break;
     case ActionScan:
-        abilitata = aperto && scanDoc_;
+        // a machine with neither the scanner program nor a scanner service has nothing to scan with
+        abilitata = aperto && Libro.AnOpen() && Scansione->Disponibile();
         break;
     default:
         break;
     }
     return {abilitata, rtfedit::Check::None};
+}
+
+std::string TClFornMain::PercorsoContab() const
+{
+    return Libro.Percorso().empty() ? std::string()
+                                    : dbkit::PercorsoInSottocartella(Libro.Percorso(), "contab");
 }
 
 std::string TClFornMain::PercorsoGuida() const
