@@ -1,6 +1,5 @@
 #include "plugins/suppliers/ClFornMain.h"
 
-#include "dbkit/CreaTabelle.h"
 #include "platform/path/Path.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
@@ -309,12 +308,6 @@ rtfedit::CommandState TClFornMain::Stato(Azione azione) const
         break;
     }
     return {abilitata, rtfedit::Check::None};
-}
-
-std::string TClFornMain::PercorsoContab() const
-{
-    return Libro.Percorso().empty() ? std::string()
-                                    : dbkit::PercorsoInSottocartella(Libro.Percorso(), "contab");
 }
 
 std::string TClFornMain::PercorsoGuida() const

@@ -60,8 +60,6 @@ public:
     TLibroFornitori Libro;
     // Scanning into the window's picture controls (the proxy started for it goes with the window).
     std::unique_ptr<TScansione> Scansione;
-    // The accounting table of the archive open ("contab" beside its registry), empty when none.
-    std::string PercorsoContab() const;
 
     // --- archives ("&File") ---
     const std::vector<std::string>& Archivi() const { return archivi_; }

@@ -212,6 +212,11 @@ int TLibroFornitori::campo(std::string_view nome) const
     return buffer_.fieldNumber(nome);
 }
 
+std::string TLibroFornitori::PercorsoContab() const
+{
+    return percorso_.empty() ? std::string() : dbkit::PercorsoInSottocartella(percorso_, "contab");
+}
+
 void TLibroFornitori::Chiudi()
 {
     if (stato_ != Stato::Browse) Annulla();

@@ -3,11 +3,15 @@
 // acquired), the row each picture goes to whatever happened meanwhile, and the replies refused.
 #include "plugins/suppliers/Scansione.h"
 #include "imaging/acquire/TwainProxy.h"
+#include "platform/ui/scripted/ScriptedUi.h"
 #include "plugins/suppliers/tests/Fornitori.h"
+#include "plugins/suppliers/views/ClFornMainView.h"
+#include "plugins/suppliers/views/DocumentoDlgView.h"
 #include "tests/support/SaneProva.h"
 #include "tests/support/Wait.h"
 
 #include <QBuffer>
+#include <QMenu>
 #include <QTest>
 
 using namespace clinora;
@@ -200,6 +204,158 @@ TEST_F(Scansioni, AMalformedOrForeignReplyLoadsNothing)
         EXPECT_TRUE(s.InAttesa());
         EXPECT_TRUE(campo(contabile(), kCampoAuto, 1, kCampoScanDoc).empty());
     }
+}
+
+// The window on the supplier's two documents, the second (the newest) current.
+class FinestraScansioni : public Scansioni
+{
+protected:
+    clinora::test::ScopedEnv macchina{"CLINORA_MACHINE_REGISTRY", (tmp / "macchina.ini").string()};
+    ui::ScriptedUi ui;
+
+    std::unique_ptr<ClFornMainView> finestra()
+    {
+        auto f = std::make_unique<ClFornMainView>(ambiente());
+        EXPECT_TRUE(f->logica().CambioArchivio());
+        return f;
+    }
+};
+
+TEST_F(FinestraScansioni, APictureAskedFromThePanelLandsOnItsRowWhereverTheUserMoved)
+{
+    auto f = finestra();
+    TLibroFornitori& libro = f->logica().Libro;
+    ASSERT_EQ(libro.AutoCorrente(), 2);
+    TImmagineScansione& pannello = f->immagineDocumento();
+    ASSERT_TRUE(pannello.Legato());
+    EXPECT_EQ(pannello.Legato()->chiave, 2);
+    f->logica().Scansione->UsaComandoProxy(proxy("late"));
+    f->aggiorna();
+    EXPECT_TRUE(f->azione(ActionScan)->isEnabled());
+    EXPECT_EQ(pannello.Immagine()->PopupMenu()->actions().at(
+                  pannello.Immagine()->PopupMenu()->actions().size() - 2),
+              pannello.AzioneScan());
+
+    ASSERT_TRUE(f->esegui(ActionScan));
+    libro.VaiARiga(0); // the user moves on before the picture comes
+    ASSERT_EQ(pannello.Legato()->chiave, 1);
+    ASSERT_TRUE(f->logica().Scansione->InAttesa());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !campo(contabile(), kCampoAuto, 2, kCampoScanDoc).empty(); }, kAttesa));
+    EXPECT_TRUE(campo(contabile(), kCampoAuto, 1, kCampoScanDoc).empty());
+    EXPECT_TRUE(pannello.Immagine()->Picture().empty()) << "the row in view keeps its own picture";
+    libro.VaiARiga(1);
+    EXPECT_EQ(pannello.Immagine()->Picture().kind, imaging::PictureKind::Bitmap);
+    EXPECT_EQ(pannello.Immagine()->Picture().image.size(), QSize(9, 5));
+    EXPECT_EQ(ui.pendingAnswers(), 0u);
+    // The window's proxy goes with the window.
+    f.reset();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return clinora::test::readFile(tmp / "proxy.log").find("chiuso") != std::string::npos; },
+        kAttesa));
+}
+
+TEST_F(FinestraScansioni, BitmapsAndJpegsShowAsTheirKind)
+{
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(qRgb(200, 10, 10));
+    std::string errore;
+    ASSERT_TRUE(ScriviImmagine(*sessione, documento(1), imaging::encodeImage(image, "JPEG"), &errore))
+        << errore;
+    ASSERT_TRUE(ScriviImmagine(*sessione, documento(2), FormaScansione(DibDi(image)), &errore)) << errore;
+    auto f = finestra();
+    TImmagineScansione& pannello = f->immagineDocumento();
+    EXPECT_EQ(pannello.Immagine()->Picture().kind, imaging::PictureKind::Bitmap);
+    EXPECT_EQ(pannello.Immagine()->Picture().image.pixel(1, 1), qRgb(200, 10, 10));
+    f->logica().Libro.VaiARiga(0);
+    EXPECT_EQ(pannello.Immagine()->Picture().kind, imaging::PictureKind::Jpeg);
+    EXPECT_EQ(pannello.Immagine()->Picture().image.size(), QSize(6, 4));
+}
+
+TEST_F(FinestraScansioni, TheHiddenPanelStaysHiddenAndUnbound)
+{
+    {
+        auto f = finestra();
+        EXPECT_FALSE(f->pannelloScansione().isHidden());
+        ASSERT_TRUE(f->esegui(ActionFinDoc));
+        EXPECT_TRUE(f->pannelloScansione().isHidden());
+        EXPECT_FALSE(f->immagineDocumento().Legato());
+        EXPECT_EQ(f->immagineDocumento().Immagine()->Field(), nullptr);
+    }
+    auto f = finestra();
+    EXPECT_TRUE(f->pannelloScansione().isHidden());
+    EXPECT_EQ(f->immagineDocumento().Immagine()->Field(), nullptr);
+    ASSERT_TRUE(f->esegui(ActionFinDoc));
+    EXPECT_FALSE(f->pannelloScansione().isHidden());
+    ASSERT_NE(f->immagineDocumento().Immagine()->Field(), nullptr);
+    EXPECT_EQ(f->immagineDocumento().Immagine()->Field()->name, kCampoScanDoc);
+}
+
+TEST_F(FinestraScansioni, AScanFromTheDocumentDialogGoesToTheRowBeingEnteredWhichTheDialogStores)
+{
+    auto f = finestra();
+    TLibroFornitori& libro = f->logica().Libro;
+    f->logica().Scansione->UsaComandoProxy({});
+    for (const bool conferma : {false, true}) {
+        SCOPED_TRACE(conferma ? "OK" : "Annulla");
+        ASSERT_TRUE(libro.Nuova());
+        TNewDocDlg dialogo(libro, {d(1, 1, 2026), true, false});
+        dialogo.Scansione = f->logica().Scansione.get();
+        {
+            NewDocDlgView v(dialogo, f.get());
+            ASSERT_NE(v.immagine(), nullptr);
+            v.immagine()->Scan();
+            EXPECT_EQ(v.immagine()->Immagine()->Picture().kind, imaging::PictureKind::Bitmap);
+            std::string bytes;
+            ASSERT_EQ(libro.Buffer().getBytes(libro.Buffer().fieldNumber(kCampoScanDoc), &bytes), 0);
+            EXPECT_EQ(bytes.substr(0, 14), std::string("BM") + std::string(12, '\0'));
+            std::int64_t righe = 0;
+            ASSERT_EQ(contab()->recordCount(&righe), 0);
+            EXPECT_EQ(righe, 2) << "the dialog's row is not stored by the scan";
+            EXPECT_TRUE(v.immagine()->Metti());
+        }
+        if (conferma) {
+            ASSERT_TRUE(libro.Registra());
+            EXPECT_EQ(campo(contabile(), kCampoAuto, libro.UltimoAuto(), kCampoScanDoc).substr(0, 2), "BM");
+        } else {
+            libro.Annulla();
+        }
+    }
+    EXPECT_TRUE(campo(contabile(), kCampoAuto, 1, kCampoScanDoc).empty());
+    EXPECT_TRUE(campo(contabile(), kCampoAuto, 2, kCampoScanDoc).empty());
+}
+
+TEST_F(Scansioni, TheCardsPictureControlScansIntoTheSupplierAndShowsIt)
+{
+    // The card and its dialog embed the control on the supplier's row as the window does.
+    TScansione s(sessione.get());
+    s.UsaComandoProxy({});
+    TImmagineScansione foto(s, "Foto", "Zoom");
+    s.onScritto = [&](const Bersaglio& b) { foto.Scritto(b); };
+    foto.MostraRiga(*sessione, this->foto());
+    ASSERT_TRUE(foto.Legato());
+    EXPECT_TRUE(foto.Immagine()->Picture().empty());
+    foto.Scan();
+    EXPECT_EQ(campo(percorso("FORN.db"), kCampoCodiceCliente, -1, kCampoFoto).substr(0, 14),
+              std::string("BM") + std::string(12, '\0'));
+    EXPECT_EQ(foto.Immagine()->Picture().kind, imaging::PictureKind::Bitmap);
+    EXPECT_FALSE(foto.Immagine()->Picture().empty());
+}
+
+TEST(TfmPreview, ThePictureSizeOrTheDesktopsWithScrollBars)
+{
+    const QSize desktop(1366, 768);
+    QImage piccola(300, 200, QImage::Format_RGB32);
+    piccola.fill(Qt::white);
+    TfmPreview a(piccola, nullptr, desktop);
+    EXPECT_EQ(a.windowTitle(), "Picture Preview");
+    EXPECT_EQ(a.size(), QSize(305, 205));
+    EXPECT_EQ(a.Immagine()->size(), QSize(300, 200));
+    QImage grande(3000, 2000, QImage::Format_RGB32);
+    grande.fill(Qt::white);
+    TfmPreview b(grande, nullptr, desktop);
+    EXPECT_EQ(b.size(), desktop);
+    EXPECT_EQ(b.Immagine()->size(), QSize(3000, 2000));
 }
 
 TEST(TipoImmagine, TheFirstWordChoosesTheReader)

@@ -587,7 +587,7 @@ void ClFornMainView::aggiornaScansione()
         if (scansione_->Legato()) scansione_->Scollega();
         return;
     }
-    Bersaglio b{f.PercorsoContab(), kCampoScanDoc, kCampoAuto, *id, {}};
+    Bersaglio b{f.Libro.PercorsoContab(), kCampoScanDoc, kCampoAuto, *id, {}};
     const std::optional<Bersaglio>& ora = scansione_->Legato();
     if (ora && ora->chiave == b.chiave && ora->tabella == b.tabella) {
         scansione_->Scritto(b); // the row may have been stored again meanwhile
