@@ -59,11 +59,13 @@ bool ScriviImmagine(engine::Session& sessione, const Bersaglio& b, std::string_v
     engine::Result r = c->getRecord(&riga, engine::LockType::Write);
     if (r == rc::LockedByOther)
         return rifiuta("L'immagine non è stata registrata: la scheda è in uso da " + ChiTieneLaRiga() + ".");
+    // A lock this session holds already (the card being edited) stays with its holder.
+    const bool preso = r == rc::Ok;
     if (r == rc::AlreadyLocked) r = rc::Ok;
     if (r == rc::Ok) r = riga.putBytes(campo, bytes);
-    if (r == rc::Ok) r = c->modify(riga, true);
+    if (r == rc::Ok) r = c->modify(riga, preso);
     if (r != rc::Ok) {
-        (void)c->releaseLock();
+        if (preso) (void)c->releaseLock();
         return rifiuta("L'immagine non è stata registrata: " + engine::message(r));
     }
     if (errore) errore->clear();
@@ -110,6 +112,17 @@ bool TScansione::Disponibile()
     return *disponibile_;
 }
 
+int TScansione::Osserva(std::function<void(const Bersaglio&)> osservatore)
+{
+    osservatori_.emplace_back(++prossimo_, std::move(osservatore));
+    return prossimo_;
+}
+
+void TScansione::Smetti(int token)
+{
+    std::erase_if(osservatori_, [token](const auto& o) { return o.first == token; });
+}
+
 bool TScansione::InAttesa() const
 {
     return proxy_ && proxy_->InAttesa();
@@ -149,7 +162,10 @@ bool TScansione::consegna(const Bersaglio& b, const std::string& dib)
         return false;
     }
     if (!ScriviImmagine(*sessione_, b, bytes, &errore_)) return false;
-    if (onScritto) onScritto(b);
+    // A copy: an observer may go (or come) while it is told.
+    const auto osservatori = osservatori_;
+    for (const auto& [token, o] : osservatori)
+        if (o) o(b);
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace clinora::ipc {
@@ -97,8 +98,10 @@ public:
     imaging::TwainProxy* Proxy() const { return proxy_.get(); }
     const std::string& errore() const { return errore_; }
 
-    // A stored row got its picture (the view shows it again when it is the row in view).
-    std::function<void(const Bersaglio&)> onScritto;
+    // Who is told that a stored row got its picture (each picture control showing it shows it again):
+    // Osserva gives the token that Smetti takes back.
+    int Osserva(std::function<void(const Bersaglio&)> osservatore);
+    void Smetti(int token);
     // A scan through the proxy ended without a picture, or its picture could not be stored: the reason.
     std::function<void(const std::string&)> onErrore;
 
@@ -115,6 +118,8 @@ private:
     std::unique_ptr<imaging::TwainProxy> proxy_;
     std::optional<Bersaglio> inAttesa_;
     std::string errore_;
+    std::vector<std::pair<int, std::function<void(const Bersaglio&)>>> osservatori_;
+    int prossimo_ = 0;
 };
 
 } // namespace clinora::suppliers

@@ -98,10 +98,10 @@ TEST_F(Scansioni, SaneScanStoresIntoTheSuppliersPictureInTheScanForm)
     s.UsaComandoProxy({});
     ASSERT_TRUE(s.Disponibile());
     int scritti = 0;
-    s.onScritto = [&](const Bersaglio& b) {
+    s.Osserva([&](const Bersaglio& b) {
         EXPECT_EQ(b.campo, kCampoFoto);
         ++scritti;
-    };
+    });
     ASSERT_TRUE(s.Scan(foto())) << s.errore();
     EXPECT_EQ(scritti, 1);
     const std::string stored = campo(percorso("FORN.db"), kCampoCodiceCliente, -1, kCampoFoto);
@@ -149,13 +149,45 @@ TEST_F(Scansioni, ACancelledScanLeavesTheFieldAsItWas)
     EXPECT_EQ(campo(contabile(), kCampoAuto, 1, kCampoScanDoc), prima);
 }
 
+TEST_F(Scansioni, AScanOfARowThisWorkstationEditsKeepsItsLock)
+{
+    // The card holds the supplier's row under its lock while it is edited: the scan is written and the
+    // lock stays the card's, so its own write later still holds it.
+    std::unique_ptr<engine::Cursor> carta;
+    ASSERT_EQ(sessione->openTable(percorso("FORN.db"), &carta), 0);
+    engine::Record r = carta->makeRecord();
+    ASSERT_EQ(carta->next(&r), 0);
+    ASSERT_EQ(carta->getRecord(&r, engine::LockType::Write), 0);
+    std::string errore;
+    ASSERT_TRUE(ScriviImmagine(*sessione, foto(), FormaScansione(dibMono()), &errore)) << errore;
+    EXPECT_EQ(campo(percorso("FORN.db"), kCampoCodiceCliente, -1, kCampoFoto).substr(0, 2), "BM");
+    EXPECT_EQ(carta->getRecord(&r, engine::LockType::Write), engine::rc::AlreadyLocked);
+    ASSERT_EQ(carta->releaseLock(), 0);
+
+    // Another workstation's lock refuses the scan, saying who holds the row.
+    auto altra = clinora::test::startTestSession(tmp / "lock", tmp / "privata2", "altro");
+    ASSERT_NE(altra, nullptr);
+    {
+        std::unique_ptr<engine::Cursor> sua;
+        ASSERT_EQ(altra->openTable(percorso("FORN.db"), &sua), 0);
+        engine::Record s = sua->makeRecord();
+        ASSERT_EQ(sua->next(&s), 0);
+        ASSERT_EQ(sua->getRecord(&s, engine::LockType::Write), 0);
+        EXPECT_FALSE(ScriviImmagine(*sessione, foto(), "nuova", &errore));
+        EXPECT_NE(errore.find("in uso"), std::string::npos) << errore;
+        EXPECT_EQ(campo(percorso("FORN.db"), kCampoCodiceCliente, -1, kCampoFoto).substr(0, 2), "BM");
+        (void)sua->releaseLock();
+    }
+    clinora::test::stopTestSession(altra);
+}
+
 TEST_F(Scansioni, TheProxysDibIsStoredBehindTheZeroedHeaderOnTheRowItWasAskedFor)
 {
     TScansione s(sessione.get());
     s.UsaComandoProxy(proxy("mono"));
     ASSERT_TRUE(s.Disponibile());
     std::vector<std::int64_t> scritti;
-    s.onScritto = [&](const Bersaglio& b) { scritti.push_back(b.chiave); };
+    s.Osserva([&](const Bersaglio& b) { scritti.push_back(b.chiave); });
     // The user moves on to row 2 while the picture of row 1 is coming: it still lands on row 1.
     ASSERT_TRUE(s.Scan(documento(1))) << s.errore();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !scritti.empty(); }, kAttesa));
@@ -189,7 +221,7 @@ TEST_F(Scansioni, AMalformedOrForeignReplyLoadsNothing)
         TScansione s(sessione.get());
         s.UsaComandoProxy(proxy("silent"));
         int scritti = 0;
-        s.onScritto = [&](const Bersaglio&) { ++scritti; };
+        s.Osserva([&](const Bersaglio&) { ++scritti; });
         ASSERT_TRUE(s.Scan(documento(1))) << s.errore();
         ipc::Endpoint estraneo(imaging::kClasseProxy);
         const std::vector<ipc::Window> noi = ipc::findWindows("Clinora_Fornitori");
@@ -331,7 +363,6 @@ TEST_F(Scansioni, TheCardsPictureControlScansIntoTheSupplierAndShowsIt)
     TScansione s(sessione.get());
     s.UsaComandoProxy({});
     TImmagineScansione foto(s, "Foto", "Zoom");
-    s.onScritto = [&](const Bersaglio& b) { foto.Scritto(b); };
     foto.MostraRiga(*sessione, this->foto());
     ASSERT_TRUE(foto.Legato());
     EXPECT_TRUE(foto.Immagine()->Picture().empty());

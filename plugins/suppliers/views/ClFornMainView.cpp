@@ -115,7 +115,6 @@ ClFornMainView::~ClFornMainView()
 {
     logica_->onCambio = nullptr;
     logica_->Libro.onRighe = nullptr;
-    logica_->Scansione->onScritto = nullptr;
     logica_->Scansione->onErrore = nullptr;
     salvaLayout();
     for (report::SummaryGrid* g : griglie_)
@@ -169,8 +168,7 @@ void ClFornMainView::creaAzioni()
     per(ActionFinDoc, [this] { logica_->ImpostaScanDoc(!logica_->ScanDoc()); });
     per(ActionScan, [this] { scansione_->Scan(); });
     per(ActionSelectTwain, [this] { scansione_->SelezionaTwain(); });
-    // A picture that reaches its row is shown when the row is in view; a late failure is told.
-    logica_->Scansione->onScritto = [this](const Bersaglio& b) { scansione_->Scritto(b); };
+    // A scan through the scanner program that fails late is told.
     logica_->Scansione->onErrore = [this](const std::string& e) {
         ui::messageBox(e, "Scansione documento", ui::Icon::Warning);
     };

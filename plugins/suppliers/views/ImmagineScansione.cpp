@@ -103,11 +103,13 @@ TImmagineScansione::TImmagineScansione(TScansione& scansione, const QString& tit
     QObject::connect(menu, &QMenu::aboutToShow, this,
                      [this] { scan_->setEnabled(bersaglio_.has_value() && scansione_.Disponibile()); });
     immagine_->onPictureChanged = [this] { scrivi(); };
+    osservatore_ = scansione_.Osserva([this](const Bersaglio& b) { Scritto(b); });
     Scollega();
 }
 
 TImmagineScansione::~TImmagineScansione()
 {
+    scansione_.Smetti(osservatore_);
     immagine_->onPictureChanged = nullptr;
     immagine_->SetDataField(nullptr, {});
 }

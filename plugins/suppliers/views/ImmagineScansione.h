@@ -6,8 +6,7 @@
 // stores it or cancels it). A scan always goes to the row the control showed when it was asked for.
 //
 // Embedding it: construct it with the window's TScansione, bind it with MostraRiga or MostraBuffer
-// whenever the row changes, call Scritto from the TScansione's onScritto, and, in a dialog, Metti
-// before the row is stored.
+// whenever the row changes and, in a dialog, call Metti before the row is stored.
 #pragma once
 
 #include "imaging/components/views/DBImageEx.h"
@@ -89,6 +88,7 @@ private:
     std::shared_ptr<Bersaglio::Riga> riga_; // while bound to a dialog's buffer
     engine::Record* buffer_ = nullptr;
     bool scrivendo_ = false;
+    int osservatore_ = 0;
 };
 
 } // namespace clinora::suppliers
