@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace clinora;
 using namespace clinora::suppliers;
 using namespace clinora::suppliers::test;
@@ -224,7 +226,9 @@ TEST_F(Scansioni, AMalformedOrForeignReplyLoadsNothing)
         s.Osserva([&](const Bersaglio&) { ++scritti; });
         ASSERT_TRUE(s.Scan(documento(1))) << s.errore();
         ipc::Endpoint estraneo(imaging::kClasseProxy);
-        const std::vector<ipc::Window> noi = ipc::findWindows("Clinora_Fornitori");
+        // Our window (other test programs running beside this one have theirs).
+        std::vector<ipc::Window> noi = ipc::findWindows("Clinora_Fornitori");
+        std::erase_if(noi, [](const ipc::Window& w) { return w.pid != ::getpid(); });
         ASSERT_EQ(noi.size(), 1u);
         ipc::CallOptions o;
         o.from = &estraneo;

@@ -209,12 +209,7 @@ void TImmagineScansione::scrivi()
 
 void TImmagineScansione::avvisa(const std::string& testo) const
 {
-    ui::Box box;
-    box.text = testo;
-    box.caption = "Scansione documento";
-    box.icon = ui::Icon::Warning;
-    box.owner.widget = window();
-    (void)ui::current().messageBox(box);
+    ui::messageBox(testo, "Scansione documento", ui::Icon::Warning);
 }
 
 void TImmagineScansione::Scan()
