@@ -205,6 +205,25 @@ TEST_F(Scansioni, TheProxysDibIsStoredBehindTheZeroedHeaderOnTheRowItWasAskedFor
               QSize(9, 5));
 }
 
+TEST_F(Scansioni, ANewerScanTakesThePlaceOfOneStillWaiting)
+{
+    TScansione s(sessione.get());
+    s.UsaComandoProxy(proxy("late"));
+    std::vector<std::int64_t> scritti;
+    s.Osserva([&](const Bersaglio& b) { scritti.push_back(b.chiave); });
+    ASSERT_TRUE(s.Scan(documento(1))) << s.errore();
+    ASSERT_TRUE(s.InAttesa());
+    // The first proxy is closed before it answers; only the second one's picture is taken, for row 2.
+    ASSERT_TRUE(s.Scan(documento(2))) << s.errore();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !scritti.empty(); }, kAttesa));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return clinora::test::readFile(tmp / "proxy.log").find("chiuso") != std::string::npos; },
+        kAttesa));
+    EXPECT_EQ(scritti, std::vector<std::int64_t>{2});
+    EXPECT_TRUE(campo(contabile(), kCampoAuto, 1, kCampoScanDoc).empty());
+    EXPECT_FALSE(campo(contabile(), kCampoAuto, 2, kCampoScanDoc).empty());
+}
+
 TEST_F(Scansioni, AMalformedOrForeignReplyLoadsNothing)
 {
     {
@@ -289,6 +308,30 @@ TEST_F(FinestraScansioni, APictureAskedFromThePanelLandsOnItsRowWhereverTheUserM
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return clinora::test::readFile(tmp / "proxy.log").find("chiuso") != std::string::npos; },
         kAttesa));
+}
+
+TEST_F(FinestraScansioni, WithoutScannerProgramOrServiceScanIsDisabled)
+{
+    class Nessuno final : public imaging::Scanner
+    {
+    public:
+        bool available() override { return false; }
+        std::vector<imaging::ScannerDevice> devices() override { return {}; }
+        QImage acquire(const std::string&, std::string*) override { return {}; }
+    } nessuno;
+    auto f = finestra();
+    f->logica().Scansione->UsaComandoProxy({});
+    f->logica().Scansione->UsaScanner(&nessuno);
+    f->aggiorna();
+    EXPECT_FALSE(f->azione(ActionScan)->isEnabled());
+    TImmagineScansione& pannello = f->immagineDocumento();
+    emit pannello.Immagine()->PopupMenu()->aboutToShow();
+    EXPECT_FALSE(pannello.AzioneScan()->isEnabled());
+    f->logica().Scansione->UsaComandoProxy(proxy("mono"));
+    f->aggiorna();
+    EXPECT_TRUE(f->azione(ActionScan)->isEnabled());
+    emit pannello.Immagine()->PopupMenu()->aboutToShow();
+    EXPECT_TRUE(pannello.AzioneScan()->isEnabled());
 }
 
 TEST_F(FinestraScansioni, BitmapsAndJpegsShowAsTheirKind)
