@@ -3,7 +3,6 @@
 
 #include "platform/ipc/Window.h"
 #include "platform/process/Process.h"
-#include "platform/profile/IniFile.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -21,11 +20,24 @@ HeldPicture dibInImmagine(std::string_view block, std::string* errore)
     return p;
 }
 
+namespace {
+
+std::filesystem::path cartellaProgramma()
+{
+    return QCoreApplication::applicationDirPath().toStdString();
+}
+
+} // namespace
+
 std::optional<std::filesystem::path> ProgrammaProxy()
 {
+    return ProgrammaProxy(cartellaProgramma());
+}
+
+std::optional<std::filesystem::path> ProgrammaProxy(const std::filesystem::path& cartella)
+{
     std::error_code ec;
-    const std::filesystem::path beside =
-        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / kProgrammaProxy;
+    const std::filesystem::path beside = cartella / kProgrammaProxy;
     if (std::filesystem::is_regular_file(beside, ec)) return beside;
     const char* path = std::getenv("PATH");
     std::string_view rest = path ? path : "";
@@ -44,11 +56,14 @@ std::optional<std::filesystem::path> ProgrammaProxy()
 
 bool UsaProxy()
 {
-    const std::filesystem::path ini =
-        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "ordiva.ini";
-    const profile::IniFile settings(ini);
-    if (settings.readInt("Scanner", "OLDTWAIN", 0) == 1) return false;
-    return ProgrammaProxy().has_value();
+    const std::filesystem::path cartella = cartellaProgramma();
+    return UsaProxy(profile::IniFile(cartella / "ordiva.ini"), cartella);
+}
+
+bool UsaProxy(const profile::IniFile& ordiva, const std::filesystem::path& cartella)
+{
+    if (ordiva.readInt("Scanner", "OLDTWAIN", 0) == 1) return false;
+    return ProgrammaProxy(cartella).has_value();
 }
 
 TwainProxy::TwainProxy(ipc::Endpoint& window, std::vector<std::string> program)

@@ -9,6 +9,7 @@
 #include "imaging/components/StoredPicture.h"
 #include "platform/ipc/Endpoint.h"
 #include "platform/process/Process.h"
+#include "platform/profile/IniFile.h"
 
 #include <QTimer>
 
@@ -31,12 +32,16 @@ inline constexpr int kComandoSorgente = 101;
 // as a BMP file behind a 14-byte file header. No picture, with an Italian reason, when it is not one.
 HeldPicture dibInImmagine(std::string_view block, std::string* errore);
 
-// The proxy program beside the host executable, else in PATH; nothing when it is not installed.
+// The proxy program beside the host executable (or in `cartella`), else in PATH; nothing when it is not
+// installed.
 std::optional<std::filesystem::path> ProgrammaProxy();
+std::optional<std::filesystem::path> ProgrammaProxy(const std::filesystem::path& cartella);
 
 // Which scanner path a window takes: [Scanner] "OLDTWAIN" = 1 in ordiva.ini beside the host program
-// selects the scanner service; any other value the proxy when it is installed, else the service.
+// (or in the settings `ordiva`, the program looked for in `cartella`) selects the scanner service; any
+// other value the proxy when it is installed, else the service.
 bool UsaProxy();
+bool UsaProxy(const profile::IniFile& ordiva, const std::filesystem::path& cartella);
 
 class TwainProxy
 {

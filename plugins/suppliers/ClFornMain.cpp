@@ -63,7 +63,9 @@ TClFornMain::TClFornMain(Ambiente ambiente)
       Libro(TLibroFornitori::Ambiente{ambiente.sessione, &EuroFieldCvt1, ambiente.adesso, &dxMemDataCasse,
                                       &dxMemConti, &dxMemDataOp,
                                       [this](std::string_view v) { ImpostaValutaDocumento(v); }}),
-      Scansione(std::make_unique<TScansione>(ambiente.sessione)), ambiente_(std::move(ambiente))
+      Scansione(
+          std::make_unique<TScansione>(ambiente.sessione, &IniSetup.IniLocale, ambiente.cartellaOspite)),
+      ambiente_(std::move(ambiente))
 {
     Caricamento = -1;
     // the window's converter starts in lire; from the last day of 2001 on it shows euro

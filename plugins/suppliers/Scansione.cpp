@@ -72,7 +72,11 @@ bool ScriviImmagine(engine::Session& sessione, const Bersaglio& b, std::string_v
     return true;
 }
 
-TScansione::TScansione(engine::Session* sessione) : sessione_(sessione) {}
+TScansione::TScansione(engine::Session* sessione, const profile::IniFile* ordiva,
+                       std::filesystem::path cartella)
+    : sessione_(sessione), ordiva_(ordiva), cartella_(std::move(cartella))
+{
+}
 
 TScansione::~TScansione()
 {
@@ -94,8 +98,13 @@ imaging::Scanner& TScansione::ScannerInUso()
 std::vector<std::string> TScansione::ComandoProxy() const
 {
     if (comandoProxy_) return *comandoProxy_;
-    if (!imaging::UsaProxy()) return {};
-    return {imaging::ProgrammaProxy()->string()};
+    if (!ordiva_ || cartella_.empty()) {
+        if (!imaging::UsaProxy()) return {};
+        return {imaging::ProgrammaProxy()->string()};
+    }
+    // The photo window's rule and names, on the host's own settings and folder.
+    if (!imaging::UsaProxy(*ordiva_, cartella_)) return {};
+    return {imaging::ProgrammaProxy(cartella_)->string()};
 }
 
 void TScansione::UsaComandoProxy(std::vector<std::string> command)

@@ -12,10 +12,12 @@
 #include "imaging/acquire/Scanner.h"
 #include "imaging/components/StoredPicture.h"
 #include "platform/engine/Engine.h"
+#include "platform/profile/IniFile.h"
 
 #include <QImage>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,7 +70,10 @@ bool ScriviImmagine(engine::Session& sessione, const Bersaglio& b, std::string_v
 class TScansione
 {
 public:
-    explicit TScansione(engine::Session* sessione);
+    // `ordiva` (not owned, may be null: the settings beside the program) holds [Scanner] "OLDTWAIN";
+    // the proxy program is looked for in `cartella` (empty: the program's folder), then in PATH.
+    explicit TScansione(engine::Session* sessione, const profile::IniFile* ordiva = nullptr,
+                        std::filesystem::path cartella = {});
     ~TScansione();
     TScansione(const TScansione&) = delete;
     TScansione& operator=(const TScansione&) = delete;
@@ -110,6 +115,8 @@ private:
     imaging::TwainProxy& proxy();
 
     engine::Session* sessione_;
+    const profile::IniFile* ordiva_;
+    std::filesystem::path cartella_;
     imaging::Scanner* scanner_ = nullptr;
     std::string dispositivo_;
     std::optional<std::vector<std::string>> comandoProxy_;

@@ -183,6 +183,34 @@ TEST_F(Scansioni, AScanOfARowThisWorkstationEditsKeepsItsLock)
     clinora::test::stopTestSession(altra);
 }
 
+TEST_F(Scansioni, OldTwainOneChoosesTheScannerServiceOtherValuesTheInstalledProxy)
+{
+    // The proxy program installed in the host's folder, the key written in any case.
+    scrivi(host / "TwainBridge", "#!/bin/sh\n");
+    struct Caso
+    {
+        const char* ini;
+        bool proxy;
+    };
+    for (const Caso& c :
+         {Caso{"[Scanner]\nOLDTWAIN=1\n", false}, Caso{"[scanner]\noldtwain=1\n", false},
+          Caso{"[Scanner]\nOLDTWAIN=0\n", true}, Caso{"[SCANNER]\nOldTwain=2\n", true}, Caso{"", true}}) {
+        SCOPED_TRACE(c.ini);
+        scrivi(host / "ordiva.ini", c.ini);
+        const profile::IniFile ordiva(host / "ordiva.ini");
+        TScansione s(sessione.get(), &ordiva, host);
+        const std::vector<std::string> comando = s.ComandoProxy();
+        EXPECT_EQ(!comando.empty(), c.proxy);
+        if (c.proxy) {
+            EXPECT_EQ(comando, std::vector<std::string>{(host / "TwainBridge").string()});
+        }
+    }
+    // Without the program the scanner service is used whatever the key says.
+    fs::remove(host / "TwainBridge");
+    const profile::IniFile ordiva(host / "ordiva.ini");
+    EXPECT_TRUE(TScansione(sessione.get(), &ordiva, host).ComandoProxy().empty());
+}
+
 TEST_F(Scansioni, TheProxysDibIsStoredBehindTheZeroedHeaderOnTheRowItWasAskedFor)
 {
     TScansione s(sessione.get());
