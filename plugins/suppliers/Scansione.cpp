@@ -62,7 +62,7 @@ bool ScriviImmagine(engine::Session& sessione, const Bersaglio& b, std::string_v
     // A lock this session holds already (the card being edited) stays with its holder.
     const bool preso = r == rc::Ok;
     if (r == rc::AlreadyLocked) r = rc::Ok;
-    if (r == rc::Ok) r = riga.putBytes(campo, bytes);
+    if (r == rc::Ok) r = bytes.empty() ? riga.putBlank(campo) : riga.putBytes(campo, bytes);
     if (r == rc::Ok) r = c->modify(riga, preso);
     if (r != rc::Ok) {
         if (preso) (void)c->releaseLock();

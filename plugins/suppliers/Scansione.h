@@ -62,7 +62,8 @@ struct Bersaglio
     std::weak_ptr<Riga> riga;
 };
 
-// Writes `bytes` into the field of the stored row `b` names, under the row's record lock. False, with an
+// Writes `bytes` into the field of the stored row `b` names (empty: the field blank), under the row's
+// record lock. False, with an
 // Italian reason in `errore`, when the table, the field or the row is missing, or the row is in use.
 bool ScriviImmagine(engine::Session& sessione, const Bersaglio& b, std::string_view bytes,
                     std::string* errore);

@@ -379,6 +379,22 @@ TEST_F(FinestraScansioni, BitmapsAndJpegsShowAsTheirKind)
     EXPECT_EQ(pannello.Immagine()->Picture().image.size(), QSize(6, 4));
 }
 
+TEST_F(FinestraScansioni, APictureChangedInThePanelIsWrittenToItsRowAtOnce)
+{
+    auto f = finestra();
+    TImmagineScansione& pannello = f->immagineDocumento();
+    QImage image(5, 4, QImage::Format_RGB32);
+    image.fill(qRgb(1, 2, 3));
+    ASSERT_TRUE(pannello.Immagine()->SetPicture(imaging::bitmapOf(image))); // as a paste does
+    const std::string stored = campo(contabile(), kCampoAuto, 2, kCampoScanDoc);
+    EXPECT_EQ(imaging::readStoredPicture(stored).image.size(), QSize(5, 4));
+    EXPECT_EQ(TipoImmagine(stored), imaging::PictureKind::Bitmap);
+    EXPECT_FALSE(pannello.Immagine()->DataLink().isModified());
+    ASSERT_TRUE(pannello.Immagine()->SetPicture({})); // "Elimina"
+    EXPECT_TRUE(campo(contabile(), kCampoAuto, 2, kCampoScanDoc).empty());
+    EXPECT_TRUE(campo(contabile(), kCampoAuto, 1, kCampoScanDoc).empty());
+}
+
 TEST_F(FinestraScansioni, TheHiddenPanelStaysHiddenAndUnbound)
 {
     {
