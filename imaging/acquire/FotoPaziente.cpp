@@ -16,20 +16,6 @@ namespace rc = engine::rc;
 
 constexpr const char* kCampoCodice = "Codice Cliente";
 
-std::uint32_t le32(std::string_view b, std::size_t at)
-{
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
-    return v;
-}
-
-std::uint16_t le16(std::string_view b, std::size_t at)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
-                                      (static_cast<unsigned char>(b[at + 1]) << 8));
-}
-
 } // namespace
 
 PosizioneFoto LeggiPosizioneFoto()
@@ -56,62 +42,6 @@ void ScriviPosizioneFoto(int top, int left, int width, int height, bool initMax)
     (void)reg.writeInt(kChiaveFotoDlg, "Width", width);
     (void)reg.writeInt(kChiaveFotoDlg, "Height", height);
     (void)reg.writeInt(kChiaveFotoDlg, "InitMax", initMax ? 1 : 0);
-}
-
-HeldPicture dibInImmagine(std::string_view block, std::string* errore)
-{
-    const auto rifiuta = [&](const char* perche) {
-        if (errore) *errore = perche;
-        return HeldPicture{};
-    };
-    if (block.empty()) return rifiuta("Nessuna immagine ricevuta.");
-    if (static_cast<std::int64_t>(block.size()) > kMaxPictureBytes)
-        return rifiuta("L'immagine ricevuta è troppo grande.");
-    // BITMAPINFOHEADER (40 bytes) or one of its later forms (V4 108, V5 124).
-    if (block.size() < 40) return rifiuta("L'immagine ricevuta non è valida.");
-    const std::uint32_t headerSize = le32(block, 0);
-    if (headerSize != 40 && headerSize != 108 && headerSize != 124)
-        return rifiuta("L'immagine ricevuta non è valida.");
-    if (headerSize > block.size()) return rifiuta("L'immagine ricevuta non è valida.");
-    const auto width = static_cast<std::int32_t>(le32(block, 4));
-    const auto height = static_cast<std::int32_t>(le32(block, 8));
-    const std::uint16_t planes = le16(block, 12);
-    const std::uint16_t bits = le16(block, 14);
-    if (planes != 1 || width <= 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
-        height < -kMaxPictureSide)
-        return rifiuta("L'immagine ricevuta non è valida.");
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return rifiuta("L'immagine ricevuta non è valida.");
-    const std::uint32_t compression = le32(block, 16);
-    std::uint32_t colours = le32(block, 32);
-    if (bits <= 8 && colours == 0) colours = 1u << bits;
-    if (colours > 256) return rifiuta("L'immagine ricevuta non è valida.");
-    std::uint64_t bitsOffset = headerSize + std::uint64_t{colours} * 4;
-    if (compression == 3 && headerSize == 40) bitsOffset += 12; // the three masks after the header
-    if (compression == 0 || compression == 3) {
-        const std::uint64_t stride =
-            ((std::uint64_t{static_cast<std::uint32_t>(width)} * bits + 31) / 32) * 4;
-        const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -std::int64_t{height} : height);
-        if (bitsOffset + stride * rows > block.size()) return rifiuta("L'immagine ricevuta è incompleta.");
-    } else if (bitsOffset > block.size()) {
-        return rifiuta("L'immagine ricevuta è incompleta.");
-    }
-
-    // The 14-byte file header, with the offset of the bits filled in so that every reader finds them.
-    std::string file(14, '\0');
-    file[0] = 'B';
-    file[1] = 'M';
-    const auto put32 = [&](std::size_t at, std::uint64_t v) {
-        for (int i = 0; i < 4; ++i)
-            file[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xff);
-    };
-    put32(2, 14 + block.size());
-    put32(10, 14 + bitsOffset);
-    file.append(block);
-    std::string motivo;
-    HeldPicture p = decodePicture(file, &motivo);
-    if (p.empty()) return rifiuta("L'immagine ricevuta non è valida.");
-    return p;
 }
 
 bool FotoPaziente::Apri(engine::Session& session, std::string_view tablePath, std::string_view blobField,

@@ -6,6 +6,7 @@
 
 #include "imaging/acquire/Scanner.h"
 #include "imaging/acquire/Telecamera.h"
+#include "imaging/acquire/TwainProxy.h" // dibInImmagine
 #include "imaging/components/StoredPicture.h"
 #include "platform/engine/Engine.h"
 
@@ -32,10 +33,6 @@ struct PosizioneFoto
 PosizioneFoto LeggiPosizioneFoto();
 // Writes all five values; a hive that cannot be written is skipped.
 void ScriviPosizioneFoto(int top, int left, int width, int height, bool initMax);
-
-// A packed DIB (info header, colour table, rows) as a picture: checked for size and header, then read
-// as a BMP file behind a 14-byte file header. No picture, with an Italian reason, when it is not one.
-HeldPicture dibInImmagine(std::string_view block, std::string* errore);
 
 class FotoPaziente
 {

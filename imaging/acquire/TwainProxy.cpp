@@ -1,10 +1,8 @@
 // The proxy link: start, wait, command, reply, close.
 #include "imaging/acquire/TwainProxy.h"
 
-#include "imaging/acquire/FotoPaziente.h"
 #include "platform/ipc/Window.h"
 #include "platform/process/Process.h"
-#include "platform/profile/IniFile.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -13,11 +11,33 @@
 
 namespace clinora::imaging {
 
+HeldPicture dibInImmagine(std::string_view block, std::string* errore)
+{
+    const std::string file = bmpFileOfDib(block, errore);
+    if (file.empty()) return {};
+    HeldPicture p = decodePicture(file, nullptr);
+    if (p.empty() && errore) *errore = "L'immagine ricevuta non è valida.";
+    return p;
+}
+
+namespace {
+
+std::filesystem::path cartellaProgramma()
+{
+    return QCoreApplication::applicationDirPath().toStdString();
+}
+
+} // namespace
+
 std::optional<std::filesystem::path> ProgrammaProxy()
 {
+    return ProgrammaProxy(cartellaProgramma());
+}
+
+std::optional<std::filesystem::path> ProgrammaProxy(const std::filesystem::path& cartella)
+{
     std::error_code ec;
-    const std::filesystem::path beside =
-        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / kProgrammaProxy;
+    const std::filesystem::path beside = cartella / kProgrammaProxy;
     if (std::filesystem::is_regular_file(beside, ec)) return beside;
     const char* path = std::getenv("PATH");
     std::string_view rest = path ? path : "";
@@ -36,11 +56,14 @@ std::optional<std::filesystem::path> ProgrammaProxy()
 
 bool UsaProxy()
 {
-    const std::filesystem::path ini =
-        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "ordiva.ini";
-    const profile::IniFile settings(ini);
-    if (settings.readInt("Scanner", "OLDTWAIN", 0) == 1) return false;
-    return ProgrammaProxy().has_value();
+    const std::filesystem::path cartella = cartellaProgramma();
+    return UsaProxy(profile::IniFile(cartella / "ordiva.ini"), cartella);
+}
+
+bool UsaProxy(const profile::IniFile& ordiva, const std::filesystem::path& cartella)
+{
+    if (ordiva.readInt("Scanner", "OLDTWAIN", 0) == 1) return false;
+    return ProgrammaProxy(cartella).has_value();
 }
 
 TwainProxy::TwainProxy(ipc::Endpoint& window, std::vector<std::string> program)
@@ -100,6 +123,7 @@ bool TwainProxy::AvviaTwainBridge()
 {
     Chiudi();
     errore_.clear();
+    dib_.clear();
     process::Command command;
     command.arguments = program_;
     command.show = process::Show::Minimised;
@@ -165,6 +189,7 @@ std::int64_t TwainProxy::risposta(const ipc::CopyData& data)
     // An empty reply is the proxy's "nothing scanned": no picture, nothing to tell.
     std::string errore;
     const HeldPicture p = data.bytes.empty() ? HeldPicture{} : dibInImmagine(data.bytes, &errore);
+    dib_ = p.empty() ? std::string() : data.bytes;
     fine(p, p.empty() ? errore : std::string());
     return 1;
 }

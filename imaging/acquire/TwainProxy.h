@@ -9,6 +9,7 @@
 #include "imaging/components/StoredPicture.h"
 #include "platform/ipc/Endpoint.h"
 #include "platform/process/Process.h"
+#include "platform/profile/IniFile.h"
 
 #include <QTimer>
 
@@ -27,12 +28,20 @@ inline constexpr unsigned kWmCommand = 0x0111;
 inline constexpr int kComandoAcquisisci = 100;
 inline constexpr int kComandoSorgente = 101;
 
-// The proxy program beside the host executable, else in PATH; nothing when it is not installed.
+// A packed DIB (info header, colour table, rows) as a picture: checked for size and header, then read
+// as a BMP file behind a 14-byte file header. No picture, with an Italian reason, when it is not one.
+HeldPicture dibInImmagine(std::string_view block, std::string* errore);
+
+// The proxy program beside the host executable (or in `cartella`), else in PATH; nothing when it is not
+// installed.
 std::optional<std::filesystem::path> ProgrammaProxy();
+std::optional<std::filesystem::path> ProgrammaProxy(const std::filesystem::path& cartella);
 
 // Which scanner path a window takes: [Scanner] "OLDTWAIN" = 1 in ordiva.ini beside the host program
-// selects the scanner service; any other value the proxy when it is installed, else the service.
+// (or in the settings `ordiva`, the program looked for in `cartella`) selects the scanner service; any
+// other value the proxy when it is installed, else the service.
 bool UsaProxy();
+bool UsaProxy(const profile::IniFile& ordiva, const std::filesystem::path& cartella);
 
 class TwainProxy
 {
@@ -63,6 +72,9 @@ public:
 
     bool InAttesa() const { return pending_; }
     const std::string& errore() const { return errore_; }
+    // The packed bitmap of the last picture taken, as the proxy sent it (empty when none came): for a
+    // window that stores the block itself.
+    const std::string& UltimoDib() const { return dib_; }
 
     // A picture came (checked) or the wait ended without one (no picture, errore() says why): the
     // window shows it and comes on top again.
@@ -80,6 +92,7 @@ private:
     bool pending_ = false;
     QTimer timer_;
     std::string errore_;
+    std::string dib_;
 };
 
 } // namespace clinora::imaging

@@ -12,6 +12,14 @@ FieldLink::FieldLink(engine::Cursor* cursor, std::string_view fieldName) : curso
     if (cursor_) field_ = cursor_->makeRecord().fieldNumber(fieldName);
 }
 
+FieldLink::FieldLink(engine::Cursor* cursor, std::string_view fieldName, engine::Record* buffer,
+                     std::optional<engine::Bookmark> stored)
+    : FieldLink(cursor, fieldName)
+{
+    buffer_ = buffer;
+    stored_ = stored;
+}
+
 const engine::FieldDesc* FieldLink::field() const
 {
     if (!cursor_ || field_ <= 0) return nullptr;
@@ -40,6 +48,7 @@ std::string FieldLink::displayLabel() const
 bool FieldLink::canModify() const
 {
     if (readOnly_ || !isBlobField() || cursor_->properties().readOnly) return false;
+    if (buffer_) return true;
     engine::Bookmark b;
     return cursor_->getBookmark(&b) == rc::Ok;
 }
@@ -71,6 +80,12 @@ engine::Result FieldLink::readStored(std::string* out) const
 {
     out->clear();
     if (!isBlobField()) return rc::Ok;
+    if (buffer_) {
+        if (buffer_->isLoaded(field_)) return buffer_->getBytes(field_, out);
+        // A picture the buffer left in the table is read from the row it came from.
+        if (!stored_) return rc::Ok;
+        if (const engine::Result r = cursor_->setToBookmark(*stored_)) return r;
+    }
     std::unique_ptr<engine::Blob> blob;
     if (const engine::Result r = cursor_->openBlob(field_, engine::BlobMode::ReadOnly, &blob)) {
         // Between rows there is no field to show.
@@ -106,7 +121,9 @@ engine::Result FieldLink::putInto(engine::Record& record) const
 engine::Result FieldLink::post()
 {
     if (const engine::Result r = updateRecord()) return r;
-    if (pending_) {
+    if (pending_ && buffer_) {
+        if (const engine::Result r = putInto(*buffer_)) return r;
+    } else if (pending_) {
         engine::Record record = cursor_->makeRecord();
         if (const engine::Result r = cursor_->getRecord(&record)) return r;
         if (const engine::Result r = putInto(record)) return r;

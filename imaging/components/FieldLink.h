@@ -23,6 +23,13 @@ public:
     // A link on the field named `fieldName` of the rows of `cursor` (not owned; it outlives the link). An
     // unknown field leaves the link without a field.
     FieldLink(engine::Cursor* cursor, std::string_view fieldName);
+    // A link on the field of a row buffer of `cursor`'s table that its owner writes (a row being entered
+    // or edited in a dialog; not owned, it outlives the link): the field is read from the buffer, and a
+    // picture the buffer left in the table from the row `stored` (when given), and post() puts the
+    // change into the buffer only.
+    FieldLink(engine::Cursor* cursor, std::string_view fieldName, engine::Record* buffer,
+              std::optional<engine::Bookmark> stored);
+    engine::Record* buffer() const { return buffer_; }
 
     engine::Cursor* cursor() const { return cursor_; }
     // The linked field, or nullptr.
@@ -59,8 +66,8 @@ public:
     void setBytes(std::string bytes) { pending_ = std::move(bytes); }
     // Puts what the control gave into `record` (a buffer of the current row); nothing when unchanged.
     engine::Result putInto(engine::Record& record) const;
-    // Writes the row: updateRecord, then the current row rewritten with the field when it changed.
-    // Leaves edit state on success.
+    // Writes the row: updateRecord, then the current row rewritten with the field when it changed (on a
+    // buffer link: the buffer given the field). Leaves edit state on success.
     engine::Result post();
 
     std::function<void()> onDataChange;
@@ -73,6 +80,8 @@ private:
     bool editing_ = false;
     bool modified_ = false;
     std::optional<std::string> pending_;
+    engine::Record* buffer_ = nullptr;
+    std::optional<engine::Bookmark> stored_;
 };
 
 } // namespace clinora::imaging

@@ -9,6 +9,8 @@ namespace clinora::imaging {
 
 namespace {
 
+constexpr std::size_t kFileHeaderSize = 14;
+
 std::uint32_t le16(std::string_view b, std::size_t at)
 {
     return std::uint32_t(std::uint8_t(b[at])) | (std::uint32_t(std::uint8_t(b[at + 1])) << 8);
@@ -30,7 +32,7 @@ bool fitsLimits(QSize size)
 // compressed bitmaps, whose length cannot be told from the header, are refused likewise.
 bool bmpComplete(std::string_view b)
 {
-    constexpr std::size_t kFileHeader = 14;
+    constexpr std::size_t kFileHeader = kFileHeaderSize;
     if (b.size() < kFileHeader + 12 || b[0] != 'B' || b[1] != 'M') return false;
     const std::uint32_t offset = le32(b, 10);
     const std::uint32_t infoSize = le32(b, kFileHeader);
@@ -111,6 +113,56 @@ std::string graphicHeader(std::uint32_t payload)
     return h;
 }
 
+std::string bmpFileOfDib(std::string_view block, std::string* error)
+{
+    const auto refuse = [&](const char* why) {
+        if (error) *error = why;
+        return std::string();
+    };
+    if (block.empty()) return refuse("Nessuna immagine ricevuta.");
+    if (std::int64_t(block.size()) > kMaxPictureBytes) return refuse("L'immagine ricevuta è troppo grande.");
+    // BITMAPINFOHEADER (40 bytes) or one of its later forms (V4 108, V5 124).
+    if (block.size() < 40) return refuse("L'immagine ricevuta non è valida.");
+    const std::uint32_t headerSize = le32(block, 0);
+    if ((headerSize != 40 && headerSize != 108 && headerSize != 124) || headerSize > block.size())
+        return refuse("L'immagine ricevuta non è valida.");
+    const auto width = std::int32_t(le32(block, 4));
+    const auto height = std::int32_t(le32(block, 8));
+    const std::uint32_t planes = le16(block, 12);
+    const std::uint32_t bits = le16(block, 14);
+    if (planes != 1 || width <= 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
+        height < -kMaxPictureSide)
+        return refuse("L'immagine ricevuta non è valida.");
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return refuse("L'immagine ricevuta non è valida.");
+    const std::uint32_t compression = le32(block, 16);
+    std::uint32_t colours = le32(block, 32);
+    if (bits <= 8 && colours == 0) colours = 1u << bits;
+    if (colours > 256) return refuse("L'immagine ricevuta non è valida.");
+    std::uint64_t bitsOffset = headerSize + std::uint64_t{colours} * 4;
+    if (compression == 3 && headerSize == 40) bitsOffset += 12; // the three masks after the header
+    if (compression == 0 || compression == 3) {
+        const std::uint64_t stride = ((std::uint64_t{std::uint32_t(width)} * bits + 31) / 32) * 4;
+        const std::uint64_t rows = std::uint64_t(height < 0 ? -std::int64_t{height} : height);
+        if (bitsOffset + stride * rows > block.size()) return refuse("L'immagine ricevuta è incompleta.");
+    } else if (bitsOffset > block.size()) {
+        return refuse("L'immagine ricevuta è incompleta.");
+    }
+    // The file header, with the offset of the bits filled in so that every reader finds them.
+    std::string file(kFileHeaderSize, '\0');
+    file[0] = 'B';
+    file[1] = 'M';
+    const auto put32 = [&](std::size_t at, std::uint64_t v) {
+        for (int i = 0; i < 4; ++i)
+            file[at + std::size_t(i)] = char((v >> (8 * i)) & 0xff);
+    };
+    put32(2, kFileHeaderSize + block.size());
+    put32(10, kFileHeaderSize + bitsOffset);
+    file.append(block);
+    if (error) error->clear();
+    return file;
+}
+
 HeldPicture readStoredPicture(std::string_view bytes, bool* damaged)
 {
     if (damaged) *damaged = false;
@@ -118,9 +170,15 @@ HeldPicture readStoredPicture(std::string_view bytes, bool* damaged)
     if (bytes.empty()) return p;
     const bool headed = bytes.size() >= kGraphicHeaderSize && le16(bytes, 0) == 1 && le16(bytes, 2) == 0x0100;
     const bool exact = headed && le32(bytes, 4) == bytes.size() - kGraphicHeaderSize;
-    QImage image = decodeAs(exact ? bytes.substr(kGraphicHeaderSize) : bytes, "bmp");
+    const std::string_view bmp = exact ? bytes.substr(kGraphicHeaderSize) : bytes;
+    QImage image = decodeAs(bmp, "bmp");
     // A header whose size is wrong (a field cut or padded by an old copy) still has its bitmap behind it.
     if (image.isNull() && headed && !exact) image = decodeAs(bytes.substr(kGraphicHeaderSize), "bmp");
+    // A scan is stored behind a file header whose size and offset fields are left zero: the offset is
+    // worked out from the info header instead.
+    if (image.isNull() && bmp.size() > kFileHeaderSize && bmp[0] == 'B' && bmp[1] == 'M')
+        if (const std::string file = bmpFileOfDib(bmp.substr(kFileHeaderSize), nullptr); !file.empty())
+            image = decodeAs(file, "bmp");
     if (!image.isNull()) {
         p.kind = PictureKind::Bitmap;
         p.image = std::move(image);

@@ -60,6 +60,11 @@ HeldPicture decodePicture(std::string_view bytes, std::string* error);
 // The bytes of `image` in the file format `format` ("BMP", "PNG" ...); empty when it cannot be written.
 std::string encodeImage(const QImage& image, const char* format);
 
+// A packed DIB (info header, colour table, rows) as a BMP file: the 14-byte file header with its size
+// and the offset of the bits worked out, then the block unchanged. Empty, with an Italian reason in
+// `error`, when the info header is not one or the block is shorter than the pixels it announces.
+std::string bmpFileOfDib(std::string_view dib, std::string* error);
+
 // A bitmap held from pixels (a pasted, scanned or captured picture); no picture for a null image or
 // one larger than the limits.
 HeldPicture bitmapOf(const QImage& image);

@@ -63,6 +63,8 @@ TClFornMain::TClFornMain(Ambiente ambiente)
       Libro(TLibroFornitori::Ambiente{ambiente.sessione, &EuroFieldCvt1, ambiente.adesso, &dxMemDataCasse,
                                       &dxMemConti, &dxMemDataOp,
                                       [this](std::string_view v) { ImpostaValutaDocumento(v); }}),
+      Scansione(
+          std::make_unique<TScansione>(ambiente.sessione, &IniSetup.IniLocale, ambiente.cartellaOspite)),
       ambiente_(std::move(ambiente))
 {
     Caricamento = -1;
@@ -301,7 +303,8 @@ rtfedit::CommandState TClFornMain::Stato(Azione azione) const
         abilitata = Libro.AnBrowsing();
         break;
     case ActionScan:
-        abilitata = aperto && scanDoc_;
+        // a machine with neither the scanner program nor a scanner service has nothing to scan with
+        abilitata = aperto && Libro.AnOpen() && Scansione->Disponibile();
         break;
     default:
         break;

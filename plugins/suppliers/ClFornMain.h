@@ -12,11 +12,13 @@
 #include "plugins/common/IniSetup.h"
 #include "plugins/suppliers/Azioni.h"
 #include "plugins/suppliers/LibroFornitori.h"
+#include "plugins/suppliers/Scansione.h"
 #include "rtfedit/CommandTable.h"
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +58,8 @@ public:
     report::TEuroFieldCvt EuroFieldCvt1;
     report::MemTable dxMemDataCasse, dxMemConti, dxMemDataOp;
     TLibroFornitori Libro;
+    // Scanning into the window's picture controls (the proxy started for it goes with the window).
+    std::unique_ptr<TScansione> Scansione;
 
     // --- archives ("&File") ---
     const std::vector<std::string>& Archivi() const { return archivi_; }

@@ -80,4 +80,11 @@ TScadDocDlg::Esito TScadDocDlg::SalvaEContinua()
     return Esito::Continua;
 }
 
+Bersaglio TNewDocDlg::BersaglioScansione() const
+{
+    std::int64_t id = 0;
+    if (libro_.RigaInModifica()) id = plugins::InteroCampo(libro_.Buffer(), kCampoAuto);
+    return {libro_.PercorsoContab(), kCampoScanDoc, kCampoAuto, id, {}};
+}
+
 } // namespace clinora::suppliers

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "plugins/suppliers/CampiRiga.h"
+#include "plugins/suppliers/Scansione.h"
 
 #include <string>
 #include <utility>
@@ -34,6 +35,12 @@ public:
     // OK: refused, with its message, for a date before the view's start (without "Mostra tutto") and for
     // a paid document while only those to pay are shown.
     bool Ok() const;
+
+    // The window's scanning, for the picture "Scansione documento" of the row (none: no picture shown).
+    TScansione* Scansione = nullptr;
+    // Where a scan of this row goes: the row's buffer while the dialog holds it (its `Auto` names the
+    // stored row being edited, 0 a new one).
+    Bersaglio BersaglioScansione() const;
 
 private:
     VistaCorrente vista_;

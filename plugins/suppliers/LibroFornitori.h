@@ -45,6 +45,9 @@ bool DopoIlCambioEuro(std::chrono::system_clock::time_point adesso);
 std::int32_t GiornoMotore(Date data);
 std::optional<Date> DataMotore(std::int32_t giorno);
 
+// Who holds the row the engine's last lock refusal was about ("un altro utente" when it does not say).
+std::string ChiTieneLaRiga();
+
 class TLibroFornitori
 {
 public:
@@ -82,6 +85,8 @@ public:
     bool AnOpen() const { return anagrafica_ != nullptr; }
     bool ContabOpen() const { return contab_ != nullptr; }
     const std::string& Percorso() const { return percorso_; }
+    // The accounting table of the archive open ("contab" beside its registry), empty when none.
+    std::string PercorsoContab() const;
     Date D1() const { return d1_; }
 
     // --- suppliers (by company name, then the rest of it) ---
@@ -150,6 +155,8 @@ public:
     engine::Session* Sessione() const { return ambiente_.sessione; }
     engine::Cursor* Contab() { return contab_.get(); }
     engine::Record& Buffer() { return buffer_; }
+    // The stored row being edited (its bookmark), nothing while browsing or inserting.
+    const std::optional<engine::Bookmark>& RigaInModifica() const { return inModifica_; }
     // The engine row behind the view's current row, as read; null when none.
     const engine::Record* RecordCorrente() const;
     std::optional<std::int64_t> AutoCorrente() const;

@@ -51,6 +51,7 @@ template <class Dlg> bool TOperazioniFornitori::esegui(Dlg& dialogo)
 bool TOperazioniFornitori::ApriNewDoc()
 {
     TNewDocDlg d(f_.Libro, vista());
+    d.Scansione = f_.Scansione.get();
     return esegui(d);
 }
 
@@ -73,6 +74,7 @@ void TOperazioniFornitori::ActionNewDoc()
     const auto ricorda = l.AutoCorrente();
     if (!l.Nuova()) return;
     TNewDocDlg d(l, vista());
+    d.Scansione = f_.Scansione.get();
     d.ImpostaPagata(true); // a new document starts as paid
     (void)l.Imposta("DescrMov", std::string("Fattura"));
     if (!ui::dialogs().run(d)) {

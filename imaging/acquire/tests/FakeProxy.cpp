@@ -1,8 +1,9 @@
 // A stand-in for the outside scanner program: a window of its class that answers command 100 with the
 // reply its argument names, then waits to be closed. It appends what it was asked to the file in its
 // second argument, so a test can tell which proxy was closed. "slow" opens its window only after a
-// second and then answers as "mono"; "hidden" never opens one.
-//   fake_twain_proxy <mono|indexed|empty|garbage|silent|slow|hidden> <log file>
+// second and then answers as "mono"; "late" answers as "mono" half a second after the command; "hidden"
+// never opens one.
+//   fake_twain_proxy <mono|indexed|empty|garbage|silent|slow|late|hidden> <log file>
 // It ends by itself after a minute, so a failed test leaves nothing running.
 #include "imaging/acquire/TwainProxy.h"
 #include "platform/ipc/Window.h"
@@ -33,7 +34,7 @@ std::string packedDib(const QImage& image)
 
 std::string reply(const std::string& mode)
 {
-    if (mode == "mono" || mode == "slow") {
+    if (mode == "mono" || mode == "slow" || mode == "late") {
         QImage image(9, 5, QImage::Format_Mono);
         image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 0)});
         image.fill(1);
@@ -70,7 +71,7 @@ int main(int argc, char** argv)
             if (m.wParam == imaging::kComandoAcquisisci && mode != "silent") {
                 const ipc::Window to = *m.sender;
                 const std::string bytes = reply(mode);
-                QTimer::singleShot(0, &app, [endpoint, to, bytes] {
+                QTimer::singleShot(mode == "late" ? 500 : 0, &app, [endpoint, to, bytes] {
                     ipc::CallOptions o;
                     o.from = endpoint;
                     o.timeout = clinora::test::kWaitLimit; // the window answers at its pace on a busy machine

@@ -11,6 +11,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/scripted/ScriptedUi.h"
+#include "tests/support/SaneProva.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestSession.h"
@@ -495,24 +496,8 @@ TEST_F(Placement, StoredValuesApplyAsFarAsTheyGo)
     EXPECT_EQ(q.initMax, false);
 }
 
-// SANE reads its configuration folder once per process: every test of this program sees the one that
-// lists only the "test" backend, set before the first window opens.
-class SaneTestBackend : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        test::writeFile(folder_ / "dll.conf", "test\n");
-        config_.emplace("SANE_CONFIG_DIR", folder_.string());
-    }
-    void TearDown() override { config_.reset(); }
-
-private:
-    test::TempFolder folder_{"clinora-sane"};
-    std::optional<test::ScopedEnv> config_;
-};
-
+// Every test of this program scans through SANE's "test" backend only.
 [[maybe_unused]] ::testing::Environment* const kSane =
-    ::testing::AddGlobalTestEnvironment(new SaneTestBackend);
+    ::testing::AddGlobalTestEnvironment(new test::SaneTestBackend);
 
 } // namespace

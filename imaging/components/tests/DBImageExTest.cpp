@@ -429,3 +429,38 @@ TEST_F(PictureTable, FocusFrame)
     EXPECT_EQ(readStoredPicture(stored()).image.size(), QSize(7, 5));
     image->setParent(nullptr);
 }
+
+TEST_F(PictureTable, ALinkOnARowBufferReadsAndPutsTheBufferOnly)
+{
+    // The stored row's picture stays in the table when the row is read into a buffer: the link shows
+    // it from the row, and a change goes into the buffer only, for its owner to write.
+    const std::string jpeg = fixture("photo.jpg");
+    row(jpeg);
+    engine::Bookmark letta;
+    ASSERT_EQ(cursor->getBookmark(&letta), rc::Ok);
+    engine::Record buffer = cursor->makeRecord();
+    ASSERT_EQ(cursor->getRecord(&buffer), rc::Ok);
+    image->SetDataLink(FieldLink(cursor.get(), "Foto", &buffer, letta));
+    EXPECT_EQ(image->Picture().kind, PictureKind::Jpeg);
+    int cambi = 0;
+    image->onPictureChanged = [&] { ++cambi; };
+    ASSERT_TRUE(image->SetPicture(bitmapOf(filled(4, 3))));
+    EXPECT_EQ(cambi, 1);
+    ASSERT_EQ(image->DataLink().post(), rc::Ok);
+    EXPECT_EQ(stored(), jpeg) << "the table is the owner's to write";
+    std::string bytes;
+    ASSERT_EQ(buffer.getBytes(kFoto, &bytes), rc::Ok);
+    EXPECT_EQ(readStoredPicture(bytes).image.size(), QSize(4, 3));
+    // What the buffer holds is what shows.
+    image->DataChange();
+    EXPECT_EQ(image->Picture().image.size(), QSize(4, 3));
+
+    // A new row's buffer, nothing stored behind it: an empty picture, and a change goes into it.
+    engine::Record nuova = cursor->makeRecord();
+    image->SetDataLink(FieldLink(cursor.get(), "Foto", &nuova, std::nullopt));
+    EXPECT_TRUE(image->Picture().empty());
+    ASSERT_TRUE(image->SetPicture(bitmapOf(filled(2, 2))));
+    ASSERT_EQ(image->DataLink().post(), rc::Ok);
+    ASSERT_EQ(nuova.getBytes(kFoto, &bytes), rc::Ok);
+    EXPECT_FALSE(bytes.empty());
+}

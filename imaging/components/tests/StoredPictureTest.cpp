@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
 using namespace clinora::imaging;
 using clinora::test::readFile;
@@ -159,4 +160,33 @@ TEST(StoredPicture, PicturesFromOutsideAreChecked)
     EXPECT_TRUE(bitmapOf(QImage()).empty());
     EXPECT_TRUE(bitmapOf(QImage(kMaxPictureSide + 1, 1, QImage::Format_Mono)).empty());
     EXPECT_EQ(bitmapOf(QImage(2, 2, QImage::Format_RGB32)).kind, PictureKind::Bitmap);
+}
+
+TEST(StoredPicture, AScanBehindAZeroedFileHeaderReadsAsABitmap)
+{
+    // A scan is kept as "BM", twelve zero bytes (no file size, no offset of the bits) and the packed
+    // DIB: the offset is found from the info header and its colour table.
+    QImage mono(9, 5, QImage::Format_Mono);
+    mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 0)});
+    mono.fill(1);
+    mono.setPixel(0, 0, 0);
+    QImage rgb(4, 3, QImage::Format_RGB32);
+    rgb.fill(qRgb(10, 20, 30));
+    for (const auto& [name, image, colour] :
+         {std::tuple{"1-bit", mono, qRgb(255, 255, 0)}, std::tuple{"32-bit", rgb, qRgb(10, 20, 30)}}) {
+        SCOPED_TRACE(name);
+        const std::string bmp = encodeImage(image, "BMP");
+        const std::string stored = std::string("BM") + std::string(12, '\0') + bmp.substr(14);
+        bool damaged = true;
+        const HeldPicture p = readStoredPicture(stored, &damaged);
+        EXPECT_FALSE(damaged);
+        EXPECT_EQ(p.kind, PictureKind::Bitmap);
+        EXPECT_EQ(p.image.size(), image.size());
+        EXPECT_EQ(p.image.pixel(2, 2) & 0xFFFFFF, colour & 0xFFFFFF);
+        // The same DIB cut short is no picture.
+        EXPECT_TRUE(readStoredPicture(std::string_view(stored).substr(0, stored.size() - 4)).empty());
+    }
+    std::string why;
+    EXPECT_TRUE(bmpFileOfDib(std::string(30, 'x'), &why).empty());
+    EXPECT_FALSE(why.empty());
 }

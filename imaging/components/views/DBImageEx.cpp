@@ -83,10 +83,15 @@ void TDBImageEx::RefreshMenu()
 
 void TDBImageEx::SetDataField(engine::Cursor* cursor, std::string_view fieldName)
 {
+    SetDataLink(cursor ? FieldLink(cursor, fieldName) : FieldLink());
+}
+
+void TDBImageEx::SetDataLink(FieldLink link)
+{
     const bool readOnly = link_.readOnly();
     auto onChange = std::move(link_.onDataChange);
     auto onUpdate = std::move(link_.onUpdateData);
-    link_ = cursor ? FieldLink(cursor, fieldName) : FieldLink();
+    link_ = std::move(link);
     link_.setReadOnly(readOnly);
     link_.onDataChange = std::move(onChange);
     link_.onUpdateData = std::move(onUpdate);
@@ -172,6 +177,7 @@ bool TDBImageEx::changePicture(HeldPicture picture)
     link_.modified();
     loaded_ = true;
     update();
+    if (onPictureChanged) onPictureChanged();
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include <QFrame>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,8 @@ public:
     // Binds the control to field `fieldName` of the rows of `cursor` (null: unbound) and shows the current
     // row's picture when AutoDisplay is on.
     void SetDataField(engine::Cursor* cursor, std::string_view fieldName);
+    // The same with a link made by the caller (a row buffer's, see FieldLink).
+    void SetDataLink(FieldLink link);
     FieldLink& DataLink() { return link_; }
     const engine::FieldDesc* Field() const { return link_.field(); }
     // Tells the control that the row moved (or the field changed under it).
@@ -92,6 +95,10 @@ public:
     // The pop-up menu; its check marks are refreshed each time it opens.
     QMenu* PopupMenu() const { return menu_; }
     void RefreshMenu();
+
+    // Told after the user changed the picture (pasted, cut, deleted, loaded): for an owner that writes
+    // the row at once.
+    std::function<void()> onPictureChanged;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -115,6 +115,7 @@ ClFornMainView::~ClFornMainView()
 {
     logica_->onCambio = nullptr;
     logica_->Libro.onRighe = nullptr;
+    logica_->Scansione->onErrore = nullptr;
     salvaLayout();
     for (report::SummaryGrid* g : griglie_)
         g->setTable(nullptr, {});
@@ -166,6 +167,12 @@ void ClFornMainView::creaAzioni()
     per(ActionFinReport, [this] { report_->setVisible(!report_->isVisible()); });
     per(ActionFinFile, [this] { operazioni_->setVisible(!operazioni_->isVisible()); });
     per(ActionFinDoc, [this] { logica_->ImpostaScanDoc(!logica_->ScanDoc()); });
+    per(ActionScan, [this] { scansione_->Scan(); });
+    per(ActionSelectTwain, [this] { scansione_->SelezionaTwain(); });
+    // A scan through the scanner program that fails late is told.
+    logica_->Scansione->onErrore = [this](const std::string& e) {
+        ui::messageBox(e, "Scansione documento", ui::Icon::Warning);
+    };
 }
 
 bool ClFornMainView::esegui(Azione a)
@@ -408,15 +415,13 @@ QWidget* ClFornMainView::creaPagina(int pagina)
         // the document's scanned picture beside the grid (acquired through the scan commands)
         divisore_ = new QSplitter(Qt::Horizontal);
         divisore_->addWidget(griglia);
-        scansione_ = new QFrame;
+        scansione_ = new TImmagineScansione(*logica_->Scansione, QStringLiteral("Scansione documento"),
+                                            QStringLiteral("Zoom.."));
         scansione_->setObjectName(QStringLiteral("ScansioneDocumento"));
-        static_cast<QFrame*>(scansione_)->setFrameShape(QFrame::StyledPanel);
-        auto* strato = new QVBoxLayout(scansione_);
-        strato->addWidget(new QLabel(QStringLiteral("Scansione documento")));
-        strato->addStretch(1);
         divisore_->addWidget(scansione_);
         divisore_->setStretchFactor(0, 3);
         divisore_->setStretchFactor(1, 1);
+        divisore_->setSizes({600, 202});
         colonna->addWidget(divisore_, 1);
         return widget;
     }
@@ -549,6 +554,7 @@ void ClFornMainView::aggiorna()
     soloDaPagare_->setChecked(f.SoloDaPagare());
     pagine_->setCurrentIndex(static_cast<int>(libro.PaginaCorrente()));
     scansione_->setVisible(f.ScanDoc());
+    aggiornaScansione();
 
     cognome_->setText(q(libro.CampoFornitore("Cognome")));
     nome_->setText(q(libro.CampoFornitore("Nome")));
@@ -570,6 +576,23 @@ void ClFornMainView::aggiorna()
     aggiornaGriglia();
     aggiornaAzioni();
     aggiornando_ = false;
+}
+
+void ClFornMainView::aggiornaScansione()
+{
+    TClFornMain& f = *logica_;
+    const std::optional<std::int64_t> id = f.Libro.AutoCorrente();
+    if (!f.ScanDoc() || !id || !f.Libro.ContabOpen() || !f.Libro.Sessione()) {
+        if (scansione_->Legato()) scansione_->Scollega();
+        return;
+    }
+    Bersaglio b{f.Libro.PercorsoContab(), kCampoScanDoc, kCampoAuto, *id, {}};
+    const std::optional<Bersaglio>& ora = scansione_->Legato();
+    if (ora && ora->chiave == b.chiave && ora->tabella == b.tabella) {
+        scansione_->Scritto(b); // the row may have been stored again meanwhile
+        return;
+    }
+    scansione_->MostraRiga(*f.Libro.Sessione(), std::move(b));
 }
 
 void ClFornMainView::aggiornaAzioni()

@@ -9,6 +9,7 @@
 #include "platform/report/views/SummaryGrid.h"
 #include "plugins/suppliers/ClFornMain.h"
 #include "plugins/suppliers/Operazioni.h"
+#include "plugins/suppliers/views/ImmagineScansione.h"
 #include "rtfedit/CommandTable.h"
 
 #include <QMainWindow>
@@ -52,6 +53,8 @@ public:
     QTabWidget& pagine() { return *pagine_; }
     QDockWidget& anagrafica() { return *anagrafica_; }
     QWidget& pannelloScansione() { return *scansione_; }
+    // "Scansione documento", on the current row's "ScanDoc" while the panel is shown.
+    TImmagineScansione& immagineDocumento() { return *scansione_; }
     report::SummaryGrid& griglia(int i) { return *griglie_[static_cast<std::size_t>(i)]; }
     QToolBar& barraOperazioni() { return *operazioni_; }
     QToolBar& barraReport() { return *report_; }
@@ -74,6 +77,8 @@ private:
     void impostaGriglie();
     void aggiornaAzioni();
     void aggiornaGriglia();
+    // Binds the scan panel to the current row (no field while it is hidden).
+    void aggiornaScansione();
     void nonDisponibile(Azione a);
     void guida();
     void leggiLayout();
@@ -98,7 +103,7 @@ private:
     std::array<QLabel*, 4> totali_{};
     QTabWidget* pagine_ = nullptr;
     QSplitter* divisore_ = nullptr;
-    QWidget* scansione_ = nullptr;
+    TImmagineScansione* scansione_ = nullptr;
     QCheckBox* soloDaPagare_ = nullptr;
     QCheckBox* raggruppa_ = nullptr;
     std::array<report::SummaryGrid*, 3> griglie_{};

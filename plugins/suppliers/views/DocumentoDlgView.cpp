@@ -113,7 +113,9 @@ void CampiRigaView::mostra()
 NewDocDlgView::NewDocDlgView(TNewDocDlg& logica, QWidget* parent)
     : CampiRigaView(logica, TNewDocDlg::kCaption, parent), logica_(logica)
 {
-    auto* strato = new QVBoxLayout(this);
+    auto* fianco = new QHBoxLayout(this);
+    auto* strato = new QVBoxLayout;
+    fianco->addLayout(strato, 1);
     auto* forma = new QFormLayout;
     strato->addLayout(forma);
     aggiungiCampo(forma, QStringLiteral("&Data"), "Data");
@@ -142,7 +144,18 @@ NewDocDlgView::NewDocDlgView(TNewDocDlg& logica, QWidget* parent)
     });
     QObject::connect(inScadenza_, &QCheckBox::toggled, this,
                      [this](bool v) { logica_.ImpostaInScadenza(v); });
-    aggiungiPulsanti(strato, [this] { return logica_.Ok(); });
+    // The document's picture at the right, on the row being entered: the dialog stores it with the row.
+    if (logica_.Scansione) {
+        TLibroFornitori& libro = logica_.Libro();
+        immagine_ = new TImmagineScansione(*logica_.Scansione, QStringLiteral("Scansione documento"),
+                                           QStringLiteral("Zoom.."), this);
+        immagine_->setObjectName(QStringLiteral("ScansioneDocumento"));
+        immagine_->setMinimumSize(202, 220);
+        immagine_->MostraBuffer(libro.Contab(), &libro.Buffer(), libro.RigaInModifica(),
+                                logica_.BersaglioScansione());
+        fianco->addWidget(immagine_, 1);
+    }
+    aggiungiPulsanti(strato, [this] { return (!immagine_ || immagine_->Metti()) && logica_.Ok(); });
     mostra();
     ui::settleForm(this);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "plugins/suppliers/DocumentoDlg.h"
+#include "plugins/suppliers/views/ImmagineScansione.h"
 
 #include <QDialog>
 
@@ -51,11 +52,14 @@ public:
     static bool esegui(TNewDocDlg& logica);
     QCheckBox& pagata() { return *pagata_; }
     QCheckBox& inScadenza() { return *inScadenza_; }
+    // "Scansione documento" on the row's "ScanDoc"; null without the window's scanning.
+    TImmagineScansione* immagine() const { return immagine_; }
 
 private:
     TNewDocDlg& logica_;
     QCheckBox* pagata_;
     QCheckBox* inScadenza_;
+    TImmagineScansione* immagine_ = nullptr;
 };
 
 class PagaDocDlgView : public CampiRigaView
