@@ -6,7 +6,8 @@
 
 namespace clinora::plugins {
 
-TArchivioReport::TArchivioReport(engine::Session& sessione, const std::string& cartella, std::string_view tabella)
+TArchivioReport::TArchivioReport(engine::Session& sessione, const std::string& cartella,
+                                 std::string_view tabella)
     : sessione_(sessione)
 {
     const auto trovato = path::findNoCase(path::toNative(cartella), tabella);
@@ -124,10 +125,9 @@ std::optional<TArchivioReport::Riga> TArchivioReport::Nuova(std::string_view tip
     return riga;
 }
 
-std::optional<std::string> CaricaReportArchiviato(TArchivioReport& archivio, std::string_view tipo,
-                                                  const std::string& nome,
-                                                  const std::function<report::ReportDefinition()>& predefinita,
-                                                  ui::Owner proprietario)
+std::optional<std::string>
+CaricaReportArchiviato(TArchivioReport& archivio, std::string_view tipo, const std::string& nome,
+                       const std::function<report::ReportDefinition()>& predefinita, ui::Owner proprietario)
 {
     auto definizione = archivio.Carica(tipo, nome);
     if (!definizione || definizione->empty()) return definizione;
@@ -139,8 +139,9 @@ std::optional<std::string> CaricaReportArchiviato(TArchivioReport& archivio, std
     return definizione;
 }
 
-std::optional<std::string> SalvaReportArchiviato(TArchivioReport* archivio, std::string_view tipo, bool conNome,
-                                                 std::string_view definizione, ui::Owner proprietario)
+std::optional<std::string> SalvaReportArchiviato(TArchivioReport* archivio, std::string_view tipo,
+                                                 bool conNome, std::string_view definizione,
+                                                 ui::Owner proprietario)
 {
     if (!archivio || !archivio->Aperta()) return std::nullopt;
     if (!conNome && archivio->HaCorrente(tipo)) {

@@ -87,16 +87,17 @@ private:
 // The definition stored under `nome` for `tipo`, made the store's current row. Bytes that are not a
 // definition of ours (an old engine's, damaged) are kept as stored, and the user is told that the
 // kind's default (`predefinita`) runs instead. nullopt when no row of the kind has the name.
-std::optional<std::string> CaricaReportArchiviato(TArchivioReport& archivio, std::string_view tipo,
-                                                  const std::string& nome,
-                                                  const std::function<report::ReportDefinition()>& predefinita,
-                                                  ui::Owner proprietario = {});
+std::optional<std::string>
+CaricaReportArchiviato(TArchivioReport& archivio, std::string_view tipo, const std::string& nome,
+                       const std::function<report::ReportDefinition()>& predefinita,
+                       ui::Owner proprietario = {});
 
 // The designer's save into the store. With `conNome`, or with no row of `tipo` loaded or added yet (a
 // plain save would land on another kind's row), the name is asked ("Inserire il nome", "Nome del
 // report") and a row added: the name is returned. Otherwise the current row takes the definition and
 // "" is returned. nullopt when nothing was saved (no table, the name cancelled or empty, a refused write).
-std::optional<std::string> SalvaReportArchiviato(TArchivioReport* archivio, std::string_view tipo, bool conNome,
-                                                 std::string_view definizione, ui::Owner proprietario = {});
+std::optional<std::string> SalvaReportArchiviato(TArchivioReport* archivio, std::string_view tipo,
+                                                 bool conNome, std::string_view definizione,
+                                                 ui::Owner proprietario = {});
 
 } // namespace clinora::plugins

@@ -63,6 +63,7 @@ TClFornMain::TClFornMain(Ambiente ambiente)
       Libro(TLibroFornitori::Ambiente{ambiente.sessione, &EuroFieldCvt1, ambiente.adesso, &dxMemDataCasse,
                                       &dxMemConti, &dxMemDataOp,
                                       [this](std::string_view v) { ImpostaValutaDocumento(v); }}),
+      Report(Libro, EuroFieldCvt1, ambiente.sessione, ambiente.cartellaOspite / "report"),
       ambiente_(std::move(ambiente))
 {
     Caricamento = -1;
@@ -78,6 +79,8 @@ TClFornMain::TClFornMain(Ambiente ambiente)
     scelto_ = archivi_.empty() ? -1 : 0;
     Libro.ImpostaPagina(Pagina::Documenti);
     riempiListe();
+    // the combo shows the first stored report: that is the one a run takes
+    Report.CaricaReport(0);
     Caricamento = 0;
 }
 

@@ -12,6 +12,7 @@
 #include "plugins/common/IniSetup.h"
 #include "plugins/suppliers/Azioni.h"
 #include "plugins/suppliers/LibroFornitori.h"
+#include "plugins/suppliers/ReportFornitori.h"
 #include "rtfedit/CommandTable.h"
 
 #include <chrono>
@@ -56,6 +57,8 @@ public:
     report::TEuroFieldCvt EuroFieldCvt1;
     report::MemTable dxMemDataCasse, dxMemConti, dxMemDataOp;
     TLibroFornitori Libro;
+    // The stored reports of the host's "report" folder and the runs of the one chosen.
+    TReportFornitori Report;
 
     // --- archives ("&File") ---
     const std::vector<std::string>& Archivi() const { return archivi_; }

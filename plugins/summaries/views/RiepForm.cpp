@@ -266,7 +266,8 @@ bool TRiepForm::SalvaReport(bool conNome)
 {
     if (!Report) return false;
     const std::string& tipo = tipoReport_.empty() ? Report->Tipo : tipoReport_;
-    const auto nome = plugins::SalvaReportArchiviato(Reports(), tipo, conNome, Report->Definizione, ui::Owner{this});
+    const auto nome =
+        plugins::SalvaReportArchiviato(Reports(), tipo, conNome, Report->Definizione, ui::Owner{this});
     if (!nome) return false;
     if (nome->empty()) return true;
     Report->Nome = *nome;

@@ -115,6 +115,7 @@ ClFornMainView::~ClFornMainView()
 {
     logica_->onCambio = nullptr;
     logica_->Libro.onRighe = nullptr;
+    logica_->Report.onElenco = nullptr;
     salvaLayout();
     for (report::SummaryGrid* g : griglie_)
         g->setTable(nullptr, {});
@@ -165,6 +166,9 @@ void ClFornMainView::creaAzioni()
     per(ActionFinReport, [this] { report_->setVisible(!report_->isVisible()); });
     per(ActionFinFile, [this] { operazioni_->setVisible(!operazioni_->isVisible()); });
     per(ActionFinDoc, [this] { logica_->ImpostaScanDoc(!logica_->ScanDoc()); });
+    per(ActionPreview, [this] { logica_->Report.Anteprima(ui::Owner{this}); });
+    per(ActionPrint, [this] { logica_->Report.Stampa(ui::Owner{this}); });
+    per(ActionDesign, [this] { logica_->Report.Design(ui::Owner{this}); });
 }
 
 bool ClFornMainView::esegui(Azione a)
@@ -179,6 +183,15 @@ void ClFornMainView::nonDisponibile(Azione a)
     nome.erase(std::remove(nome.begin(), nome.end(), '&'), nome.end());
     ui::messageBox("La funzione \"" + nome + "\" non è ancora disponibile in questa versione di Clinora.",
                    std::string(kTitolo), ui::Icon::Information);
+}
+
+void ClFornMainView::riempiComboReport()
+{
+    const QSignalBlocker blocco(comboReport_);
+    comboReport_->clear();
+    for (const std::string& nome : logica_->Report.Nomi())
+        comboReport_->addItem(q(nome));
+    comboReport_->setCurrentIndex(logica_->Report.Scelto());
 }
 
 void ClFornMainView::guida()
@@ -209,9 +222,16 @@ void ClFornMainView::creaBarre()
     comboReport_->setMinimumContentsLength(24);
     comboReport_->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* elenco = new QAction(QStringLiteral("Elenco..."), comboReport_);
-    QObject::connect(elenco, &QAction::triggered, this, [this] { nonDisponibile(ActionDesign); });
+    QObject::connect(elenco, &QAction::triggered, this,
+                     [this] { logica_->Report.ElencoReport(ui::Owner{this}); });
     comboReport_->addAction(elenco);
+    QObject::connect(comboReport_, &QComboBox::currentIndexChanged, this,
+                     [this](int i) { logica_->Report.CaricaReport(i); });
     report_->addWidget(comboReport_);
+    for (Azione a : {ActionPreview, ActionPrint, ActionDesign})
+        report_->addAction(azioni_[a]);
+    logica_->Report.onElenco = [this] { riempiComboReport(); };
+    riempiComboReport();
 
     anagrafica_ = new QDockWidget(QStringLiteral("Anagrafica"), this);
     anagrafica_->setObjectName(QStringLiteral("ToolWindowAn"));

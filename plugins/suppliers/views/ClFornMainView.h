@@ -55,6 +55,7 @@ public:
     report::SummaryGrid& griglia(int i) { return *griglie_[static_cast<std::size_t>(i)]; }
     QToolBar& barraOperazioni() { return *operazioni_; }
     QToolBar& barraReport() { return *report_; }
+    QComboBox& comboReport() { return *comboReport_; }
     // The text of a total ("Fatturato", "Pagato", "Saldo", "In scadenza") as shown.
     QString totale(int i) const;
     QString nomeFornitore() const;
@@ -75,6 +76,7 @@ private:
     void aggiornaAzioni();
     void aggiornaGriglia();
     void nonDisponibile(Azione a);
+    void riempiComboReport();
     void guida();
     void leggiLayout();
     void salvaLayout();
