@@ -197,7 +197,7 @@ void TReportFornitori::CaricaReport(int indice)
 
 void TReportFornitori::ElencoReport(ui::Owner proprietario)
 {
-    if (!archivio_) return;
+    if (!TabellaAperta()) return;
     const int indice = scelto_;
     {
         TReportoElencoDlg dialogo(*archivio_, tipo_, proprietario);
