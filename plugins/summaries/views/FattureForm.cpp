@@ -110,7 +110,7 @@ TFattureForm::TFattureForm(const TAmbienteRiepilogo& ambiente, QWidget* parent)
     const auto colonne = [this](report::MemTable* t) {
         const auto importo = [this, t](const char* campo) {
             report::GridColumn c(campo);
-            c.text = [this, t, campo](int pos) { return testoImporto(*t, pos, campo); };
+            c.text = [this, t, campo](int pos) { return convertitore_.TestoCampo(*t, pos, campo); };
             return c;
         };
         const auto nascosta = [](const char* campo) {
@@ -146,7 +146,7 @@ TFattureForm::TFattureForm(const TAmbienteRiepilogo& ambiente, QWidget* parent)
     std::vector<report::GridColumn> totaliColonne{{"CliFor", "Cli/For"}};
     for (const char* campo : {"Riporto", "Periodo", "Totale"}) {
         report::GridColumn c(campo);
-        c.text = [this, campo](int pos) { return testoImporto(elenco_.Totali, pos, campo); };
+        c.text = [this, campo](int pos) { return convertitore_.TestoCampo(elenco_.Totali, pos, campo); };
         totaliColonne.push_back(c);
     }
     totali_->setTable(&elenco_.Totali, totaliColonne);
@@ -214,13 +214,6 @@ void TFattureForm::CheckBoxFClick()
                           visFornitori_->isChecked() ? 1 : 0); // skipped when read-only
 }
 
-std::string TFattureForm::testoImporto(const report::MemTable& t, int pos, const char* campo) const
-{
-    const report::Value v = t.valueAt(pos, t.fieldIndex(campo));
-    const auto* importo = std::get_if<report::Money>(&v);
-    return convertitore_.Testo(importo ? *importo : report::Money{}, t.textAt(pos, t.fieldIndex("Valuta")));
-}
-
 void TFattureForm::aggiornaPagamento()
 {
     paga_->setEnabled(elenco_.PagamentoPossibile());
@@ -228,19 +221,8 @@ void TFattureForm::aggiornaPagamento()
 
 void TFattureForm::aggiornaGrafico()
 {
-    report::BarChartDesc d;
-    d.horizontal = true;
-    d.colourEachBar = true;
-    d.marks = report::BarChartDesc::Marks::Value;
-    d.legend = false;
-    report::BarSeries s;
-    for (int i = 0; i < elenco_.Totali.recordCount(); ++i) {
-        elenco_.Totali.moveTo(i);
-        d.categories.push_back(elenco_.Totali.text("CliFor"));
-        s.values.push_back(elenco_.Totali.money("Totale").toDouble());
-    }
-    d.series.push_back(s);
-    report::ShowChart(*grafico_, report::MakeBarChart(d));
+    report::ShowChart(*grafico_,
+                      report::MakeBarChart(report::HorizontalBarsOf(elenco_.Totali, "CliFor", "Totale")));
 }
 
 } // namespace clinora::summaries

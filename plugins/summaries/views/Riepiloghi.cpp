@@ -4,6 +4,7 @@
 #include "plugins/summaries/views/DialogViews.h"
 #include "plugins/summaries/views/FattureForm.h"
 #include "plugins/summaries/views/FatturePagamentiFormView.h"
+#include "plugins/summaries/views/PrimaNotaFrm.h"
 #include "plugins/summaries/views/RedditoFormView.h"
 #include "plugins/summaries/views/RegMovimentiFrm.h"
 #include "plugins/summaries/views/StatTipologieFrmView.h"
@@ -22,6 +23,7 @@ TabellaRiepiloghi RiepiloghiDelPlugin()
     tabella[TagRiepAnag] = Fabbrica<FatturePagamentiFormView>();
     tabella[TagStatTipol] = Fabbrica<StatTipologieFrmView>();
     // one line per summary: tabella[TagXxx] = Fabbrica<TXxx>();
+    tabella[TagPrimaNota] = Fabbrica<TFormPrimaNota>();
     tabella[TagFatture] = Fabbrica<TFattureForm>();
     tabella[TagRegMov] = Fabbrica<TRegMovimentiFrm>();
     return tabella;
