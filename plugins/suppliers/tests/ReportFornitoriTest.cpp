@@ -1,7 +1,9 @@
 #include "plugins/suppliers/tests/Fornitori.h"
 
+#include "dbkit/Preview.h"
 #include "platform/engine/Cursor.h"
 #include "platform/engine/Record.h"
+#include "platform/report/ReportDesigner.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/scripted/ScriptedUi.h"
 #include "tests/support/ExpectedBox.h"
@@ -345,4 +347,62 @@ TEST_F(ReportFornitori, TheListDialogShowsTheKindAndTheRememberedChoiceIsLoadedA
     EXPECT_EQ(f.Report.Scelto(), 1);
     EXPECT_EQ(f.Report.Nome(), "Secondo");
     EXPECT_GE(avvisi, 1);
+}
+
+TEST_F(ReportFornitori, PreviewAndDesignRunOnTheSuppliersDataAndTheDesignIsSavedUnderItsName)
+{
+    reports({{"Schede Fornitori", "Primo"}});
+    {
+        // a row of the old engine: listed, told when loaded, the default runs, its bytes kept
+        std::unique_ptr<engine::Cursor> c;
+        ASSERT_EQ(sessione->openTable(tabella.string(), &c), 0);
+        engine::Record r;
+        ASSERT_EQ(c->init(&r), 0);
+        ASSERT_EQ(r.putString(1, "Schede Fornitori"), 0);
+        ASSERT_EQ(r.putString(2, "Vecchio"), 0);
+        ASSERT_EQ(r.putBytes(3, std::string("TPF0\x01\x02 vecchio", 15)), 0);
+        ASSERT_EQ(c->append(r), 0);
+    }
+    TClFornMain f(ambiente());
+    ASSERT_TRUE(f.CambioArchivio());
+    int anteprime = 0;
+    std::string titolo;
+    const ui::ScopedDialog<dbkit::RichiestaAnteprima> anteprima([&](dbkit::RichiestaAnteprima& a) {
+        ++anteprime;
+        titolo = a.titolo;
+        EXPECT_TRUE(f.Libro.Righe().ControlsDisabled());
+        EXPECT_TRUE(f.EuroFieldCvt1.PrintMode());
+        return true;
+    });
+    EXPECT_TRUE(f.Report.Anteprima());
+    EXPECT_EQ(anteprime, 1);
+    EXPECT_EQ(titolo, "Primo");
+    EXPECT_FALSE(f.Libro.Righe().ControlsDisabled());
+    EXPECT_FALSE(f.EuroFieldCvt1.PrintMode());
+
+    ui.expect(clinora::test::ExpectedBox().containing("Vecchio"));
+    f.Report.CaricaReport(1);
+    EXPECT_EQ(f.Report.Nome(), "Vecchio");
+    EXPECT_EQ(f.Report.DefinizioneReport(), f.Report.DefinizionePredefinita());
+    EXPECT_EQ(std::get<2>(righeTabella()[1]), std::string("TPF0\x01\x02 vecchio", 15));
+
+    // "Salva con nome" in the designer
+    bool inStampa = false;
+    const ui::ScopedDialog<report::ReportDesigner> designer([&](report::ReportDesigner& d) {
+        inStampa = f.EuroFieldCvt1.PrintMode();
+        ui.queueInput("Trimestrale");
+        EXPECT_TRUE(d.saveAs());
+        return true;
+    });
+    f.Report.Design();
+    EXPECT_TRUE(inStampa);
+    EXPECT_EQ(f.Report.Nome(), "Trimestrale");
+    EXPECT_EQ(f.Report.Nomi().back(), "Trimestrale");
+    const auto righe = righeTabella();
+    ASSERT_EQ(righe.size(), 3u);
+    const std::string& salvato = std::get<2>(righe[2]);
+    const auto letta = report::definitionFromBytes(report::Bytes(salvato.begin(), salvato.end()));
+    ASSERT_TRUE(letta);
+    EXPECT_EQ(letta->name, "Trimestrale");
+    EXPECT_EQ(letta->type, "Schede Fornitori");
 }
