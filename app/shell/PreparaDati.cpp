@@ -12,6 +12,7 @@
 #include "dbkit/MotoreDB.h"
 #include "platform/gdi/Picture.h"
 #include "platform/path/Path.h"
+#include "plugins/common/ArchivioReport.h"
 #include "plugins/summaries/TabelleReport.h"
 
 #include <fstream>
@@ -168,7 +169,8 @@ bool scriviFileIniziali(const fs::path& cartella, EsitoPreparazione& esito)
 }
 
 // The tables: the archive, the price list with its example codes (only when it is made now), the
-// agenda and the summaries' two report tables (stored reports and report headers), empty. The engine is
+// agenda, the summaries' two report tables (stored reports and report headers) and the suppliers'
+// stored reports, empty. The engine is
 // opened on a settings object of the folder that publishes nothing to the machine's hive, and closed again.
 void creaTabelle(const fs::path& cartella, EsitoPreparazione& esito)
 {
@@ -177,7 +179,9 @@ void creaTabelle(const fs::path& cartella, EsitoPreparazione& esito)
     const fs::path agenda = cartella / "agenda" / kTabellaAgendaIniziale;
     const fs::path report = cartella / "report" / summaries::kTabellaReport;
     const fs::path intestazioni = cartella / "report" / summaries::kTabellaIntestazioni;
-    if (esiste(archivio) && esiste(listino) && esiste(agenda) && esiste(report) && esiste(intestazioni))
+    const fs::path fornitori = cartella / "report" / plugins::kTabellaReportFornitori;
+    if (esiste(archivio) && esiste(listino) && esiste(agenda) && esiste(report) && esiste(intestazioni) &&
+        esiste(fornitori))
         return;
     dbkit::dropFileIni();
     dbkit::IniziaFileIni(cartella.string(), dbkit::HiveRootDir::SoloUtente);
@@ -212,7 +216,8 @@ void creaTabelle(const fs::path& cartella, EsitoPreparazione& esito)
         }
         for (const auto& [tabella, descrizione] :
              {std::pair{report, summaries::DescrizioneTabellaReport(report.string())},
-              std::pair{intestazioni, summaries::DescrizioneTabellaIntestazioni(intestazioni.string())}}) {
+              std::pair{intestazioni, summaries::DescrizioneTabellaIntestazioni(intestazioni.string())},
+              std::pair{fornitori, plugins::DescrizioneTabellaReport(fornitori.string())}}) {
             if (!esito.errore.empty() || esiste(tabella)) continue;
             if (db->createTable(descrizione, false) == 0)
                 esito.creati.push_back("report/" + tabella.filename().string());

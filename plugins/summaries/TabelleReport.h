@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/engine/Types.h"
+#include "plugins/common/ArchivioReport.h"
 
 #include <string>
 
@@ -12,15 +13,8 @@ namespace clinora::summaries {
 inline constexpr const char* kTabellaReport = "riepcont.DB";
 inline constexpr const char* kTabellaIntestazioni = "IntestRiep.db";
 
-inline engine::TableDesc DescrizioneTabellaReport(std::string percorso)
-{
-    engine::TableDesc d;
-    d.path = std::move(percorso);
-    d.fields = {{0, "Tipo", engine::FieldType::Alpha, 40, {}},
-                {0, "Nome", engine::FieldType::Alpha, 60, {}},
-                {0, "Report", engine::FieldType::Graphic, 1, {}}};
-    return d;
-}
+// the stored reports have the layout of every plug-in's reports table
+using plugins::DescrizioneTabellaReport;
 
 inline engine::TableDesc DescrizioneTabellaIntestazioni(std::string percorso)
 {

@@ -65,6 +65,7 @@ TClFornMain::TClFornMain(Ambiente ambiente)
                                       [this](std::string_view v) { ImpostaValutaDocumento(v); }}),
       Scansione(
           std::make_unique<TScansione>(ambiente.sessione, &IniSetup.IniLocale, ambiente.cartellaOspite)),
+      Report(Libro, EuroFieldCvt1, ambiente.sessione, ambiente.cartellaOspite / "report"),
       ambiente_(std::move(ambiente))
 {
     Caricamento = -1;
@@ -80,6 +81,8 @@ TClFornMain::TClFornMain(Ambiente ambiente)
     scelto_ = archivi_.empty() ? -1 : 0;
     Libro.ImpostaPagina(Pagina::Documenti);
     riempiListe();
+    // the combo shows the first stored report: that is the one a run takes
+    Report.CaricaReport(0);
     Caricamento = 0;
 }
 

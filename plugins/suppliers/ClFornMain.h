@@ -13,6 +13,7 @@
 #include "plugins/suppliers/Azioni.h"
 #include "plugins/suppliers/LibroFornitori.h"
 #include "plugins/suppliers/Scansione.h"
+#include "plugins/suppliers/ReportFornitori.h"
 #include "rtfedit/CommandTable.h"
 
 #include <chrono>
@@ -60,6 +61,8 @@ public:
     TLibroFornitori Libro;
     // Scanning into the window's picture controls (the proxy started for it goes with the window).
     std::unique_ptr<TScansione> Scansione;
+    // The stored reports of the host's "report" folder and the runs of the one chosen.
+    TReportFornitori Report;
 
     // --- archives ("&File") ---
     const std::vector<std::string>& Archivi() const { return archivi_; }

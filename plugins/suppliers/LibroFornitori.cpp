@@ -369,6 +369,36 @@ bool TLibroFornitori::NellaPagina(int t) const
     return false;
 }
 
+bool TLibroFornitori::nelFiltro(int t) const
+{
+    if (!filtroReport_) return NellaPagina(t);
+    switch (*filtroReport_) {
+    case Pagina::Documenti:
+        return t == tipo::DaPagare || t == tipo::Pagata;
+    case Pagina::Pagamenti:
+        return t == tipo::Pagamento;
+    case Pagina::Scadenze:
+        return t == tipo::Rata;
+    }
+    return false;
+}
+
+void TLibroFornitori::ImpostaFiltroReport(std::optional<Pagina> pagina)
+{
+    if (pagina == filtroReport_) return;
+    if (stato_ != Stato::Browse) Registra();
+    if (!filtroReport_)
+        rigaPrimaDelReport_ = RigaCorrente() >= 0 ? interoDi(righe_->value("RowId")).value_or(0) : 0;
+    filtroReport_ = pagina;
+    if (pagina) {
+        caricaRighe();
+        return;
+    }
+    caricaRighe(rigaPrimaDelReport_);
+    if (rigaPrimaDelReport_ == 0) righe_->last();
+    cambiato();
+}
+
 std::string TLibroFornitori::valutaDi(const engine::Record& r) const
 {
     const std::string v = plugins::TestoCampo(r, kValuta);
@@ -396,8 +426,7 @@ void TLibroFornitori::caricaRighe(std::int64_t rigaDaTenere)
         engine::Record r = contab_->makeRecord();
         (void)contab_->setToBegin();
         while (contab_->next(&r) == engine::rc::Ok) {
-            if (!nelPeriodo(r) || !NellaPagina(static_cast<int>(plugins::InteroCampo(r, kTipo, -1))))
-                continue;
+            if (!nelPeriodo(r) || !nelFiltro(static_cast<int>(plugins::InteroCampo(r, kTipo, -1)))) continue;
             engine::Bookmark b;
             if (contab_->getBookmark(&b) != engine::rc::Ok) continue;
             righe.emplace_back(r, b);
@@ -503,7 +532,6 @@ void TLibroFornitori::CalcolaTotali()
     const char sigla = ambiente_.cvt ? ambiente_.cvt->GetSiglaCurFormat() : 'E';
     if (contab_ && fornitore_ >= 0) {
         // every row of the supplier in the period, whatever page is in view
-        const Money cambio = ambiente_.cvt ? ambiente_.cvt->Rate() : Money::fromUnits(19362700);
         engine::Record r = contab_->makeRecord();
         (void)contab_->setToBegin();
         while (contab_->next(&r) == engine::rc::Ok) {
@@ -513,14 +541,7 @@ void TLibroFornitori::CalcolaTotali()
             if (t != tipo::Rata)
                 a += plugins::ImportoCampo(r, kTasse) + plugins::ImportoCampo(r, kIva) +
                      plugins::ImportoCampo(r, kRA);
-            const std::string v = valutaDi(r);
-            const char valuta = report::TEuroFieldCvt::isEuro(v) ? 'E' : 'L';
-            if (valuta != sigla && cambio.units() > 0) {
-                if (sigla == 'E')
-                    a = a.dividedBy(cambio).value_or(a);
-                else
-                    a = a.times(cambio);
-            }
+            a = totaleInVista(a, r);
             if (t == tipo::Rata) {
                 if (!plugins::LogicoCampo(r, kPagato)) TotInScadenza += a;
             } else if (t == tipo::Pagamento) {
@@ -538,6 +559,24 @@ void TLibroFornitori::CalcolaTotali()
     dxMemDataTot.set("InScadenza", TotInScadenza);
     dxMemDataTot.set("Saldo", TotFatturato - TotPagato);
     dxMemDataTot.post();
+}
+
+Money TLibroFornitori::totaleInVista(Money a, const engine::Record& r) const
+{
+    const char sigla = ambiente_.cvt ? ambiente_.cvt->GetSiglaCurFormat() : 'E';
+    const Money cambio = ambiente_.cvt ? ambiente_.cvt->Rate() : Money::fromUnits(19362700);
+    const char valuta = report::TEuroFieldCvt::isEuro(valutaDi(r)) ? 'E' : 'L';
+    if (valuta == sigla || cambio.units() <= 0) return a;
+    return sigla == 'E' ? a.dividedBy(cambio).value_or(a) : a.times(cambio);
+}
+
+std::optional<Money> TLibroFornitori::TotImporto(int pos) const
+{
+    if (pos < 0 || pos >= static_cast<int>(lette_.size())) return std::nullopt;
+    const engine::Record& r = lette_[static_cast<std::size_t>(pos)];
+    return totaleInVista(plugins::ImportoCampo(r, kImporto) + plugins::ImportoCampo(r, kTasse) +
+                             plugins::ImportoCampo(r, kRA) + plugins::ImportoCampo(r, kIva),
+                         r);
 }
 
 bool TLibroFornitori::Nuova()

@@ -102,6 +102,8 @@ public:
     int Codice() const; // 0 when none
     // A field of the current supplier as text ("" when none or blank).
     std::string CampoFornitore(std::string_view campo) const;
+    // The current supplier's registry row; null when none.
+    const engine::Record* RecordFornitore() const { return fornitore_ >= 0 ? &recFornitore_ : nullptr; }
     // Whether the supplier row is being inserted or edited (the card's own state).
     bool AnBrowsing() const { return true; }
 
@@ -113,6 +115,12 @@ public:
     void ImpostaSoloDaPagare(bool solo);
     // Whether an accounting row belongs to the page in view (its kind, "Solo da pagare").
     bool NellaPagina(int tipoRiga) const;
+
+    // While a report walks the rows: the kinds of `pagina` in place of the page's ("Solo da pagare"
+    // aside), set only when it differs; nullopt gives the page's own rows back, the row that was current
+    // current again. A pending row is posted first, as a change of page does.
+    void ImpostaFiltroReport(std::optional<Pagina> pagina);
+    std::optional<Pagina> FiltroReport() const { return filtroReport_; }
 
     // The rows of the page, newest first, amounts in the display currency (for the grids). Made anew
     // when the display currency changes: ask again after onRighe.
@@ -129,6 +137,9 @@ public:
 
     // --- totals ---
     void CalcolaTotali();
+    // Importo + Importo Tasse + ImportoRA + ImportoIva of the row at `pos` of Righe(), converted to the
+    // display currency as the totals are; nullopt for no such row.
+    std::optional<Money> TotImporto(int pos) const;
     Money TotFatturato, TotPagato, TotInScadenza;
     report::MemTable dxMemDataTot; // "Fatturato", "Pagato", "Saldo", "InScadenza", "Valuta"
 
@@ -199,6 +210,9 @@ private:
     bool rangeFornitore();
     bool nelPeriodo(const engine::Record& r) const;
     Money importoInVista(const engine::Record& r, int campo) const;
+    // An amount of the row's currency in the display currency, as the totals convert it.
+    Money totaleInVista(Money importo, const engine::Record& r) const;
+    bool nelFiltro(int tipoRiga) const;
     std::string valutaDi(const engine::Record& r) const;
     int campo(std::string_view nome) const;
     void cambiato();
@@ -213,6 +227,8 @@ private:
     engine::Record recFornitore_;
     Pagina pagina_ = Pagina::Documenti;
     bool soloDaPagare_ = false;
+    std::optional<Pagina> filtroReport_;
+    std::int64_t rigaPrimaDelReport_ = 0;
     std::unique_ptr<report::MemTable> righe_;
     report::TEuroFieldCvt::Valuta valutaRighe_ = report::TEuroFieldCvt::Valuta::Euro;
     std::vector<engine::Record> lette_; // the engine rows behind Righe(), by position

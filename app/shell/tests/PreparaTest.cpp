@@ -119,13 +119,15 @@ TEST_F(PreparaTest, TheChartBackgroundHasItsZoneAndNamesFiles)
     EXPECT_NE(clinora::test::readFile(zones::PercorsoZone(sfondo)).find("\r\n"), std::string::npos);
 }
 
-TEST_F(PreparaTest, TheSummariesFindTheirTwoReportTablesEmpty)
+TEST_F(PreparaTest, ThePlugInsFindTheirReportTablesEmpty)
 {
     prepara();
     auto sessione = clinora::test::startTestSession(root_ / "lock", root_ / "priv");
     ASSERT_TRUE(sessione);
     const std::pair<const char*, std::vector<std::string>> tabelle[] = {
-        {"riepcont.DB", {"Tipo", "Nome", "Report"}}, {"IntestRiep.db", {"Nome", "Intestazione"}}};
+        {"riepcont.DB", {"Tipo", "Nome", "Report"}},
+        {"IntestRiep.db", {"Nome", "Intestazione"}},
+        {"fornitori.db", {"Tipo", "Nome", "Report"}}};
     for (const auto& [nome, campi] : tabelle) {
         const fs::path file = studio() / "report" / nome;
         std::vector<engine::FieldDesc> descrittori;

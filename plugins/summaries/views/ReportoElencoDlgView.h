@@ -1,31 +1,11 @@
-// The dialog "Elenco report" over its logic: a grid of the type's reports (the type read-only, the
-// name editable), the navigator and "OK".
+// The summaries' "Elenco report" shows in the plug-ins' common view.
 #pragma once
 
+#include "plugins/common/views/ReportoElencoDlgView.h"
 #include "plugins/summaries/ReportoElencoDlg.h"
-
-#include <QDialog>
-
-class QTableWidget;
-class QToolButton;
 
 namespace clinora::summaries {
 
-class ReportoElencoDlgView : public QDialog
-{
-public:
-    explicit ReportoElencoDlgView(TReportoElencoDlg& logica, QWidget* parent = nullptr);
-
-    QTableWidget& griglia() { return *griglia_; }
-    // 0 first, 1 prior, 2 next, 3 last, 4 insert, 5 delete, 6 edit, 7 post, 8 cancel.
-    QToolButton& navigatore(int i) { return *navigatore_[i]; }
-    void mostra();
-
-private:
-    TReportoElencoDlg& logica_;
-    QTableWidget* griglia_;
-    QToolButton* navigatore_[9];
-    bool mostrando_ = false;
-};
+using plugins::ReportoElencoDlgView;
 
 } // namespace clinora::summaries

@@ -263,38 +263,26 @@ void TRiepForm::CaricaReport(int indice)
     const int righe = comboReport_->count();
     if (righe == 0 || indice > righe || comboReport_->currentIndex() < 0) return;
     const std::string nome = comboReport_->currentText().toStdString();
-    auto definizione = Reports()->Carica(tipoReport_, nome);
-    if (!definizione) return;
-    // bytes that are not a definition of ours (an old engine's, damaged) are kept as stored, never
-    // rewritten unless the user saves; the user is told the type's default runs instead
-    if (!definizione->empty() && !report::definitionFromBytes(bytesDi(*definizione)))
-        (void)report::loadStoredReport(bytesDi(*definizione), nome, DefinizionePredefinita(),
-                                       ui::Owner{this});
-    Report->Carica(nome, std::move(*definizione));
+    auto definizione = plugins::CaricaReportArchiviato(
+        *Reports(), tipoReport_, nome, [this] { return DefinizionePredefinita(); }, ui::Owner{this});
+    if (definizione) Report->Carica(nome, std::move(*definizione));
 }
 
 bool TRiepForm::SalvaReport(bool conNome)
 {
-    if (!Report || !Reports() || !Reports()->Aperta()) return false;
-    // a plain save with no row loaded or added would land on another summary's row: ask a name
+    if (!Report) return false;
     const std::string& tipo = tipoReport_.empty() ? Report->Tipo : tipoReport_;
-    if (conNome || !Reports()->HaCorrente(tipo)) {
-        ui::InputRequest richiesta;
-        richiesta.caption = "Inserire il nome";
-        richiesta.label = "Nome del report";
-        richiesta.owner = ui::Owner{this};
-        const auto nome = ui::current().inputText(richiesta);
-        if (!nome || nome->empty()) return false;
-        if (!Reports()->Aggiungi(tipo, *nome, Report->Definizione)) return false;
-        Report->Nome = *nome;
-        if (comboReport_) {
-            const QSignalBlocker blocco(comboReport_);
-            comboReport_->addItem(QString::fromStdString(*nome));
-            comboReport_->setCurrentIndex(comboReport_->count() - 1);
-        }
-        return true;
+    const auto nome =
+        plugins::SalvaReportArchiviato(Reports(), tipo, conNome, Report->Definizione, ui::Owner{this});
+    if (!nome) return false;
+    if (nome->empty()) return true;
+    Report->Nome = *nome;
+    if (comboReport_) {
+        const QSignalBlocker blocco(comboReport_);
+        comboReport_->addItem(QString::fromStdString(*nome));
+        comboReport_->setCurrentIndex(comboReport_->count() - 1);
     }
-    return Reports()->Salva(tipo, Report->Definizione);
+    return true;
 }
 
 void TRiepForm::ElencoReport()

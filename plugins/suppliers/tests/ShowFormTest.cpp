@@ -4,6 +4,9 @@
 #include "plugins/suppliers/views/DocumentoDlgView.h"
 
 #include "dbkit/FileIni.h"
+#include "platform/engine/Cursor.h"
+#include "platform/engine/Record.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/scripted/ScriptedUi.h"
 #include "tests/support/ExpectedBox.h"
 
@@ -206,4 +209,56 @@ TEST_F(Finestra, TheDocumentDialogShowsTheRowAndTakesWhatIsTyped)
         EXPECT_TRUE(v.grab().save(QStringLiteral(CLINORA_SCREENSHOTS "/informazioni-documento.png")));
     }
     libro.Annulla();
+}
+
+TEST_F(Finestra, TheReportComboListsTheStoredReportsAndTheActionsRunTheChosenOne)
+{
+    const fs::path tabella = host / "report" / "fornitori.db";
+    fs::create_directories(tabella.parent_path());
+    ASSERT_EQ(sessione->createTable(plugins::DescrizioneTabellaReport(tabella.string()), false), 0);
+    {
+        std::unique_ptr<engine::Cursor> c;
+        ASSERT_EQ(sessione->openTable(tabella.string(), &c), 0);
+        for (const char* nome : {"Primo", "Secondo"}) {
+            engine::Record r;
+            ASSERT_EQ(c->init(&r), 0);
+            ASSERT_EQ(r.putString(1, "Schede Fornitori"), 0);
+            ASSERT_EQ(r.putString(2, nome), 0);
+            ASSERT_EQ(c->append(r), 0);
+        }
+    }
+    ASSERT_EQ(ShowForm(nullptr), -1);
+    ClFornMainView* f = FinestraFornitori();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(voci(f->comboReport()), QStringList({"Primo", "Secondo"}));
+    EXPECT_EQ(f->comboReport().currentIndex(), 0);
+    f->comboReport().setCurrentIndex(1);
+    EXPECT_EQ(f->logica().Report.Nome(), "Secondo");
+
+    // a design saved under a new name is listed and chosen
+    report::ReportDefinition d = f->logica().Report.DefinizioneReport();
+    ui.queueInput("Terzo");
+    ASSERT_TRUE(f->logica().Report.SalvaReport(d, true));
+    EXPECT_EQ(voci(f->comboReport()), QStringList({"Primo", "Secondo", "Terzo"}));
+    EXPECT_EQ(f->comboReport().currentIndex(), 2);
+
+    // "Elenco..." on the combo, then the list again
+    const QList<QAction*> voce = f->comboReport().actions();
+    ASSERT_EQ(voce.size(), 1);
+    EXPECT_EQ(voce.front()->text(), "Elenco...");
+    {
+        const ui::ScopedDialog<TReportoElencoDlg> dialogo([](TReportoElencoDlg& l) {
+            l.Vai(0);
+            return l.Cancella();
+        });
+        ui.answer(ui::Answer::Yes);
+        voce.front()->trigger();
+    }
+    EXPECT_EQ(voci(f->comboReport()), QStringList({"Secondo", "Terzo"}));
+
+    // "Stampa" with no printer says so
+    f->logica().Report.Stampanti = [] { return std::vector<std::string>{}; };
+    ui.expect(clinora::test::ExpectedBox().containing("Nessuna stampante"));
+    EXPECT_TRUE(f->esegui(ActionPrint));
+    EXPECT_EQ(ui.pendingAnswers(), 0u);
 }

@@ -116,6 +116,7 @@ ClFornMainView::~ClFornMainView()
     logica_->onCambio = nullptr;
     logica_->Libro.onRighe = nullptr;
     logica_->Scansione->onErrore = nullptr;
+    logica_->Report.onElenco = nullptr;
     salvaLayout();
     for (report::SummaryGrid* g : griglie_)
         g->setTable(nullptr, {});
@@ -173,6 +174,9 @@ void ClFornMainView::creaAzioni()
     logica_->Scansione->onErrore = [this](const std::string& e) {
         ui::messageBox(e, "Scansione documento", ui::Icon::Warning);
     };
+    per(ActionPreview, [this] { logica_->Report.Anteprima(ui::Owner{this}); });
+    per(ActionPrint, [this] { logica_->Report.Stampa(ui::Owner{this}); });
+    per(ActionDesign, [this] { logica_->Report.Design(ui::Owner{this}); });
 }
 
 bool ClFornMainView::esegui(Azione a)
@@ -187,6 +191,15 @@ void ClFornMainView::nonDisponibile(Azione a)
     nome.erase(std::remove(nome.begin(), nome.end(), '&'), nome.end());
     ui::messageBox("La funzione \"" + nome + "\" non è ancora disponibile in questa versione di Clinora.",
                    std::string(kTitolo), ui::Icon::Information);
+}
+
+void ClFornMainView::riempiComboReport()
+{
+    const QSignalBlocker blocco(comboReport_);
+    comboReport_->clear();
+    for (const std::string& nome : logica_->Report.Nomi())
+        comboReport_->addItem(q(nome));
+    comboReport_->setCurrentIndex(logica_->Report.Scelto());
 }
 
 void ClFornMainView::guida()
@@ -217,9 +230,16 @@ void ClFornMainView::creaBarre()
     comboReport_->setMinimumContentsLength(24);
     comboReport_->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* elenco = new QAction(QStringLiteral("Elenco..."), comboReport_);
-    QObject::connect(elenco, &QAction::triggered, this, [this] { nonDisponibile(ActionDesign); });
+    QObject::connect(elenco, &QAction::triggered, this,
+                     [this] { logica_->Report.ElencoReport(ui::Owner{this}); });
     comboReport_->addAction(elenco);
+    QObject::connect(comboReport_, &QComboBox::currentIndexChanged, this,
+                     [this](int i) { logica_->Report.CaricaReport(i); });
     report_->addWidget(comboReport_);
+    for (Azione a : {ActionPreview, ActionPrint, ActionDesign})
+        report_->addAction(azioni_[a]);
+    logica_->Report.onElenco = [this] { riempiComboReport(); };
+    riempiComboReport();
 
     anagrafica_ = new QDockWidget(QStringLiteral("Anagrafica"), this);
     anagrafica_->setObjectName(QStringLiteral("ToolWindowAn"));

@@ -58,6 +58,7 @@ public:
     report::SummaryGrid& griglia(int i) { return *griglie_[static_cast<std::size_t>(i)]; }
     QToolBar& barraOperazioni() { return *operazioni_; }
     QToolBar& barraReport() { return *report_; }
+    QComboBox& comboReport() { return *comboReport_; }
     // The text of a total ("Fatturato", "Pagato", "Saldo", "In scadenza") as shown.
     QString totale(int i) const;
     QString nomeFornitore() const;
@@ -80,6 +81,7 @@ private:
     // Binds the scan panel to the current row (no field while it is hidden).
     void aggiornaScansione();
     void nonDisponibile(Azione a);
+    void riempiComboReport();
     void guida();
     void leggiLayout();
     void salvaLayout();

@@ -1,6 +1,8 @@
 // The suppliers window's dialog views, registered with the dialog registry in this one place when the
 // library loads.
 #include "platform/ui/Dialogs.h"
+#include "plugins/common/views/ReportoElencoDlgView.h"
+#include "plugins/suppliers/ReportFornitori.h"
 #include "plugins/suppliers/views/DocumentoDlgView.h"
 #include "plugins/suppliers/views/MostraScadDlgView.h"
 
@@ -14,6 +16,10 @@ namespace {
     ui::dialogs().add<TScadDocDlg>(&ScadDocDlgView::esegui);
     ui::dialogs().add<TRiassociaContiDlg>(&RiassociaContiDlgView::esegui);
     ui::dialogs().add<TMostraScadDlg>(&MostraScadDlgView::esegui);
+    ui::dialogs().add<TReportoElencoDlg>([](TReportoElencoDlg& l) {
+        plugins::ReportoElencoDlgView v(l, static_cast<QWidget*>(l.Proprietario().widget));
+        return v.exec() == QDialog::Accepted;
+    });
     return true;
 }();
 

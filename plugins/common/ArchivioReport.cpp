@@ -1,14 +1,16 @@
-#include "plugins/summaries/ArchivioReport.h"
+#include "plugins/common/ArchivioReport.h"
 
 #include "platform/engine/Cursor.h"
 #include "platform/engine/Record.h"
 #include "platform/path/Path.h"
 
-namespace clinora::summaries {
+namespace clinora::plugins {
 
-TArchivioReport::TArchivioReport(engine::Session& sessione, const std::string& cartella) : sessione_(sessione)
+TArchivioReport::TArchivioReport(engine::Session& sessione, const std::string& cartella,
+                                 std::string_view tabella)
+    : sessione_(sessione)
 {
-    const auto trovato = path::findNoCase(path::toNative(cartella), kTabellaReport);
+    const auto trovato = path::findNoCase(path::toNative(cartella), tabella);
     if (!trovato) return;
     std::unique_ptr<engine::Cursor> c;
     if (sessione_.openTable(trovato->string(), &c) != 0 || !c) return;
@@ -123,4 +125,36 @@ std::optional<TArchivioReport::Riga> TArchivioReport::Nuova(std::string_view tip
     return riga;
 }
 
-} // namespace clinora::summaries
+std::optional<std::string>
+CaricaReportArchiviato(TArchivioReport& archivio, std::string_view tipo, const std::string& nome,
+                       const std::function<report::ReportDefinition()>& predefinita, ui::Owner proprietario)
+{
+    auto definizione = archivio.Carica(tipo, nome);
+    if (!definizione || definizione->empty()) return definizione;
+    const report::Bytes bytes(definizione->begin(), definizione->end());
+    // never rewritten unless the user saves
+    if (!report::definitionFromBytes(bytes))
+        (void)report::loadStoredReport(bytes, nome, predefinita ? predefinita() : report::ReportDefinition(),
+                                       proprietario);
+    return definizione;
+}
+
+std::optional<std::string> SalvaReportArchiviato(TArchivioReport* archivio, std::string_view tipo,
+                                                 bool conNome, std::string_view definizione,
+                                                 ui::Owner proprietario)
+{
+    if (!archivio || !archivio->Aperta()) return std::nullopt;
+    if (!conNome && archivio->HaCorrente(tipo)) {
+        if (!archivio->Salva(tipo, definizione)) return std::nullopt;
+        return std::string();
+    }
+    ui::InputRequest richiesta;
+    richiesta.caption = "Inserire il nome";
+    richiesta.label = "Nome del report";
+    richiesta.owner = proprietario;
+    auto nome = ui::current().inputText(richiesta);
+    if (!nome || nome->empty() || !archivio->Aggiungi(tipo, *nome, definizione)) return std::nullopt;
+    return nome;
+}
+
+} // namespace clinora::plugins

@@ -1,8 +1,8 @@
-#include "plugins/summaries/ReportoElencoDlg.h"
+#include "plugins/common/ReportoElencoDlg.h"
 
 #include <algorithm>
 
-namespace clinora::summaries {
+namespace clinora::plugins {
 
 TReportoElencoDlg::TReportoElencoDlg(TArchivioReport& reports, std::string tipo, ui::Owner proprietario)
     : reports_(reports), tipo_(std::move(tipo)), proprietario_(proprietario)
@@ -106,4 +106,4 @@ void TReportoElencoDlg::Annulla()
     }
 }
 
-} // namespace clinora::summaries
+} // namespace clinora::plugins

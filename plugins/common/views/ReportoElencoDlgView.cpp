@@ -1,4 +1,4 @@
-#include "plugins/summaries/views/ReportoElencoDlgView.h"
+#include "plugins/common/views/ReportoElencoDlgView.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace clinora::summaries {
+namespace clinora::plugins {
 
 ReportoElencoDlgView::ReportoElencoDlgView(TReportoElencoDlg& logica, QWidget* parent)
     : QDialog(parent), logica_(logica)
@@ -92,4 +92,4 @@ void ReportoElencoDlgView::mostra()
     mostrando_ = false;
 }
 
-} // namespace clinora::summaries
+} // namespace clinora::plugins
