@@ -75,6 +75,17 @@ protected:
         archivi_.push_back({std::to_string(archivi_.size()) + "=" + p, true});
         return p;
     }
+    // An archive whose registry has the suite's primary key (Cognome, Nome, Codice Cliente), as rows
+    // written under their record lock need, with its folders and accounting tables.
+    std::string archivioConChiave(const std::string& nome)
+    {
+        const std::string p = percorso("dati/" + nome + ".db");
+        creaTabella(p, dbkit::test::kAnagraficaAttesa, {{"Cog/Nom/Cod", {1, 2, 3}, true, true}});
+        creaTabella(TabellaCompagna(p, "cartelle"), dbkit::test::kCartelleAttese);
+        creaTabella(TabellaCompagna(p, "contab"), dbkit::test::kContabilitaAttesa);
+        archivi_.push_back({std::to_string(archivi_.size()) + "=" + p, true});
+        return p;
+    }
     const std::vector<Archivio>& archivi() const { return archivi_; }
     std::vector<Archivio>& archivi() { return archivi_; }
 

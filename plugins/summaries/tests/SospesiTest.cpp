@@ -66,15 +66,6 @@ protected:
         cvt_.SetCurrentFormat(report::TEuroFieldCvt::Valuta::Euro);
         rossi_ = archivioConChiave("ROSSI");
     }
-    std::string archivioConChiave(const std::string& nome)
-    {
-        const std::string p = percorso("dati/" + nome + ".db");
-        creaTabella(p, dbkit::test::kAnagraficaAttesa, {{"Cog/Nom/Cod", {1, 2, 3}, true, true}});
-        creaTabella(TabellaCompagna(p, "cartelle"), dbkit::test::kCartelleAttese);
-        creaTabella(TabellaCompagna(p, "contab"), dbkit::test::kContabilitaAttesa);
-        archivi().push_back({std::to_string(archivi().size()) + "=" + p, true});
-        return p;
-    }
     void ini(const std::string& testo) { ini_ = std::make_unique<plugins::TClIniSetup>(impostazioni(testo)); }
     void pazienteCon(int codice, const char* cognome, const char* nome, Campi altri = {})
     {
