@@ -122,6 +122,19 @@ protected:
              {{"Codice Cliente", valore(codice)}, {"Cognome", valore(cognome)}, {"Nome", valore(nome)}});
     }
 
+    // A text field of the registry row of patient `codice` ("<nessuno>" when there is none).
+    std::string testoAnagrafica(const std::string& archivio, int codice, const std::string& campo)
+    {
+        std::unique_ptr<engine::Cursor> c;
+        EXPECT_EQ(db()->executeDirect("SELECT " + NomeSql(campo) + " FROM " + NomeSql(archivio) +
+                                          " WHERE \"Codice Cliente\" = ?",
+                                      {engine::Value{std::int64_t{codice}}}, &c),
+                  0);
+        if (!c) return "<nessuno>";
+        engine::Record r = c->makeRecord();
+        return c->next(&r) == 0 ? TestoDi(r, 1) : "<nessuno>";
+    }
+
     // The settings of a host folder with this ordiva.ini.
     plugins::TClIniSetup impostazioni(const std::string& ini)
     {

@@ -13,15 +13,6 @@ using namespace clinora::summaries;
 using namespace clinora::summaries::test;
 using report::Money;
 
-namespace {
-
-Money m(const char* testo)
-{
-    return Money::parse(testo).value();
-}
-
-} // namespace
-
 TEST(ImportiCartella, NetQuoteAndAccruedValueByMethod)
 {
     struct Caso
@@ -47,6 +38,7 @@ TEST(ImportiCartella, NetQuoteAndAccruedValueByMethod)
         {"1000", "400", 10, "50", 0, 7, "850.0000", "0.0000"},    // an unknown method
         {"33.33", "33.33", 33, "0", 0, 0, "22.3311", "22.3311"},  // percentage at four decimals
     };
+    const auto m = [](const char* testo) { return Money::parse(testo).value(); };
     for (const Caso& c : casi) {
         const ImportiCartella i{m(c.preventivo), m(c.cureFatte), c.sconto, m(c.scontoImporto), c.clinScad};
         EXPECT_EQ(PrezzoFinale(i).toPlainText(), c.prezzoFinale) << c.preventivo << " " << c.calcolo;
@@ -101,16 +93,16 @@ protected:
         return out;
     }
     void avvia(TElencoCartelle& f) { f.Avvia(*db(), archivi(), giorno(1, 3, 2025), giorno(31, 3, 2025)); }
-    std::string altro(int codice)
+    // The first registry row, locked by `altra` (another workstation).
+    std::unique_ptr<engine::Cursor> bloccaPrimo(engine::Session& altra)
     {
         std::unique_ptr<engine::Cursor> c;
-        EXPECT_EQ(
-            db()->executeDirect("SELECT Altro FROM " + NomeSql(rossi_) + " WHERE \"Codice Cliente\" = ?",
-                                {engine::Value{std::int64_t{codice}}}, &c),
-            0);
+        EXPECT_EQ(altra.openTable(rossi_, &c), 0);
         engine::Record r = c->makeRecord();
-        return c->next(&r) == 0 ? TestoDi(r, 1) : "<nessuno>";
+        EXPECT_EQ(c->first(&r, engine::LockType::Write), 0);
+        return c;
     }
+    std::string altro(int codice) { return testoAnagrafica(rossi_, codice, "Altro"); }
 
     std::unique_ptr<plugins::TClIniSetup> ini_;
     report::TEuroFieldCvt cvt_;
@@ -253,11 +245,10 @@ TEST_F(Cartelle, ANoteThatCannotBeWrittenIsToldAndTheListKeepsTheOld)
     avvia(f);
     // another workstation has the patient's card open
     auto altra = clinora::test::startTestSession(cartella() / "lock", cartella() / "privata2", "altra");
-    ASSERT_TRUE(altra);
-    std::unique_ptr<engine::Cursor> c;
-    ASSERT_EQ(altra->openTable(rossi_, &c), 0);
+    std::unique_ptr<engine::Cursor> c = bloccaPrimo(*altra);
     engine::Record r = c->makeRecord();
-    ASSERT_EQ(c->first(&r, engine::LockType::Write), 0);
+    EXPECT_TRUE(f.ScriviNota(*db(), archivi(), 0, "vecchia")); // unchanged: no write is tried
+    EXPECT_TRUE(ui_.boxes.empty());
     EXPECT_FALSE(f.ScriviNota(*db(), archivi(), 0, "nuova"));
     EXPECT_TRUE(ui_.hasText("in uso su un'altra postazione"));
     f.dxMemData1.first();
@@ -271,23 +262,6 @@ TEST_F(Cartelle, ANoteThatCannotBeWrittenIsToldAndTheListKeepsTheOld)
     EXPECT_FALSE(f.ScriviNota(*db(), archivi(), 0, "nuova"));
     EXPECT_TRUE(ui_.hasText("non è più nell'archivio"));
     EXPECT_EQ(f.dxMemData1.text("Altro"), "vecchia");
-}
-
-TEST_F(Cartelle, AnUnchangedNoteWritesNothing)
-{
-    ini("");
-    TSospesiFrm f(*ini_, cvt_);
-    pazienteCon(1, "Rossi", "Mario", {{"Altro", valore("vecchia")}});
-    aggiungiCartella(1, 1, 100, 0);
-    avvia(f);
-    // a lock held elsewhere would make any write fail: none is tried
-    auto altra = clinora::test::startTestSession(cartella() / "lock", cartella() / "privata2", "altra");
-    std::unique_ptr<engine::Cursor> c;
-    ASSERT_EQ(altra->openTable(rossi_, &c), 0);
-    engine::Record r = c->makeRecord();
-    ASSERT_EQ(c->first(&r, engine::LockType::Write), 0);
-    EXPECT_TRUE(f.ScriviNota(*db(), archivi(), 0, "vecchia"));
-    EXPECT_TRUE(ui_.boxes.empty());
 }
 
 TEST_F(Cartelle, TheForecastListsOpenFoldersOnly)

@@ -59,16 +59,7 @@ protected:
             true, TDatiGenForm::Ambiente{[] { return giorno(1, 3, 2025); }, {host_, cartella()}});
     }
     TAmbienteRiepilogo ambiente() { return {*datiGen_, *db(), nullptr}; }
-    std::string altro(int codice)
-    {
-        std::unique_ptr<engine::Cursor> c;
-        EXPECT_EQ(
-            db()->executeDirect("SELECT Altro FROM " + NomeSql(rossi_) + " WHERE \"Codice Cliente\" = ?",
-                                {engine::Value{std::int64_t{codice}}}, &c),
-            0);
-        engine::Record r = c->makeRecord();
-        return c->next(&r) == 0 ? TestoDi(r, 1) : "<nessuno>";
-    }
+    std::string altro(int codice) { return testoAnagrafica(rossi_, codice, "Altro"); }
 
     clinora::test::RecordingUi ui_;
     std::string rossi_;

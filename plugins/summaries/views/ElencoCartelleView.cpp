@@ -3,13 +3,13 @@
 #include "platform/registry/Registry.h"
 #include "platform/report/views/BarChart.h"
 #include "plugins/common/Sms.h"
+#include "plugins/summaries/views/PannelloTotali.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -47,20 +47,7 @@ ElencoCartelleView::ElencoCartelleView(const TAmbienteRiepilogo& ambiente, std::
     auto* divisore = new QSplitter(Qt::Vertical);
     dxDBGrid1 = new report::SummaryGrid;
     divisore->addWidget(dxDBGrid1);
-    auto* totali = new QWidget;
-    auto* colonnaTotali = new QVBoxLayout(totali);
-    colonnaTotali->setContentsMargins(0, 0, 0, 0);
-    auto* titolo = new QLabel(QStringLiteral("Totali"));
-    titolo->setAutoFillBackground(true);
-    titolo->setBackgroundRole(QPalette::Mid);
-    colonnaTotali->addWidget(titolo);
-    auto* riga = new QHBoxLayout;
-    DBChart1 = new QChartView;
-    DBChart1->setFixedWidth(400);
-    dxDBGrid2 = new report::SummaryGrid;
-    riga->addWidget(DBChart1);
-    riga->addWidget(dxDBGrid2, 1);
-    colonnaTotali->addLayout(riga, 1);
+    QWidget* totali = PannelloTotali(DBChart1, dxDBGrid2);
     divisore->addWidget(totali);
     divisore->setStretchFactor(0, 1);
     divisore->setSizes({400, 110});
@@ -106,6 +93,9 @@ void ElencoCartelleView::Monta(TElencoCartelle& logica, const std::vector<std::s
     barra->addStretch(1);
     barra->addWidget(ComboBoxReport);
 
+    report::GridColumn sms("Sms");
+    sms.check = true;
+    colonne.push_back(std::move(sms));
     for (report::GridColumn& c : colonne)
         if (c.field == logica.CampoSaldo()) {
             c.footer = report::Footer::Sum;

@@ -53,8 +53,9 @@ public:
 protected:
     ElencoCartelleView(const TAmbienteRiepilogo& ambiente, std::string tipoReport, std::string chiaveGriglia);
 
-    // Sets up the grids over `logica`'s tables (`colonne` of the list, money fields shown in each row's
-    // currency) and the report; the bar (`barra`) holds the window's own choices by then.
+    // Sets up the grids over `logica`'s tables (`colonne` of the list, followed by the check box "Sms";
+    // money fields shown in each row's currency) and the report; the bar (`barra`) holds the window's own
+    // choices by then.
     void Monta(TElencoCartelle& logica, const std::vector<std::string>& voci,
                std::vector<report::GridColumn> colonne, const char* piedeSaldo, const char* titolo);
     // A money column shown in its row's currency.

@@ -8,8 +8,6 @@ PrevisioniFrmView::PrevisioniFrmView(const TAmbienteRiepilogo& ambiente)
 {
     report::GridColumn app("App");
     app.visible = false;
-    report::GridColumn sms("Sms");
-    sms.check = true;
     std::vector<std::string> voci(std::begin(TPrevisioniFrm::kVociSaldo),
                                   std::end(TPrevisioniFrm::kVociSaldo));
     Monta(logica_, voci,
@@ -22,8 +20,7 @@ PrevisioniFrmView::PrevisioniFrmView(const TAmbienteRiepilogo& ambiente)
            {"Data"},
            {"nFile", "File"},
            app,
-           {"Valuta", "V"},
-           sms},
+           {"Valuta", "V"}},
           "Previsione #,##;;Previsione 0", "Previsioni entrate");
 }
 

@@ -32,8 +32,6 @@ SospesiFrmView::SospesiFrmView(const TAmbienteRiepilogo& ambiente)
         return t.textAt(pos, t.fieldIndex("Disattiva")) == "1" ? std::string("Chiusa")
                                                                : std::string("Aperta");
     };
-    report::GridColumn sms("Sms");
-    sms.check = true;
     std::vector<std::string> voci(std::begin(TSospesiFrm::kVociSaldo), std::end(TSospesiFrm::kVociSaldo));
     Monta(logica_, voci,
           {{"Cognome"},
@@ -48,8 +46,7 @@ SospesiFrmView::SospesiFrmView(const TAmbienteRiepilogo& ambiente)
            {"DAcconto", "Data Ult. Acc."},
            {"Altro", "Note"},
            {"nFile", "File"},
-           {"Valuta", "V"},
-           sms},
+           {"Valuta", "V"}},
           "Saldo #,##;;Saldo #,##", "Sospesi di pagamento");
     dxDBGrid1->onRowActivated = [this](int pos) { dxDBGrid1DblClick(pos); };
 }
