@@ -78,20 +78,29 @@ std::optional<Date> DataSaldiMemorizzata(const TDatiGenForm& dati)
         const_cast<TDatiGenForm&>(dati).IniSetup.FilePer("Fatture").readString(kSezioneSaldi, "Data"));
 }
 
+std::string ValutaSaldiMemorizzata(const TDatiGenForm& dati)
+{
+    return dati.IniSetup.FilePer("Fatture").readString(kSezioneSaldi, "Valuta", "L");
+}
+
+report::Money SaldoMemorizzato(const TDatiGenForm& dati, std::string_view descrizione)
+{
+    return report::Money::parse(dati.IniSetup.FilePer("Fatture").readString(kSezioneSaldi, descrizione, "0"))
+        .value_or(report::Money());
+}
+
 TSaldiInizialiDlg::TSaldiInizialiDlg(TDatiGenForm& dati, const report::MemTable& saldi,
                                      ui::Owner proprietario)
     : dati_(dati), proprietario_(proprietario)
 {
-    const profile::IniFile& file = fileConti(dati_);
     Data = DataSaldiMemorizzata(dati_).value_or(primoGennaio(dati_));
-    valuta_ = inEuro(file.readString(kSezioneSaldi, "Valuta", "L")) ? 1 : 0;
+    valuta_ = inEuro(ValutaSaldiMemorizzata(dati_)) ? 1 : 0;
     Ricorda = leggiRicorda();
     const int campo = saldi.fieldIndex("Descrizione");
     for (int i = 0; campo >= 0 && i < saldi.recordCount(); ++i) {
         Riga r;
         r.descrizione = saldi.textAt(i, campo);
-        r.importo = report::Money::parse(file.readString(kSezioneSaldi, r.descrizione, "0"))
-                        .value_or(report::Money());
+        r.importo = SaldoMemorizzato(dati_, r.descrizione);
         Righe.push_back(std::move(r));
     }
     dataIniziale_ = Data;

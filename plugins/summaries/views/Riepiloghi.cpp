@@ -5,6 +5,7 @@
 #include "plugins/summaries/views/FattureForm.h"
 #include "plugins/summaries/views/FatturePagamentiFormView.h"
 #include "plugins/summaries/views/PrevisioniFrmView.h"
+#include "plugins/summaries/views/PrimaNotaFrm.h"
 #include "plugins/summaries/views/RedditoFormView.h"
 #include "plugins/summaries/views/RegMovimentiFrm.h"
 #include "plugins/summaries/views/SospesiFrmView.h"
@@ -26,6 +27,7 @@ TabellaRiepiloghi RiepiloghiDelPlugin()
     // one line per summary: tabella[TagXxx] = Fabbrica<TXxx>();
     tabella[TagSospesiPag] = Fabbrica<SospesiFrmView>();
     tabella[TagPrevisioni] = Fabbrica<PrevisioniFrmView>();
+    tabella[TagPrimaNota] = Fabbrica<TFormPrimaNota>();
     tabella[TagFatture] = Fabbrica<TFattureForm>();
     tabella[TagRegMov] = Fabbrica<TRegMovimentiFrm>();
     return tabella;
