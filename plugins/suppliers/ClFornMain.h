@@ -12,8 +12,8 @@
 #include "plugins/common/IniSetup.h"
 #include "plugins/suppliers/Azioni.h"
 #include "plugins/suppliers/LibroFornitori.h"
-#include "plugins/suppliers/Scansione.h"
 #include "plugins/suppliers/ReportFornitori.h"
+#include "plugins/suppliers/Scansione.h"
 #include "rtfedit/CommandTable.h"
 
 #include <chrono>

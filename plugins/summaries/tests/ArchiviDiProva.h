@@ -75,6 +75,17 @@ protected:
         archivi_.push_back({std::to_string(archivi_.size()) + "=" + p, true});
         return p;
     }
+    // An archive whose registry has the suite's primary key (Cognome, Nome, Codice Cliente), as rows
+    // written under their record lock need, with its folders and accounting tables.
+    std::string archivioConChiave(const std::string& nome)
+    {
+        const std::string p = percorso("dati/" + nome + ".db");
+        creaTabella(p, dbkit::test::kAnagraficaAttesa, {{"Cog/Nom/Cod", {1, 2, 3}, true, true}});
+        creaTabella(TabellaCompagna(p, "cartelle"), dbkit::test::kCartelleAttese);
+        creaTabella(TabellaCompagna(p, "contab"), dbkit::test::kContabilitaAttesa);
+        archivi_.push_back({std::to_string(archivi_.size()) + "=" + p, true});
+        return p;
+    }
     const std::vector<Archivio>& archivi() const { return archivi_; }
     std::vector<Archivio>& archivi() { return archivi_; }
 
@@ -109,6 +120,19 @@ protected:
     {
         riga(archivio,
              {{"Codice Cliente", valore(codice)}, {"Cognome", valore(cognome)}, {"Nome", valore(nome)}});
+    }
+
+    // A text field of the registry row of patient `codice` ("<nessuno>" when there is none).
+    std::string testoAnagrafica(const std::string& archivio, int codice, const std::string& campo)
+    {
+        std::unique_ptr<engine::Cursor> c;
+        EXPECT_EQ(db()->executeDirect("SELECT " + NomeSql(campo) + " FROM " + NomeSql(archivio) +
+                                          " WHERE \"Codice Cliente\" = ?",
+                                      {engine::Value{std::int64_t{codice}}}, &c),
+                  0);
+        if (!c) return "<nessuno>";
+        engine::Record r = c->makeRecord();
+        return c->next(&r) == 0 ? TestoDi(r, 1) : "<nessuno>";
     }
 
     // The settings of a host folder with this ordiva.ini.

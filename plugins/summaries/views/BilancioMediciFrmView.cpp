@@ -4,13 +4,13 @@
 #include "platform/report/views/BarChart.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/qt/FormView.h"
+#include "plugins/summaries/views/PannelloTotali.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -64,23 +64,10 @@ BilancioMediciFrmView::BilancioMediciFrmView(const TAmbienteRiepilogo& ambiente,
     dxDBGrid1->restoreLayout(registry::Registry(registry::Hive::CurrentUser), kChiaveGriglia);
     divisore->addWidget(dxDBGrid1);
 
-    auto* totali = new QWidget;
-    auto* colonnaTotali = new QVBoxLayout(totali);
-    colonnaTotali->setContentsMargins(0, 0, 0, 0);
-    auto* titolo = new QLabel(QStringLiteral("Totali"));
-    titolo->setAutoFillBackground(true);
-    titolo->setBackgroundRole(QPalette::Mid);
-    colonnaTotali->addWidget(titolo);
-    auto* riga = new QHBoxLayout;
-    DBChart1 = new QChartView;
-    DBChart1->setFixedWidth(400);
-    dxDBGrid3 = new report::SummaryGrid;
+    QWidget* totali = PannelloTotali(DBChart1, dxDBGrid3);
     dxDBGrid3->setTable(
         &logica_.dxMemData2,
         {{"Medico", "Sigla"}, {"Descrizione"}, {"Perc", "%"}, {"Entrate"}, {"Uscite"}, {"Saldo"}});
-    riga->addWidget(DBChart1);
-    riga->addWidget(dxDBGrid3, 1);
-    colonnaTotali->addLayout(riga, 1);
     divisore->addWidget(totali);
     divisore->setStretchFactor(0, 1);
     divisore->setSizes({400, 100});

@@ -1,6 +1,7 @@
 #include "plugins/summaries/views/DialogViews.h"
 
 #include "platform/ui/Dialogs.h"
+#include "plugins/summaries/views/AppuntamentiDlgView.h"
 #include "plugins/summaries/views/CambiaTipolgiaDlgView.h"
 #include "plugins/summaries/views/CopiaSpostaMovDlgView.h"
 #include "plugins/summaries/views/DetContoDlgView.h"
@@ -46,6 +47,8 @@ void RegistraDialoghi()
     ui::dialogs().add<TCopiaSpostaMovDlg>(&CopiaSpostaMovDlgView::esegui);
     ui::dialogs().add<TModFatturaDlg>(&ModFatturaDlgView::esegui);
     ui::dialogs().add<TNumFattureDlg>(&NumFattureDlgView::esegui);
+    ui::dialogs().add<TProvaAppDlg>(&ProvaAppDlgView::esegui);
+    ui::dialogs().add<TNoteSospesiDlg>(&NoteSospesiDlgView::esegui);
 }
 
 void TogliDialoghi()
@@ -64,6 +67,8 @@ void TogliDialoghi()
     ui::dialogs().remove<TCopiaSpostaMovDlg>();
     ui::dialogs().remove<TModFatturaDlg>();
     ui::dialogs().remove<TNumFattureDlg>();
+    ui::dialogs().remove<TProvaAppDlg>();
+    ui::dialogs().remove<TNoteSospesiDlg>();
 }
 
 } // namespace clinora::summaries

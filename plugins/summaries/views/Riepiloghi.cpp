@@ -4,10 +4,12 @@
 #include "plugins/summaries/views/DialogViews.h"
 #include "plugins/summaries/views/FattureForm.h"
 #include "plugins/summaries/views/FatturePagamentiFormView.h"
+#include "plugins/summaries/views/PrevisioniFrmView.h"
 #include "plugins/summaries/views/PrimaNotaFrm.h"
 #include "plugins/summaries/views/RedditoFormView.h"
 #include "plugins/summaries/views/RegMovimentiFrm.h"
 #include "plugins/summaries/views/ScadenziarioForm.h"
+#include "plugins/summaries/views/SospesiFrmView.h"
 #include "plugins/summaries/views/StatTipologieFrmView.h"
 #include "plugins/summaries/views/StatisticheContFrmView.h"
 
@@ -24,6 +26,8 @@ TabellaRiepiloghi RiepiloghiDelPlugin()
     tabella[TagRiepAnag] = Fabbrica<FatturePagamentiFormView>();
     tabella[TagStatTipol] = Fabbrica<StatTipologieFrmView>();
     // one line per summary: tabella[TagXxx] = Fabbrica<TXxx>();
+    tabella[TagSospesiPag] = Fabbrica<SospesiFrmView>();
+    tabella[TagPrevisioni] = Fabbrica<PrevisioniFrmView>();
     tabella[TagPrimaNota] = Fabbrica<TFormPrimaNota>();
     tabella[TagScadenziario] = Fabbrica<TScadenziarioForm>();
     tabella[TagFatture] = Fabbrica<TFattureForm>();
