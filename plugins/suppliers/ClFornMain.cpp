@@ -63,7 +63,7 @@ TClFornMain::TClFornMain(Ambiente ambiente)
       Libro(TLibroFornitori::Ambiente{ambiente.sessione, &EuroFieldCvt1, ambiente.adesso, &dxMemDataCasse,
                                       &dxMemConti, &dxMemDataOp,
                                       [this](std::string_view v) { ImpostaValutaDocumento(v); }}),
-      ambiente_(std::move(ambiente))
+      Anagrafica(Libro, &dxMemDataCasse, &dxMemConti), ambiente_(std::move(ambiente))
 {
     Caricamento = -1;
     // the window's converter starts in lire; from the last day of 2001 on it shows euro
@@ -148,7 +148,24 @@ void TClFornMain::ScegliArchivio(int indice)
 std::string TClFornMain::PercorsoScelto() const
 {
     if (scelto_ < 0) return {};
-    std::string percorso = plugins::PercorsoArchivio(archivi_[static_cast<std::size_t>(scelto_)]);
+    return PercorsoDi(archivi_[static_cast<std::size_t>(scelto_)]);
+}
+
+std::string TClFornMain::CartellaDati() const
+{
+    return path::join(ambiente_.cartellaOspite.string(), "dati");
+}
+
+void TClFornMain::ImpostaArchivi(std::vector<std::string> righe)
+{
+    archivi_ = std::move(righe);
+    if (scelto_ >= static_cast<int>(archivi_.size())) scelto_ = archivi_.empty() ? -1 : 0;
+    cambiato();
+}
+
+std::string TClFornMain::PercorsoDi(std::string_view riga) const
+{
+    std::string percorso = plugins::PercorsoArchivio(riga);
     // a bare name lies in the host's "dati" folder, as the toolkit keeps archives
     if (!plugins::HaCartella(percorso))
         percorso = path::join(path::join(ambiente_.cartellaOspite.string(), "dati"), percorso);
@@ -157,12 +174,15 @@ std::string TClFornMain::PercorsoScelto() const
 
 bool TClFornMain::CambioArchivio()
 {
+    const bool nuovo = Anagrafica.StatoAn() == TAnagraficaFornitori::Stato::Insert;
+    Anagrafica.Annulla();
     if (scelto_ < 0) {
         Libro.Chiudi();
         cambiato();
         return false;
     }
     const bool ok = Libro.Apri(PercorsoScelto(), D1());
+    if (ok && nuovo) Anagrafica.QueryAnNewRecord();
     cambiato();
     return ok;
 }
@@ -298,7 +318,11 @@ rtfedit::CommandState TClFornMain::Stato(Azione azione) const
     case ActionDeleteForn:
     case ActionSms:
     case ActionAnagrafica:
-        abilitata = Libro.AnBrowsing();
+        abilitata = Anagrafica.Browsing() &&
+                    (azione == ActionNewAn || azione == ActionRicForn || Libro.FornitoreCorrente() >= 0);
+        break;
+    case ActionCancPeriodo:
+        abilitata = aperto && Anagrafica.Browsing() && Libro.FornitoreCorrente() >= 0;
         break;
     case ActionScan:
         abilitata = aperto && scanDoc_;
@@ -307,6 +331,11 @@ rtfedit::CommandState TClFornMain::Stato(Azione azione) const
         break;
     }
     return {abilitata, rtfedit::Check::None};
+}
+
+Date TClFornMain::Oggi() const
+{
+    return oggiDi(adesso());
 }
 
 std::string TClFornMain::PercorsoGuida() const

@@ -250,6 +250,24 @@ bool TLibroFornitori::Apri(const std::string& percorso, Date d1)
         return false;
     }
 
+    anagrafica_ = std::move(an);
+    contab_ = std::move(co);
+    buffer_ = contab_->makeRecord();
+    elencaFornitori();
+    fornitore_ = fornitori_.empty() ? -1 : 0;
+    if (fornitore_ >= 0) leggiFornitore();
+    rangeFornitore();
+    CalcolaTotali();
+    caricaRighe();
+    righe_->last();
+    return true;
+}
+
+void TLibroFornitori::elencaFornitori()
+{
+    fornitori_.clear();
+    if (!anagrafica_) return;
+    engine::Cursor* an = anagrafica_.get();
     // The suppliers: the code index below 0 (the primary order when an old archive lacks it), listed
     // by name as the registry shows people.
     engine::Record chiave = an->makeRecord();
@@ -257,7 +275,7 @@ bool TLibroFornitori::Apri(const std::string& percorso, Date d1)
     const bool perCodice = an->switchIndex(kCodice) == engine::rc::Ok;
     if (perCodice) {
         (void)chiave.putInt(nCodice, 0);
-        if (dbkit::ChkRslt(an->setRange(nullptr, 0, true, &chiave, 1, false), percorso) != 0) return false;
+        if (dbkit::ChkRslt(an->setRange(nullptr, 0, true, &chiave, 1, false), percorso_) != 0) return;
     }
     engine::Record r = an->makeRecord();
     while (an->next(&r) == engine::rc::Ok) {
@@ -274,16 +292,43 @@ bool TLibroFornitori::Apri(const std::string& percorso, Date d1)
         if (const int c = text::compareNoCase(a.nome, b.nome)) return c < 0;
         return a.codice > b.codice;
     });
-    anagrafica_ = std::move(an);
-    contab_ = std::move(co);
-    buffer_ = contab_->makeRecord();
-    fornitore_ = fornitori_.empty() ? -1 : 0;
-    if (fornitore_ >= 0) leggiFornitore();
-    rangeFornitore();
-    CalcolaTotali();
-    caricaRighe();
-    righe_->last();
-    return true;
+}
+
+void TLibroFornitori::RileggiFornitori(int codice)
+{
+    if (!anagrafica_) return;
+    if (stato_ != Stato::Browse) Annulla();
+    const int prima = fornitore_;
+    elencaFornitori();
+    fornitore_ = -1;
+    for (int i = 0; i < NumeroFornitori(); ++i)
+        if (fornitori_[static_cast<std::size_t>(i)].codice == codice) fornitore_ = i;
+    if (fornitore_ < 0 && !fornitori_.empty()) fornitore_ = std::clamp(prima, 0, NumeroFornitori() - 1);
+    leggiFornitore();
+    ricarica();
+}
+
+std::optional<engine::Bookmark> TLibroFornitori::BookmarkFornitore() const
+{
+    if (fornitore_ < 0) return std::nullopt;
+    return fornitori_[static_cast<std::size_t>(fornitore_)].bookmark;
+}
+
+std::vector<TLibroFornitori::RigaContab> TLibroFornitori::RigheNelPeriodo()
+{
+    std::vector<RigaContab> righe;
+    if (!contab_ || fornitore_ < 0) return righe;
+    engine::Record r = contab_->makeRecord();
+    (void)contab_->setToBegin();
+    while (contab_->next(&r) == engine::rc::Ok) {
+        if (!nelPeriodo(r)) continue;
+        engine::Bookmark b;
+        if (contab_->getBookmark(&b) == engine::rc::Ok) righe.push_back({r, b});
+    }
+    std::stable_sort(righe.begin(), righe.end(), [](const RigaContab& a, const RigaContab& b) {
+        return GiornoDi(a.record) < GiornoDi(b.record);
+    });
+    return righe;
 }
 
 bool TLibroFornitori::leggiFornitore()

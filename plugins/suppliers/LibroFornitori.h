@@ -97,8 +97,12 @@ public:
     int Codice() const; // 0 when none
     // A field of the current supplier as text ("" when none or blank).
     std::string CampoFornitore(std::string_view campo) const;
-    // Whether the supplier row is being inserted or edited (the card's own state).
-    bool AnBrowsing() const { return true; }
+    // The supplier's registry row as last read (blank when none) and where it stands.
+    const engine::Record& RecordFornitore() const { return recFornitore_; }
+    std::optional<engine::Bookmark> BookmarkFornitore() const;
+    // The registry's suppliers listed again (after a supplier was added, changed or deleted), the
+    // supplier `codice` current, else the one at the same place of the list.
+    void RileggiFornitori(int codice);
 
     // --- pages ---
     Pagina PaginaCorrente() const { return pagina_; }
@@ -149,6 +153,14 @@ public:
     // --- for the operations on documents, payments and due dates ---
     engine::Session* Sessione() const { return ambiente_.sessione; }
     engine::Cursor* Contab() { return contab_.get(); }
+    engine::Cursor* Anagrafica() { return anagrafica_.get(); }
+    // The current supplier's accounting rows of the period in view, every kind, oldest first.
+    struct RigaContab
+    {
+        engine::Record record;
+        engine::Bookmark bookmark;
+    };
+    std::vector<RigaContab> RigheNelPeriodo();
     engine::Record& Buffer() { return buffer_; }
     // The engine row behind the view's current row, as read; null when none.
     const engine::Record* RecordCorrente() const;
@@ -185,6 +197,7 @@ private:
     };
 
     bool leggiFornitore();
+    void elencaFornitori();
     void caricaRighe(std::int64_t rigaDaTenere = 0);
     // The supplier's rows again: totals, the page with the row `riga` (0: the last one) current.
     void ricarica(std::int64_t riga = 0);

@@ -94,8 +94,8 @@ TEST_F(Finestra, TheFirstCallShowsTheArchivesOfTheSettingsWithTheFirstOpen)
     f->resize(1366, 740);
     EXPECT_TRUE(f->grab().save(QStringLiteral(CLINORA_SCREENSHOTS "/schede-fornitori.png")));
 
-    // "Anagrafica" shows the supplier's card
-    EXPECT_TRUE(f->esegui(ActionAnagrafica));
+    // the tool window "Anagrafica" shows the supplier's card
+    EXPECT_TRUE(f->esegui(ActionFinAn));
     EXPECT_TRUE(f->anagrafica().isVisible());
     EXPECT_EQ(f->campoScheda("Cognome"), "DENTALIA");
     EXPECT_EQ(f->campoScheda("Conto"), "AF");
@@ -166,8 +166,8 @@ TEST_F(Finestra, EachKeyOfTheWindowReachesOneActionAndSwitchingPagesPostsAnEdit)
     EXPECT_EQ(f->logica().Libro.Righe().text("Numero"), "FT-1");
 
     // an action of a part still to come says so
-    ui.expect(clinora::test::ExpectedBox().caption("Schede Fornitori").containing("Copia/Sposta"));
-    EXPECT_TRUE(f->esegui(ActionCopiaSposta));
+    ui.expect(clinora::test::ExpectedBox().caption("Schede Fornitori").containing("Design"));
+    EXPECT_TRUE(f->esegui(ActionDesign));
     EXPECT_EQ(ui.pendingAnswers(), 0u);
 }
 

@@ -31,6 +31,8 @@ class QToolButton;
 
 namespace clinora::suppliers {
 
+class SchedaFornitoreView;
+
 class ClFornMainView : public QMainWindow
 {
 public:
@@ -51,6 +53,7 @@ public:
     QDateEdit& data() { return *data_; }
     QTabWidget& pagine() { return *pagine_; }
     QDockWidget& anagrafica() { return *anagrafica_; }
+    SchedaFornitoreView& scheda() { return *scheda_; }
     QWidget& pannelloScansione() { return *scansione_; }
     report::SummaryGrid& griglia(int i) { return *griglie_[static_cast<std::size_t>(i)]; }
     QToolBar& barraOperazioni() { return *operazioni_; }
@@ -70,7 +73,6 @@ private:
     void creaMenu();
     QWidget* creaTestata();
     QWidget* creaPagina(int pagina);
-    QWidget* creaScheda();
     void impostaGriglie();
     void aggiornaAzioni();
     void aggiornaGriglia();
@@ -87,7 +89,7 @@ private:
     QToolBar* report_ = nullptr;
     QComboBox* comboReport_ = nullptr;
     QDockWidget* anagrafica_ = nullptr;
-    std::map<QString, QLabel*> scheda_;
+    SchedaFornitoreView* scheda_ = nullptr;
     QLabel* cognome_ = nullptr;
     QLabel* nome_ = nullptr;
     QCheckBox* mostraTutto_ = nullptr;

@@ -1,6 +1,8 @@
 // The suppliers window's dialog views, registered with the dialog registry in this one place when the
 // library loads.
 #include "platform/ui/Dialogs.h"
+#include "plugins/suppliers/views/AnagraficaDlgView.h"
+#include "plugins/suppliers/views/CopiaSpostaView.h"
 #include "plugins/suppliers/views/DocumentoDlgView.h"
 
 namespace clinora::suppliers {
@@ -12,6 +14,11 @@ namespace {
     ui::dialogs().add<TPagaDocDlg>(&PagaDocDlgView::esegui);
     ui::dialogs().add<TScadDocDlg>(&ScadDocDlgView::esegui);
     ui::dialogs().add<TRiassociaContiDlg>(&RiassociaContiDlgView::esegui);
+    ui::dialogs().add<TAnagraficaDlg>(&AnagraficaDlgView::esegui);
+    ui::dialogs().add<TricFornDlg>(&RicFornDlgView::esegui);
+    ui::dialogs().add<TCopiaSpostaDlg>(&CopiaSpostaDlgView::esegui);
+    ui::dialogs().add<TSceltaFornDlg>(&SceltaFornDlgView::esegui);
+    ui::dialogs().add<TCanPeriodoDlg>(&CanPeriodoDlgView::esegui);
     return true;
 }();
 
