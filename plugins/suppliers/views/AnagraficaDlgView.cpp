@@ -147,6 +147,7 @@ RicFornDlgView::RicFornDlgView(TricFornDlg& logica, QWidget* parent) : QDialog(p
 {
     setObjectName(QStringLiteral("ricFornDlg"));
     setWindowTitle(QString::fromUtf8(TricFornDlg::kCaption));
+    resize(760, 420);
     auto* colonna = new QVBoxLayout(this);
     auto* sopra = new QHBoxLayout;
     colonna->addLayout(sopra);

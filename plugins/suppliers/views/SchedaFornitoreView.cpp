@@ -2,15 +2,14 @@
 
 #include "platform/text/Text.h"
 #include "platform/ui/qt/FormView.h"
-#include "platform/ui/qt/Icone.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace clinora::suppliers {
@@ -56,7 +55,8 @@ SchedaFornitoreView::SchedaFornitoreView(TClFornMain& finestra, QWidget* parent)
             auto* l = new QLabel(QString::fromUtf8(etichetta));
             l->setBuddy(e);
             griglia->addWidget(l, r, c++);
-            griglia->addWidget(e, r, c++);
+            // a field alone on its row takes the whole row
+            griglia->addWidget(e, r, c++, 1, voci.size() == 1 ? 5 : 1);
         }
         ++r;
     };
@@ -69,17 +69,20 @@ SchedaFornitoreView::SchedaFornitoreView(TClFornMain& finestra, QWidget* parent)
     riga({{"&Città", "Citta", 25}, {"CF/Iva", "CF", 16}});
     griglia->addWidget(titolo(QStringLiteral("Contatti")), r++, 0, 1, 6);
     riga({{"&Nominativo", "Inviato da", 25}, {"&Cellullare", "TelCell", 16}});
+    const int rigaEmail = r;
     riga({{"&Email", "Email", 25}});
     griglia->addWidget(titolo(QStringLiteral("Comunicazioni")), r++, 0, 1, 6);
     riga({{"Tel &1", "Telefono", 16}, {"Tel &2", "TelUfficio", 16}, {"&Fax", "Fax", 16}});
     riga({{"&Note", "Altro", 40}});
 
-    // the e-mail is a link: its button opens the mail program on the address
-    QLineEdit* email = campi_.at(QStringLiteral("Email"));
-    QAction* scrivi = email->addAction(ui::icona("mail-send"), QLineEdit::TrailingPosition);
+    // the e-mail is a link: the button beside it opens the mail program on the address
+    auto* scrivi = new QToolButton;
     scrivi->setObjectName(QStringLiteral("edEmailStart"));
+    scrivi->setText(QStringLiteral("\u2709"));
     scrivi->setToolTip(QStringLiteral("Scrivi un messaggio al fornitore"));
-    QObject::connect(scrivi, &QAction::triggered, this, [this] { f_.Anagrafica.edEmailStartClick(); });
+    QObject::connect(scrivi, &QToolButton::clicked, this, [this] { f_.Anagrafica.edEmailStartClick(); });
+    griglia->addWidget(campi_.at(QStringLiteral("Email")), rigaEmail, 1, 1, 4);
+    griglia->addWidget(scrivi, rigaEmail, 5, Qt::AlignLeft);
 
     auto* etCassa = new QLabel(QStringLiteral("Associa i pagamenti alla cassa"));
     cassa_ = lista(f_.dxMemDataCasse, "Grafico");
@@ -114,6 +117,7 @@ QLineEdit* SchedaFornitoreView::aggiungi(const QString& campo, int larghezza)
     p.setColor(QPalette::Base, kSfondo);
     e->setPalette(p);
     e->setMinimumWidth(ui::charactersWidth(e, std::min(larghezza, 20)));
+    if (larghezza < 8) e->setMaximumWidth(ui::charactersWidth(e, larghezza + 2));
     QObject::connect(e, &QLineEdit::textEdited, this, [this, campo](const QString& testo) {
         if (!f_.Anagrafica.Imposta(campo.toStdString(), testo.toStdString())) aggiorna();
     });
