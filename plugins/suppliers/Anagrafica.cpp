@@ -35,23 +35,15 @@ engine::Result codiceMinimo(engine::Cursor& c, std::string_view indice, std::opt
     return esito == engine::rc::EndOfTable ? engine::rc::Ok : esito;
 }
 
-std::string primaSigla(const report::MemTable* lista)
+} // namespace
+
+std::string PrimaSigla(const report::MemTable& lista)
 {
-    if (!lista || lista->recordCount() == 0) return {};
-    const report::Value v = lista->valueAt(0, lista->fieldIndex("Sigla"));
+    if (lista.recordCount() == 0) return {};
+    const report::Value v = lista.valueAt(0, lista.fieldIndex("Sigla"));
     const auto* t = std::get_if<std::string>(&v);
     return t ? *t : std::string();
 }
-
-std::string chiLoTiene()
-{
-    const auto& e = engine::lastError();
-    std::string chi = e.contexts[0].empty() ? std::string("un altro utente") : e.contexts[0];
-    if (!e.contexts[1].empty()) chi += " (" + e.contexts[1] + ")";
-    return chi;
-}
-
-} // namespace
 
 engine::Result CodiceNuovo(engine::Cursor& an, engine::Cursor& contab, int* codice)
 {
@@ -114,9 +106,9 @@ bool TAnagraficaFornitori::QueryAnNewRecord()
     (void)an->init(&buffer_);
     NuovoCodice = codice;
     (void)buffer_.putInt(buffer_.fieldNumber(kCodice), codice);
-    if (const std::string s = primaSigla(casse_); !s.empty())
+    if (const std::string s = casse_ ? PrimaSigla(*casse_) : std::string(); !s.empty())
         (void)buffer_.putString(buffer_.fieldNumber("Grafico"), s);
-    if (const std::string s = primaSigla(conti_); !s.empty())
+    if (const std::string s = conti_ ? PrimaSigla(*conti_) : std::string(); !s.empty())
         (void)buffer_.putString(buffer_.fieldNumber("Conto"), s);
     stato_ = Stato::Insert;
     cambiato();
@@ -140,7 +132,7 @@ bool TAnagraficaFornitori::modifica()
     engine::Result esito = an->setToBookmark(*b);
     if (esito == engine::rc::Ok) esito = an->getRecord(&fresca, engine::LockType::Write);
     if (esito == engine::rc::LockedByOther) {
-        ui::messageBox("Il fornitore è in uso da " + chiLoTiene() +
+        ui::messageBox("Il fornitore è in uso da " + ChiLoTiene() +
                            ".\nRiprovare quando sarà stato liberato.",
                        "Fornitore in uso", ui::Icon::Warning);
         return false;
@@ -265,7 +257,7 @@ bool TAnagraficaFornitori::ActionDeleteForn()
         if (esito == engine::rc::Ok) esito = t.commit();
     }
     if (esito == engine::rc::LockedByOther) {
-        ui::messageBox("Il fornitore non è stato eliminato: un suo dato è in uso da " + chiLoTiene() + ".",
+        ui::messageBox("Il fornitore non è stato eliminato: un suo dato è in uso da " + ChiLoTiene() + ".",
                        "Fornitore in uso", ui::Icon::Warning);
         return false;
     }

@@ -28,6 +28,9 @@ inline constexpr std::string_view kNoCellulare = "Il numero del cellulare non è
 // engine's result when a table cannot be read.
 engine::Result CodiceNuovo(engine::Cursor& an, engine::Cursor& contab, int* codice);
 
+// The `Sigla` of a lookup list's first row ("" when it is empty): what a new supplier takes.
+std::string PrimaSigla(const report::MemTable& lista);
+
 // "mailto:" and the address, every character that could add a header or a part to the link escaped.
 std::string IndirizzoMail(std::string_view email);
 

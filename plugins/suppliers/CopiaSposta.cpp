@@ -30,14 +30,6 @@ std::string testoData(Date d)
     return report::MemTable::format(FieldDef("Data", FieldType::Date), d);
 }
 
-std::string primaSigla(const report::MemTable& lista)
-{
-    if (lista.recordCount() == 0) return {};
-    const report::Value v = lista.valueAt(0, lista.fieldIndex("Sigla"));
-    const auto* t = std::get_if<std::string>(&v);
-    return t ? *t : std::string();
-}
-
 // The pictures that a read leaves in the table, read into `r` from the row of `c` at `b`.
 engine::Result caricaImmagini(engine::Cursor& c, const engine::Bookmark& b, engine::Record& r)
 {
@@ -229,9 +221,9 @@ bool CopiaSpostaFornitore(TClFornMain& finestra, const std::string& riga, bool s
             CopiaRecord(fornitore, nuovo);
             esito = nuovo.putInt(nuovo.fieldNumber(kCodice), codice);
             // the new-code rule: the first cash or bank and the first account
-            if (const std::string c = primaSigla(finestra.dxMemDataCasse); esito == rc::Ok && !c.empty())
+            if (const std::string c = PrimaSigla(finestra.dxMemDataCasse); esito == rc::Ok && !c.empty())
                 esito = nuovo.putString(nuovo.fieldNumber("Grafico"), c);
-            if (const std::string c = primaSigla(finestra.dxMemConti); esito == rc::Ok && !c.empty())
+            if (const std::string c = PrimaSigla(finestra.dxMemConti); esito == rc::Ok && !c.empty())
                 esito = nuovo.putString(nuovo.fieldNumber("Conto"), c);
             if (esito == rc::Ok) esito = anDest->insert(nuovo);
             dire("fornitore");

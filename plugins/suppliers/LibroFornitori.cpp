@@ -104,16 +104,15 @@ std::string testoDi(const report::Value& v)
     return {};
 }
 
-// The holder of the lock that the last call found taken: "user (host)".
-std::string chiLoTiene()
+} // namespace
+
+std::string ChiLoTiene()
 {
     const auto& e = engine::lastError();
     std::string chi = e.contexts[0].empty() ? std::string("un altro utente") : e.contexts[0];
     if (!e.contexts[1].empty()) chi += " (" + e.contexts[1] + ")";
     return chi;
 }
-
-} // namespace
 
 int TagPagina(Pagina pagina)
 {
@@ -641,7 +640,7 @@ bool TLibroFornitori::Modifica()
     engine::Result esito = contab_->setToBookmark(b);
     if (esito == engine::rc::Ok) esito = contab_->getRecord(&fresca, engine::LockType::Write);
     if (esito == engine::rc::LockedByOther) {
-        ui::messageBox("Il documento è in uso da " + chiLoTiene() +
+        ui::messageBox("Il documento è in uso da " + ChiLoTiene() +
                            ".\nRiprovare quando sarà stato liberato.",
                        "Documento in uso", ui::Icon::Warning);
         return false;
@@ -781,7 +780,7 @@ bool TLibroFornitori::RegistraPagamento(std::int64_t idDocumento, plugins::Chius
         else if (esito == engine::rc::LockedByOther)
             ui::messageBox(
                 "Il pagamento non è stato registrato: il documento o una sua scadenza è in uso da " +
-                    chiLoTiene() + ".\nRiprovare quando sarà stato liberato.",
+                    ChiLoTiene() + ".\nRiprovare quando sarà stato liberato.",
                 "Documento in uso", ui::Icon::Warning);
         else
             dbkit::ChkRslt(esito, percorso_);
@@ -839,7 +838,7 @@ bool TLibroFornitori::CambiaConto(const std::string& conto)
         if (esito == engine::rc::Ok) esito = t.commit();
     }
     if (esito == engine::rc::LockedByOther) {
-        ui::messageBox("Il conto non è stato cambiato: un pagamento è in uso da " + chiLoTiene() + ".",
+        ui::messageBox("Il conto non è stato cambiato: un pagamento è in uso da " + ChiLoTiene() + ".",
                        "Documento in uso", ui::Icon::Warning);
         return false;
     }

@@ -41,6 +41,9 @@ namespace tipo = plugins::contab;
 // local time.
 bool DopoIlCambioEuro(std::chrono::system_clock::time_point adesso);
 
+// The holder of the lock that the engine's last call found taken: "user (host)".
+std::string ChiLoTiene();
+
 // engine day numbers and dates
 std::int32_t GiornoMotore(Date data);
 std::optional<Date> DataMotore(std::int32_t giorno);

@@ -1,6 +1,7 @@
 #include "plugins/suppliers/views/AnagraficaDlgView.h"
 
 #include "platform/report/views/SummaryGrid.h"
+#include "platform/ui/qt/DialogSupport.h"
 #include "platform/ui/qt/FormView.h"
 #include "platform/ui/qt/Icone.h"
 #include "plugins/suppliers/Exports.h"
@@ -8,7 +9,6 @@
 #include "plugins/suppliers/views/SchedaFornitoreView.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,30 +33,20 @@ void riempi(QComboBox* combo, const std::vector<std::string>& voci, int scelta)
     combo->setCurrentIndex(scelta);
 }
 
-QToolButton* aggiungiFile(QWidget* padre)
-{
-    auto* b = new QToolButton(padre);
-    b->setIcon(ui::icona("document-open"));
-    b->setToolTip(QStringLiteral("Aggiungi file all'elenco"));
-    return b;
-}
-
-QDialogButtonBox* pulsanti(QDialog* d)
-{
-    auto* b = new QDialogButtonBox;
-    b->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    b->addButton(QStringLiteral("&Annulla"), QDialogButtonBox::RejectRole);
-    QObject::connect(b, &QDialogButtonBox::accepted, d, &QDialog::accept);
-    QObject::connect(b, &QDialogButtonBox::rejected, d, &QDialog::reject);
-    return b;
-}
-
 QWidget* genitore()
 {
     return FinestraFornitori();
 }
 
 } // namespace
+
+QToolButton* PulsanteAggiungiFile(QWidget* padre)
+{
+    auto* b = new QToolButton(padre);
+    b->setIcon(ui::icona("document-open"));
+    b->setToolTip(QStringLiteral("Aggiungi file all'elenco"));
+    return b;
+}
 
 // ---- "Dati Anagrafici" ----
 
@@ -103,9 +93,9 @@ AnagraficaDlgView::AnagraficaDlgView(TAnagraficaDlg& logica, QWidget* parent)
     etichetta->setBuddy(archivi_);
     sotto->addWidget(etichetta);
     sotto->addWidget(archivi_, 1);
-    QToolButton* aggiungi = aggiungiFile(this);
+    QToolButton* aggiungi = PulsanteAggiungiFile(this);
     sotto->addWidget(aggiungi);
-    sotto->addWidget(pulsanti(this));
+    sotto->addWidget(ui::okCancelButtons(this));
 
     QObject::connect(archivi_, &QComboBox::activated, this, [this](int i) {
         if (aggiornando_) return;
@@ -186,9 +176,9 @@ RicFornDlgView::RicFornDlgView(TricFornDlg& logica, QWidget* parent) : QDialog(p
     etFile->setBuddy(archivi_);
     sotto->addWidget(etFile);
     sotto->addWidget(archivi_, 1);
-    QToolButton* aggiungi = aggiungiFile(this);
+    QToolButton* aggiungi = PulsanteAggiungiFile(this);
     sotto->addWidget(aggiungi);
-    sotto->addWidget(pulsanti(this));
+    sotto->addWidget(ui::okCancelButtons(this));
 
     QObject::connect(stringa_, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (logica_.Digita(t.toStdString())) mostraRiga();

@@ -20,6 +20,9 @@ namespace clinora::suppliers {
 
 class SchedaFornitoreView;
 
+// The small button beside an archive list that adds a file to it.
+QToolButton* PulsanteAggiungiFile(QWidget* padre);
+
 class AnagraficaDlgView : public QDialog
 {
 public:

@@ -2,9 +2,10 @@
 
 #include "platform/report/views/QtDate.h"
 #include "platform/report/views/SummaryGrid.h"
+#include "platform/ui/qt/DialogSupport.h"
 #include "platform/ui/qt/FormView.h"
-#include "platform/ui/qt/Icone.h"
 #include "plugins/suppliers/Exports.h"
+#include "plugins/suppliers/views/AnagraficaDlgView.h"
 #include "plugins/suppliers/views/ClFornMainView.h"
 
 #include <QButtonGroup>
@@ -24,16 +25,6 @@
 namespace clinora::suppliers {
 
 namespace {
-
-QDialogButtonBox* pulsanti(QDialog* d, const char* ok, const char* annulla)
-{
-    auto* b = new QDialogButtonBox;
-    b->addButton(QString::fromUtf8(ok), QDialogButtonBox::AcceptRole)->setDefault(true);
-    b->addButton(QString::fromUtf8(annulla), QDialogButtonBox::RejectRole);
-    QObject::connect(b, &QDialogButtonBox::accepted, d, &QDialog::accept);
-    QObject::connect(b, &QDialogButtonBox::rejected, d, &QDialog::reject);
-    return b;
-}
 
 QDateEdit* editoreData(Date d)
 {
@@ -60,9 +51,7 @@ CopiaSpostaDlgView::CopiaSpostaDlgView(TCopiaSpostaDlg& logica, QWidget* parent)
     archivi_->setObjectName(QStringLiteral("dxPickEdit1"));
     ui::elideMiddle(archivi_);
     riga->addWidget(archivi_, 1);
-    auto* aggiungi = new QToolButton;
-    aggiungi->setIcon(ui::icona("document-open"));
-    aggiungi->setToolTip(QStringLiteral("Aggiungi file all'elenco"));
+    QToolButton* aggiungi = PulsanteAggiungiFile(this);
     riga->addWidget(aggiungi);
     auto* avviso = new QLabel(QString::fromUtf8(TCopiaSpostaDlg::kAvviso));
     avviso->setWordWrap(true);
@@ -75,7 +64,7 @@ CopiaSpostaDlgView::CopiaSpostaDlgView(TCopiaSpostaDlg& logica, QWidget* parent)
     radio->addWidget(sposta_);
     (logica.Sposta() ? sposta_ : copia_)->setChecked(true);
     colonna->addWidget(gruppo);
-    colonna->addWidget(pulsanti(this, "&OK", "&Annulla"));
+    colonna->addWidget(ui::okCancelButtons(this));
 
     QObject::connect(archivi_, &QComboBox::activated, this, [this](int i) { logica_.Scelto = i; });
     QObject::connect(sposta_, &QRadioButton::toggled, this,
@@ -132,7 +121,10 @@ SceltaFornDlgView::SceltaFornDlgView(TSceltaFornDlg& logica, QWidget* parent)
     };
     if (logica.Omonimi.recNo() >= 0) griglia_->setCurrentPos(logica.Omonimi.recNo());
     colonna->addWidget(griglia_, 1);
-    colonna->addWidget(pulsanti(this, "OK", "Cancel"));
+    auto* tasti = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(tasti, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    QObject::connect(tasti, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    colonna->addWidget(tasti);
     ui::settleForm(this);
 }
 
@@ -164,7 +156,7 @@ CanPeriodoDlgView::CanPeriodoDlgView(TCanPeriodoDlg& logica, QWidget* parent)
     nonEliminare_ = new QCheckBox(QString::fromUtf8(TCanPeriodoDlg::kNonEliminare));
     nonEliminare_->setChecked(logica.NonEliminareDaPagare);
     colonna->addWidget(nonEliminare_);
-    colonna->addWidget(pulsanti(this, "&OK", "&Annulla"));
+    colonna->addWidget(ui::okCancelButtons(this));
     ui::settleForm(this);
 }
 
