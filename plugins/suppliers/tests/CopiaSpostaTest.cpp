@@ -1,6 +1,7 @@
 #include "plugins/suppliers/CopiaSposta.h"
 #include "plugins/suppliers/tests/Fornitori.h"
 
+#include "platform/engine/Blob.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/scripted/ScriptedUi.h"
 #include "tests/support/ExpectedBox.h"
@@ -164,6 +165,17 @@ TEST_F(CopiaSposta, TheDialogNeverListsTheArchiveShownAndRefusesOkWithoutOne)
 
 TEST_F(CopiaSposta, ACopyAddsTheSupplierWithANewCodeAndTheRowsOfThePeriodAndKeepsTheSource)
 {
+    {
+        // the supplier's logo goes with it
+        std::unique_ptr<engine::Cursor> c;
+        ASSERT_EQ(sessione->openTable(percorso("FORN.db"), &c), 0);
+        engine::Record r = c->makeRecord();
+        while (c->next(&r) == 0)
+            if (plugins::InteroCampo(r, "Codice Cliente") == -1) {
+                ASSERT_EQ(r.putBytes(r.fieldNumber("Foto"), std::string("\x89PNG logo")), 0);
+                ASSERT_EQ(c->modify(r), 0);
+            }
+    }
     apri();
     const auto prima = fotografia("FORN.db");
     ui.expect(ExpectedBox().text("Operazione completata con successo"));
@@ -182,6 +194,19 @@ TEST_F(CopiaSposta, ACopyAddsTheSupplierWithANewCodeAndTheRowsOfThePeriodAndKeep
             << "the instalments point at the copied document";
     }
     EXPECT_NE(copiate[0].id, fattura2026);
+    std::unique_ptr<engine::Cursor> an;
+    ASSERT_EQ(sessione->openTable(percorso("ALTRO.db"), &an), 0);
+    engine::Record r = an->makeRecord();
+    std::string logo;
+    while (an->next(&r) == 0)
+        if (plugins::InteroCampo(r, "Codice Cliente") == -4) {
+            std::unique_ptr<engine::Blob> b;
+            std::int64_t n = 0;
+            ASSERT_EQ(an->openBlob(r.fieldNumber("Foto"), engine::BlobMode::ReadOnly, &b), 0);
+            ASSERT_EQ(b->size(&n), 0);
+            ASSERT_EQ(b->read(0, n, &logo), 0);
+        }
+    EXPECT_EQ(logo, "\x89PNG logo");
     EXPECT_EQ(ui.pendingAnswers(), 0u);
     EXPECT_EQ(f->Libro.Codice(), -1) << "the window stays on the supplier";
 }
