@@ -236,6 +236,12 @@ void TClFornMain::ImpostaPeriodo(Date data)
     if (Caricamento != 0) return;
     // the same supplier, in the new period
     const int codice = Libro.Codice();
+    if (!Anagrafica.Browsing() && Libro.ContabOpen()) {
+        // the card's pending change keeps its row and lock: only the accounting rows are read again
+        Libro.ImpostaD1(D1());
+        cambiato();
+        return;
+    }
     CambioArchivio();
     if (codice != 0 && codice != Libro.Codice()) Libro.VaiACodice(codice);
     cambiato();

@@ -307,6 +307,13 @@ void TLibroFornitori::RileggiFornitori(int codice)
     ricarica();
 }
 
+void TLibroFornitori::ImpostaD1(Date d1)
+{
+    if (stato_ != Stato::Browse) Registra();
+    d1_ = d1;
+    ricarica();
+}
+
 std::optional<engine::Bookmark> TLibroFornitori::BookmarkFornitore() const
 {
     if (fornitore_ < 0) return std::nullopt;

@@ -86,6 +86,8 @@ public:
     bool ContabOpen() const { return contab_ != nullptr; }
     const std::string& Percorso() const { return percorso_; }
     Date D1() const { return d1_; }
+    // Another start of the period on the archive open: the rows and totals again.
+    void ImpostaD1(Date d1);
 
     // --- suppliers (by company name, then the rest of it) ---
     int NumeroFornitori() const { return static_cast<int>(fornitori_.size()); }

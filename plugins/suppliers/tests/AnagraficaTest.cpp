@@ -173,6 +173,8 @@ TEST_F(Anagrafica, AnEditIsConfirmedAndCancelKeepsTheSupplierAsStored)
     EXPECT_EQ(campo("DENTALIA", "Indirizzo"), "");
 
     ASSERT_TRUE(f->Anagrafica.Imposta("Indirizzo", std::string("Via Nuova 1")));
+    f->ImpostaPeriodo(d(1, 2, 2026));
+    EXPECT_EQ(f->Anagrafica.Testo("Indirizzo"), "Via Nuova 1") << "another period keeps what was typed";
     ui.expect(ExpectedBox(ui::Answer::Ok).caption("Conferma"));
     EXPECT_TRUE(f->Anagrafica.Registra());
     EXPECT_EQ(campo("DENTALIA", "Indirizzo"), "Via Nuova 1");
