@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <set>
 
@@ -216,6 +217,7 @@ TEST_F(Finestra, TheDocumentDialogShowsTheRowAndTakesWhatIsTyped)
 
 TEST_F(Finestra, TheRegistryActionsRunTheirDialogsAndTheCardEditsInPlace)
 {
+    fornitore(-2, "ZETA");
     ASSERT_EQ(ShowForm(nullptr), -1);
     ClFornMainView* f = FinestraFornitori();
     ASSERT_NE(f, nullptr);
@@ -250,8 +252,15 @@ TEST_F(Finestra, TheRegistryActionsRunTheirDialogsAndTheCardEditsInPlace)
     EXPECT_FALSE(f->logica().Anagrafica.Browsing());
     EXPECT_FALSE(f->azione(ActionCopiaSposta)->isEnabled()) << "no copy while the supplier is edited";
     EXPECT_EQ(scheda.conto().currentData().toString(), "AF");
+    // the navigator's next stores the change first
+    QToolButton* successivo = nullptr;
+    for (QToolButton* b : f->findChildren<QToolButton*>())
+        if (b->toolTip() == "Fornitore successivo") successivo = b;
+    ASSERT_NE(successivo, nullptr);
     ui.expect(clinora::test::ExpectedBox(ui::Answer::Ok).caption("Conferma"));
-    EXPECT_TRUE(f->logica().Anagrafica.Registra());
+    successivo->click();
+    EXPECT_EQ(f->logica().Libro.CampoFornitore("Cognome"), "ZETA");
+    f->logica().Libro.Primo();
     EXPECT_EQ(f->logica().Libro.CampoFornitore("Indirizzo"), "Via Roma 3");
     EXPECT_TRUE(f->azione(ActionCopiaSposta)->isEnabled());
     EXPECT_TRUE(scheda.grab().save(QStringLiteral(CLINORA_SCREENSHOTS "/scheda-fornitore.png")));

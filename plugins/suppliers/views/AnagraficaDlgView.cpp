@@ -80,7 +80,9 @@ AnagraficaDlgView::AnagraficaDlgView(TAnagraficaDlg& logica, QWidget* parent)
         [&libro] { libro.Ultimo(); }};
     for (std::size_t i = 0; i < frecce_.size(); ++i)
         QObject::connect(frecce_[i], &QToolButton::clicked, this, [this, mossa = mosse[i]] {
-            mossa();
+            // a pending change is stored first, as the main window's navigator does
+            TAnagraficaFornitori& an = logica_.Finestra.Anagrafica;
+            if (an.Browsing() || an.Registra()) mossa();
             aggiorna();
         });
     navigatore_->setVisible(logica.NavigatoreVisibile);
@@ -117,11 +119,10 @@ void AnagraficaDlgView::aggiorna()
     scheda_->aggiorna();
     const TLibroFornitori& l = logica_.Finestra.Libro;
     const int i = l.FornitoreCorrente(), n = l.NumeroFornitori();
-    const bool libero = logica_.Finestra.Anagrafica.Browsing();
-    frecce_[0]->setEnabled(libero && i > 0);
-    frecce_[1]->setEnabled(libero && i > 0);
-    frecce_[2]->setEnabled(libero && i >= 0 && i < n - 1);
-    frecce_[3]->setEnabled(libero && i >= 0 && i < n - 1);
+    frecce_[0]->setEnabled(i > 0);
+    frecce_[1]->setEnabled(i > 0);
+    frecce_[2]->setEnabled(i >= 0 && i < n - 1);
+    frecce_[3]->setEnabled(i >= 0 && i < n - 1);
     aggiornando_ = false;
 }
 

@@ -307,10 +307,17 @@ QWidget* ClFornMainView::creaTestata()
         navigatore_[i] = b;
         prima->addWidget(b);
     }
-    QObject::connect(navigatore_[0], &QToolButton::clicked, this, [this] { logica_->Libro.Primo(); });
-    QObject::connect(navigatore_[1], &QToolButton::clicked, this, [this] { logica_->Libro.Precedente(); });
-    QObject::connect(navigatore_[2], &QToolButton::clicked, this, [this] { logica_->Libro.Successivo(); });
-    QObject::connect(navigatore_[3], &QToolButton::clicked, this, [this] { logica_->Libro.Ultimo(); });
+    // moving to another supplier stores a pending change of the card first (not moving when refused)
+    const auto sposta = [this](void (TLibroFornitori::*mossa)()) {
+        return [this, mossa] {
+            TAnagraficaFornitori& an = logica_->Anagrafica;
+            if (an.Browsing() || an.Registra()) (logica_->Libro.*mossa)();
+        };
+    };
+    QObject::connect(navigatore_[0], &QToolButton::clicked, this, sposta(&TLibroFornitori::Primo));
+    QObject::connect(navigatore_[1], &QToolButton::clicked, this, sposta(&TLibroFornitori::Precedente));
+    QObject::connect(navigatore_[2], &QToolButton::clicked, this, sposta(&TLibroFornitori::Successivo));
+    QObject::connect(navigatore_[3], &QToolButton::clicked, this, sposta(&TLibroFornitori::Ultimo));
     QObject::connect(navigatore_[4], &QToolButton::clicked, this, [this] { logica_->Anagrafica.Registra(); });
     QObject::connect(navigatore_[5], &QToolButton::clicked, this, [this] { logica_->Anagrafica.Annulla(); });
 
@@ -539,10 +546,10 @@ void ClFornMainView::aggiorna()
     scheda_->aggiorna();
     const int n = libro.NumeroFornitori(), i = libro.FornitoreCorrente();
     const bool libero = f.Anagrafica.Browsing();
-    navigatore_[0]->setEnabled(libero && i > 0);
-    navigatore_[1]->setEnabled(libero && i > 0);
-    navigatore_[2]->setEnabled(libero && i >= 0 && i < n - 1);
-    navigatore_[3]->setEnabled(libero && i >= 0 && i < n - 1);
+    navigatore_[0]->setEnabled(i > 0);
+    navigatore_[1]->setEnabled(i > 0);
+    navigatore_[2]->setEnabled(i >= 0 && i < n - 1);
+    navigatore_[3]->setEnabled(i >= 0 && i < n - 1);
     navigatore_[4]->setEnabled(!libero);
     navigatore_[5]->setEnabled(!libero);
 
