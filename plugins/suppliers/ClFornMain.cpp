@@ -66,7 +66,7 @@ TClFornMain::TClFornMain(Ambiente ambiente)
       Scansione(
           std::make_unique<TScansione>(ambiente.sessione, &IniSetup.IniLocale, ambiente.cartellaOspite)),
       Report(Libro, EuroFieldCvt1, ambiente.sessione, ambiente.cartellaOspite / "report"),
-      ambiente_(std::move(ambiente))
+      Anagrafica(Libro, &dxMemDataCasse, &dxMemConti), ambiente_(std::move(ambiente))
 {
     Caricamento = -1;
     // the window's converter starts in lire; from the last day of 2001 on it shows euro
@@ -153,7 +153,24 @@ void TClFornMain::ScegliArchivio(int indice)
 std::string TClFornMain::PercorsoScelto() const
 {
     if (scelto_ < 0) return {};
-    std::string percorso = plugins::PercorsoArchivio(archivi_[static_cast<std::size_t>(scelto_)]);
+    return PercorsoDi(archivi_[static_cast<std::size_t>(scelto_)]);
+}
+
+std::string TClFornMain::CartellaDati() const
+{
+    return path::join(ambiente_.cartellaOspite.string(), "dati");
+}
+
+void TClFornMain::ImpostaArchivi(std::vector<std::string> righe)
+{
+    archivi_ = std::move(righe);
+    if (scelto_ >= static_cast<int>(archivi_.size())) scelto_ = archivi_.empty() ? -1 : 0;
+    cambiato();
+}
+
+std::string TClFornMain::PercorsoDi(std::string_view riga) const
+{
+    std::string percorso = plugins::PercorsoArchivio(riga);
     // a bare name lies in the host's "dati" folder, as the toolkit keeps archives
     if (!plugins::HaCartella(percorso))
         percorso = path::join(path::join(ambiente_.cartellaOspite.string(), "dati"), percorso);
@@ -162,12 +179,15 @@ std::string TClFornMain::PercorsoScelto() const
 
 bool TClFornMain::CambioArchivio()
 {
+    const bool nuovo = Anagrafica.StatoAn() == TAnagraficaFornitori::Stato::Insert;
+    Anagrafica.Annulla();
     if (scelto_ < 0) {
         Libro.Chiudi();
         cambiato();
         return false;
     }
     const bool ok = Libro.Apri(PercorsoScelto(), D1());
+    if (ok && nuovo) Anagrafica.QueryAnNewRecord();
     cambiato();
     return ok;
 }
@@ -221,6 +241,12 @@ void TClFornMain::ImpostaPeriodo(Date data)
     if (Caricamento != 0) return;
     // the same supplier, in the new period
     const int codice = Libro.Codice();
+    if (!Anagrafica.Browsing() && Libro.ContabOpen()) {
+        // the card's pending change keeps its row and lock: only the accounting rows are read again
+        Libro.ImpostaD1(D1());
+        cambiato();
+        return;
+    }
     CambioArchivio();
     if (codice != 0 && codice != Libro.Codice()) Libro.VaiACodice(codice);
     cambiato();
@@ -303,7 +329,11 @@ rtfedit::CommandState TClFornMain::Stato(Azione azione) const
     case ActionDeleteForn:
     case ActionSms:
     case ActionAnagrafica:
-        abilitata = Libro.AnBrowsing();
+        abilitata = Anagrafica.Browsing() &&
+                    (azione == ActionNewAn || azione == ActionRicForn || Libro.FornitoreCorrente() >= 0);
+        break;
+    case ActionCancPeriodo:
+        abilitata = aperto && Anagrafica.Browsing() && Libro.FornitoreCorrente() >= 0;
         break;
     case ActionScan:
         // a machine with neither the scanner program nor a scanner service has nothing to scan with
@@ -313,6 +343,11 @@ rtfedit::CommandState TClFornMain::Stato(Azione azione) const
         break;
     }
     return {abilitata, rtfedit::Check::None};
+}
+
+Date TClFornMain::Oggi() const
+{
+    return oggiDi(adesso());
 }
 
 std::string TClFornMain::PercorsoGuida() const

@@ -10,6 +10,7 @@
 #include "platform/report/MemTable.h"
 #include "platform/ui/Ui.h"
 #include "plugins/common/IniSetup.h"
+#include "plugins/suppliers/Anagrafica.h"
 #include "plugins/suppliers/Azioni.h"
 #include "plugins/suppliers/LibroFornitori.h"
 #include "plugins/suppliers/ReportFornitori.h"
@@ -63,6 +64,8 @@ public:
     std::unique_ptr<TScansione> Scansione;
     // The stored reports of the host's "report" folder and the runs of the one chosen.
     TReportFornitori Report;
+    // The card's row (the registry of the archive shown).
+    TAnagraficaFornitori Anagrafica;
 
     // --- archives ("&File") ---
     const std::vector<std::string>& Archivi() const { return archivi_; }
@@ -72,6 +75,8 @@ public:
     // The combo's choice: the archive change.
     void ScegliArchivio(int indice);
     // Opens the chosen archive (the archive change); false when none is chosen or it cannot be opened.
+    // A supplier being changed on the card is given up; one being entered is begun again in the
+    // archive now shown, with its code.
     bool CambioArchivio();
     // The file the user picked in the open dialog: "n=path" (n the number of items) added and opened;
     // an archive listed already is chosen and opened instead. false when nothing was added.
@@ -83,6 +88,12 @@ public:
     bool ActionOpenFile(ui::Owner owner = {});
     // The archive's registry table of the chosen item, a bare name in the host's "dati" folder.
     std::string PercorsoScelto() const;
+    // The registry table of an item of an archive list ("n=path"), as PercorsoScelto.
+    std::string PercorsoDi(std::string_view riga) const;
+    // The host's "dati" folder, where the open dialogs of the copy and the search start.
+    std::string CartellaDati() const;
+    // Replaces the archive list with `righe` (a dialog's own list grown by a file), the choice kept.
+    void ImpostaArchivi(std::vector<std::string> righe);
 
     // --- period ---
     Date Periodo() const { return periodo_; }
@@ -118,6 +129,8 @@ public:
 
     // When an action may run (the enabling rules of the view).
     rtfedit::CommandState Stato(Azione azione) const;
+    // Today by the window's clock.
+    Date Oggi() const;
     // The help file: the host's folder and "ClForn.chm", one separator between.
     std::string PercorsoGuida() const;
 

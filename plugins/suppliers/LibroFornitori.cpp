@@ -106,8 +106,7 @@ std::string testoDi(const report::Value& v)
 
 } // namespace
 
-// The holder of the lock that the last call found taken: "user (host)".
-std::string ChiTieneLaRiga()
+std::string ChiLoTiene()
 {
     const auto& e = engine::lastError();
     std::string chi = e.contexts[0].empty() ? std::string("un altro utente") : e.contexts[0];
@@ -255,6 +254,24 @@ bool TLibroFornitori::Apri(const std::string& percorso, Date d1)
         return false;
     }
 
+    anagrafica_ = std::move(an);
+    contab_ = std::move(co);
+    buffer_ = contab_->makeRecord();
+    elencaFornitori();
+    fornitore_ = fornitori_.empty() ? -1 : 0;
+    if (fornitore_ >= 0) leggiFornitore();
+    rangeFornitore();
+    CalcolaTotali();
+    caricaRighe();
+    righe_->last();
+    return true;
+}
+
+void TLibroFornitori::elencaFornitori()
+{
+    fornitori_.clear();
+    if (!anagrafica_) return;
+    engine::Cursor* an = anagrafica_.get();
     // The suppliers: the code index below 0 (the primary order when an old archive lacks it), listed
     // by name as the registry shows people.
     engine::Record chiave = an->makeRecord();
@@ -262,7 +279,7 @@ bool TLibroFornitori::Apri(const std::string& percorso, Date d1)
     const bool perCodice = an->switchIndex(kCodice) == engine::rc::Ok;
     if (perCodice) {
         (void)chiave.putInt(nCodice, 0);
-        if (dbkit::ChkRslt(an->setRange(nullptr, 0, true, &chiave, 1, false), percorso) != 0) return false;
+        if (dbkit::ChkRslt(an->setRange(nullptr, 0, true, &chiave, 1, false), percorso_) != 0) return;
     }
     engine::Record r = an->makeRecord();
     while (an->next(&r) == engine::rc::Ok) {
@@ -279,16 +296,50 @@ bool TLibroFornitori::Apri(const std::string& percorso, Date d1)
         if (const int c = text::compareNoCase(a.nome, b.nome)) return c < 0;
         return a.codice > b.codice;
     });
-    anagrafica_ = std::move(an);
-    contab_ = std::move(co);
-    buffer_ = contab_->makeRecord();
-    fornitore_ = fornitori_.empty() ? -1 : 0;
-    if (fornitore_ >= 0) leggiFornitore();
-    rangeFornitore();
-    CalcolaTotali();
-    caricaRighe();
-    righe_->last();
-    return true;
+}
+
+void TLibroFornitori::RileggiFornitori(int codice)
+{
+    if (!anagrafica_) return;
+    if (stato_ != Stato::Browse) Annulla();
+    const int prima = fornitore_;
+    elencaFornitori();
+    fornitore_ = -1;
+    for (int i = 0; i < NumeroFornitori(); ++i)
+        if (fornitori_[static_cast<std::size_t>(i)].codice == codice) fornitore_ = i;
+    if (fornitore_ < 0 && !fornitori_.empty()) fornitore_ = std::clamp(prima, 0, NumeroFornitori() - 1);
+    leggiFornitore();
+    ricarica();
+}
+
+void TLibroFornitori::ImpostaD1(Date d1)
+{
+    if (stato_ != Stato::Browse) Registra();
+    d1_ = d1;
+    ricarica();
+}
+
+std::optional<engine::Bookmark> TLibroFornitori::BookmarkFornitore() const
+{
+    if (fornitore_ < 0) return std::nullopt;
+    return fornitori_[static_cast<std::size_t>(fornitore_)].bookmark;
+}
+
+std::vector<TLibroFornitori::RigaContab> TLibroFornitori::RigheNelPeriodo()
+{
+    std::vector<RigaContab> righe;
+    if (!contab_ || fornitore_ < 0) return righe;
+    engine::Record r = contab_->makeRecord();
+    (void)contab_->setToBegin();
+    while (contab_->next(&r) == engine::rc::Ok) {
+        if (!nelPeriodo(r)) continue;
+        engine::Bookmark b;
+        if (contab_->getBookmark(&b) == engine::rc::Ok) righe.push_back({r, b});
+    }
+    std::stable_sort(righe.begin(), righe.end(), [](const RigaContab& a, const RigaContab& b) {
+        return GiornoDi(a.record) < GiornoDi(b.record);
+    });
+    return righe;
 }
 
 bool TLibroFornitori::leggiFornitore()
@@ -640,7 +691,7 @@ bool TLibroFornitori::Modifica()
     engine::Result esito = contab_->setToBookmark(b);
     if (esito == engine::rc::Ok) esito = contab_->getRecord(&fresca, engine::LockType::Write);
     if (esito == engine::rc::LockedByOther) {
-        ui::messageBox("Il documento è in uso da " + ChiTieneLaRiga() +
+        ui::messageBox("Il documento è in uso da " + ChiLoTiene() +
                            ".\nRiprovare quando sarà stato liberato.",
                        "Documento in uso", ui::Icon::Warning);
         return false;
@@ -780,7 +831,7 @@ bool TLibroFornitori::RegistraPagamento(std::int64_t idDocumento, plugins::Chius
         else if (esito == engine::rc::LockedByOther)
             ui::messageBox(
                 "Il pagamento non è stato registrato: il documento o una sua scadenza è in uso da " +
-                    ChiTieneLaRiga() + ".\nRiprovare quando sarà stato liberato.",
+                    ChiLoTiene() + ".\nRiprovare quando sarà stato liberato.",
                 "Documento in uso", ui::Icon::Warning);
         else
             dbkit::ChkRslt(esito, percorso_);
@@ -838,7 +889,7 @@ bool TLibroFornitori::CambiaConto(const std::string& conto)
         if (esito == engine::rc::Ok) esito = t.commit();
     }
     if (esito == engine::rc::LockedByOther) {
-        ui::messageBox("Il conto non è stato cambiato: un pagamento è in uso da " + ChiTieneLaRiga() + ".",
+        ui::messageBox("Il conto non è stato cambiato: un pagamento è in uso da " + ChiLoTiene() + ".",
                        "Documento in uso", ui::Icon::Warning);
         return false;
     }

@@ -41,12 +41,12 @@ namespace tipo = plugins::contab;
 // local time.
 bool DopoIlCambioEuro(std::chrono::system_clock::time_point adesso);
 
+// The holder of the lock that the engine's last call found taken: "user (host)".
+std::string ChiLoTiene();
+
 // engine day numbers and dates
 std::int32_t GiornoMotore(Date data);
 std::optional<Date> DataMotore(std::int32_t giorno);
-
-// Who holds the row the engine's last lock refusal was about ("un altro utente" when it does not say).
-std::string ChiTieneLaRiga();
 
 class TLibroFornitori
 {
@@ -88,6 +88,8 @@ public:
     // The accounting table of the archive open ("contab" beside its registry), empty when none.
     std::string PercorsoContab() const;
     Date D1() const { return d1_; }
+    // Another start of the period on the archive open: the rows and totals again.
+    void ImpostaD1(Date d1);
 
     // --- suppliers (by company name, then the rest of it) ---
     int NumeroFornitori() const { return static_cast<int>(fornitori_.size()); }
@@ -102,10 +104,12 @@ public:
     int Codice() const; // 0 when none
     // A field of the current supplier as text ("" when none or blank).
     std::string CampoFornitore(std::string_view campo) const;
-    // The current supplier's registry row; null when none.
-    const engine::Record* RecordFornitore() const { return fornitore_ >= 0 ? &recFornitore_ : nullptr; }
-    // Whether the supplier row is being inserted or edited (the card's own state).
-    bool AnBrowsing() const { return true; }
+    // The supplier's registry row as last read (blank when none) and where it stands.
+    const engine::Record& RecordFornitore() const { return recFornitore_; }
+    std::optional<engine::Bookmark> BookmarkFornitore() const;
+    // The registry's suppliers listed again (after a supplier was added, changed or deleted), the
+    // supplier `codice` current, else the one at the same place of the list.
+    void RileggiFornitori(int codice);
 
     // --- pages ---
     Pagina PaginaCorrente() const { return pagina_; }
@@ -165,6 +169,14 @@ public:
     // --- for the operations on documents, payments and due dates ---
     engine::Session* Sessione() const { return ambiente_.sessione; }
     engine::Cursor* Contab() { return contab_.get(); }
+    engine::Cursor* Anagrafica() { return anagrafica_.get(); }
+    // The current supplier's accounting rows of the period in view, every kind, oldest first.
+    struct RigaContab
+    {
+        engine::Record record;
+        engine::Bookmark bookmark;
+    };
+    std::vector<RigaContab> RigheNelPeriodo();
     engine::Record& Buffer() { return buffer_; }
     // The stored row being edited (its bookmark), nothing while browsing or inserting.
     const std::optional<engine::Bookmark>& RigaInModifica() const { return inModifica_; }
@@ -203,6 +215,7 @@ private:
     };
 
     bool leggiFornitore();
+    void elencaFornitori();
     void caricaRighe(std::int64_t rigaDaTenere = 0);
     // The supplier's rows again: totals, the page with the row `riga` (0: the last one) current.
     void ricarica(std::int64_t riga = 0);

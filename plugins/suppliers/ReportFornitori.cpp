@@ -132,7 +132,9 @@ std::optional<Pagina> paginaDellaBanda(std::string_view banda)
 struct TReportFornitori::Dati
 {
     explicit Dati(TLibroFornitori& libro)
-        : contab(libro), fornitore(tabellaFornitore(libro.RecordFornitore())), an(*fornitore)
+        : contab(libro),
+          fornitore(tabellaFornitore(libro.BookmarkFornitore() ? &libro.RecordFornitore() : nullptr)),
+          an(*fornitore)
     {
         dati.addSource("QueryAn", an);
         dati.addSource("QueryContab", contab);

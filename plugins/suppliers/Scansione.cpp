@@ -58,7 +58,7 @@ bool ScriviImmagine(engine::Session& sessione, const Bersaglio& b, std::string_v
     // The row as it is now, under its lock: only the picture changes.
     engine::Result r = c->getRecord(&riga, engine::LockType::Write);
     if (r == rc::LockedByOther)
-        return rifiuta("L'immagine non è stata registrata: la scheda è in uso da " + ChiTieneLaRiga() + ".");
+        return rifiuta("L'immagine non è stata registrata: la scheda è in uso da " + ChiLoTiene() + ".");
     // A lock this session holds already (the card being edited) stays with its holder.
     const bool preso = r == rc::Ok;
     if (r == rc::AlreadyLocked) r = rc::Ok;

@@ -349,13 +349,14 @@ TEST_F(Giornata, UnaGiornataDiStudioDallAvvioAllaChiusura)
             if (w->objectName() == QLatin1String("ClFornMain") && w->isVisible()) fornitori = w;
         ASSERT_NE(fornitori, nullptr) << "Ctrl+F9 opens the suppliers' window";
         EXPECT_EQ(fornitori->windowTitle(), QStringLiteral("Schede Fornitori"));
-        auto* anagrafica = fornitori->findChild<QAction*>(QStringLiteral("ActionAnagrafica"));
+        // the docked card (the action "Anagrafica" opens it as a dialog)
+        auto* anagrafica = fornitori->findChild<QAction*>(QStringLiteral("ActionFinAn"));
         ASSERT_NE(anagrafica, nullptr);
         anagrafica->trigger();
         auto* scheda = fornitori->findChild<QWidget*>(QStringLiteral("ToolWindowAn"));
         ASSERT_NE(scheda, nullptr);
         EXPECT_TRUE(scheda->isVisible());
-        auto* cognome = scheda->findChild<QLabel*>(QStringLiteral("Cognome"));
+        auto* cognome = scheda->findChild<QLineEdit*>(QStringLiteral("Cognome"));
         ASSERT_NE(cognome, nullptr);
         EXPECT_EQ(cognome->text(), QStringLiteral("FORNITURE DENTALI SRL"));
         foto(fornitori, "fornitori");

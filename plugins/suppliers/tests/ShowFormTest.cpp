@@ -1,11 +1,15 @@
 #include "plugins/suppliers/Exports.h"
 #include "plugins/suppliers/tests/Fornitori.h"
+#include "plugins/suppliers/views/AnagraficaDlgView.h"
 #include "plugins/suppliers/views/ClFornMainView.h"
+#include "plugins/suppliers/views/CopiaSpostaView.h"
 #include "plugins/suppliers/views/DocumentoDlgView.h"
+#include "plugins/suppliers/views/SchedaFornitoreView.h"
 
 #include "dbkit/FileIni.h"
 #include "platform/engine/Cursor.h"
 #include "platform/engine/Record.h"
+#include "platform/report/views/SummaryGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/scripted/ScriptedUi.h"
 #include "tests/support/ExpectedBox.h"
@@ -20,9 +24,11 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <set>
 
@@ -97,8 +103,8 @@ TEST_F(Finestra, TheFirstCallShowsTheArchivesOfTheSettingsWithTheFirstOpen)
     f->resize(1366, 740);
     EXPECT_TRUE(f->grab().save(QStringLiteral(CLINORA_SCREENSHOTS "/schede-fornitori.png")));
 
-    // "Anagrafica" shows the supplier's card
-    EXPECT_TRUE(f->esegui(ActionAnagrafica));
+    // the tool window "Anagrafica" shows the supplier's card
+    EXPECT_TRUE(f->esegui(ActionFinAn));
     EXPECT_TRUE(f->anagrafica().isVisible());
     EXPECT_EQ(f->campoScheda("Cognome"), "DENTALIA");
     EXPECT_EQ(f->campoScheda("Conto"), "AF");
@@ -167,11 +173,6 @@ TEST_F(Finestra, EachKeyOfTheWindowReachesOneActionAndSwitchingPagesPostsAnEdit)
     EXPECT_EQ(f->griglia(1).model().grandFooterText(0), "1");
     f->pagine().setCurrentIndex(0);
     EXPECT_EQ(f->logica().Libro.Righe().text("Numero"), "FT-1");
-
-    // an action of a part still to come says so
-    ui.expect(clinora::test::ExpectedBox().caption("Schede Fornitori").containing("Copia/Sposta"));
-    EXPECT_TRUE(f->esegui(ActionCopiaSposta));
-    EXPECT_EQ(ui.pendingAnswers(), 0u);
 }
 
 TEST_F(Finestra, TheDocumentDialogShowsTheRowAndTakesWhatIsTyped)
@@ -261,4 +262,119 @@ TEST_F(Finestra, TheReportComboListsTheStoredReportsAndTheActionsRunTheChosenOne
     ui.expect(clinora::test::ExpectedBox().containing("Nessuna stampante"));
     EXPECT_TRUE(f->esegui(ActionPrint));
     EXPECT_EQ(ui.pendingAnswers(), 0u);
+}
+
+TEST_F(Finestra, TheRegistryActionsRunTheirDialogsAndTheCardEditsInPlace)
+{
+    fornitore(-2, "ZETA");
+    ASSERT_EQ(ShowForm(nullptr), -1);
+    ClFornMainView* f = FinestraFornitori();
+    ASSERT_NE(f, nullptr);
+    // each action reaches its own dialog, none the box of a function still to come
+    int dialoghi = 0;
+    const auto conta = [&dialoghi](auto&) {
+        ++dialoghi;
+        return false;
+    };
+    ui::ScopedDialog<TAnagraficaDlg> d1(conta);
+    ui::ScopedDialog<TricFornDlg> d2(conta);
+    ui::ScopedDialog<TCopiaSpostaDlg> d3(conta);
+    ui::ScopedDialog<TCanPeriodoDlg> d4(conta);
+    for (Azione a : {ActionAnagrafica, ActionNewAn, ActionRicForn, ActionCopiaSposta, ActionCancPeriodo})
+        EXPECT_TRUE(f->esegui(a)) << Descrizione(a).nome;
+    EXPECT_EQ(dialoghi, 5);
+    EXPECT_TRUE(f->logica().Anagrafica.Browsing()) << "the cancelled new supplier is gone";
+    ui.expect(clinora::test::ExpectedBox().text("Il fornitore non desidera l'invio di Sms"));
+    EXPECT_TRUE(f->esegui(ActionSms));
+    ui.expect(clinora::test::ExpectedBox(ui::Answer::Cancel)
+                  .text("Conferma la cancellazione del fornitore corrente"));
+    EXPECT_TRUE(f->esegui(ActionDeleteForn));
+    EXPECT_TRUE(ui.boxes().size() == 2u);
+
+    // typing on the docked card begins an edit; the navigator's tick stores it after the confirmation
+    f->esegui(ActionFinAn);
+    SchedaFornitoreView& scheda = f->scheda();
+    QLineEdit* indirizzo = scheda.campo("Indirizzo");
+    ASSERT_NE(indirizzo, nullptr);
+    QTest::keyClicks(indirizzo, "Via Roma 3");
+    EXPECT_EQ(indirizzo->text(), "Via Roma 3") << "what is typed stays as typed";
+    EXPECT_FALSE(f->logica().Anagrafica.Browsing());
+    EXPECT_FALSE(f->azione(ActionCopiaSposta)->isEnabled()) << "no copy while the supplier is edited";
+    EXPECT_EQ(scheda.conto().currentData().toString(), "AF");
+    // the navigator's next stores the change first
+    QToolButton* successivo = nullptr;
+    for (QToolButton* b : f->findChildren<QToolButton*>())
+        if (b->toolTip() == "Fornitore successivo") successivo = b;
+    ASSERT_NE(successivo, nullptr);
+    ui.expect(clinora::test::ExpectedBox(ui::Answer::Ok).caption("Conferma"));
+    successivo->click();
+    EXPECT_EQ(f->logica().Libro.CampoFornitore("Cognome"), "ZETA");
+    f->logica().Libro.Primo();
+    EXPECT_EQ(f->logica().Libro.CampoFornitore("Indirizzo"), "Via Roma 3");
+    EXPECT_TRUE(f->azione(ActionCopiaSposta)->isEnabled());
+    EXPECT_TRUE(scheda.grab().save(QStringLiteral(CLINORA_SCREENSHOTS "/scheda-fornitore.png")));
+}
+
+TEST_F(Finestra, TheCardDialogAndTheSearchShowTheirFieldsAndFollowTheKeys)
+{
+    fornitore(-2, "BIANCHI");
+    fornitore(-4, "BIANCO");
+    ASSERT_EQ(ShowForm(nullptr), -1);
+    ClFornMainView* f = FinestraFornitori();
+    ASSERT_NE(f, nullptr);
+    {
+        TAnagraficaDlg logica(f->logica());
+        AnagraficaDlgView v(logica, f);
+        v.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(v.windowTitle(), "Dati Anagrafici");
+        EXPECT_TRUE(v.navigatore().isVisible()) << "a stored supplier has the navigator";
+        EXPECT_EQ(v.archivi().count(), 2);
+        EXPECT_EQ(v.scheda().campo("Cognome")->text(), "BIANCHI");
+        EXPECT_TRUE(v.grab().save(QStringLiteral(CLINORA_SCREENSHOTS "/dati-anagrafici.png")));
+    }
+    ASSERT_TRUE(f->logica().Anagrafica.QueryAnNewRecord());
+    {
+        TAnagraficaDlg logica(f->logica());
+        AnagraficaDlgView v(logica, f);
+        v.show();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(v.navigatore().isVisible()) << "a new supplier has none";
+        EXPECT_EQ(v.scheda().codice().text(), "Codice -5");
+    }
+    f->logica().Anagrafica.Annulla();
+    {
+        TricFornDlg logica(f->logica());
+        RicFornDlgView v(logica, f);
+        v.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(v.windowTitle(), "Ricerca fornitore");
+        EXPECT_EQ(QApplication::focusWidget(), &v.stringa());
+        EXPECT_EQ(v.campo().count(), 6);
+        QTest::keyClicks(&v.stringa(), "BIANCO");
+        EXPECT_EQ(logica.Righe.text("Cognome"), "BIANCO");
+        EXPECT_EQ(v.griglia().currentPos(), logica.Righe.recNo());
+        EXPECT_TRUE(v.grab().save(QStringLiteral(CLINORA_SCREENSHOTS "/ricerca-fornitore.png")));
+        ASSERT_TRUE(logica.Ok());
+    }
+    EXPECT_EQ(f->logica().Libro.CampoFornitore("Cognome"), "BIANCO");
+    {
+        TCopiaSpostaDlg logica(f->logica());
+        CopiaSpostaDlgView v(logica, f);
+        v.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(v.windowTitle(), "Copia / Sposta");
+        EXPECT_EQ(v.archivi().count(), 1);
+        v.sposta().setChecked(true);
+        EXPECT_TRUE(logica.Sposta());
+        TCanPeriodoDlg periodo(d(23, 12, 2026));
+        CanPeriodoDlgView p(periodo, f);
+        p.show();
+        p.nonEliminare().setChecked(true);
+        p.dal().setDate(QDate(2026, 3, 1));
+        p.accept();
+        EXPECT_TRUE(periodo.NonEliminareDaPagare);
+        EXPECT_EQ(periodo.Dal, d(1, 3, 2026));
+        EXPECT_EQ(periodo.Al, d(23, 12, 2026));
+    }
 }

@@ -5,6 +5,9 @@
 #include "platform/registry/Registry.h"
 #include "platform/report/views/QtDate.h"
 #include "platform/ui/qt/Icone.h"
+#include "plugins/suppliers/AnagraficaDlg.h"
+#include "plugins/suppliers/CopiaSposta.h"
+#include "plugins/suppliers/views/SchedaFornitoreView.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,6 +18,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
@@ -56,23 +60,6 @@ std::vector<GridColumn> importi()
             colonna("Valuta", "V")};
 }
 
-// The card's fields, as the registry names them, and their labels.
-constexpr std::pair<const char*, const char*> kScheda[] = {
-    {"Cognome", "Ragione sociale"},
-    {"Nome", "Altro"},
-    {"Indirizzo", "Indirizzo"},
-    {"Citta", "Città"},
-    {"CAP", "CAP"},
-    {"Provincia", "Prov."},
-    {"CF", "Cod. fiscale / P. IVA"},
-    {"Telefono", "Telefono"},
-    {"TelCell", "Cellulare"},
-    {"Fax", "Fax"},
-    {"Email", "E-mail"},
-    {"Conto", "Conto"},
-    {"Grafico", "Cassa/Banca"},
-};
-
 constexpr const char* kTitoliTotali[] = {"Fatturato", "Pagato", "Saldo", "In scadenza"};
 constexpr const char* kCampiTotali[] = {"Fatturato", "Pagato", "Saldo", "InScadenza"};
 
@@ -107,6 +94,7 @@ ClFornMainView::ClFornMainView(TClFornMain::Ambiente ambiente, QWidget* parent)
     });
     logica_->onCambio = [this] { aggiorna(); };
     logica_->Libro.onRighe = [this] { aggiorna(); };
+    logica_->Anagrafica.onCambio = [this] { aggiorna(); };
     leggiLayout();
     aggiorna();
 }
@@ -117,6 +105,7 @@ ClFornMainView::~ClFornMainView()
     logica_->Libro.onRighe = nullptr;
     logica_->Scansione->onErrore = nullptr;
     logica_->Report.onElenco = nullptr;
+    logica_->Anagrafica.onCambio = nullptr;
     salvaLayout();
     for (report::SummaryGrid* g : griglie_)
         g->setTable(nullptr, {});
@@ -160,10 +149,18 @@ void ClFornMainView::creaAzioni()
     per(ActionOpenFile, [this] { logica_->ActionOpenFile(ui::Owner{}); });
     per(ActionOpenFileImg, [this] { logica_->ActionOpenFile(ui::Owner{}); });
     per(ActionHelp, [this] { guida(); });
-    per(ActionAnagrafica, [this] {
-        anagrafica_->show();
-        anagrafica_->raise();
+    TClFornMain& f = *logica_;
+    per(ActionAnagrafica, [&f] { ApriAnagrafica(f); });
+    per(ActionNewAn, [&f] { ApriNuovoFornitore(f); });
+    per(ActionDeleteForn, [&f] { f.Anagrafica.ActionDeleteForn(); });
+    per(ActionRicForn, [&f] { ApriRicercaFornitore(f); });
+    per(ActionSms, [this, &f] {
+        plugins::OpzioniAvvio opzioni;
+        opzioni.owner = ui::Owner{this};
+        f.Anagrafica.ActionSms(opzioni);
     });
+    per(ActionCopiaSposta, [&f] { ApriCopiaSposta(f); });
+    per(ActionCancPeriodo, [&f] { ApriCancPeriodo(f, f.Oggi()); });
     per(ActionFinAn, [this] { anagrafica_->setVisible(!anagrafica_->isVisible()); });
     per(ActionFinReport, [this] { report_->setVisible(!report_->isVisible()); });
     per(ActionFinFile, [this] { operazioni_->setVisible(!operazioni_->isVisible()); });
@@ -245,25 +242,11 @@ void ClFornMainView::creaBarre()
     anagrafica_->setObjectName(QStringLiteral("ToolWindowAn"));
     anagrafica_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                              QDockWidget::DockWidgetFloatable);
-    anagrafica_->setWidget(creaScheda());
+    scheda_ = new SchedaFornitoreView(*logica_);
+    anagrafica_->setWidget(scheda_);
     anagrafica_->setMinimumHeight(282);
     addDockWidget(Qt::TopDockWidgetArea, anagrafica_);
     anagrafica_->hide();
-}
-
-QWidget* ClFornMainView::creaScheda()
-{
-    auto* scheda = new QWidget;
-    scheda->setObjectName(QStringLiteral("SchedaFornitore"));
-    auto* forma = new QFormLayout(scheda);
-    for (const auto& [campo, titolo] : kScheda) {
-        auto* valore = new QLabel;
-        valore->setObjectName(QString::fromUtf8(campo));
-        valore->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        forma->addRow(QString::fromUtf8(titolo) + QStringLiteral(":"), valore);
-        scheda_[QString::fromUtf8(campo)] = valore;
-    }
-    return scheda;
 }
 
 void ClFornMainView::creaMenu()
@@ -352,10 +335,19 @@ QWidget* ClFornMainView::creaTestata()
         navigatore_[i] = b;
         prima->addWidget(b);
     }
-    QObject::connect(navigatore_[0], &QToolButton::clicked, this, [this] { logica_->Libro.Primo(); });
-    QObject::connect(navigatore_[1], &QToolButton::clicked, this, [this] { logica_->Libro.Precedente(); });
-    QObject::connect(navigatore_[2], &QToolButton::clicked, this, [this] { logica_->Libro.Successivo(); });
-    QObject::connect(navigatore_[3], &QToolButton::clicked, this, [this] { logica_->Libro.Ultimo(); });
+    // moving to another supplier stores a pending change of the card first (not moving when refused)
+    const auto sposta = [this](void (TLibroFornitori::*mossa)()) {
+        return [this, mossa] {
+            TAnagraficaFornitori& an = logica_->Anagrafica;
+            if (an.Browsing() || an.Registra()) (logica_->Libro.*mossa)();
+        };
+    };
+    QObject::connect(navigatore_[0], &QToolButton::clicked, this, sposta(&TLibroFornitori::Primo));
+    QObject::connect(navigatore_[1], &QToolButton::clicked, this, sposta(&TLibroFornitori::Precedente));
+    QObject::connect(navigatore_[2], &QToolButton::clicked, this, sposta(&TLibroFornitori::Successivo));
+    QObject::connect(navigatore_[3], &QToolButton::clicked, this, sposta(&TLibroFornitori::Ultimo));
+    QObject::connect(navigatore_[4], &QToolButton::clicked, this, [this] { logica_->Anagrafica.Registra(); });
+    QObject::connect(navigatore_[5], &QToolButton::clicked, this, [this] { logica_->Anagrafica.Annulla(); });
 
     auto* mostra = new QLabel(QStringLiteral("Mosta valuta in"));
     valuta_ = new QComboBox;
@@ -578,15 +570,15 @@ void ClFornMainView::aggiorna()
 
     cognome_->setText(q(libro.CampoFornitore("Cognome")));
     nome_->setText(q(libro.CampoFornitore("Nome")));
-    for (auto& [campo, etichetta] : scheda_)
-        etichetta->setText(q(libro.CampoFornitore(campo.toStdString())));
+    scheda_->aggiorna();
     const int n = libro.NumeroFornitori(), i = libro.FornitoreCorrente();
+    const bool libero = f.Anagrafica.Browsing();
     navigatore_[0]->setEnabled(i > 0);
     navigatore_[1]->setEnabled(i > 0);
     navigatore_[2]->setEnabled(i >= 0 && i < n - 1);
     navigatore_[3]->setEnabled(i >= 0 && i < n - 1);
-    navigatore_[4]->setEnabled(!libro.AnBrowsing());
-    navigatore_[5]->setEnabled(!libro.AnBrowsing());
+    navigatore_[4]->setEnabled(!libero);
+    navigatore_[5]->setEnabled(!libero);
 
     report::MemTable& tot = libro.dxMemDataTot;
     const std::string valuta = tot.text("Valuta");
@@ -633,8 +625,10 @@ QString ClFornMainView::nomeFornitore() const
 
 QString ClFornMainView::campoScheda(const QString& campo) const
 {
-    const auto it = scheda_.find(campo);
-    return it == scheda_.end() ? QString() : it->second->text();
+    if (campo == QLatin1String("Grafico")) return scheda_->cassa().currentData().toString();
+    if (campo == QLatin1String("Conto")) return scheda_->conto().currentData().toString();
+    const QLineEdit* e = scheda_->campo(campo);
+    return e ? e->text() : QString();
 }
 
 void ClFornMainView::leggiLayout()

@@ -32,6 +32,8 @@ class QToolButton;
 
 namespace clinora::suppliers {
 
+class SchedaFornitoreView;
+
 class ClFornMainView : public QMainWindow
 {
 public:
@@ -52,6 +54,7 @@ public:
     QDateEdit& data() { return *data_; }
     QTabWidget& pagine() { return *pagine_; }
     QDockWidget& anagrafica() { return *anagrafica_; }
+    SchedaFornitoreView& scheda() { return *scheda_; }
     QWidget& pannelloScansione() { return *scansione_; }
     // "Scansione documento", on the current row's "ScanDoc" while the panel is shown.
     TImmagineScansione& immagineDocumento() { return *scansione_; }
@@ -74,7 +77,6 @@ private:
     void creaMenu();
     QWidget* creaTestata();
     QWidget* creaPagina(int pagina);
-    QWidget* creaScheda();
     void impostaGriglie();
     void aggiornaAzioni();
     void aggiornaGriglia();
@@ -94,7 +96,7 @@ private:
     QToolBar* report_ = nullptr;
     QComboBox* comboReport_ = nullptr;
     QDockWidget* anagrafica_ = nullptr;
-    std::map<QString, QLabel*> scheda_;
+    SchedaFornitoreView* scheda_ = nullptr;
     QLabel* cognome_ = nullptr;
     QLabel* nome_ = nullptr;
     QCheckBox* mostraTutto_ = nullptr;

@@ -3,6 +3,8 @@
 #include "platform/ui/Dialogs.h"
 #include "plugins/common/views/ReportoElencoDlgView.h"
 #include "plugins/suppliers/ReportFornitori.h"
+#include "plugins/suppliers/views/AnagraficaDlgView.h"
+#include "plugins/suppliers/views/CopiaSpostaView.h"
 #include "plugins/suppliers/views/DocumentoDlgView.h"
 #include "plugins/suppliers/views/MostraScadDlgView.h"
 
@@ -20,6 +22,11 @@ namespace {
         plugins::ReportoElencoDlgView v(l, static_cast<QWidget*>(l.Proprietario().widget));
         return v.exec() == QDialog::Accepted;
     });
+    ui::dialogs().add<TAnagraficaDlg>(&AnagraficaDlgView::esegui);
+    ui::dialogs().add<TricFornDlg>(&RicFornDlgView::esegui);
+    ui::dialogs().add<TCopiaSpostaDlg>(&CopiaSpostaDlgView::esegui);
+    ui::dialogs().add<TSceltaFornDlg>(&SceltaFornDlgView::esegui);
+    ui::dialogs().add<TCanPeriodoDlg>(&CanPeriodoDlgView::esegui);
     return true;
 }();
 
