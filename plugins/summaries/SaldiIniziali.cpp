@@ -74,24 +74,32 @@ void scriviRicorda(bool ricorda)
 
 std::optional<Date> DataSaldiMemorizzata(const TDatiGenForm& dati)
 {
-    return leggiData(
-        const_cast<TDatiGenForm&>(dati).IniSetup.FilePer("Fatture").readString(kSezioneSaldi, "Data"));
+    return leggiData(dati.IniSetup.FilePer("Fatture").readString(kSezioneSaldi, "Data"));
+}
+
+char ValutaSaldiMemorizzata(const TDatiGenForm& dati)
+{
+    return inEuro(dati.IniSetup.FilePer("Fatture").readString(kSezioneSaldi, "Valuta", "L")) ? 'E' : 'L';
+}
+
+report::Money SaldoMemorizzato(const TDatiGenForm& dati, const std::string& descrizione)
+{
+    return report::Money::parse(dati.IniSetup.FilePer("Fatture").readString(kSezioneSaldi, descrizione, "0"))
+        .value_or(report::Money());
 }
 
 TSaldiInizialiDlg::TSaldiInizialiDlg(TDatiGenForm& dati, const report::MemTable& saldi,
                                      ui::Owner proprietario)
     : dati_(dati), proprietario_(proprietario)
 {
-    const profile::IniFile& file = fileConti(dati_);
     Data = DataSaldiMemorizzata(dati_).value_or(primoGennaio(dati_));
-    valuta_ = inEuro(file.readString(kSezioneSaldi, "Valuta", "L")) ? 1 : 0;
+    valuta_ = ValutaSaldiMemorizzata(dati_) == 'E' ? 1 : 0;
     Ricorda = leggiRicorda();
     const int campo = saldi.fieldIndex("Descrizione");
     for (int i = 0; campo >= 0 && i < saldi.recordCount(); ++i) {
         Riga r;
         r.descrizione = saldi.textAt(i, campo);
-        r.importo = report::Money::parse(file.readString(kSezioneSaldi, r.descrizione, "0"))
-                        .value_or(report::Money());
+        r.importo = SaldoMemorizzato(dati_, r.descrizione);
         Righe.push_back(std::move(r));
     }
     dataIniziale_ = Data;

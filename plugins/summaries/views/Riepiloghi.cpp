@@ -2,6 +2,7 @@
 
 #include "plugins/summaries/views/BilancioMediciFrmView.h"
 #include "plugins/summaries/views/DialogViews.h"
+#include "plugins/summaries/views/EstrattoContoFrm.h"
 #include "plugins/summaries/views/FattureForm.h"
 #include "plugins/summaries/views/FatturePagamentiFormView.h"
 #include "plugins/summaries/views/RedditoFormView.h"
@@ -22,6 +23,7 @@ TabellaRiepiloghi RiepiloghiDelPlugin()
     tabella[TagRiepAnag] = Fabbrica<FatturePagamentiFormView>();
     tabella[TagStatTipol] = Fabbrica<StatTipologieFrmView>();
     // one line per summary: tabella[TagXxx] = Fabbrica<TXxx>();
+    tabella[TagEstrattoConto] = Fabbrica<TEstrattoContoFrm>();
     tabella[TagFatture] = Fabbrica<TFattureForm>();
     tabella[TagRegMov] = Fabbrica<TRegMovimentiFrm>();
     return tabella;
