@@ -23,7 +23,6 @@
 #include "plugins/summaries/TabelleArchivio.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sqlite3.h>
 
 #include <cmath>
@@ -326,31 +325,6 @@ double estrattoGrezzo(const Pratica& p, std::vector<RigaGrezza>& righe)
     return saldo;
 }
 
-// ---- memory ----
-
-long statusKb(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    return -1;
-}
-
-// Peak resident memory added by `lavoro`, in KiB; -1 when the peak cannot be reset.
-long piccoKb(const std::function<void()>& lavoro)
-{
-    ::malloc_trim(0);
-    {
-        std::ofstream reset("/proc/self/clear_refs");
-        if (!(reset << "5" << std::flush)) return -1;
-    }
-    const long prima = statusKb("VmRSS");
-    lavoro();
-    return statusKb("VmHWM") - prima;
-}
-
 // ---- the works ----
 
 struct Lavoro
@@ -398,15 +372,7 @@ int main(int argc, char** argv)
     S = &stato;
     stato.data =
         fs::absolute(dataFolder(argc, argv, programFolder().parent_path() / "bench-data" / "summaries"));
-    int out = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a.rfind("--rounds=", 0) == 0)
-            stato.giri = std::max(1, std::stoi(a.substr(9)));
-        else if (a.rfind("--data=", 0) != 0)
-            argv[out++] = argv[i];
-    }
-    argc = out;
+    stato.giri = takeRoundsFlag(argc, argv, stato.giri);
     benchmark::Initialize(&argc, argv);
     fs::create_directories(stato.data);
     ::setenv("XDG_CONFIG_HOME", (stato.data / "config").c_str(), 1);
@@ -434,8 +400,8 @@ int main(int argc, char** argv)
         const double atteso = estrattoGrezzo(stato.pratiche[k], righe);
         Riepiloghi& r = *aperti[k];
         (void)r.estratto->Avvia(); // the first run's caches and statements are no part of it
-        picchi.push_back(piccoKb([&] { (void)r.estratto->Avvia(); }));
-        picchiGrezzi.push_back(piccoKb([&] {
+        picchi.push_back(peakGrowthKb([&] { (void)r.estratto->Avvia(); }));
+        picchiGrezzi.push_back(peakGrowthKb([&] {
             std::vector<RigaGrezza> altre;
             (void)estrattoGrezzo(stato.pratiche[k], altre);
         }));
@@ -448,18 +414,8 @@ int main(int argc, char** argv)
     }
 
     for (std::size_t w = 0; w < lavori.size(); ++w)
-        for (int giro = 0; giro < stato.giri; ++giro) {
-            auto aggiungi = [&](bool motore) {
-                const std::string nome = std::string(motore ? "clinora/" : "sqlite/") + lavori[w].cosa;
-                benchmark::RegisterBenchmark(roundName(nome, giro).c_str(),
-                                             [w, motore](benchmark::State& s) { esegui(s, w, motore); })
-                    ->Iterations(1)
-                    ->Unit(benchmark::kMillisecond)
-                    ->UseRealTime();
-            };
-            aggiungi(giro % 2 == 0);
-            aggiungi(giro % 2 != 0);
-        }
+        registerRounds(lavori[w].cosa, stato.giri,
+                       [w](benchmark::State& s, bool motore) { esegui(s, w, motore); });
     Collector raccolta;
     benchmark::RunSpecifiedBenchmarks(&raccolta);
 
@@ -467,24 +423,14 @@ int main(int argc, char** argv)
     std::printf("  %-52s %9s %11s %10s %7s %13s %5s\n", "work", "rows", "clinora ms", "sqlite ms", "ratio",
                 "rounds", "goal");
     for (const Lavoro& l : lavori) {
-        std::vector<double> m, q, rapporti;
-        for (int giro = 0; giro < stato.giri; ++giro) {
-            const auto e = raccolta.seconds.find(roundName("clinora/" + l.cosa, giro));
-            const auto r = raccolta.seconds.find(roundName("sqlite/" + l.cosa, giro));
-            if (e == raccolta.seconds.end() || r == raccolta.seconds.end()) continue;
-            m.push_back(e->second);
-            q.push_back(r->second);
-            rapporti.push_back(e->second / r->second);
-        }
-        if (rapporti.empty()) {
+        const auto f = roundFigures(raccolta, l.cosa, stato.giri);
+        if (!f) {
             std::printf("  %-52s not run\n", l.cosa.c_str());
             continue;
         }
-        const auto [lo, hi] = std::minmax_element(rapporti.begin(), rapporti.end());
-        const double r = median(rapporti);
         std::printf("  %-52s %9lld %11.2f %10.2f %7.2f %6.2f-%-6.2f %5s %s\n", l.cosa.c_str(),
-                    static_cast<long long>(l.righe), median(m) * 1e3, median(q) * 1e3, r, *lo, *hi, "<= 2",
-                    r <= l.obiettivo ? "within goal" : "OVER GOAL");
+                    static_cast<long long>(l.righe), f->engine * 1e3, f->sqlite * 1e3, f->ratio, f->low,
+                    f->high, "<= 2", f->ratio <= l.obiettivo ? "within goal" : "OVER GOAL");
     }
     for (std::size_t k = 0; k < stato.pratiche.size(); ++k)
         std::printf("  peak memory added by one statement, %lld movements: %ld KiB (plain SQLite %ld KiB)\n",

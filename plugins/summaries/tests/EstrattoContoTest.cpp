@@ -51,17 +51,6 @@ protected:
         estratto_ = std::make_unique<TEstrattoConto>(*sessione_, *periodo_, convertitore_);
     }
 
-    void paziente(const std::string& nome, int codice, const std::string& cognome, const std::string& nomeP)
-    {
-        std::unique_ptr<engine::Cursor> c;
-        ASSERT_EQ(sessione_->openTable(archivio(nome), &c), 0);
-        engine::Record r = c->makeRecord();
-        ASSERT_EQ(r.putString(r.fieldNumber("Cognome"), cognome), 0);
-        ASSERT_EQ(r.putString(r.fieldNumber("Nome"), nomeP), 0);
-        ASSERT_EQ(r.putInt(r.fieldNumber("Codice Cliente"), codice), 0);
-        ASSERT_EQ(c->append(r), 0) << engine::lastError().text;
-    }
-
     struct Vista
     {
         std::string data, descrizione, entrata, uscita, saldo;
@@ -161,8 +150,8 @@ TEST_F(Estratto, EachKindCountsInOrOutOfTheChosenAccount)
 
 TEST_F(Estratto, TheRowNamesThePatientOnceAndKeepsToTheFieldsWidth)
 {
-    paziente("ROSSI.db", 7, "BIANCHI", "ANNA");
-    paziente("ROSSI.db", 7, "BIANCHI", "ANNA MARIA"); // two registry rows share the code
+    anagrafica("ROSSI.db", 7, "BIANCHI", "ANNA");
+    anagrafica("ROSSI.db", 7, "BIANCHI", "ANNA MARIA"); // two registry rows share the code
     std::unique_ptr<engine::Cursor> c;
     ASSERT_EQ(sessione_->openTable(contab("ROSSI.db"), &c), 0);
     for (const std::string& descrizione : {std::string("Seduta"), std::string(120, 'x')}) {

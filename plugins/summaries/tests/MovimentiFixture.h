@@ -114,6 +114,21 @@ protected:
         return LeggiMovimento(rec).Auto;
     }
 
+    // A row of the archive's registry table (created by the test).
+    void anagrafica(const std::string& archivio_, int codice, const std::string& cognome,
+                    const std::string& nome, const std::string& conto = "", const std::string& grafico = "")
+    {
+        std::unique_ptr<engine::Cursor> c;
+        ASSERT_EQ(sessione_->openTable(archivio(archivio_), &c), 0);
+        engine::Record r = c->makeRecord();
+        ASSERT_EQ(r.putString(r.fieldNumber("Cognome"), cognome), 0);
+        ASSERT_EQ(r.putString(r.fieldNumber("Nome"), nome), 0);
+        ASSERT_EQ(r.putInt(r.fieldNumber("Codice Cliente"), codice), 0);
+        ASSERT_EQ(r.putString(r.fieldNumber("Conto"), conto), 0);
+        ASSERT_EQ(r.putString(r.fieldNumber("Grafico"), grafico), 0);
+        ASSERT_EQ(c->append(r), 0);
+    }
+
     // Every row of the archive's accounting table, in key order.
     std::vector<Movimento> righe(const std::string& nome)
     {
