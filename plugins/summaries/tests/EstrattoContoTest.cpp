@@ -278,4 +278,17 @@ TEST_F(Estratto, ThePluginOpensTheStatementWindow)
     EXPECT_EQ(m.index(0, m.columnOf("Saldo")).data().toString(), "€ 300,00");
 }
 
+TEST_F(Estratto, WithNoAccountInTheSettingsNothingIsReadAndTheStatusSaysWhy)
+{
+    estratto_.reset();
+    prova::scrivi(host_ / "ordiva.ini", "[Valuta]\nlire=0\n[File]\n0=ROSSI.db\n");
+    TDatiGenForm periodo(true, TDatiGenForm::Ambiente{[] { return d(15, 3, 2026); }, {host_, tmp_.path()}});
+    scrivi("ROSSI.db", {kEntrata, d(5, 3, 2026), 40});
+    TEstrattoConto e(*sessione_, periodo, convertitore_);
+    EXPECT_EQ(e.ComboBoxConti, -1);
+    EXPECT_TRUE(e.Avvia());
+    EXPECT_EQ(e.dxMemData1.recordCount(), 1);
+    EXPECT_EQ(e.TestoStato, "Nessuna cassa o banca in [Descrizione casse]");
+}
+
 } // namespace clinora::summaries::test
