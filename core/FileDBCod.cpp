@@ -176,7 +176,8 @@ bool TFileDBCod::apri(const std::string& percorso)
 {
     fileCorrente_ = percorso;
     AvvisoApertura avviso{percorso, nullptr}; // shown until the list is loaded
-    ui::dialogs().run(avviso);
+    // a notice, not a question: a program without its window (the folder preparer) opens the list silently
+    if (ui::dialogs().has<AvvisoApertura>()) ui::dialogs().run(avviso);
     aperto_ = dbkit::openCursor(percorso, Db(), &cursore_, dbkit::TblType::Codici);
     if (!aperto_) {
         cursore_.reset();

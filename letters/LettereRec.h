@@ -17,8 +17,8 @@ struct TLettereRec
     static constexpr const char* kSuffissoPredefinito = "Gent.mo/a";
 
     std::uint16_t studio = 1;                    // 113 "&Studio": the surgery's letterhead
-    std::uint16_t paziente = 1;                  // 116 "&Paziente": the patient's address
-    std::uint16_t completa = 1;                  // 114 "&Completa": full address block
+    std::uint16_t paziente = 1;                  // 116 "Pa&ziente": the patient's address
+    std::uint16_t completa = 1;                  // 114 "Complet&a": full address block
     std::uint16_t ridotta = 0;                   // 115 "&Ridotta": name only
     std::uint16_t data = 0;                      // 118 "&Data": the date line
     std::string suffisso = kSuffissoPredefinito; // 117 "Suffisso", at most 10 characters

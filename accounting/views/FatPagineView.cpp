@@ -163,13 +163,13 @@ TFat_Pg1View::TFat_Pg1View(TFatModello& fattura, QWidget* parent)
     tipi->addWidget(scelta(114, "&Manuale", r, &TFat_Pg1Rec::Manuale, true, [&p](bool) { p.CmManuale(); }));
     tipi->addWidget(scelta(120, "Fat. Sal&do", r, &TFat_Pg1Rec::Saldo, true, [&p](bool) { p.CmSaldo(); }));
     tipi->addWidget(
-        scelta(202, "Fat. A&cconto", r, &TFat_Pg1Rec::Acconto, true, [&p](bool) { p.CmAcconto(); }));
+        scelta(202, "Fat. Acco&nto", r, &TFat_Pg1Rec::Acconto, true, [&p](bool) { p.CmAcconto(); }));
     tipi->addWidget(scelta(103, "Fat. ultime &prest.", r, &TFat_Pg1Rec::UltimePrest, true,
                            [&p](bool) { p.CmUltimePrestazioni(); }));
     tipi->addWidget(
         scelta(965, "Ft. con Iva", r, &TFat_Pg1Rec::ConIva, false, [&p](bool) { p.CmOpzioneImporti(); }));
     tipi->addWidget(
-        scelta(170, "Ft. con R.&A.", r, &TFat_Pg1Rec::ConRA, false, [&p](bool) { p.CmOpzioneImporti(); }));
+        scelta(170, "&Ft. con R.A.", r, &TFat_Pg1Rec::ConRA, false, [&p](bool) { p.CmOpzioneImporti(); }));
     tipi->addWidget(scelta(109, "&Reg. incasso", r, &TFat_Pg1Rec::RegIncasso, false,
                            [&p](bool stato) { p.CmRegIncasso(stato); }));
     tipi->addWidget(scelta(900, "&Incasso per operatore", r, &TFat_Pg1Rec::IncassoOperatore, false));

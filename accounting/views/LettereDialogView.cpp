@@ -47,7 +47,7 @@ LettereDialogView::LettereDialogView(TLettereDialog& logica, QWidget* parent)
 
     auto* pulsanti = new QDialogButtonBox(this);
     // Enter belongs to the text: no button is pressed by it.
-    pulsanti->addButton("&Ok", QDialogButtonBox::AcceptRole)->setAutoDefault(false);
+    pulsanti->addButton("O&k", QDialogButtonBox::AcceptRole)->setAutoDefault(false);
     pulsanti->addButton("&Annulla", QDialogButtonBox::RejectRole)->setAutoDefault(false);
     connect(pulsanti, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(pulsanti, &QDialogButtonBox::rejected, this, &QDialog::reject);

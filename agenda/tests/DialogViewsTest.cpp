@@ -2,6 +2,7 @@
 // first field, tabs in reading order, shows everything and fits; the date fields fill in their slashes;
 // and the windows hand the logic what the user set (the arrows of the hours, the marks of each group of
 // the text-message dialog, the hidden non-working weekday).
+#include "agenda/views/DialogViews.h"
 #include "agenda/FileDBAg.h"
 #include "agenda/tests/AgendaFixture.h"
 #include "agenda/views/CopiaDataDlgView.h"
@@ -186,6 +187,7 @@ TEST_F(DialogViewsTest, TheWindowsHandTheLogicWhatTheUserSet)
 
 TEST_F(DialogViewsTest, EveryLogicClassHasItsWindow)
 {
+    RegistraViste();
     EXPECT_TRUE(ui::dialogs().has<TImpostaOrariDial>());
     EXPECT_TRUE(ui::dialogs().has<TGiorniDial>());
     EXPECT_TRUE(ui::dialogs().has<TGeneraOrariDial>());

@@ -35,11 +35,4 @@ void RegistraViste()
     d.add<TAppDlg>(&AppDlgView::esegui);
 }
 
-namespace {
-
-// Also as the library loads, for the programs and tests that link it without calling it.
-[[maybe_unused]] const bool kRegistrate = (RegistraViste(), true);
-
-} // namespace
-
 } // namespace clinora::agenda

@@ -13,6 +13,7 @@
 #include "core/tests/TerapieFixture.h"
 #include "core/views/CampiTerapia.h"
 #include "core/views/CaselleDenti.h"
+#include "core/views/DialogViews.h"
 #include "core/views/ModTerapieDialogView.h"
 #include "core/views/TerapieDialogView.h"
 #include "dbkit/CreaTabelle.h"
@@ -296,6 +297,7 @@ TEST(DentiMancanti, TheStringAndTheBoxesMatch)
 
 TEST(DialogViews, TheCoreLibraryRegistersAViewForEachOfItsDialogs)
 {
+    RegistraViste();
     EXPECT_TRUE(ui::dialogs().has<TCodicDialog>());
     EXPECT_TRUE(ui::dialogs().has<TDentiMancantiDialog>());
     EXPECT_TRUE(ui::dialogs().has<TIncollaDial>());

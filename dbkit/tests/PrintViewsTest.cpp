@@ -4,6 +4,7 @@
 #include "dbkit/MarginiDialog.h"
 #include "dbkit/tests/PrintFixture.h"
 #include "dbkit/views/CenterDialog.h"
+#include "dbkit/views/DialogViews.h"
 #include "dbkit/views/FontSample.h"
 #include "dbkit/views/IntestazioneDialView.h"
 #include "dbkit/views/PreviewWindow.h"
@@ -61,6 +62,7 @@ protected:
 
 TEST(DialogViews, TheToolkitRegistersAViewForEachOfItsDialogs)
 {
+    RegistraViste();
     EXPECT_TRUE(ui::dialogs().has<TDatiPrestDialog>());
     EXPECT_TRUE(ui::dialogs().has<TDialConv>());
     EXPECT_TRUE(ui::dialogs().has<TIntestazioneDial>());

@@ -25,11 +25,4 @@ void RegistraViste()
     });
 }
 
-namespace {
-
-// Also as the library loads, for the programs and tests that link it without calling it.
-[[maybe_unused]] const bool kRegistrate = (RegistraViste(), true);
-
-} // namespace
-
 } // namespace clinora::dbkit

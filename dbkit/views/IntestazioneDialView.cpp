@@ -19,7 +19,7 @@
 namespace clinora::dbkit {
 
 IntestazioneDialView::IntestazioneDialView(TIntestazioneDial& logica, QWidget* parent)
-    : QDialog(parent), logica_(logica), sinistro_(new QRadioButton("Allineamento &sinistro", this)),
+    : QDialog(parent), logica_(logica), sinistro_(new QRadioButton("Allineamento sinist&ro", this)),
       centrato_(new QRadioButton("Allineamento &centrato", this)),
       destro_(new QRadioButton("Allineamento &destro", this)), elenco_(new QComboBox(this)),
       predefinita_(new QLabel(this))
@@ -56,7 +56,7 @@ IntestazioneDialView::IntestazioneDialView(TIntestazioneDial& logica, QWidget* p
         return p;
     };
     auto* font1 = pulsante(TIntestazioneDial::IdFont1, "Font &1 riga");
-    auto* font2 = pulsante(TIntestazioneDial::IdFontSuccessive, "Font righe &successive");
+    auto* font2 = pulsante(TIntestazioneDial::IdFontSuccessive, "Font righe s&uccessive");
     auto* stampa = pulsante(TIntestazioneDial::IdStampa, "&Stampa");
     auto* anteprima = pulsante(TIntestazioneDial::IdAnteprima, "An&teprima");
     auto* esci = pulsante(1, "&Esci");
@@ -64,7 +64,7 @@ IntestazioneDialView::IntestazioneDialView(TIntestazioneDial& logica, QWidget* p
     auto* annulla = pulsante(2, "&Annulla");
     auto* nuova = pulsante(TIntestazioneDial::IdNuova, "&Nuova");
     auto* importa = pulsante(TIntestazioneDial::IdImporta, "&Importa");
-    auto* elimina = pulsante(TIntestazioneDial::IdElimina, "&Elimina");
+    auto* elimina = pulsante(TIntestazioneDial::IdElimina, "E&limina");
     auto* predef = pulsante(TIntestazioneDial::IdPredefinita, "Prede&finita");
     stampa->setEnabled(logica.conStampante());
     anteprima->setEnabled(logica.conStampante());

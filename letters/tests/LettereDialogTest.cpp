@@ -5,6 +5,7 @@
 #include "dbkit/views/PreviewWindow.h"
 #include "letters/Lettere.h"
 #include "letters/tests/LettereFixture.h"
+#include "letters/views/DialogViews.h"
 #include "letters/views/LettereDialogView.h"
 #include "platform/gdi/PrinterSettings.h"
 #include "platform/gdi/RecordingCanvas.h"
@@ -313,6 +314,7 @@ TEST_F(LettereViewTest, TheWindowShowsAndForwards)
 
 TEST_F(LettereViewTest, TheEntryPointRunsTheLibrarysOwnWindow)
 {
+    RegistraViste(); // as the program does at start-up
     QString titolo;
     QTimer::singleShot(0, [&] {
         QWidget* w = QApplication::activeModalWidget();

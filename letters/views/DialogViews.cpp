@@ -11,11 +11,4 @@ void RegistraViste()
     ui::dialogs().add<TLettereDialog>(&LettereDialogView::esegui);
 }
 
-namespace {
-
-// Also as the library loads, for the programs and tests that link it without calling it.
-[[maybe_unused]] const bool kRegistrate = (RegistraViste(), true);
-
-} // namespace
-
 } // namespace clinora::letters

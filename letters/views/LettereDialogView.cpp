@@ -59,7 +59,7 @@ LettereDialogView::LettereDialogView(TLettereDialog& logica, QWidget* parent)
         return p;
     };
     // Made in reading order, which is also the tab order.
-    auto* etichettaLista = new QLabel("&Modello:", this);
+    auto* etichettaLista = new QLabel("Mode&llo:", this);
     etichettaLista->setBuddy(lista_);
     auto* apri = controlli_.apri();
     auto* nuovo = controlli_.nuovo();
@@ -70,8 +70,8 @@ LettereDialogView::LettereDialogView(TLettereDialog& logica, QWidget* parent)
 
     auto* gruppo = new QGroupBox("Intestazione", this);
     auto* studio = conId(new QCheckBox("&Studio", gruppo), D::IdStudio);
-    auto* paziente = conId(new QCheckBox("&Paziente", gruppo), D::IdPaziente);
-    auto* completa = conId(new QRadioButton("&Completa", gruppo), D::IdCompleta);
+    auto* paziente = conId(new QCheckBox("Pa&ziente", gruppo), D::IdPaziente);
+    auto* completa = conId(new QRadioButton("Complet&a", gruppo), D::IdCompleta);
     auto* ridotta = conId(new QRadioButton("&Ridotta", gruppo), D::IdRidotta);
     auto* data = conId(new QCheckBox("&Data", gruppo), D::IdData);
     auto* etichettaSuffisso = new QLabel("Suffisso", gruppo);

@@ -36,7 +36,7 @@ public:
                                                                {3, "&Trimestrale"},
                                                                {4, "&Quadrimestrale"},
                                                                {6, "&Semestrale"},
-                                                               {12, "A&nnuale"}}};
+                                                               {12, "Ann&uale"}}};
     static constexpr std::array<const char*, 12> kMesi = {"Gennaio",   "Febbraio", "Marzo",    "Aprile",
                                                           "Maggio",    "Giugno",   "Luglio",   "Agosto",
                                                           "Settembre", "Ottobre",  "Novembre", "Dicembre"};

@@ -1,6 +1,7 @@
 #include "plugins/summaries/EstrattoConto.h"
 
 #include "plugins/common/PagamentoFornitore.h"
+#include "plugins/summaries/SaldiCassaBanca.h"
 #include "plugins/summaries/SaldiIniziali.h"
 #include "plugins/summaries/TabelleArchivio.h"
 
@@ -42,12 +43,6 @@ Money versoIlConto(int tipo, bool daQuestoConto, Money a)
     if (tipo == 0 || tipo == kEntrata) return a;
     return -a;
 }
-
-// A movement's four amounts in the engine's fixed-point units, summed by the database: no float sum.
-constexpr const char* kSommaUnita = "SUM(CAST(ROUND(COALESCE(Importo, 0) * 10000) AS INTEGER) + "
-                                    "CAST(ROUND(COALESCE(\"Importo Tasse\", 0) * 10000) AS INTEGER) + "
-                                    "CAST(ROUND(COALESCE(ImportoIva, 0) * 10000) AS INTEGER) + "
-                                    "CAST(ROUND(COALESCE(ImportoRA, 0) * 10000) AS INTEGER))";
 
 } // namespace
 
@@ -98,7 +93,7 @@ std::string TEstrattoConto::DescrizioneScelta() const
 
 char TEstrattoConto::ValutaSaldi() const
 {
-    return ValutaSaldiMemorizzata(periodo_);
+    return report::TEuroFieldCvt::isEuro(ValutaSaldiMemorizzata(periodo_)) ? 'E' : 'L';
 }
 
 void TEstrattoConto::CaricaSaldi()
@@ -206,22 +201,16 @@ bool TEstrattoConto::Avvia()
 
 bool TEstrattoConto::ApriRiporti(int indice, Date dal)
 {
-    query_.reset();
     const std::string tabella =
         TabellaCompagna(periodo_.Archivi()[static_cast<std::size_t>(indice)].percorso(), "contab");
     const Date vigilia{std::chrono::sys_days(periodo_.Inizio()) - std::chrono::days(1)};
-    const engine::Result r = sessione_.executeDirect(
-        std::string("SELECT Tipo, \"Cassa Banca\", Valuta, ") + kSommaUnita + " FROM " + NomeSql(tabella) +
-            " WHERE " + kTipiEstratto +
-            " AND Data BETWEEN ? AND ? AND (\"Cassa Banca\" = ? OR \"Banca di giro\" = ?)"
-            " GROUP BY Tipo, \"Cassa Banca\", Valuta",
-        {engine::Value{GiornoMotore(dal)}, engine::Value{GiornoMotore(vigilia)},
-         engine::Value{std::int64_t{codice_}}, engine::Value{std::int64_t{codice_}}},
-        &query_);
-    if (r != engine::rc::Ok) {
-        ui::messageBox("Impossibile calcolare il riporto iniziale di " + tabella + "\n" + ErroreMotore(r),
+    FiltroPrimaNota filtro; // every kind a statement lists, this account
+    filtro.Cassa = std::to_string(codice_);
+    if (!LeggiGruppiRiporti(sessione_, tabella, filtro, dal, vigilia, &gruppi_)) {
+        ui::messageBox("Impossibile calcolare il riporto iniziale di " + tabella + "\n" +
+                           ErroreMotore(engine::lastError().code),
                        "Errore", ui::Icon::Error, ui::Buttons::Ok, owner);
-        query_.reset();
+        gruppi_.clear();
         return false;
     }
     return true;
@@ -229,22 +218,11 @@ bool TEstrattoConto::ApriRiporti(int indice, Date dal)
 
 void TEstrattoConto::LeggiRiporti(Money& saldo)
 {
-    if (!query_) return;
-    engine::Record rec = query_->makeRecord();
-    while (query_->next(&rec) == engine::rc::Ok) {
-        std::int32_t tipo = -1;
-        (void)rec.getInt(1, &tipo);
-        bool senzaCassa = false;
-        std::int32_t cassa = 0;
-        (void)rec.getInt(2, &cassa, &senzaCassa);
-        std::string valuta;
-        (void)rec.getString(3, &valuta); // a blank currency is lire
-        std::int64_t unita = 0;
-        (void)rec.getInt64(4, &unita);
-        const Money a = convertitore_.ConvertiSingolPrezzo(Money::fromUnits(unita), valuta);
-        saldo += versoIlConto(tipo, !senzaCassa && cassa == codice_, a);
-    }
-    query_.reset();
+    const std::string conto = std::to_string(codice_);
+    for (const GruppoRiporti& g : gruppi_)
+        saldo +=
+            versoIlConto(g.tipo, g.cassa == conto, convertitore_.ConvertiSingolPrezzo(g.importo, g.valuta));
+    gruppi_.clear();
 }
 
 bool TEstrattoConto::ApriArchivio(int indice)

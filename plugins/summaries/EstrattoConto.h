@@ -4,8 +4,9 @@
 // touches the account with the running balance after it — and the period's receipts and payments for
 // the chart. This is the window's logic.
 //
-// The carried-forward balance is summed by the database, in fixed point, one grouped query per archive,
-// so it costs no memory whatever the archives hold; the opening date is asked once per computation.
+// The carried-forward balance is summed by the database, in fixed point, one grouped query per archive
+// (the journal's balances' own), so it costs no memory whatever the archives hold; the opening date is
+// asked once per computation.
 #pragma once
 
 #include "platform/engine/Cursor.h"
@@ -14,6 +15,7 @@
 #include "platform/report/MemTable.h"
 #include "platform/ui/Ui.h"
 #include "plugins/summaries/DatiGenForm.h"
+#include "plugins/summaries/SaldiCassaBanca.h"
 
 #include <memory>
 #include <optional>
@@ -80,7 +82,8 @@ private:
     engine::Session& sessione_;
     TDatiGenForm& periodo_;
     const report::TEuroFieldCvt& convertitore_;
-    std::unique_ptr<engine::Cursor> query_;
+    std::unique_ptr<engine::Cursor> query_; // the period's rows of one archive
+    std::vector<GruppoRiporti> gruppi_;     // its carried-forward groups
     int codice_ = 0;
 };
 

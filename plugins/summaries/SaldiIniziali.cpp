@@ -74,15 +74,16 @@ void scriviRicorda(bool ricorda)
 
 std::optional<Date> DataSaldiMemorizzata(const TDatiGenForm& dati)
 {
-    return leggiData(dati.IniSetup.FilePer("Fatture").readString(kSezioneSaldi, "Data"));
+    return leggiData(
+        const_cast<TDatiGenForm&>(dati).IniSetup.FilePer("Fatture").readString(kSezioneSaldi, "Data"));
 }
 
-char ValutaSaldiMemorizzata(const TDatiGenForm& dati)
+std::string ValutaSaldiMemorizzata(const TDatiGenForm& dati)
 {
-    return inEuro(dati.IniSetup.FilePer("Fatture").readString(kSezioneSaldi, "Valuta", "L")) ? 'E' : 'L';
+    return dati.IniSetup.FilePer("Fatture").readString(kSezioneSaldi, "Valuta", "L");
 }
 
-report::Money SaldoMemorizzato(const TDatiGenForm& dati, const std::string& descrizione)
+report::Money SaldoMemorizzato(const TDatiGenForm& dati, std::string_view descrizione)
 {
     return report::Money::parse(dati.IniSetup.FilePer("Fatture").readString(kSezioneSaldi, descrizione, "0"))
         .value_or(report::Money());
@@ -93,7 +94,7 @@ TSaldiInizialiDlg::TSaldiInizialiDlg(TDatiGenForm& dati, const report::MemTable&
     : dati_(dati), proprietario_(proprietario)
 {
     Data = DataSaldiMemorizzata(dati_).value_or(primoGennaio(dati_));
-    valuta_ = ValutaSaldiMemorizzata(dati_) == 'E' ? 1 : 0;
+    valuta_ = inEuro(ValutaSaldiMemorizzata(dati_)) ? 1 : 0;
     Ricorda = leggiRicorda();
     const int campo = saldi.fieldIndex("Descrizione");
     for (int i = 0; campo >= 0 && i < saldi.recordCount(); ++i) {

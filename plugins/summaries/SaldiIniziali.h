@@ -17,6 +17,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace clinora::summaries {
@@ -25,10 +26,10 @@ inline constexpr const char* kSezioneSaldi = "Saldo Iniziale";
 
 // The stored date; nullopt when it is empty or cannot be read.
 std::optional<Date> DataSaldiMemorizzata(const TDatiGenForm& dati);
-// The stored currency letter ('E' or 'L', lire when none) and the amount stored under an account's
-// description, in that currency (0 when missing or not a number).
-char ValutaSaldiMemorizzata(const TDatiGenForm& dati);
-report::Money SaldoMemorizzato(const TDatiGenForm& dati, const std::string& descrizione);
+// The stored currency letter ("L" when none is stored) and the amount stored under an account's
+// description (0 when missing or not a number), in that currency.
+std::string ValutaSaldiMemorizzata(const TDatiGenForm& dati);
+report::Money SaldoMemorizzato(const TDatiGenForm& dati, std::string_view descrizione);
 
 class TSaldiInizialiDlg
 {

@@ -79,14 +79,14 @@ QWidget* paginaVisualizza(TVisalizzaDlg& p)
     auto* w = new QWidget;
     auto* l = new QVBoxLayout(w);
     casella(w, l, 101, "Caselle riepilogo &terapie", p, p.casellaTerapie);
-    casella(w, l, 102, "Casella riepilogo &operatori", p, p.casellaOperatori);
+    casella(w, l, 102, "Casella riepilogo op&eratori", p, p.casellaOperatori);
     QCheckBox* fisso = casella(w, l, 103, "&Posto operatore fisso", p, p.tieniOperatore);
     auto* operatori = combo(w, 165, p.operatori, p, p.operatore);
     operatori->setEnabled(p.tieniOperatore);
     QObject::connect(fisso, &QCheckBox::toggled, operatori, &QWidget::setEnabled);
     l->addWidget(operatori);
     casella(w, l, 104, "&Cambio automatico operatore sulle prestazioni fatte", p, p.cambioOperatore);
-    casella(w, l, 105, "Mos&tra dialogo chiusura cartella a fine fatturazione", p, p.fineCura);
+    casella(w, l, 105, "Mostra dialogo c&hiusura cartella a fine fatturazione", p, p.fineCura);
     casella(w, l, 106, "&Riporta le prestazioni fatte sul diario clinico", p, p.riportaPrest);
     casella(w, l, 107, "Con&ferma cambio operatore", p, p.confermaCambioOp);
     casella(w, l, 108, "Ana&grafica completa in cartella clinica", p, p.anagraficaCompleta);
@@ -242,7 +242,7 @@ OpzioniCartellaView::OpzioniCartellaView(TImpostazioniCartella& logica, QWidget*
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(schede_);
     auto* pulsanti = ui::okCancelButtons(this);
-    auto* applica = pulsanti->addButton("&Applica", QDialogButtonBox::ApplyRole);
+    auto* applica = pulsanti->addButton("Appl&ica", QDialogButtonBox::ApplyRole);
     applica->setObjectName("Applica");
     applica->setEnabled(false); // until a page changes
     for (PaginaOpzioni* p : logica_.Pagine())

@@ -38,7 +38,7 @@ SetupSfondiView::SetupSfondiView(TSetupSfondi& logica, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(schede);
     auto* pulsanti = ui::okCancelButtons(this);
-    auto* applica = pulsanti->addButton("&Applica", QDialogButtonBox::ApplyRole);
+    auto* applica = pulsanti->addButton("Appl&ica", QDialogButtonBox::ApplyRole);
     layout->addWidget(pulsanti);
     riempi();
     connect(elenco_, &QListWidget::itemSelectionChanged, this, [this] {

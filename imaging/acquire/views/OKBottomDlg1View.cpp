@@ -56,8 +56,8 @@ OKBottomDlg1View::OKBottomDlg1View(TOKBottomDlg1& logic, QWidget* owner) : QDial
     overlay_ = new QCheckBox("O&verlay", this);
     overlay_->setEnabled(false); // no camera draws over the screen by itself
     overlay_->setToolTip(kNienteOverlay);
-    adatta_ = new QCheckBox("&Adatta", this);
-    prop_ = new QCheckBox("&Proporzionale", this);
+    adatta_ = new QCheckBox("A&datta", this);
+    prop_ = new QCheckBox("P&roporzionale", this);
     adatta_->setChecked(logic_.Adatta());
     prop_->setChecked(logic_.Proporzionale());
     cattura_ = new QPushButton("&Cattura", this);

@@ -75,7 +75,7 @@ TEST(PickViews, TheRecallDialogShowsAndReturnsTheRecord)
     EXPECT_EQ(controllo<QComboBox>(w, 202)->currentText(), "Maggio");
     EXPECT_EQ(controllo<QComboBox>(w, 204)->currentText(), "2026");
     EXPECT_TRUE(controllo<QRadioButton>(w, 107)->isChecked());
-    EXPECT_EQ(controllo<QRadioButton>(w, 113)->text(), "A&nnuale");
+    EXPECT_EQ(controllo<QRadioButton>(w, 113)->text(), "Ann&uale");
 
     controllo<QRadioButton>(w, 102)->setChecked(true);
     controllo<QComboBox>(w, 202)->setCurrentIndex(11);

@@ -237,13 +237,6 @@ void RegistraViste()
     ui::dialogs().add<TCopiaFileDial>(&CopiaFileView::esegui);
 }
 
-namespace {
-
-// Also as the library loads, for the programs and tests that link it without calling it.
-[[maybe_unused]] const bool kRegistrate = (RegistraViste(), true);
-
-} // namespace
-
 } // namespace clinora::manut
 
 clinora::manut::TManutWnd* MANUTWINDOW()

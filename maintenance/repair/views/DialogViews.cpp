@@ -10,11 +10,4 @@ void RegistraViste()
     ui::dialogs().add<TTUtility32>(&TUtility32View::esegui);
 }
 
-namespace {
-
-// Also as the library loads, for the programs and tests that link it without calling it.
-[[maybe_unused]] const bool kRegistrata = (RegistraViste(), true);
-
-} // namespace
-
 } // namespace clinora::tblfix

@@ -157,6 +157,8 @@ public:
                 if (!group->findChildren<QCheckBox*>().isEmpty()) group->hide();
         }
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        // Enter gives OK; its Alt letter would be the one of Qt's "Sottolineato"
+        buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
         layout->addWidget(buttons);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -3,13 +3,18 @@
 // returns its findings as readable lines (none when all is well), naming controls by object name.
 #pragma once
 
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QScreen>
+#include <QTabBar>
 #include <QWidget>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -164,6 +169,81 @@ inline std::vector<std::string> screenProblems(QWidget* window, int pannello)
     return {nameOf(window) + " fuori dallo schermo: " + std::to_string(f.width()) + "x" +
             std::to_string(f.height()) + " a " + std::to_string(f.left()) + "," + std::to_string(f.top()) +
             " in " + std::to_string(area.width()) + "x" + std::to_string(area.height())};
+}
+
+// The letter Alt types for `testo` ("&Salva" gives s; "&&" is a plain ampersand), or none.
+inline QChar mnemonicOf(const QString& testo)
+{
+    for (qsizetype i = 0; i + 1 < testo.size(); ++i) {
+        if (testo[i] != u'&') continue;
+        if (testo[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return testo[i + 1].toLower();
+    }
+    return {};
+}
+
+namespace dettaglio {
+
+inline void mnemonicoUnico(std::map<QChar, QString>& visti, const QString& testo,
+                           std::vector<std::string>& problemi)
+{
+    const QChar m = mnemonicOf(testo);
+    if (m.isNull() || m.isSpace()) return;
+    const auto [gia, nuovo] = visti.emplace(m, testo);
+    if (!nuovo)
+        problemi.push_back("\"" + gia->second.toStdString() + "\" e \"" + testo.toStdString() +
+                           "\" usano Alt+" + QString(m).toStdString());
+}
+
+} // namespace dettaglio
+
+namespace dettaglio {
+
+// Inside one of Qt's own dialogs: its texts are Qt's translation, not ours.
+inline bool diQt(const QWidget* w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (w->inherits("QFontDialog") || w->inherits("QColorDialog") || w->inherits("QFileDialog"))
+            return true;
+        if (w->isWindow()) break;
+    }
+    return false;
+}
+
+} // namespace dettaglio
+
+// No two controls a user reaches by Alt in one window share the letter: buttons, group boxes, labels
+// that lead to a field, and tabs, of what is visible now (another tab page's controls answer only there).
+inline std::vector<std::string> mnemonicProblems(QWidget* window)
+{
+    std::vector<std::string> problemi;
+    std::map<QChar, QString> visti;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || !w->isVisibleTo(window) || dettaglio::diQt(w)) continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            dettaglio::mnemonicoUnico(visti, b->text(), problemi);
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            dettaglio::mnemonicoUnico(visti, g->title(), problemi);
+        else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+            dettaglio::mnemonicoUnico(visti, l->text(), problemi);
+        else if (auto* t = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < t->count(); ++i)
+                if (t->isTabVisible(i)) dettaglio::mnemonicoUnico(visti, t->tabText(i), problemi);
+    }
+    return problemi;
+}
+
+// The same for the items of one menu (its sub-menus are menus of their own).
+inline std::vector<std::string> mnemonicProblems(const QMenu* menu)
+{
+    std::vector<std::string> problemi;
+    std::map<QChar, QString> visti;
+    for (const QAction* a : menu->actions())
+        if (a->isVisible() && !a->isSeparator()) dettaglio::mnemonicoUnico(visti, a->text(), problemi);
+    return problemi;
 }
 
 } // namespace clinora::ui::test

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -412,4 +413,40 @@ TEST(FormChecks, TheChecksSeeWhatAUserWouldSee)
     fuori.move(area.left() + 10, area.bottom() - 210);
     EXPECT_TRUE(test::screenProblems(&fuori, 0).empty());
     EXPECT_FALSE(test::screenProblems(&fuori, 40).empty()) << "the task bar's lines are not the dialog's";
+}
+
+// Two controls answering the same Alt letter, whatever the case; "&&" is no mnemonic, a label counts
+// only when it leads to a field, a hidden control not at all. (Not shown: every shown dialog of the
+// tests is checked the same way.)
+TEST(FormChecks, TwoControlsOnOneAltLetterAreFound)
+{
+    QDialog d;
+    auto* l = new QVBoxLayout(&d);
+    l->addWidget(new QPushButton("&Salva", &d));
+    auto* stampa = new QPushButton("&stampa", &d);
+    l->addWidget(stampa);
+    l->addWidget(new QCheckBox("Rossi && &Figli", &d));
+    l->addWidget(new QLabel("&Ferma", &d)); // no field: a plain text
+    auto* nascosto = new QPushButton("&Nascosto", &d);
+    l->addWidget(nascosto);
+    nascosto->hide();
+    auto* etichetta = new QLabel("&Nome", &d);
+    auto* campo = new QLineEdit(&d);
+    etichetta->setBuddy(campo);
+    l->addWidget(etichetta);
+    l->addWidget(campo);
+    EXPECT_EQ(test::mnemonicProblems(&d), (std::vector<std::string>{"\"&Salva\" e \"&stampa\" usano Alt+s"}));
+    stampa->setText("S&tampa");
+    nascosto->show();
+    EXPECT_EQ(test::mnemonicProblems(&d),
+              (std::vector<std::string>{"\"&Nascosto\" e \"&Nome\" usano Alt+n"}));
+
+    QMenu menu;
+    menu.addAction("&Apri");
+    menu.addSeparator();
+    menu.addAction("&Anteprima");
+    menu.addAction("&Esci")->setVisible(false);
+    menu.addAction("&Elimina");
+    EXPECT_EQ(test::mnemonicProblems(static_cast<const QMenu*>(&menu)),
+              (std::vector<std::string>{"\"&Apri\" e \"&Anteprima\" usano Alt+a"}));
 }

@@ -55,7 +55,7 @@ ModFatturaDlgView::ModFatturaDlgView(TModFatturaDlg& logica, QWidget* parent)
     riga(0, 0, "&Data", data_);
     riga(0, 2, "&Valuta", valuta_);
     riga(1, 0, "&Numero", numero_);
-    const char* etichette[4] = {"&Imponibile", "Bollo o Imp&orto \nesente Iva", "I&va",
+    const char* etichette[4] = {"Imponi&bile", "Bollo o I&mporto \nesente Iva", "&Iva",
                                 "Riten&uta\nd'Acconto"};
     QLabel* etichettaRitenuta = nullptr;
     for (int i = 0; i < 4; ++i) {

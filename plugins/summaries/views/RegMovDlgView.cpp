@@ -108,7 +108,7 @@ RegistrazioneDlgView::RegistrazioneDlgView(TRegistrazioneDlg& logica, TRegMovDlg
     griglia->addWidget(valuta_, riga++, 3);
     griglia->addWidget(etichetta("Im&ponibile", importo_), riga, 0);
     griglia->addWidget(importo_, riga, 1);
-    griglia->addWidget(etichetta("I&VA", iva_), riga, 2);
+    griglia->addWidget(etichetta("&IVA", iva_), riga, 2);
     griglia->addWidget(iva_, riga++, 3);
     griglia->addWidget(etichetta("Importo esente IVA", esente_), riga, 0);
     griglia->addWidget(esente_, riga, 1);
@@ -147,7 +147,7 @@ RegistrazioneDlgView::RegistrazioneDlgView(TRegistrazioneDlg& logica, TRegMovDlg
     auto* op = new QHBoxLayout;
     op->addWidget(operatore_, 1);
     op->addWidget(codiceOperatore_);
-    griglia->addWidget(etichetta("O&peratore", operatore_), riga, 0);
+    griglia->addWidget(etichetta("Operato&re", operatore_), riga, 0);
     griglia->addLayout(op, riga++, 1, 1, 3);
     if (movimento_) {
         file_ = new QComboBox(this);

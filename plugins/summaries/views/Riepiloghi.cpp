@@ -5,6 +5,7 @@
 #include "plugins/summaries/views/EstrattoContoFrm.h"
 #include "plugins/summaries/views/FattureForm.h"
 #include "plugins/summaries/views/FatturePagamentiFormView.h"
+#include "plugins/summaries/views/PrimaNotaFrm.h"
 #include "plugins/summaries/views/RedditoFormView.h"
 #include "plugins/summaries/views/RegMovimentiFrm.h"
 #include "plugins/summaries/views/StatTipologieFrmView.h"
@@ -24,6 +25,7 @@ TabellaRiepiloghi RiepiloghiDelPlugin()
     tabella[TagStatTipol] = Fabbrica<StatTipologieFrmView>();
     // one line per summary: tabella[TagXxx] = Fabbrica<TXxx>();
     tabella[TagEstrattoConto] = Fabbrica<TEstrattoContoFrm>();
+    tabella[TagPrimaNota] = Fabbrica<TFormPrimaNota>();
     tabella[TagFatture] = Fabbrica<TFattureForm>();
     tabella[TagRegMov] = Fabbrica<TRegMovimentiFrm>();
     return tabella;

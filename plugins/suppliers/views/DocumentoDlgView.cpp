@@ -120,10 +120,10 @@ NewDocDlgView::NewDocDlgView(TNewDocDlg& logica, QWidget* parent)
     aggiungiValuta(forma);
     aggiungiCampo(forma, QStringLiteral("&Numero"), "Numero");
     aggiungiCampo(forma, QStringLiteral("D&escrizione"), "Descrizione");
-    aggiungiCampo(forma, QStringLiteral("&Imponibile"), "Importo");
-    aggiungiCampo(forma, QStringLiteral("I&va"), "ImportoRA");
+    aggiungiCampo(forma, QStringLiteral("Imponi&bile"), "Importo");
+    aggiungiCampo(forma, QStringLiteral("&Iva"), "ImportoRA");
     aggiungiTotale(forma);
-    aggiungiCampo(forma, QStringLiteral("Imp&orto\nesente Iva"), "Importo Tasse");
+    aggiungiCampo(forma, QStringLiteral("I&mporto\nesente Iva"), "Importo Tasse");
     aggiungiCampo(forma, QStringLiteral("Riten&uta\nd'Acconto"), "ImportoIva");
     pagata_ = new QCheckBox(QStringLiteral("&Pagata"), this);
     pagata_->setToolTip(
@@ -182,15 +182,15 @@ PagaDocDlgView::PagaDocDlgView(TPagaDocDlg& logica, QWidget* parent)
     strato->addLayout(forma);
     aggiungiCampo(forma, QStringLiteral("&Data"), "Data");
     aggiungiValuta(forma);
-    aggiungiCampo(forma, QStringLiteral("&Imponibile"), "Importo");
-    aggiungiCampo(forma, QStringLiteral("I&va"), "ImportoRA");
-    aggiungiCampo(forma, QStringLiteral("Imp&orto esente Iva"), "Importo Tasse");
+    aggiungiCampo(forma, QStringLiteral("Imponi&bile"), "Importo");
+    aggiungiCampo(forma, QStringLiteral("&Iva"), "ImportoRA");
+    aggiungiCampo(forma, QStringLiteral("I&mporto esente Iva"), "Importo Tasse");
     aggiungiCampo(forma, QStringLiteral("Riten&uta d'Acconto"), "ImportoIva");
     aggiungiTotale(forma);
     aggiungiCampo(forma, QStringLiteral("D&escrizione"), "Descrizione");
     forma->addRow(QStringLiteral("&Cassa/Banca"), lista(this, logica_, logica_.Casse, "Cassa Banca"));
     forma->addRow(QStringLiteral("Con&to"), lista(this, logica_, logica_.Conti, "Conto"));
-    forma->addRow(QStringLiteral("&Operatore"), lista(this, logica_, logica_.Operatori, "Dottore"));
+    forma->addRow(QStringLiteral("Operato&re"), lista(this, logica_, logica_.Operatori, "Dottore"));
     aggiungiPulsanti(strato, [this] { return logica_.Ok(); });
     mostra();
     ui::settleForm(this);
