@@ -1,9 +1,11 @@
 // The accounting summaries over a practice of many years, through the logic classes the windows call,
-// against the least plain SQLite code doing the same reads on the same files: the account statement of
-// one cash account for the last month of 10 years, its carried-forward balance summed over every earlier
-// movement, with 1,000,000 movements in 5 archives, with half of them (the last 5 years) and a tenth (the
-// last year), and the peak memory one statement adds at each size (a statement that streams keeps it
-// flat, but for SQLite's page cache, which is bounded).
+// against the least plain SQLite code doing the same reads on the same files, with 1,000,000 movements
+// in 5 archives over 10 years, with half of them (the last 5 years) and a tenth (the last year) at the
+// same density: the account statement of one cash account for the last month, its carried-forward
+// balance summed over every earlier movement; the journal of that month over every account (its time
+// per line is to stay the same at every size); the balances of every account with their carried-
+// forward; and the peak memory one statement and one computation of the balances add at each size (work
+// that streams keeps it flat, but for SQLite's page cache, which is bounded).
 // The two sides run in turn, in alternating order; the summary gives the median round of each and the
 // median of the rounds' ratios with their range. Figures are reported, never judged.
 //
@@ -20,7 +22,8 @@
 #include "platform/ui/Ui.h"
 #include "plugins/summaries/DatiGenForm.h"
 #include "plugins/summaries/EstrattoConto.h"
-#include "plugins/summaries/TabelleArchivio.h"
+#include "plugins/summaries/PrimaNota.h"
+#include "plugins/summaries/SaldiCassaBanca.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -30,6 +33,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <variant>
 
 namespace fs = std::filesystem;
 using namespace clinora;
@@ -71,7 +75,7 @@ Date giorno(int g, int m, int a)
 
 std::int64_t giornoMotore(Date d)
 {
-    return summaries::GiornoMotore(d);
+    return plugins::GiornoMotore(d);
 }
 
 // A practice: its host folder with ordiva.ini, and its archives' registry paths.
@@ -209,6 +213,8 @@ struct Riepiloghi
     std::unique_ptr<summaries::TDatiGenForm> periodo;
     report::TEuroFieldCvt convertitore;
     std::unique_ptr<summaries::TEstrattoConto> estratto;
+    std::unique_ptr<summaries::TPrimaNota> giornale; // the journal alone ("Attiva Riporti" off)
+    std::unique_ptr<summaries::TSaldiCassaBanca> saldi;
 
     explicit Riepiloghi(const Pratica& p)
     {
@@ -217,6 +223,16 @@ struct Riepiloghi
                                                     {p.cartella / "Suite", p.cartella}});
         periodo->ImpostaPeriodo(giorno(1, 12, kUltimoAnno), giorno(31, 12, kUltimoAnno));
         estratto = std::make_unique<summaries::TEstrattoConto>(*S->sessione, *periodo, convertitore);
+        giornale = std::make_unique<summaries::TPrimaNota>(*S->sessione, *periodo, convertitore);
+        giornale->CaricaListe(periodo->IniSetup);
+        giornale->AttivaRiporti = false;
+        saldi = std::make_unique<summaries::TSaldiCassaBanca>(*S->sessione, *periodo, convertitore);
+    }
+    // The balances of every account with their carried-forward, as the journal computes them.
+    void calcolaSaldi()
+    {
+        saldi->CaricaSaldi({{"0", "Cassa"}, {"1", "Banca"}, {"2", "Posta"}, {"3", "Carta"}});
+        if (!saldi->Riporti(summaries::FiltroPrimaNota{})) muori("the balances");
     }
 };
 
@@ -325,6 +341,90 @@ double estrattoGrezzo(const Pratica& p, std::vector<RigaGrezza>& righe)
     return saldo;
 }
 
+// The month's journal as plain SQLite gives it: every column of the month's movements of the journal's
+// kinds with the first registry row of the code, a transfer twice; the lines in date order.
+using Cella = std::variant<std::monostate, std::int64_t, double, std::string>;
+std::size_t giornaleGrezzo(const Pratica& p)
+{
+    const std::int64_t inizio = giornoMotore(giorno(1, 12, kUltimoAnno)),
+                       fine = giornoMotore(giorno(31, 12, kUltimoAnno));
+    std::vector<std::pair<std::int64_t, std::vector<Cella>>> righe;
+    for (const std::string& archivio : p.archivi) {
+        Grezzo g;
+        g.allega(core::PercorsoTabella(archivio, dbkit::TblType::Contabilita), "contab");
+        g.allega(archivio, "an");
+        sqlite3_stmt* mese = g.prepara("SELECT a.*, o.Cognome, o.Nome, o.Indirizzo, o.Citta, o.CAP, "
+                                       "o.Provincia, o.CF FROM contab.data a "
+                                       "LEFT JOIN an.data o ON o.rowid = (SELECT MIN(q.rowid) FROM an.data q "
+                                       "WHERE q.\"Codice Cliente\" = "
+                                       "a.\"Codice Cliente\") WHERE a.Data BETWEEN ?1 AND ?2 AND (a.Tipo = 0 "
+                                       "OR a.Tipo = 8 OR a.Tipo = 3 "
+                                       "OR a.Tipo = 4 OR a.Tipo = 5) ORDER BY a.Data");
+        sqlite3_bind_int64(mese, 1, inizio);
+        sqlite3_bind_int64(mese, 2, fine);
+        const int colonne = sqlite3_column_count(mese);
+        while (sqlite3_step(mese) == SQLITE_ROW) {
+            std::vector<Cella> riga(static_cast<std::size_t>(colonne));
+            for (int c = 0; c < colonne; ++c) {
+                Cella& cella = riga[static_cast<std::size_t>(c)];
+                const int tipo = sqlite3_column_type(mese, c);
+                if (tipo == SQLITE_INTEGER) {
+                    cella = sqlite3_column_int64(mese, c);
+                } else if (tipo == SQLITE_FLOAT) {
+                    cella = sqlite3_column_double(mese, c);
+                } else if (tipo != SQLITE_NULL) {
+                    const auto* b = static_cast<const char*>(sqlite3_column_blob(mese, c));
+                    cella = std::string(b ? b : "", static_cast<std::size_t>(sqlite3_column_bytes(mese, c)));
+                }
+            }
+            const std::int64_t data = sqlite3_column_int64(mese, 5);
+            if (sqlite3_column_int(mese, 3) == 5) righe.emplace_back(data, riga);
+            righe.emplace_back(data, std::move(riga));
+        }
+        sqlite3_finalize(mese);
+    }
+    std::stable_sort(righe.begin(), righe.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    return righe.size();
+}
+
+// The balances' carried-forward as plain SQLite gives it: per archive the sums of every earlier movement
+// by account, kind, transfer account and currency, added to the accounts' balances; their total.
+double saldiGrezzi(const Pratica& p)
+{
+    const std::int64_t dal = giornoMotore(giorno(1, 1, kPrimoAnno)),
+                       inizio = giornoMotore(giorno(1, 12, kUltimoAnno));
+    double conti[kCasse] = {1000, 2000, 0, 0};
+    for (const std::string& archivio : p.archivi) {
+        Grezzo g;
+        g.allega(core::PercorsoTabella(archivio, dbkit::TblType::Contabilita), "contab");
+        sqlite3_stmt* somma = g.prepara(
+            "SELECT \"Cassa Banca\", Tipo, \"Banca di giro\", Valuta, SUM(COALESCE(Importo, 0) + "
+            "COALESCE(\"Importo Tasse\", 0) + COALESCE(ImportoIva, 0) + COALESCE(ImportoRA, 0)) FROM "
+            "contab.data "
+            "WHERE Data BETWEEN ?1 AND ?2 AND (Tipo = 0 OR Tipo = 8 OR Tipo = 3 OR Tipo = 4 OR Tipo = 5) "
+            "GROUP BY \"Cassa Banca\", Tipo, \"Banca di giro\", Valuta");
+        sqlite3_bind_int64(somma, 1, dal);
+        sqlite3_bind_int64(somma, 2, inizio - 1);
+        while (sqlite3_step(somma) == SQLITE_ROW) {
+            const int cassa = sqlite3_column_int(somma, 0), tipo = sqlite3_column_int(somma, 1),
+                      giro = sqlite3_column_int(somma, 2);
+            const auto* v = sqlite3_column_text(somma, 3);
+            double x = sqlite3_column_double(somma, 4);
+            if (v && v[0] == 'L') x /= 1936.27;
+            if (cassa < 0 || cassa >= kCasse || giro < 0 || giro >= kCasse) continue;
+            if (tipo == 5) {
+                conti[cassa] -= x;
+                conti[giro] += x;
+            } else {
+                conti[cassa] += tipo == 0 || tipo == 4 ? x : -x;
+            }
+        }
+        sqlite3_finalize(somma);
+    }
+    return conti[0] + conti[1] + conti[2] + conti[3];
+}
+
 // ---- the works ----
 
 struct Lavoro
@@ -354,6 +454,41 @@ void aggiungiEstratto(const Pratica& p, Riepiloghi& r)
         benchmark::DoNotOptimize(estrattoGrezzo(p, righe));
     };
     lavori.push_back(std::move(l));
+}
+
+void aggiungiGiornale(const Pratica& p, Riepiloghi& r)
+{
+    Lavoro l;
+    l.cosa = "journal of a month, every account (" + p.nome + ")";
+    l.righe = static_cast<std::int64_t>(giornaleGrezzo(p));
+    l.motore = [&r] {
+        r.giornale->Avvia();
+        benchmark::DoNotOptimize(r.giornale->Righe.recordCount());
+    };
+    l.sqlite = [&p] { benchmark::DoNotOptimize(giornaleGrezzo(p)); };
+    l.obiettivo = 0; // its goal: the time per line the same at every size
+    lavori.push_back(std::move(l));
+}
+
+void aggiungiSaldi(const Pratica& p, Riepiloghi& r)
+{
+    Lavoro l;
+    l.cosa = "balances with carried-forward (" + p.nome + ")";
+    l.righe = p.movimenti;
+    l.motore = [&r] { r.calcolaSaldi(); };
+    l.sqlite = [&p] { benchmark::DoNotOptimize(saldiGrezzi(p)); };
+    lavori.push_back(std::move(l));
+}
+
+// The total of the balances' SIniziale.
+double sommaSaldi(const summaries::TSaldiCassaBanca& s)
+{
+    double somma = 0;
+    for (int i = 0; i < s.Saldi.recordCount(); ++i) {
+        const report::Value v = s.Saldi.valueAt(i, s.Saldi.fieldIndex("SIniziale"));
+        if (const auto* m = std::get_if<report::Money>(&v)) somma += m->toDouble();
+    }
+    return somma;
 }
 
 void esegui(benchmark::State& state, std::size_t w, bool motore)
@@ -392,9 +527,13 @@ int main(int argc, char** argv)
     }
     for (std::size_t k = 0; k < stato.pratiche.size(); ++k)
         aggiungiEstratto(stato.pratiche[k], *aperti[k]);
+    for (std::size_t k = 0; k < stato.pratiche.size(); ++k)
+        aggiungiGiornale(stato.pratiche[k], *aperti[k]);
+    for (std::size_t k = 0; k < stato.pratiche.size(); ++k)
+        aggiungiSaldi(stato.pratiche[k], *aperti[k]);
 
     // The same figure from both sides, and the memory one statement adds at each size.
-    std::vector<long> picchi, picchiGrezzi;
+    std::vector<long> picchi, picchiGrezzi, picchiSaldi, picchiSaldiGrezzi;
     for (std::size_t k = 0; k < stato.pratiche.size(); ++k) {
         std::vector<RigaGrezza> righe;
         const double atteso = estrattoGrezzo(stato.pratiche[k], righe);
@@ -405,6 +544,18 @@ int main(int argc, char** argv)
             std::vector<RigaGrezza> altre;
             (void)estrattoGrezzo(stato.pratiche[k], altre);
         }));
+        r.calcolaSaldi();
+        picchiSaldi.push_back(peakGrowthKb([&] { r.calcolaSaldi(); }));
+        picchiSaldiGrezzi.push_back(peakGrowthKb([&] { (void)saldiGrezzi(stato.pratiche[k]); }));
+        const double saldi = sommaSaldi(*r.saldi), saldiAttesi = saldiGrezzi(stato.pratiche[k]);
+        if (std::abs(saldi - saldiAttesi) > 1)
+            std::fprintf(stderr, "bench_summaries: %s: balances %.2f; plain SQLite %.2f\n",
+                         stato.pratiche[k].nome.c_str(), saldi, saldiAttesi);
+        r.giornale->Avvia();
+        if (r.giornale->Righe.recordCount() != static_cast<int>(giornaleGrezzo(stato.pratiche[k])))
+            std::fprintf(stderr, "bench_summaries: %s: journal %d lines; plain SQLite %zu\n",
+                         stato.pratiche[k].nome.c_str(), r.giornale->Righe.recordCount(),
+                         giornaleGrezzo(stato.pratiche[k]));
         const report::MemTable& t = r.estratto->dxMemData1;
         const report::Value v = t.valueAt(t.recordCount() - 1, t.fieldIndex("Saldo"));
         const double saldo = std::get_if<report::Money>(&v) ? std::get<report::Money>(v).toDouble() : 0;
@@ -420,21 +571,26 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&raccolta);
 
     std::printf("\nSummary: median of %d alternating rounds\n", stato.giri);
-    std::printf("  %-52s %9s %11s %10s %7s %13s %5s\n", "work", "rows", "clinora ms", "sqlite ms", "ratio",
-                "rounds", "goal");
+    std::printf("  %-52s %9s %11s %10s %7s %13s %11s %5s\n", "work", "rows", "clinora ms", "sqlite ms",
+                "ratio", "rounds", "us per row", "goal");
     for (const Lavoro& l : lavori) {
         const auto f = roundFigures(raccolta, l.cosa, stato.giri);
         if (!f) {
             std::printf("  %-52s not run\n", l.cosa.c_str());
             continue;
         }
-        std::printf("  %-52s %9lld %11.2f %10.2f %7.2f %6.2f-%-6.2f %5s %s\n", l.cosa.c_str(),
+        std::printf("  %-52s %9lld %11.2f %10.2f %7.2f %6.2f-%-6.2f %11.3f %5s %s\n", l.cosa.c_str(),
                     static_cast<long long>(l.righe), f->engine * 1e3, f->sqlite * 1e3, f->ratio, f->low,
-                    f->high, "<= 2", f->ratio <= l.obiettivo ? "within goal" : "OVER GOAL");
+                    f->high, f->engine * 1e6 / static_cast<double>(l.righe), l.obiettivo > 0 ? "<= 2" : "-",
+                    l.obiettivo > 0 ? (f->ratio <= l.obiettivo ? "within goal" : "OVER GOAL") : "");
     }
     for (std::size_t k = 0; k < stato.pratiche.size(); ++k)
         std::printf("  peak memory added by one statement, %lld movements: %ld KiB (plain SQLite %ld KiB)\n",
                     static_cast<long long>(stato.pratiche[k].movimenti), picchi[k], picchiGrezzi[k]);
+    for (std::size_t k = 0; k < stato.pratiche.size(); ++k)
+        std::printf("  peak memory added by the balances, %lld movements: %ld KiB (plain SQLite %ld KiB)\n",
+                    static_cast<long long>(stato.pratiche[k].movimenti), picchiSaldi[k],
+                    picchiSaldiGrezzi[k]);
     if (silenziosa.scatole)
         std::printf("  %d boxes were shown: the figures are not to be trusted\n", silenziosa.scatole);
     aperti.clear();
