@@ -310,9 +310,9 @@ double estrattoGrezzo(const Pratica& p, std::vector<RigaGrezza>& righe)
             "SELECT a.Data, a.Auto, a.Descrizione, a.Valuta, a.Tipo, a.\"Cassa Banca\", "
             "COALESCE(a.Importo, 0) + COALESCE(a.\"Importo Tasse\", 0) + COALESCE(a.ImportoIva, 0) + "
             "COALESCE(a.ImportoRA, 0), "
-            "(SELECT o.Cognome FROM an.data o WHERE o.\"Codice Cliente\" = a.\"Codice Cliente\" LIMIT 1), "
-            "(SELECT o.Nome FROM an.data o WHERE o.\"Codice Cliente\" = a.\"Codice Cliente\" LIMIT 1) "
-            "FROM contab.data a WHERE a.Tipo IN (0, 3, 4, 5, 8) AND a.Data BETWEEN ?1 AND ?2 AND "
+            "o.Cognome, o.Nome FROM contab.data a LEFT JOIN an.data o ON o.rowid = (SELECT MIN(q.rowid) FROM "
+            "an.data q WHERE q.\"Codice Cliente\" = a.\"Codice Cliente\") WHERE a.Tipo IN (0, 3, 4, 5, 8) "
+            "AND a.Data BETWEEN ?1 AND ?2 AND "
             "(a.\"Cassa Banca\" = 0 OR a.\"Banca di giro\" = 0) ORDER BY a.Data");
         sqlite3_bind_int64(mese, 1, inizio);
         sqlite3_bind_int64(mese, 2, fine);

@@ -230,13 +230,12 @@ bool TEstrattoConto::ApriArchivio(int indice)
     query_.reset();
     const std::string archivio = periodo_.Archivi()[static_cast<std::size_t>(indice)].percorso();
     // The name from the first registry row of the code: two rows sharing it never list a movement twice.
-    const auto nome = [&](const char* campo) {
-        return std::string("(SELECT o.") + campo + " FROM " + NomeSql(archivio) +
-               " o WHERE o.\"Codice Cliente\" = a.\"Codice Cliente\" LIMIT 1) AS " + campo + "_1";
-    };
+    const std::string anagrafica = NomeSql(archivio);
     const engine::Result r = sessione_.executeDirect(
-        "SELECT a.*, " + nome("Cognome") + ", " + nome("Nome") + " FROM " +
-            NomeSql(TabellaCompagna(archivio, "contab")) + " a WHERE a." + kTipiEstratto +
+        "SELECT a.*, o.Cognome AS Cognome_1, o.Nome AS Nome_1 FROM " +
+            NomeSql(TabellaCompagna(archivio, "contab")) + " a LEFT JOIN " + anagrafica +
+            " o ON o.rowid = (SELECT MIN(p.rowid) FROM " + anagrafica +
+            " p WHERE p.\"Codice Cliente\" = a.\"Codice Cliente\") WHERE a." + kTipiEstratto +
             " AND a.Data BETWEEN ? AND ? AND (a.\"Cassa Banca\" = ? OR a.\"Banca di giro\" = ?) ORDER BY "
             "a.Data",
         {engine::Value{GiornoMotore(periodo_.Inizio())}, engine::Value{GiornoMotore(periodo_.Fine())},
