@@ -148,6 +148,20 @@ TEST_F(Estratto, EachKindCountsInOrOutOfTheChosenAccount)
     EXPECT_EQ(estratto_->dxMemData3.text("Descrizione"), "Banca");
 }
 
+TEST_F(Estratto, AmountsAddUpInFixedPointWithNoFloatRemainder)
+{
+    saldi("Data=01/01/2026\nValuta=E\nCassa=0,1\n");
+    for (int i = 0; i < 10; ++i)
+        scrivi("ROSSI.db", {kEntrata, d(1 + i, 2, 2026), 0.1});
+    for (int i = 0; i < 3; ++i)
+        scrivi("ROSSI.db", {kUscita, d(2 + i, 3, 2026), 0.1});
+    ASSERT_TRUE(estratto_->Avvia());
+    const report::MemTable& t = estratto_->dxMemData1;
+    EXPECT_EQ(t.valueAt(0, t.fieldIndex("Saldo")), report::Value{Money::fromUnits(11000)});
+    EXPECT_EQ(t.valueAt(3, t.fieldIndex("Saldo")), report::Value{Money::fromUnits(8000)});
+    EXPECT_EQ(grafico(1), Money::fromUnits(3000));
+}
+
 TEST_F(Estratto, TheRowNamesThePatientOnceAndKeepsToTheFieldsWidth)
 {
     anagrafica("ROSSI.db", 7, "BIANCHI", "ANNA");
