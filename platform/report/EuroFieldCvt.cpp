@@ -1,6 +1,7 @@
 #include "platform/report/EuroFieldCvt.h"
 
 #include "platform/report/Mask.h"
+#include "platform/report/MemTable.h"
 
 #include <algorithm>
 
@@ -33,6 +34,13 @@ std::string TEuroFieldCvt::Testo(Money importo, std::string_view valuta) const
 {
     return FormatMask(mostraInEuro(valuta) ? FormatoEuro : FormatoLire,
                       ConvertiSingolPrezzo(importo, valuta));
+}
+
+std::string TEuroFieldCvt::TestoCampo(const MemTable& tabella, int pos, std::string_view campo) const
+{
+    const Value v = tabella.valueAt(pos, tabella.fieldIndex(campo));
+    const auto* importo = std::get_if<Money>(&v);
+    return Testo(importo ? *importo : Money{}, tabella.textAt(pos, tabella.fieldIndex(FieldTipoValuta)));
 }
 
 std::string TEuroFieldCvt::TestoEdit(Money importo, std::string_view valuta) const

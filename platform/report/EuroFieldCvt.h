@@ -11,6 +11,8 @@
 
 namespace clinora::report {
 
+class MemTable;
+
 class TEuroFieldCvt
 {
 public:
@@ -52,6 +54,9 @@ public:
     // Display and edit texts of a stored amount: converted, then by the mask of the currency it is in.
     std::string Testo(Money importo, std::string_view valuta) const;
     std::string TestoEdit(Money importo, std::string_view valuta) const;
+    // The display text of the money field `campo` of `tabella`'s row at `pos`, in the currency of the row's
+    // FieldTipoValuta field; a blank amount shows its zero.
+    std::string TestoCampo(const MemTable& tabella, int pos, std::string_view campo) const;
 
     static bool isEuro(std::string_view valuta)
     {

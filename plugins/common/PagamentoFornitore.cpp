@@ -82,7 +82,12 @@ std::string EtichettaDocumento(const engine::Record& documento)
 
 std::optional<std::int64_t> DocumentoDellaRata(const engine::Record& rata)
 {
-    const std::string numero(text::trim(TestoCampo(rata, "Numero")));
+    return NumeroDocumento(TestoCampo(rata, "Numero"));
+}
+
+std::optional<std::int64_t> NumeroDocumento(std::string_view testo)
+{
+    const std::string_view numero = text::trim(testo);
     if (numero.empty()) return std::nullopt;
     std::int64_t id = 0;
     const auto [fine, ec] = std::from_chars(numero.data(), numero.data() + numero.size(), id);
@@ -135,6 +140,12 @@ StatoRate Rate(engine::Cursor& contab, std::int64_t id)
     return s;
 }
 
+Chiusura ChiusuraRata(const StatoRate& rate)
+{
+    return rate.numero == 1 || rate.numero - rate.pagate - 1 <= 0 ? Chiusura::Documento
+                                                                  : Chiusura::RataAperta;
+}
+
 Importi ImportiRata(const engine::Record& documento, Money importoRata, const StatoRate& rate)
 {
     Importi i{ImportoCampo(documento, "Importo"), ImportoCampo(documento, "Importo Tasse"),
@@ -178,6 +189,9 @@ engine::Result ConfermaPagamento(engine::Session& sessione, engine::Cursor& cont
         engine::Record r = contab.makeRecord();
         engine::Result e = contab.setToBookmark(*rata);
         if (e == engine::rc::Ok) e = contab.getRecord(&r);
+        // paid meanwhile (another workstation) or no instalment of this document: not paid twice
+        if (e == engine::rc::Ok && (!rataDi(r, idDocumento) || LogicoCampo(r, "Pagato")))
+            return engine::fail(engine::rc::RecordNotFound, "rata");
         if (e == engine::rc::Ok) e = r.putBool(campo(r, "Pagato"), true);
         if (e == engine::rc::Ok) e = contab.modify(r);
         if (e != engine::rc::Ok) return e;

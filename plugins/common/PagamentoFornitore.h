@@ -49,6 +49,8 @@ std::string EtichettaDocumento(const engine::Record& documento);
 // The document an instalment belongs to: its `Numero` as a decimal number; nothing when it is empty
 // or not a number (0 is returned as 0: an instalment of no document).
 std::optional<std::int64_t> DocumentoDellaRata(const engine::Record& rata);
+// The same on the text of a `Numero` (spaces around it ignored).
+std::optional<std::int64_t> NumeroDocumento(std::string_view numero);
 
 // Fills `pagamento` (a record of the accounting table, its defaults set) from `documento`: kind 8, the
 // four amounts, the currency, "Pag. fattura " + the label, the account `conto` and the cash or bank
@@ -86,10 +88,15 @@ enum class Chiusura
     RataAperta, // the instalment is marked paid; other instalments stay open
 };
 
+// What paying one (still open) instalment settles: the document when it is its only instalment or the
+// last open one, else that instalment alone.
+Chiusura ChiusuraRata(const StatoRate& rate);
+
 // Stores `pagamento` (a new row) and settles as `chiusura` says, in one transaction over the table of
 // `contab`: the document `idDocumento` (its `Auto`), for RataAperta the instalment at `rata`. Rows that
-// another workstation holds, a document gone or already paid, or any engine error roll everything
-// back; the result tells which (LockedByOther, RecordNotFound, ...). Errors are not shown here.
+// another workstation holds, a document gone or already paid, an instalment gone or paid already, or
+// any engine error roll everything back; the result tells which (LockedByOther, RecordNotFound, ...).
+// Errors are not shown here.
 engine::Result ConfermaPagamento(engine::Session& sessione, engine::Cursor& contab,
                                  const engine::Record& pagamento, std::int64_t idDocumento, Chiusura chiusura,
                                  std::optional<engine::Bookmark> rata = std::nullopt);

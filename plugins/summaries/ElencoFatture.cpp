@@ -380,13 +380,7 @@ bool TElencoFatture::MettiInPagamento(report::Date oggi)
                                 owner);
     Sigle.Casse.first();
     const bool pagata = pagamento.Paga(oggi, SiglaCorrente(&Sigle.Conti), SiglaCorrente(&Sigle.Casse),
-                                       [this](engine::Record& riga) {
-                                           Movimento m = LeggiMovimento(riga);
-                                           TRegPagDlg dlg(m);
-                                           Sigle.Associa(dlg);
-                                           dlg.setOwner(owner);
-                                           return ui::dialogs().run(dlg) && ScriviMovimento(m, riga);
-                                       });
+                                       ConfermaSuRegPagDlg(Sigle, owner));
     if (!pagata) return false;
     if (Fornitori.locate("ID", {report::Value{id}})) {
         Fornitori.edit();

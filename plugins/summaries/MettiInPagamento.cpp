@@ -2,7 +2,9 @@
 
 #include "plugins/common/PagamentoFornitore.h"
 
+#include "platform/ui/Dialogs.h"
 #include "plugins/summaries/Movimento.h"
+#include "plugins/summaries/RegPagDlg.h"
 
 namespace clinora::summaries {
 
@@ -10,7 +12,23 @@ namespace {
 
 using report::Money;
 
+void avvisa(const std::string& testo, ui::Owner owner)
+{
+    ui::messageBox(testo, "Attenzione", ui::Icon::Warning, ui::Buttons::Ok, owner);
+}
+
 } // namespace
+
+std::function<bool(engine::Record&)> ConfermaSuRegPagDlg(const ListeSigle& sigle, ui::Owner owner)
+{
+    return [&sigle, owner](engine::Record& riga) {
+        Movimento m = LeggiMovimento(riga);
+        TRegPagDlg dlg(m);
+        sigle.Associa(dlg);
+        dlg.setOwner(owner);
+        return ui::dialogs().run(dlg) && ScriviMovimento(m, riga);
+    };
+}
 
 TMettiInPagamento::TMettiInPagamento(engine::Session& sessione, FatturaFornitore fattura, ui::Owner owner)
     : sessione_(sessione), fattura_(std::move(fattura)), owner_(owner)
@@ -19,32 +37,32 @@ TMettiInPagamento::TMettiInPagamento(engine::Session& sessione, FatturaFornitore
 
 TMettiInPagamento::~TMettiInPagamento() = default;
 
-bool TMettiInPagamento::Trova()
+bool TMettiInPagamento::Trova(bool soloDaPagare)
 {
     const std::string tabella = TabellaContab(fattura_.archivio);
     engine::Result r = sessione_.openTable(tabella, &cursore_);
     std::optional<std::pair<int, int>> chiave;
     if (r == 0)
         chiave = ChiaveDi(sessione_, cursore_->fileName(), fattura_.id,
-                          "Tipo IN (7, 9) AND \"Codice Cliente\" = " + std::to_string(fattura_.codice));
+                          "\"Codice Cliente\" = " + std::to_string(fattura_.codice));
     if (r == 0 && chiave) {
         numeroCartella_ = chiave->second;
         r = CercaRiga(*cursore_, chiave->first, chiave->second, fattura_.id);
         fatturaLetta_ = cursore_->makeRecord();
         if (r == 0) r = cursore_->getRecord(&fatturaLetta_);
     }
-    if (r != 0 || !chiave) {
+    const std::int64_t tipo = r == 0 && chiave ? plugins::InteroCampo(fatturaLetta_, "Tipo", -1) : -1;
+    const bool documento =
+        tipo == plugins::contab::DaPagare || (!soloDaPagare && tipo == plugins::contab::Pagata);
+    if (r != 0 || !chiave || !documento) {
         if (r != 0 && r != engine::rc::RecordNotFound)
             ui::messageBox(ErroreMotore(r), "Errore", ui::Icon::Error, ui::Buttons::Ok, owner_);
         else
-            ui::messageBox(kNonRintracciabile, "Attenzione", ui::Icon::Warning, ui::Buttons::Ok, owner_);
+            avvisa(kNonRintracciabile, owner_);
         cursore_.reset();
         return false;
     }
-    bool scadenze = false;
-    if (const int n = fatturaLetta_.fieldNumber("InScadenza"); n > 0)
-        (void)fatturaLetta_.getBool(n, &scadenze);
-    inScadenza_ = scadenze;
+    inScadenza_ = plugins::LogicoCampo(fatturaLetta_, "InScadenza");
     return true;
 }
 
@@ -82,15 +100,30 @@ engine::Record TMettiInPagamento::PreparaPagamento(report::Date oggi, Money paga
 
 bool TMettiInPagamento::Registra(const engine::Record& pagamento)
 {
+    return registra(pagamento, plugins::Chiusura::Documento);
+}
+
+bool TMettiInPagamento::registra(const engine::Record& pagamento, plugins::Chiusura chiusura,
+                                 std::optional<engine::Bookmark> rata)
+{
     if (!cursore_) return false;
-    const engine::Result r = plugins::ConfermaPagamento(sessione_, *cursore_, pagamento, fattura_.id,
-                                                        plugins::Chiusura::Documento);
+    const engine::Result r =
+        plugins::ConfermaPagamento(sessione_, *cursore_, pagamento, fattura_.id, chiusura, rata);
     if (r != 0) {
         ui::messageBox("Il pagamento non è stato registrato\n" + ErroreMotore(r), "Errore", ui::Icon::Error,
                        ui::Buttons::Ok, owner_);
         return false;
     }
     return true;
+}
+
+bool TMettiInPagamento::soloDelFornitore()
+{
+    engine::Record chiave = cursore_->makeRecord();
+    engine::Result r = chiave.putInt(chiave.fieldNumber("Codice Cliente"), fattura_.codice);
+    if (r == 0) r = cursore_->setRange(&chiave, 1, true, &chiave, 1, true);
+    if (r != 0) ui::messageBox(ErroreMotore(r), "Errore", ui::Icon::Error, ui::Buttons::Ok, owner_);
+    return r == 0;
 }
 
 bool TMettiInPagamento::Paga(report::Date oggi, const std::string& primoConto, const std::string& primaCassa,
@@ -101,6 +134,44 @@ bool TMettiInPagamento::Paga(report::Date oggi, const std::string& primoConto, c
     engine::Record pagamento = PreparaPagamento(oggi, pagate, primoConto, primaCassa);
     if (!conferma || !conferma(pagamento)) return false;
     return Registra(pagamento);
+}
+
+bool TMettiInPagamento::PagaRata(std::int32_t idRata, Money importoRata, report::Date oggi,
+                                 const std::string& primoConto, const std::string& primaCassa,
+                                 const std::function<bool(engine::Record&)>& conferma)
+{
+    if (!Trova(true) || !soloDelFornitore()) return false;
+    const plugins::StatoRate rate = plugins::Rate(*cursore_, fattura_.id);
+    // The instalment as it stands now: one another workstation paid meanwhile is not paid again.
+    std::optional<engine::Bookmark> segno;
+    engine::Record r = cursore_->makeRecord();
+    engine::Result esito = rate.letto ? cursore_->setToBegin() : engine::lastError().code;
+    while (esito == engine::rc::Ok && (esito = cursore_->next(&r)) == engine::rc::Ok) {
+        if (plugins::InteroCampo(r, "Auto", -1) != idRata) continue;
+        if (plugins::InteroCampo(r, "Tipo", -1) == plugins::contab::Rata &&
+            plugins::DocumentoDellaRata(r) == fattura_.id && !plugins::LogicoCampo(r, "Pagato")) {
+            engine::Bookmark b;
+            if ((esito = cursore_->getBookmark(&b)) == engine::rc::Ok) segno = b;
+        }
+        break;
+    }
+    if (esito != engine::rc::Ok && esito != engine::rc::EndOfTable) {
+        ui::messageBox(ErroreMotore(esito), "Errore", ui::Icon::Error, ui::Buttons::Ok, owner_);
+        return false;
+    }
+    if (!segno) {
+        avvisa(kRataPagata, owner_);
+        return false;
+    }
+    engine::Record pagamento = PreparaPagamento(oggi, {}, primoConto, primaCassa);
+    const plugins::Importi importi = plugins::ImportiRata(fatturaLetta_, importoRata, rate);
+    for (const auto& [campo, importo] : {std::pair{"Importo", importi.importo},
+                                         {"Importo Tasse", importi.tasse},
+                                         {"ImportoIva", importi.iva},
+                                         {"ImportoRA", importi.ra}})
+        (void)plugins::ScriviImporto(pagamento, campo, importo); // a money field takes any amount
+    if (!conferma || !conferma(pagamento)) return false;
+    return registra(pagamento, plugins::ChiusuraRata(rate), segno);
 }
 
 } // namespace clinora::summaries

@@ -7,7 +7,6 @@
 #include "plugins/summaries/RegMovDlg.h"
 #include "plugins/summaries/RegPagDlg.h"
 
-#include <charconv>
 #include <tuple>
 
 namespace clinora::summaries {
@@ -32,14 +31,6 @@ std::string testo(const engine::Record& r, const char* campo)
 std::string sigla(const std::optional<int>& codice)
 {
     return codice ? std::to_string(*codice) : std::string();
-}
-
-std::optional<int> numero(const std::string& testo)
-{
-    int v = 0;
-    const auto [fine, errore] = std::from_chars(testo.data(), testo.data() + testo.size(), v);
-    if (testo.empty() || errore != std::errc() || fine != testo.data() + testo.size()) return std::nullopt;
-    return v;
 }
 
 std::int64_t intero(const report::MemTable& t, std::string_view campo)
@@ -301,7 +292,7 @@ bool TPrimaNota::ModificaPagamento(int nFile, std::int32_t id)
         else
             m.Conto = SiglaCorrente(&Sigle.Conti);
     }
-    if (!m.CassaBanca) m.CassaBanca = numero(SiglaCorrente(&Sigle.Casse));
+    if (!m.CassaBanca) m.CassaBanca = NumeroCassa(SiglaCorrente(&Sigle.Casse));
     if (!ui::dialogs().run(dlg) || !dlg.Registra()) {
         dlg.Annulla();
         return false;

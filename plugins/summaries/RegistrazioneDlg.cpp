@@ -29,6 +29,11 @@ local_seconds OraLocale()
     return giorno + hours(tm.tm_hour) + minutes(tm.tm_min) + seconds(tm.tm_sec);
 }
 
+report::Date OggiLocale()
+{
+    return report::Date{floor<days>(OraLocale())};
+}
+
 std::string SiglaCorrente(const report::MemTable* lista)
 {
     if (!lista || lista->isEmpty()) return {};

@@ -23,6 +23,8 @@ namespace clinora::summaries {
 // The wall-clock time of the workstation.
 using Orologio = std::function<std::chrono::local_seconds()>;
 std::chrono::local_seconds OraLocale();
+// Today on the workstation's clock.
+report::Date OggiLocale();
 // Rows entered after the start of this day are in euro.
 inline constexpr report::Date kInizioEuro{std::chrono::year(2001), std::chrono::December,
                                           std::chrono::day(31)};

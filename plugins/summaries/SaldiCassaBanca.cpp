@@ -20,14 +20,6 @@ constexpr int kGiroconto = 5;
 constexpr int kPagamentoCliente = 0;
 constexpr int kEntrata = 4;
 
-std::optional<std::int64_t> numero(std::string_view testo)
-{
-    std::int64_t v = 0;
-    const auto [fine, errore] = std::from_chars(testo.data(), testo.data() + testo.size(), v);
-    if (testo.empty() || errore != std::errc() || fine != testo.data() + testo.size()) return std::nullopt;
-    return v;
-}
-
 // An account code of a query's row as text, "" when blank.
 std::string codice(const engine::Record& riga, int campo)
 {
@@ -43,6 +35,14 @@ report::Date giornoPrima(report::Date d)
 }
 
 } // namespace
+
+std::optional<int> NumeroCassa(std::string_view codice)
+{
+    int v = 0;
+    const auto [fine, errore] = std::from_chars(codice.data(), codice.data() + codice.size(), v);
+    if (codice.empty() || errore != std::errc() || fine != codice.data() + codice.size()) return std::nullopt;
+    return v;
+}
 
 std::string FiltroPrimaNota::Testo() const
 {
@@ -69,7 +69,8 @@ std::vector<engine::Value> FiltroPrimaNota::Parametri() const
 {
     if (Nessuno() || Cassa.empty()) return {};
     // the codes are numbers in the tables; a code that is none matches no row
-    const engine::Value v = numero(Cassa) ? engine::Value{*numero(Cassa)} : engine::Value{Cassa};
+    const auto n = NumeroCassa(Cassa);
+    const engine::Value v = n ? engine::Value{std::int64_t{*n}} : engine::Value{Cassa};
     return {v, v};
 }
 

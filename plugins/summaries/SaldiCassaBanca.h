@@ -20,6 +20,9 @@
 
 namespace clinora::summaries {
 
+// A cash or bank code of the settings ("1") as the tables hold it; nullopt for a text that is no number.
+std::optional<int> NumeroCassa(std::string_view codice);
+
 // Which movements the journal and its balances take: the kind boxes ("Clienti" 0, "Fornitori" 8,
 // "Mov. generali" 3 and 4, and 5 unless "Escludi giroconti") and the cash or bank account chosen.
 struct FiltroPrimaNota

@@ -3,7 +3,9 @@
 #include "platform/text/Text.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Ui.h"
+#include "plugins/common/Contab.h"
 #include "plugins/common/PagamentoFornitore.h"
+#include "plugins/suppliers/MostraScadDlg.h"
 
 namespace clinora::suppliers {
 
@@ -199,10 +201,34 @@ void TOperazioniFornitori::ActionNewSca()
 
 void TOperazioniFornitori::ActionPagaDocdaScad()
 {
+    const engine::Record* corrente = f_.Libro.RecordCorrente();
+    if (corrente) pagaRata(*corrente);
+}
+
+void TOperazioniFornitori::ActionMostraScad()
+{
     TLibroFornitori& l = f_.Libro;
     const engine::Record* corrente = l.RecordCorrente();
-    if (!corrente || plugins::InteroCampo(*corrente, "Tipo", -1) != tipo::Rata || !l.Contab()) return;
-    const engine::Record rata = *corrente;
+    if (!corrente || !plugins::LogicoCampo(*corrente, "InScadenza") || !l.Contab()) return;
+    TMostraScadDlg d(*l.Contab(), plugins::InteroCampo(*corrente, "Auto", -1), [this](std::int64_t id) {
+        // paid from the due-dates page, on the instalment as it stands now
+        pagina(Pagina::Scadenze);
+        if (const auto rata = f_.Libro.LeggiAuto(id)) pagaRata(*rata);
+    });
+    if (!d.Carica()) {
+        ui::messageBox(plugins::ErroreMotore(engine::lastError().code), "Errore", ui::Icon::Error);
+        return;
+    }
+    (void)ui::dialogs().run(d);
+}
+
+void TOperazioniFornitori::pagaRata(const engine::Record& letta)
+{
+    TLibroFornitori& l = f_.Libro;
+    if (plugins::InteroCampo(letta, "Tipo", -1) != tipo::Rata || plugins::LogicoCampo(letta, "Pagato") ||
+        !l.Contab())
+        return;
+    const engine::Record rata = letta; // a copy: the ledger reads its rows again meanwhile
     const auto id = plugins::DocumentoDellaRata(rata);
     if (!id) {
         ui::messageBox(
@@ -233,11 +259,9 @@ void TOperazioniFornitori::ActionPagaDocdaScad()
     campi.ImpostaImporto("Importo Tasse", importi.tasse);
     campi.ImpostaImporto("ImportoIva", importi.iva);
     campi.ImpostaImporto("ImportoRA", importi.ra);
-    const bool ultima = s.numero == 1 || s.numero - s.pagate - 1 <= 0;
     TPagaDocDlg d(l, voci(f_.dxMemDataCasse), voci(f_.dxMemConti), voci(f_.dxMemDataOp));
     if (ui::dialogs().run(d))
-        (void)l.RegistraPagamento(*id, ultima ? plugins::Chiusura::Documento : plugins::Chiusura::RataAperta,
-                                  segno);
+        (void)l.RegistraPagamento(*id, plugins::ChiusuraRata(s), segno);
     else
         l.Annulla();
     l.VaiAAuto(idRata);

@@ -3,13 +3,13 @@
 // changes only when the dialog is closed with OK.
 #include "app/folder/Casse.h"
 #include "app/folder/views/CasseView.h"
+#include "app/folder/views/ElencoLogica.h"
 #include "core/Casse.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/SettingsFixture.h"
 #include "tests/support/TempFolder.h"
 
-#include <QListWidget>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -273,13 +273,13 @@ TEST_F(CasseDialogTest, TheTillsViewHandsItsButtonsToTheLogic)
     TImpCasseDialog d;
     ImpCasseView v(d);
     EXPECT_EQ(v.windowTitle(), "Impostazioni Casse e banche");
-    ASSERT_EQ(v.lista()->count(), 2);
-    v.lista()->setCurrentRow(1);
+    ASSERT_EQ(v.lista()->Righe(), 2);
+    v.lista()->ScegliRiga(1);
     ui_.answer(ui::Answer::Ok);
     auto* elimina = v.findChild<QPushButton*>(QString::number(TImpCasseDialog::IdElimina));
     ASSERT_NE(elimina, nullptr);
     elimina->click();
-    EXPECT_EQ(v.lista()->count(), 1);
+    EXPECT_EQ(v.lista()->Righe(), 1);
     EXPECT_EQ(d.Lista.Strings, (std::vector<std::string>{"Cassa"}));
 }
 

@@ -4,6 +4,7 @@
 #include "app/folder/ContoWin.h"
 #include "app/folder/tests/CartelleFixture.h"
 #include "app/folder/views/ContoWinView.h"
+#include "app/folder/views/ElencoLogica.h"
 #include "core/FileDB.h"
 #include "core/Pagamenti.h"
 #include "core/PrezziStruct.h"
@@ -17,12 +18,12 @@
 #include "tests/support/Figlio.h"
 #include "tests/support/TempFolder.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QPrinter>
 #include <QTest>
 
@@ -811,29 +812,60 @@ TEST_F(ContoTest, OnlyTheFocusedListShowsItsSelectionAndGetsItBack)
     movimento(0, 100, ieri_);
     movimento(2, 30, TData::today());
     ContoWinView v(verdi(), LibreriaConto{});
-    QListWidget* pagamenti = v.lista(ListaConto::Pagamenti);
-    QListWidget* scadenze = v.lista(ListaConto::Scadenze);
-    const auto fuoco = [](QListWidget* l, QEvent::Type t, Qt::FocusReason r = Qt::TabFocusReason) {
+    VistaElenco* pagamenti = v.lista(ListaConto::Pagamenti);
+    VistaElenco* scadenze = v.lista(ListaConto::Scadenze);
+    const auto fuoco = [](VistaElenco* l, QEvent::Type t, Qt::FocusReason r = Qt::TabFocusReason) {
         QFocusEvent e(t, r);
         QCoreApplication::sendEvent(l, &e);
     };
-    pagamenti->setCurrentRow(0);
+    pagamenti->ScegliRiga(0);
     fuoco(pagamenti, QEvent::FocusIn);
-    EXPECT_TRUE(pagamenti->item(0)->isSelected());
+    EXPECT_TRUE(pagamenti->Selezionata(0));
     fuoco(pagamenti, QEvent::FocusOut, Qt::PopupFocusReason); // a menu opens: the selection stays
-    EXPECT_TRUE(pagamenti->item(0)->isSelected());
+    EXPECT_TRUE(pagamenti->Selezionata(0));
     fuoco(pagamenti, QEvent::FocusOut);
-    scadenze->setCurrentRow(0);
+    scadenze->ScegliRiga(0);
     fuoco(scadenze, QEvent::FocusIn);
-    EXPECT_TRUE(pagamenti->selectedItems().isEmpty());
-    EXPECT_EQ(pagamenti->currentRow(), 0); // remembered
+    EXPECT_TRUE(!pagamenti->selectionModel()->hasSelection());
+    EXPECT_EQ(pagamenti->RigaCorrente(), 0); // remembered
     EXPECT_EQ(v.logica().Attiva, ListaConto::Scadenze);
     fuoco(scadenze, QEvent::FocusOut);
     fuoco(pagamenti, QEvent::FocusIn);
-    EXPECT_TRUE(pagamenti->item(0)->isSelected());
-    EXPECT_TRUE(scadenze->selectedItems().isEmpty());
+    EXPECT_TRUE(pagamenti->Selezionata(0));
+    EXPECT_TRUE(!scadenze->selectionModel()->hasSelection());
     EXPECT_EQ(v.logica().Attiva, ListaConto::Pagamenti);
     EXPECT_EQ(v.logica().Lista(ListaConto::Pagamenti).GetSelIndex(), 0);
+}
+
+// The four lists are item models over the ledger's records as the logic last gave them: the model
+// tester watches each through a reload that adds a line and a delete that takes one away.
+TEST_F(ContoTest, TheListsAreItemModelsOfTheLedgersLines)
+{
+    movimento(0, 100, ieri_);
+    movimento(2, 30, TData::today());
+    ContoWinView v(verdi(), LibreriaConto{});
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> tester;
+    for (ListaConto l :
+         {ListaConto::Pagamenti, ListaConto::Fatture, ListaConto::Competenze, ListaConto::Scadenze})
+        tester.push_back(std::make_unique<QAbstractItemModelTester>(
+            v.lista(l)->model(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+    VistaElenco* pagamenti = v.lista(ListaConto::Pagamenti);
+    const core::TListBoxData& righe = v.logica().Lista(ListaConto::Pagamenti);
+    ASSERT_EQ(pagamenti->Righe(), 1);
+    EXPECT_EQ(pagamenti->Testo(0).toStdString(), righe.Strings[0]);
+    EXPECT_EQ(pagamenti->model()->index(0, 0).data(Qt::UserRole).toLongLong(), righe.GetItemData(0));
+
+    movimento(0, 50, TData::today());
+    v.logica().Carica();
+    ASSERT_EQ(pagamenti->Righe(), 2);
+    EXPECT_EQ(v.lista(ListaConto::Scadenze)->Righe(), 1);
+    pagamenti->ScegliRiga(1);
+    EXPECT_EQ(v.logica().Lista(ListaConto::Pagamenti).GetSelIndex(), 1) << "the chosen row goes to the logic";
+    ui_.answer(ui::Answer::Ok);
+    QKeyEvent canc(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(pagamenti, &canc);
+    EXPECT_EQ(pagamenti->Righe(), 1);
+    EXPECT_EQ(pagamenti->Testo(0).toStdString(), v.logica().Lista(ListaConto::Pagamenti).Strings[0]);
 }
 
 TEST_F(ContoTest, TheViewShowsTheListsAndTakesEnterAndDelete)
@@ -851,14 +883,14 @@ TEST_F(ContoTest, TheViewShowsTheListsAndTakesEnterAndDelete)
     ContoWinView v(w, lib);
     EXPECT_EQ(v.totale(ListaConto::Pagamenti)->text(), "INCASSATO L. 100");
     EXPECT_EQ(v.totale(ListaConto::Scadenze)->text(), "SCADENZARIO L. 70");
-    QListWidget* scadenze = v.lista(ListaConto::Scadenze);
-    ASSERT_EQ(scadenze->count(), 2);
-    EXPECT_EQ(scadenze->item(0)->foreground().color(), QColor(Qt::gray)); // reached
-    EXPECT_EQ(scadenze->item(1)->foreground().color(), QColor(Qt::black));
+    VistaElenco* scadenze = v.lista(ListaConto::Scadenze);
+    ASSERT_EQ(scadenze->Righe(), 2);
+    EXPECT_EQ(scadenze->Colore(0), QColor(Qt::gray)); // reached
+    EXPECT_EQ(scadenze->Colore(1), QColor(Qt::black));
     EXPECT_TRUE(scadenze->isEnabled());
 
-    QListWidget* pagamenti = v.lista(ListaConto::Pagamenti);
-    pagamenti->setCurrentRow(0);
+    VistaElenco* pagamenti = v.lista(ListaConto::Pagamenti);
+    pagamenti->ScegliRiga(0);
     QKeyEvent invio(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(pagamenti, &invio);
     EXPECT_EQ(dialoghi, (std::vector<bool>{false}));
@@ -866,7 +898,7 @@ TEST_F(ContoTest, TheViewShowsTheListsAndTakesEnterAndDelete)
     QKeyEvent canc(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QCoreApplication::sendEvent(pagamenti, &canc);
     EXPECT_EQ(ui_.boxes.back().text, "Conferma Cancellazione");
-    EXPECT_EQ(pagamenti->count(), 1);
+    EXPECT_EQ(pagamenti->Righe(), 1);
 
     // Alt+F2 as the menu shows it: a new payment.
     v.show();
@@ -882,7 +914,7 @@ TEST_F(ContoTest, TheViewShowsTheListsAndTakesEnterAndDelete)
     };
     {
         ContoWinView senzaLibreria(w);
-        senzaLibreria.lista(ListaConto::Pagamenti)->setCurrentRow(0);
+        senzaLibreria.lista(ListaConto::Pagamenti)->ScegliRiga(0);
         QCoreApplication::sendEvent(senzaLibreria.lista(ListaConto::Pagamenti), &invio);
         EXPECT_EQ(ui_.boxes.back().caption, "Gestione Errori");
     }

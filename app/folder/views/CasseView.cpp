@@ -1,5 +1,6 @@
 // The tills and accounts dialogs' views.
 #include "app/folder/views/CasseView.h"
+#include "app/folder/views/ElencoLogica.h"
 
 #include "app/shell/Finestre.h"
 #include "dbkit/views/CenterDialog.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -47,20 +47,12 @@ template <class Vista, class Logica> std::function<void()> passo(Vista* v, Logic
     };
 }
 
-void riempi(QListWidget* w, const core::TListBoxData& l)
-{
-    w->clear();
-    for (const std::string& s : l.Strings)
-        w->addItem(q(s));
-    w->setCurrentRow(l.GetSelIndex());
-}
-
 } // namespace
 
 // ---- Tills ----
 
 ImpCasseView::ImpCasseView(TImpCasseDialog& logica, QWidget* parent)
-    : QDialog(parent), logica_(logica), lista_(new QListWidget(this))
+    : QDialog(parent), logica_(logica), lista_(new VistaElenco(this))
 {
     setWindowTitle(TImpCasseDialog::kCaption);
     lista_->setObjectName(QString::number(TImpCasseDialog::IdLista));
@@ -82,12 +74,12 @@ ImpCasseView::ImpCasseView(TImpCasseDialog& logica, QWidget* parent)
 
 void ImpCasseView::mostra()
 {
-    riempi(lista_, logica_.Lista);
+    lista_->Mostra(logica_.Lista);
 }
 
 void ImpCasseView::leggi()
 {
-    logica_.Lista.Select(lista_->currentRow());
+    logica_.Lista.Select(lista_->RigaCorrente());
 }
 
 void ImpCasseView::accept()
@@ -105,7 +97,7 @@ bool ImpCasseView::esegui(TImpCasseDialog& logica)
 // ---- Accounts ----
 
 ImpContiView::ImpContiView(TImpContiDialog& logica, QWidget* parent)
-    : QDialog(parent), logica_(logica), lista_(new QListWidget(this)), tipo_(new QComboBox(this))
+    : QDialog(parent), logica_(logica), lista_(new VistaElenco(this)), tipo_(new QComboBox(this))
 {
     setWindowTitle(TImpContiDialog::kCaption);
     lista_->setObjectName(QString::number(TImpContiDialog::IdLista));
@@ -138,12 +130,12 @@ ImpContiView::ImpContiView(TImpContiDialog& logica, QWidget* parent)
 
 void ImpContiView::mostra()
 {
-    riempi(lista_, logica_.Lista());
+    lista_->Mostra(logica_.Lista());
 }
 
 void ImpContiView::leggi()
 {
-    logica_.Lista().Select(lista_->currentRow());
+    logica_.Lista().Select(lista_->RigaCorrente());
 }
 
 void ImpContiView::accept()

@@ -9,16 +9,17 @@
 
 class QComboBox;
 class QLineEdit;
-class QListWidget;
 
 namespace clinora::folder {
+
+class VistaElenco;
 
 class ImpCasseView final : public QDialog
 {
 public:
     explicit ImpCasseView(TImpCasseDialog& logica, QWidget* parent = nullptr);
     static bool esegui(TImpCasseDialog& logica);
-    QListWidget* lista() const { return lista_; }
+    VistaElenco* lista() const { return lista_; }
     void accept() override;
     // The list control into the logic's list, and back.
     void leggi();
@@ -26,7 +27,7 @@ public:
 
 private:
     TImpCasseDialog& logica_;
-    QListWidget* lista_;
+    VistaElenco* lista_;
 };
 
 class ImpContiView final : public QDialog
@@ -34,7 +35,7 @@ class ImpContiView final : public QDialog
 public:
     explicit ImpContiView(TImpContiDialog& logica, QWidget* parent = nullptr);
     static bool esegui(TImpContiDialog& logica);
-    QListWidget* lista() const { return lista_; }
+    VistaElenco* lista() const { return lista_; }
     QComboBox* tipo() const { return tipo_; }
     void accept() override;
     void leggi();
@@ -42,7 +43,7 @@ public:
 
 private:
     TImpContiDialog& logica_;
-    QListWidget* lista_;
+    VistaElenco* lista_;
     QComboBox* tipo_;
 };
 

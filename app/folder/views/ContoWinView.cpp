@@ -1,5 +1,6 @@
 // The account view.
 #include "app/folder/views/ContoWinView.h"
+#include "app/folder/views/ElencoLogica.h"
 
 #include "app/folder/LayWindow.h"
 #include "app/shell/Finestre.h"
@@ -10,9 +11,9 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QPainter>
 #include <QPointer>
 #include <QShortcut>
@@ -107,7 +108,7 @@ ContoWinView::ContoWinView(TLayWindow& cartelle, LibreriaConto libreria, QWidget
                  {ListaConto::Scadenze, 3, 1, QColor(Qt::black), "Scadenze"}};
     for (const auto& p : posti) {
         auto* titolo = new QLabel(this);
-        auto* l = new QListWidget(this);
+        auto* l = new VistaElenco(this);
         l->setObjectName(QString::fromLatin1(p.nome));
         titolo->setObjectName(QStringLiteral("Totale ") + QString::fromLatin1(p.nome));
         if (p.lista != ListaConto::Scadenze) {
@@ -124,10 +125,11 @@ ContoWinView::ContoWinView(TLayWindow& cartelle, LibreriaConto libreria, QWidget
         totali_[std::size_t(p.lista)] = titolo;
         l->installEventFilter(this);
         const ListaConto quale = p.lista;
-        connect(l, &QListWidget::currentRowChanged, this, [this, quale](int riga) {
-            if (!riempimento_) logica_.Lista(quale).Select(riga);
-        });
-        connect(l, &QListWidget::itemDoubleClicked, this, [this, quale] {
+        connect(l->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this, quale](const QModelIndex& riga) {
+                    if (!riempimento_) logica_.Lista(quale).Select(riga.isValid() ? riga.row() : -1);
+                });
+        connect(l, &QAbstractItemView::doubleClicked, this, [this, quale] {
             logica_.Attiva = quale;
             esegui(cmdConto::Modifica);
         });
@@ -153,7 +155,7 @@ ContoWinView::ContoWinView(TLayWindow& cartelle, LibreriaConto libreria, QWidget
 
     logica_.SetupWindow();
     const bool abilitate = logica_.ListeAbilitate();
-    for (QListWidget* l : liste_)
+    for (VistaElenco* l : liste_)
         l->setEnabled(abilitate);
 }
 
@@ -161,7 +163,7 @@ ContoWinView::~ContoWinView()
 {
     logica_.SetVista(nullptr);
     // A list being destroyed still sends its focus out: the filter must not act on it.
-    for (QListWidget* l : liste_)
+    for (VistaElenco* l : liste_)
         l->removeEventFilter(this);
     // The summary block paints from the logic: it goes first.
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
@@ -171,20 +173,16 @@ void ContoWinView::Aggiorna()
 {
     riempimento_ = true;
     for (std::size_t n = 0; n < 4; ++n) {
-        QListWidget* l = liste_[n];
-        const core::TListBoxData& dati = logica_.Lista(ListaConto(n));
         const std::vector<core::TContabRec>& movimenti = logica_.Movimenti(ListaConto(n));
-        l->clear();
-        for (int i = 0; i < dati.GetCount(); ++i) {
-            auto* voce = new QListWidgetItem(q(dati.Strings[std::size_t(i)]), l);
-            voce->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(dati.GetItemData(i)));
-            if (ListaConto(n) == ListaConto::Scadenze && std::size_t(i) < movimenti.size()) {
+        std::function<QColor(int)> colore;
+        if (ListaConto(n) == ListaConto::Scadenze)
+            colore = [&movimenti, oggi = dbkit::TData::today()](int i) {
+                if (std::size_t(i) >= movimenti.size()) return QColor();
                 // Still to come in black; reached (today or earlier) in gray.
                 const dbkit::TData d = dbkit::TData::fromText(movimenti[std::size_t(i)].Data);
-                voce->setForeground(d > dbkit::TData::today() ? QColor(Qt::black) : QColor(Qt::gray));
-            }
-        }
-        l->setCurrentRow(dati.GetSelIndex());
+                return d > oggi ? QColor(Qt::black) : QColor(Qt::gray);
+            };
+        liste_[n]->Mostra(logica_.Lista(ListaConto(n)), colore);
     }
     riempimento_ = false;
     totali_[std::size_t(ListaConto::Pagamenti)]->setText(q(logica_.TestoIncassato()));
@@ -230,7 +228,8 @@ bool ContoWinView::eventFilter(QObject* oggetto, QEvent* evento)
         if (evento->type() == QEvent::FocusIn) {
             logica_.Attiva = ListaConto(n);
             // The line chosen before shows again with the focus.
-            if (QListWidgetItem* r = liste_[n]->currentItem()) r->setSelected(true);
+            if (liste_[n]->currentIndex().isValid())
+                liste_[n]->selectionModel()->select(liste_[n]->currentIndex(), QItemSelectionModel::Select);
         }
         // Only the list with the focus shows a selection (a menu opening keeps it); the line itself is
         // remembered.
@@ -283,7 +282,7 @@ void ContoWinView::dopoCartelle()
     }
     logica_.Carica();
     const bool abilitate = logica_.ListeAbilitate();
-    for (QListWidget* l : liste_)
+    for (VistaElenco* l : liste_)
         l->setEnabled(abilitate);
 }
 

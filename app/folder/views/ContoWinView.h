@@ -14,11 +14,11 @@
 #include <array>
 
 class QLabel;
-class QListWidget;
 
 namespace clinora::folder {
 
 class TLayWindow;
+class VistaElenco;
 
 class ContoWinView final : public QWidget, public shell::AreaLavoro, public VistaConto
 {
@@ -27,7 +27,7 @@ public:
     ~ContoWinView() override;
 
     TContabWindow& logica() { return logica_; }
-    QListWidget* lista(ListaConto l) const { return liste_[std::size_t(l)]; }
+    VistaElenco* lista(ListaConto l) const { return liste_[std::size_t(l)]; }
     QLabel* totale(ListaConto l) const { return totali_[std::size_t(l)]; }
     QWidget* riepilogo() const { return riepilogo_; }
 
@@ -66,7 +66,7 @@ private:
     TLayWindow& cartelle_;
     TContabWindow logica_;
     shell::MenuArea menu_;
-    std::array<QListWidget*, 4> liste_{};
+    std::array<VistaElenco*, 4> liste_{};
     std::array<QLabel*, 4> totali_{};
     QWidget* riepilogo_ = nullptr;
     bool riempimento_ = false;

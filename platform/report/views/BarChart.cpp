@@ -3,6 +3,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterCanvas.h"
 #include "platform/gdi/Picture.h"
+#include "platform/report/MemTable.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -54,6 +55,25 @@ void marks(const BarChartDesc& desc, QAbstractBarSeries* series)
 }
 
 } // namespace
+
+BarChartDesc HorizontalBarsOf(const MemTable& table, std::string_view label, std::string_view value)
+{
+    BarChartDesc d;
+    d.horizontal = true;
+    d.colourEachBar = true;
+    d.marks = BarChartDesc::Marks::Value;
+    d.legend = false;
+    BarSeries s;
+    const int l = table.fieldIndex(label), v = table.fieldIndex(value);
+    for (int i = 0; i < table.recordCount(); ++i) {
+        d.categories.push_back(table.textAt(i, l));
+        const Value amount = table.valueAt(i, v);
+        const auto* m = std::get_if<Money>(&amount);
+        s.values.push_back(m ? m->toDouble() : 0.0);
+    }
+    d.series.push_back(std::move(s));
+    return d;
+}
 
 std::unique_ptr<QChart> MakeBarChart(const BarChartDesc& desc)
 {

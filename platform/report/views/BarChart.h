@@ -8,6 +8,7 @@
 #include <QColor>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 QT_BEGIN_NAMESPACE
@@ -42,6 +43,13 @@ struct BarChartDesc
     Marks marks = Marks::None;
     bool legend = true;
 };
+
+class MemTable;
+
+// One series of horizontal bars over the rows of `table`, each bar its own colour with its value beside
+// it and no legend: the label from the field `label`, the length from the money field `value` (0 when
+// blank).
+BarChartDesc HorizontalBarsOf(const MemTable& table, std::string_view label, std::string_view value);
 
 // A chart of the desc; the caller owns it (a QChartView takes it over).
 std::unique_ptr<QChart> MakeBarChart(const BarChartDesc& desc);

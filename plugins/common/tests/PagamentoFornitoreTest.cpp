@@ -147,6 +147,11 @@ TEST_F(Pagamento, TheInstalmentsRuleWhatAnInstalmentsPaymentIs)
     EXPECT_EQ(ultima.importo, m("400")) << "the last: what the document still owes";
     const Importi unica = ImportiRata(d, m("1000"), StatoRate{1, 0, {}});
     EXPECT_EQ(unica.importo, m("1000"));
+    // what paying an open instalment settles: the document with its only or last open one
+    EXPECT_EQ(ChiusuraRata(StatoRate{1, 0, {}}), Chiusura::Documento);
+    EXPECT_EQ(ChiusuraRata(StatoRate{3, 2, {}}), Chiusura::Documento);
+    EXPECT_EQ(ChiusuraRata(StatoRate{3, 1, {}}), Chiusura::RataAperta);
+    EXPECT_EQ(ChiusuraRata(StatoRate{3, 0, {}}), Chiusura::RataAperta);
 
     // the link of an instalment to its document is a number, or nothing
     engine::Record r = contab->makeRecord();
@@ -210,6 +215,10 @@ TEST_F(Pagamento, AnOpenInstalmentIsMarkedPaidWithItsPayment)
     EXPECT_EQ(tipi(), (std::vector<std::int64_t>{9, 2, 2, 8}));
     EXPECT_EQ(testo(leggi(prima), "Pagato"), "True");
     EXPECT_EQ(Rate(*contab, doc).pagate, 1);
+    // paid once, the same instalment is not paid again (another workstation's list was older)
+    EXPECT_EQ(ConfermaPagamento(*sessione, *contab, p, doc, Chiusura::RataAperta, b),
+              engine::rc::RecordNotFound);
+    EXPECT_EQ(tipi(), (std::vector<std::int64_t>{9, 2, 2, 8}));
 
     int eliminate = 0;
     ASSERT_EQ(EliminaRate(*sessione, *contab, doc, &eliminate), 0);

@@ -21,34 +21,13 @@ namespace clinora::summaries::test {
 
 namespace {
 
-struct Documento
-{
-    Documento(int tipo_, Date data_, std::string numero_, double importo_, int codice_ = 1,
-              bool pagato_ = false, std::string valuta_ = "E")
-        : tipo(tipo_), data(data_), numero(std::move(numero_)), importo(importo_), codice(codice_),
-          pagato(pagato_), valuta(std::move(valuta_))
-    {
-    }
-    int tipo;
-    Date data;
-    std::string numero;
-    double importo;
-    int codice;
-    bool pagato;
-    std::string valuta;
-    std::string cognome = "DOC";
-};
-
 class Fatture : public Pratica
 {
 protected:
     void SetUp() override
     {
         Pratica::SetUp();
-        for (const char* nome : {"ROSSI.db", "VERDI.db", "BIANCHI.db"})
-            creaTabella(archivio(nome), dbkit::test::kAnagraficaAttesa);
-        anagrafica("ROSSI.db", 1, "BIANCHI", "ANNA");
-        anagrafica("ROSSI.db", -3, "FORNITURE SRL", "", "A1", "1");
+        conAnagrafiche();
         periodo_->Spunta(1, false);
         periodo_->Spunta(2, false);
         elenco_ = std::make_unique<TElencoFatture>(*sessione_, *periodo_, convertitore_);
@@ -58,27 +37,6 @@ protected:
     {
         elenco_.reset();
         Pratica::TearDown();
-    }
-
-    std::int32_t documento(const std::string& archivio_, const Documento& doc)
-    {
-        std::unique_ptr<engine::Cursor> c;
-        EXPECT_EQ(sessione_->openTable(contab(archivio_), &c), 0);
-        engine::Record r = c->makeRecord();
-        Movimento m;
-        m.CodiceCliente = doc.codice;
-        m.Tipo = doc.tipo;
-        m.Data = doc.data;
-        m.Importo = euro(doc.importo);
-        m.ImportoTasse = m.ImportoIva = m.ImportoRA = Money{};
-        m.Valuta = doc.valuta;
-        EXPECT_TRUE(ScriviMovimento(m, r));
-        EXPECT_EQ(r.putString(r.fieldNumber("Numero"), doc.numero), 0);
-        EXPECT_EQ(r.putBool(r.fieldNumber("Pagato"), doc.pagato), 0);
-        EXPECT_EQ(r.putString(r.fieldNumber("Cognome"), doc.cognome), 0);
-        EXPECT_EQ(c->append(r), 0);
-        EXPECT_EQ(c->getRecord(&r), 0);
-        return LeggiMovimento(r).Auto;
     }
 
     // Each row of a list as "Cognome Numero Totale".

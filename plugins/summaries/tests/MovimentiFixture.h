@@ -46,6 +46,28 @@ struct Riga
     double iva = 0;
 };
 
+// A document or due item as a test writes it, with the name written on it.
+struct Documento
+{
+    Documento(int tipo_, Date data_, std::string numero_, double importo_, int codice_ = 1,
+              bool pagato_ = false, std::string valuta_ = "E")
+        : tipo(tipo_), data(data_), numero(std::move(numero_)), importo(importo_), codice(codice_),
+          pagato(pagato_), valuta(std::move(valuta_))
+    {
+    }
+    int tipo;
+    Date data;
+    std::string numero;
+    double importo;
+    int codice;
+    bool pagato;
+    std::string valuta;
+    std::string cognome = "DOC";
+    std::string nome;
+    double importoIva = 0;
+    bool inScadenza = false;
+};
+
 class Pratica : public ::testing::Test
 {
 protected:
@@ -114,7 +136,17 @@ protected:
         return LeggiMovimento(rec).Auto;
     }
 
-    // A row of the archive's registry table (created by the test).
+    // The archives' registry tables, ROSSI's with a client (1, BIANCHI ANNA) and a supplier (-3,
+    // FORNITURE SRL, account A1, cash or bank 1).
+    void conAnagrafiche()
+    {
+        for (const char* nome : {"ROSSI.db", "VERDI.db", "BIANCHI.db"})
+            creaTabella(archivio(nome), dbkit::test::kAnagraficaAttesa);
+        anagrafica("ROSSI.db", 1, "BIANCHI", "ANNA");
+        anagrafica("ROSSI.db", -3, "FORNITURE SRL", "", "A1", "1");
+    }
+
+    // A row of the archive's registry table.
     void anagrafica(const std::string& archivio_, int codice, const std::string& cognome,
                     const std::string& nome, const std::string& conto = "", const std::string& grafico = "")
     {
@@ -127,6 +159,31 @@ protected:
         ASSERT_EQ(r.putString(r.fieldNumber("Conto"), conto), 0);
         ASSERT_EQ(r.putString(r.fieldNumber("Grafico"), grafico), 0);
         ASSERT_EQ(c->append(r), 0);
+    }
+
+    // Appends `doc` to the archive's accounting table; its Auto.
+    std::int32_t documento(const std::string& archivio_, const Documento& doc)
+    {
+        std::unique_ptr<engine::Cursor> c;
+        EXPECT_EQ(sessione_->openTable(contab(archivio_), &c), 0);
+        engine::Record r = c->makeRecord();
+        Movimento m;
+        m.CodiceCliente = doc.codice;
+        m.Tipo = doc.tipo;
+        m.Data = doc.data;
+        m.Importo = euro(doc.importo);
+        m.ImportoTasse = m.ImportoRA = Money{};
+        m.ImportoIva = euro(doc.importoIva);
+        m.Valuta = doc.valuta;
+        EXPECT_TRUE(ScriviMovimento(m, r));
+        EXPECT_EQ(r.putString(r.fieldNumber("Numero"), doc.numero), 0);
+        EXPECT_EQ(r.putBool(r.fieldNumber("Pagato"), doc.pagato), 0);
+        EXPECT_EQ(r.putBool(r.fieldNumber("InScadenza"), doc.inScadenza), 0);
+        EXPECT_EQ(r.putString(r.fieldNumber("Cognome"), doc.cognome), 0);
+        EXPECT_EQ(r.putString(r.fieldNumber("Nome"), doc.nome), 0);
+        EXPECT_EQ(c->append(r), 0);
+        EXPECT_EQ(c->getRecord(&r), 0);
+        return LeggiMovimento(r).Auto;
     }
 
     // Every row of the archive's accounting table, in key order.

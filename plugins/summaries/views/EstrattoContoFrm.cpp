@@ -37,18 +37,18 @@ TEstrattoContoFrm::TEstrattoContoFrm(const TAmbienteRiepilogo& ambiente, QWidget
     barra->addWidget(ComboBoxReport);
     colonna->addLayout(barra);
 
-    const auto importo = [this](const char* campo, const char* titolo, bool valutaDellaRiga) {
+    const auto importo = [this](const char* campo, const char* titolo) {
         report::GridColumn c(campo, titolo);
-        c.text = [this, campo, valutaDellaRiga](int pos) {
-            return testoImporto(pos, campo, valutaDellaRiga);
-        };
+        c.text = [this, campo](int pos) { return EuroFieldCvt1.TestoCampo(logica_.dxMemData1, pos, campo); };
         return c;
     };
+    report::GridColumn saldo("Saldo");
+    saldo.text = [this](int pos) { return testoSaldo(pos); };
     dxDBGrid1->setTable(&logica_.dxMemData1, {{"Data"},
                                               {"Descrizione"},
-                                              importo("Entrata", "Credito", true),
-                                              importo("Uscita", "Debito", true),
-                                              importo("Saldo", "Saldo", false),
+                                              importo("Entrata", "Credito"),
+                                              importo("Uscita", "Debito"),
+                                              saldo,
                                               {"nFile", "File"},
                                               {"Valuta"},
                                               [] {
@@ -88,34 +88,19 @@ QChart* TEstrattoContoFrm::grafico() const
     return DBChart1->chart();
 }
 
-std::string TEstrattoContoFrm::testoImporto(int pos, const char* campo, bool valutaDellaRiga) const
+std::string TEstrattoContoFrm::testoSaldo(int pos) const
 {
     const report::MemTable& t = logica_.dxMemData1;
-    const report::Value v = t.valueAt(pos, t.fieldIndex(campo));
+    const report::Value v = t.valueAt(pos, t.fieldIndex("Saldo"));
     const auto* m = std::get_if<report::Money>(&v);
-    // never empty; the balance is in the display currency already
-    const std::string valuta = valutaDellaRiga ? t.textAt(pos, t.fieldIndex("Valuta"))
-                                               : std::string(1, EuroFieldCvt1.GetSiglaCurFormat());
-    return EuroFieldCvt1.Testo(m ? *m : report::Money{}, valuta);
+    // in the display currency already; never empty
+    return EuroFieldCvt1.Testo(m ? *m : report::Money{}, std::string(1, EuroFieldCvt1.GetSiglaCurFormat()));
 }
 
 void TEstrattoContoFrm::disegna()
 {
-    report::BarChartDesc desc;
+    report::BarChartDesc desc = report::HorizontalBarsOf(logica_.dxMemData2, "Descrizione", "Importo");
     desc.title = kTitoloGrafico;
-    desc.horizontal = true;
-    desc.colourEachBar = true;
-    desc.marks = report::BarChartDesc::Marks::Value;
-    desc.legend = false;
-    report::BarSeries serie{"Importo", {}, {}};
-    const report::MemTable& t = logica_.dxMemData2;
-    for (int i = 0; i < t.recordCount(); ++i) {
-        desc.categories.push_back(t.textAt(i, t.fieldIndex("Descrizione")));
-        const report::Value v = t.valueAt(i, t.fieldIndex("Importo"));
-        const auto* m = std::get_if<report::Money>(&v);
-        serie.values.push_back(m ? m->toDouble() : 0.0);
-    }
-    desc.series.push_back(std::move(serie));
     report::ShowChart(*DBChart1, report::MakeBarChart(desc));
 }
 

@@ -46,7 +46,7 @@ protected:
 
 private:
     void disegna();
-    std::string testoImporto(int pos, const char* campo, bool valutaDellaRiga) const;
+    std::string testoSaldo(int pos) const;
 
     TEstrattoConto logica_;
     std::optional<report::TableSource> intestazione_;

@@ -15,37 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <chrono>
-
 namespace clinora::summaries {
-
-namespace {
-
-// A panel with its title bar (and what the bar holds beside the title) over `contenuto`.
-QWidget* pannello(const QString& titolo, QWidget* contenuto, QWidget* nellaBarra = nullptr)
-{
-    auto* p = new QWidget;
-    auto* colonna = new QVBoxLayout(p);
-    colonna->setContentsMargins(0, 0, 0, 0);
-    auto* barra = new QHBoxLayout;
-    auto* etichetta = new QLabel(titolo, p);
-    QFont f = etichetta->font();
-    f.setBold(true);
-    etichetta->setFont(f);
-    barra->addWidget(etichetta);
-    if (nellaBarra) barra->addWidget(nellaBarra);
-    barra->addStretch(1);
-    colonna->addLayout(barra);
-    colonna->addWidget(contenuto, 1);
-    return p;
-}
-
-report::Date oggi()
-{
-    return report::Date{std::chrono::floor<std::chrono::days>(OraLocale())};
-}
-
-} // namespace
 
 TFattureForm::TFattureForm(const TAmbienteRiepilogo& ambiente, QWidget* parent)
     : TRiepForm(ambiente, parent), elenco_(Sessione(), DatiGen(), convertitore_),
@@ -89,28 +59,16 @@ TFattureForm::TFattureForm(const TAmbienteRiepilogo& ambiente, QWidget* parent)
     paga_->setToolTip("Paga la scadenza selezionata");
     paga_->setEnabled(false);
     auto* divisore = new QSplitter(Qt::Vertical, this);
-    divisore->addWidget(pannello("Clienti", clienti_));
-    pannelloFornitori_ = pannello("Fornitori", fornitori_, paga_);
+    divisore->addWidget(PannelloTitolato("Clienti", clienti_));
+    pannelloFornitori_ = PannelloTitolato("Fornitori", fornitori_, paga_);
     divisore->addWidget(pannelloFornitori_);
     colonna->addWidget(divisore, 1);
-    auto* totali = new QWidget;
-    auto* rigaTotali = new QHBoxLayout(totali);
-    rigaTotali->setContentsMargins(0, 0, 0, 0);
-    grafico_->setFixedWidth(400);
-    rigaTotali->addWidget(grafico_);
-    rigaTotali->addWidget(totali_, 1);
-    auto* pannelloTotali = new QWidget;
-    auto* colonnaTotali = new QVBoxLayout(pannelloTotali);
-    colonnaTotali->setContentsMargins(0, 0, 0, 0);
-    colonnaTotali->addWidget(titoloTotali_);
-    colonnaTotali->addWidget(totali);
-    pannelloTotali->setFixedHeight(101 + titoloTotali_->sizeHint().height());
-    colonna->addWidget(pannelloTotali);
+    colonna->addWidget(PannelloTotali(titoloTotali_, grafico_, totali_));
 
     const auto colonne = [this](report::MemTable* t) {
         const auto importo = [this, t](const char* campo) {
             report::GridColumn c(campo);
-            c.text = [this, t, campo](int pos) { return testoImporto(*t, pos, campo); };
+            c.text = [this, t, campo](int pos) { return convertitore_.TestoCampo(*t, pos, campo); };
             return c;
         };
         const auto nascosta = [](const char* campo) {
@@ -146,7 +104,7 @@ TFattureForm::TFattureForm(const TAmbienteRiepilogo& ambiente, QWidget* parent)
     std::vector<report::GridColumn> totaliColonne{{"CliFor", "Cli/For"}};
     for (const char* campo : {"Riporto", "Periodo", "Totale"}) {
         report::GridColumn c(campo);
-        c.text = [this, campo](int pos) { return testoImporto(elenco_.Totali, pos, campo); };
+        c.text = [this, campo](int pos) { return convertitore_.TestoCampo(elenco_.Totali, pos, campo); };
         totaliColonne.push_back(c);
     }
     totali_->setTable(&elenco_.Totali, totaliColonne);
@@ -165,7 +123,7 @@ TFattureForm::TFattureForm(const TAmbienteRiepilogo& ambiente, QWidget* parent)
     connect(visFornitori_, &QCheckBox::clicked, this, &TFattureForm::CheckBoxFClick);
     connect(verifica_, &QToolButton::clicked, this, [this] { elenco_.MostraVerificaNumerazione(); });
     connect(paga_, &QToolButton::clicked, this, [this] {
-        if (elenco_.MettiInPagamento(oggi())) aggiornaPagamento();
+        if (elenco_.MettiInPagamento(OggiLocale())) aggiornaPagamento();
     });
     // An edit saved loads the lists again: the totals and the payment button follow.
     clienti_->onRowActivated = [this](int pos) {
@@ -214,13 +172,6 @@ void TFattureForm::CheckBoxFClick()
                           visFornitori_->isChecked() ? 1 : 0); // skipped when read-only
 }
 
-std::string TFattureForm::testoImporto(const report::MemTable& t, int pos, const char* campo) const
-{
-    const report::Value v = t.valueAt(pos, t.fieldIndex(campo));
-    const auto* importo = std::get_if<report::Money>(&v);
-    return convertitore_.Testo(importo ? *importo : report::Money{}, t.textAt(pos, t.fieldIndex("Valuta")));
-}
-
 void TFattureForm::aggiornaPagamento()
 {
     paga_->setEnabled(elenco_.PagamentoPossibile());
@@ -228,19 +179,8 @@ void TFattureForm::aggiornaPagamento()
 
 void TFattureForm::aggiornaGrafico()
 {
-    report::BarChartDesc d;
-    d.horizontal = true;
-    d.colourEachBar = true;
-    d.marks = report::BarChartDesc::Marks::Value;
-    d.legend = false;
-    report::BarSeries s;
-    for (int i = 0; i < elenco_.Totali.recordCount(); ++i) {
-        elenco_.Totali.moveTo(i);
-        d.categories.push_back(elenco_.Totali.text("CliFor"));
-        s.values.push_back(elenco_.Totali.money("Totale").toDouble());
-    }
-    d.series.push_back(s);
-    report::ShowChart(*grafico_, report::MakeBarChart(d));
+    report::ShowChart(*grafico_,
+                      report::MakeBarChart(report::HorizontalBarsOf(elenco_.Totali, "CliFor", "Totale")));
 }
 
 } // namespace clinora::summaries

@@ -45,7 +45,6 @@ public:
     void CheckBoxFClick();
 
 private:
-    std::string testoImporto(const report::MemTable& t, int pos, const char* campo) const;
     void aggiornaPagamento();
     void aggiornaGrafico();
 

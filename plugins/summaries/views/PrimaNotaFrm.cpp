@@ -81,7 +81,7 @@ TFormPrimaNota::TFormPrimaNota(const TAmbienteRiepilogo& ambiente, QWidget* pare
 
     const auto importo = [this](report::MemTable& t, const char* campo, const char* titolo) {
         report::GridColumn c(campo, titolo);
-        c.text = [this, &t, campo](int pos) { return testoImporto(t, pos, campo); };
+        c.text = [this, &t, campo](int pos) { return convertitore_.TestoCampo(t, pos, campo); };
         return c;
     };
     report::MemTable& righe = nota_.Righe;
@@ -187,32 +187,10 @@ std::optional<bool> TFormPrimaNota::SaldiIniziali()
     return ImpostaSaldiIniziali(DatiGen(), nota_.Saldi.Saldi, convertitore_.GetSiglaCurFormat(), {this});
 }
 
-std::string TFormPrimaNota::testoImporto(const report::MemTable& t, int pos, const char* campo) const
-{
-    const report::Value v = t.valueAt(pos, t.fieldIndex(campo));
-    const auto* importo = std::get_if<report::Money>(&v);
-    // never empty: the other column of a line shows its zero
-    return convertitore_.Testo(importo ? *importo : report::Money{}, t.textAt(pos, t.fieldIndex("Valuta")));
-}
-
 void TFormPrimaNota::aggiornaGrafico()
 {
-    report::BarChartDesc d;
-    d.horizontal = true;
-    d.colourEachBar = true;
-    d.marks = report::BarChartDesc::Marks::Value;
-    d.legend = false;
-    report::BarSeries s;
-    const report::MemTable& saldi = nota_.Saldi.Saldi;
-    const int descrizione = saldi.fieldIndex("Descrizione"), totale = saldi.fieldIndex("STotale");
-    for (int i = 0; i < saldi.recordCount(); ++i) {
-        d.categories.push_back(saldi.textAt(i, descrizione));
-        const report::Value v = saldi.valueAt(i, totale);
-        const auto* importo = std::get_if<report::Money>(&v);
-        s.values.push_back(importo ? importo->toDouble() : 0.0);
-    }
-    d.series.push_back(s);
-    report::ShowChart(*grafico_, report::MakeBarChart(d));
+    report::ShowChart(*grafico_, report::MakeBarChart(
+                                     report::HorizontalBarsOf(nota_.Saldi.Saldi, "Descrizione", "STotale")));
 }
 
 } // namespace clinora::summaries

@@ -37,7 +37,6 @@ public:
     QLabel& TitoloSaldi() { return *titoloSaldi_; }
 
 private:
-    std::string testoImporto(const report::MemTable& t, int pos, const char* campo) const;
     void aggiornaGrafico();
 
     report::TEuroFieldCvt convertitore_;

@@ -56,7 +56,7 @@ TRegMovimentiFrm::TRegMovimentiFrm(const TAmbienteRiepilogo& ambiente, QWidget* 
 
     const auto importo = [this](const char* campo, const char* titolo) {
         report::GridColumn c(campo, titolo);
-        c.text = [this, campo](int pos) { return testoImporto(pos, campo); };
+        c.text = [this, campo](int pos) { return convertitore_.TestoCampo(registro_.Registro, pos, campo); };
         return c;
     };
     const auto nascosta = [](const char* campo, const char* titolo = "") {
@@ -98,15 +98,6 @@ void TRegMovimentiFrm::Avvia()
 {
     registro_.Avvia();
     mostraCorrente();
-}
-
-std::string TRegMovimentiFrm::testoImporto(int pos, const char* campo) const
-{
-    const report::MemTable& t = registro_.Registro;
-    const report::Value v = t.valueAt(pos, t.fieldIndex(campo));
-    const auto* importo = std::get_if<report::Money>(&v);
-    // Never empty: the other column of a movement shows its zero.
-    return convertitore_.Testo(importo ? *importo : report::Money{}, t.textAt(pos, t.fieldIndex("Valuta")));
 }
 
 bool TRegMovimentiFrm::selezionata()

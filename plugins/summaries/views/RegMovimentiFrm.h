@@ -39,7 +39,6 @@ private:
     bool selezionata();
     // The grid shows what the register now holds, the current row selected.
     void mostraCorrente();
-    std::string testoImporto(int pos, const char* campo) const;
 
     TRegistroMovimenti registro_;
     report::TEuroFieldCvt convertitore_;

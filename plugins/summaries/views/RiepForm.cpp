@@ -7,13 +7,19 @@
 #include "plugins/common/StampaReport.h"
 
 #include "platform/report/Money.h"
+#include "platform/report/views/BarChart.h"
 #include "platform/report/views/SummaryGrid.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Ui.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPrinter>
+#include <QVBoxLayout>
 
 namespace clinora::summaries {
 
@@ -305,6 +311,41 @@ void TRiepForm::ElencoReport()
         comboReport_->setCurrentIndex(indice < comboReport_->count() ? indice : comboReport_->count() - 1);
     }
     CaricaReport(0);
+}
+
+QWidget* PannelloTitolato(const QString& titolo, QWidget* contenuto, QWidget* nellaBarra)
+{
+    auto* p = new QWidget;
+    auto* colonna = new QVBoxLayout(p);
+    colonna->setContentsMargins(0, 0, 0, 0);
+    auto* barra = new QHBoxLayout;
+    auto* etichetta = new QLabel(titolo, p);
+    QFont f = etichetta->font();
+    f.setBold(true);
+    etichetta->setFont(f);
+    barra->addWidget(etichetta);
+    if (nellaBarra) barra->addWidget(nellaBarra);
+    barra->addStretch(1);
+    colonna->addLayout(barra);
+    colonna->addWidget(contenuto, 1);
+    return p;
+}
+
+QWidget* PannelloTotali(QLabel* titolo, QChartView* grafico, QWidget* griglia)
+{
+    auto* totali = new QWidget;
+    auto* riga = new QHBoxLayout(totali);
+    riga->setContentsMargins(0, 0, 0, 0);
+    grafico->setFixedWidth(400);
+    riga->addWidget(grafico);
+    riga->addWidget(griglia, 1);
+    auto* pannello = new QWidget;
+    auto* colonna = new QVBoxLayout(pannello);
+    colonna->setContentsMargins(0, 0, 0, 0);
+    colonna->addWidget(titolo);
+    colonna->addWidget(totali);
+    pannello->setFixedHeight(101 + titolo->sizeHint().height());
+    return pannello;
 }
 
 } // namespace clinora::summaries

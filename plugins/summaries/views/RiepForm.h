@@ -18,7 +18,9 @@
 #include <optional>
 #include <string>
 
+class QChartView;
 class QComboBox;
+class QLabel;
 
 namespace clinora::engine {
 class Session;
@@ -37,6 +39,13 @@ struct TAmbienteRiepilogo
     engine::Session& Sessione;
     TArchivioReport* Reports = nullptr;
 };
+
+// A panel of a summary window: its bold title (and what the bar holds beside the title) over
+// `contenuto`.
+QWidget* PannelloTitolato(const QString& titolo, QWidget* contenuto, QWidget* nellaBarra = nullptr);
+// The totals' panel under the lists: `titolo` over the chart (400 pixels wide) beside the totals grid,
+// as tall as a grid of two rows.
+QWidget* PannelloTotali(QLabel* titolo, QChartView* grafico, QWidget* griglia);
 
 class TRiepForm : public QWidget
 {

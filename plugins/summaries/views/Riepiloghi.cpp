@@ -8,6 +8,7 @@
 #include "plugins/summaries/views/PrimaNotaFrm.h"
 #include "plugins/summaries/views/RedditoFormView.h"
 #include "plugins/summaries/views/RegMovimentiFrm.h"
+#include "plugins/summaries/views/ScadenziarioForm.h"
 #include "plugins/summaries/views/StatTipologieFrmView.h"
 #include "plugins/summaries/views/StatisticheContFrmView.h"
 
@@ -26,6 +27,7 @@ TabellaRiepiloghi RiepiloghiDelPlugin()
     // one line per summary: tabella[TagXxx] = Fabbrica<TXxx>();
     tabella[TagEstrattoConto] = Fabbrica<TEstrattoContoFrm>();
     tabella[TagPrimaNota] = Fabbrica<TFormPrimaNota>();
+    tabella[TagScadenziario] = Fabbrica<TScadenziarioForm>();
     tabella[TagFatture] = Fabbrica<TFattureForm>();
     tabella[TagRegMov] = Fabbrica<TRegMovimentiFrm>();
     return tabella;

@@ -1,4 +1,5 @@
 #include "plugins/suppliers/Operazioni.h"
+#include "plugins/suppliers/MostraScadDlg.h"
 #include "plugins/suppliers/tests/Fornitori.h"
 
 #include "platform/ui/Dialogs.h"
@@ -354,4 +355,57 @@ TEST_F(Operazioni, ChangeAccountGivesEveryPaymentInViewTheChosenAccount)
         conti.push_back(plugins::TestoCampo(r, "Conto"));
     EXPECT_EQ(conti, (std::vector<std::string>{"VE", "VE", ""})) << "the payments only";
     EXPECT_EQ(f->Libro.Righe().text("LkConto"), "Vendite");
+}
+
+TEST_F(Operazioni, TheDueDatesListPaysAnOpenInstalmentAndShowsItPaid)
+{
+    fornitore(-1, "DENTALIA");
+    riga({-1, 9, d(10, 3, 2026), 1000, "E", false, "F1", 0, 0, 0, true});
+    apri();
+    const std::int64_t id = *f->Libro.AutoCorrente();
+    riga({-1, 2, d(10, 5, 2026), 600, "E", false, std::to_string(id)});
+    riga({-1, 2, d(10, 4, 2026), 400, "E", false, std::to_string(id)});
+    riga({-1, 2, d(10, 4, 2026), 70, "E", false, "99"}); // another document's
+    f->CambioArchivio();
+    ASSERT_TRUE(f->Libro.VaiAAuto(id));
+    ASSERT_TRUE(f->Stato(ActionMostraScad).enabled);
+
+    std::vector<Money> pagamenti;
+    ui::ScopedDialog<TPagaDocDlg> paga([&](TPagaDocDlg& d) {
+        pagamenti.push_back(d.Importo("Importo") + d.Importo("ImportoRA"));
+        return true;
+    });
+    int aperture = 0;
+    ui::ScopedDialog<TMostraScadDlg> lista([&](TMostraScadDlg& d) {
+        ++aperture;
+        const auto vista = [&d] {
+            std::vector<std::string> v;
+            for (int i = 0; i < d.Scadenze.recordCount(); ++i)
+                v.push_back(d.TestoImporto(i) +
+                            (d.Scadenze.valueAt(i, d.Scadenze.fieldIndex("Pagato")) == report::Value{true}
+                                 ? " pagata"
+                                 : ""));
+            return v;
+        };
+        EXPECT_EQ(vista(), (std::vector<std::string>{"€ 400,00", "€ 600,00"})) << "by date";
+        EXPECT_TRUE(d.PagamentoPossibile());
+        d.MettiInPagamento(); // the first: the instalment alone
+        EXPECT_EQ(vista(), (std::vector<std::string>{"€ 400,00 pagata", "€ 600,00"}));
+        EXPECT_FALSE(d.PagamentoPossibile()) << "on the one just paid";
+        d.MettiInPagamento(); // refused: it is paid
+        d.Scadenze.moveTo(1);
+        d.MettiInPagamento(); // the last: the document settled, its instalments gone
+        EXPECT_TRUE(d.Scadenze.isEmpty());
+        EXPECT_FALSE(d.PagamentoPossibile());
+        return true;
+    });
+    op->ActionMostraScad();
+    EXPECT_EQ(aperture, 1);
+    EXPECT_EQ(pagamenti, (std::vector<Money>{m("400"), m("600")}));
+    EXPECT_EQ(f->Libro.PaginaCorrente(), Pagina::Scadenze);
+    EXPECT_EQ(quante(7), 1);
+    EXPECT_EQ(quante(9), 0);
+    EXPECT_EQ(quante(8), 2);
+    EXPECT_EQ(quante(2), 1) << "the other document's instalment stays";
+    EXPECT_EQ(ui.pendingAnswers(), 0u);
 }

@@ -154,6 +154,7 @@ void ClFornMainView::creaAzioni()
     per(ActionRegScad, [this] { azioniRighe_.ActionRegScad(); });
     per(ActionNewSca, [this] { azioniRighe_.ActionNewSca(); });
     per(ActionPagaDocdaScad, [this] { azioniRighe_.ActionPagaDocdaScad(); });
+    per(ActionMostraScad, [this] { azioniRighe_.ActionMostraScad(); });
     per(ActionOpenFile, [this] { logica_->ActionOpenFile(ui::Owner{}); });
     per(ActionOpenFileImg, [this] { logica_->ActionOpenFile(ui::Owner{}); });
     per(ActionHelp, [this] { guida(); });

@@ -2,6 +2,7 @@
 // library loads.
 #include "platform/ui/Dialogs.h"
 #include "plugins/suppliers/views/DocumentoDlgView.h"
+#include "plugins/suppliers/views/MostraScadDlgView.h"
 
 namespace clinora::suppliers {
 
@@ -12,6 +13,7 @@ namespace {
     ui::dialogs().add<TPagaDocDlg>(&PagaDocDlgView::esegui);
     ui::dialogs().add<TScadDocDlg>(&ScadDocDlgView::esegui);
     ui::dialogs().add<TRiassociaContiDlg>(&RiassociaContiDlgView::esegui);
+    ui::dialogs().add<TMostraScadDlg>(&MostraScadDlgView::esegui);
     return true;
 }();
 

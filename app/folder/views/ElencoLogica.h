@@ -1,0 +1,61 @@
+// A list of a dialog's or a window's logic shown through an item model. The model holds the lines as the
+// logic last gave them (their text, their item data, a colour where the list has one), so a view never
+// paints from a list the logic is changing, and the chosen line goes back to the logic by its row: no
+// shown text is ever read back.
+#pragma once
+
+#include "core/ListBoxData.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QListView>
+
+#include <functional>
+#include <vector>
+
+namespace clinora::folder {
+
+class ModelloElenco final : public QAbstractListModel
+{
+public:
+    struct Riga
+    {
+        QString testo;
+        core::ItemData dato = 0;
+        QColor colore; // invalid: the list's own
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    // The lines of `dati`, with `colore(i)` for each where given.
+    void Imposta(const core::TListBoxData& dati, const std::function<QColor(int)>& colore = {});
+
+    int rowCount(const QModelIndex& genitore = {}) const override;
+    QVariant data(const QModelIndex& indice, int ruolo = Qt::DisplayRole) const override;
+
+private:
+    std::vector<Riga> righe_;
+};
+
+// A one-column list over a ModelloElenco, one line chosen at a time.
+class VistaElenco final : public QListView
+{
+public:
+    explicit VistaElenco(QWidget* parent = nullptr);
+
+    // The logic's lines, its chosen one current.
+    void Mostra(const core::TListBoxData& dati, const std::function<QColor(int)>& colore = {});
+    // The current line, -1 with none.
+    int RigaCorrente() const;
+    void ScegliRiga(int riga);
+    int Righe() const { return modello_->rowCount(); }
+    QString Testo(int riga) const;
+    QColor Colore(int riga) const;
+    bool Selezionata(int riga) const;
+    ModelloElenco* modello() const { return modello_; }
+
+private:
+    ModelloElenco* modello_;
+};
+
+} // namespace clinora::folder
