@@ -288,13 +288,11 @@ double estrattoGrezzo(const Pratica& p, std::vector<RigaGrezza>& righe)
         Grezzo g;
         g.allega(core::PercorsoTabella(p.archivi[a], dbkit::TblType::Contabilita), "contab");
         g.allega(p.archivi[a], "an");
-        sqlite3_stmt* somma =
-            g.prepara("SELECT Tipo, \"Cassa Banca\", Valuta, SUM(COALESCE(Importo, 0) + COALESCE(\"Importo "
-                      "Tasse\", 0) + "
-                      "COALESCE(ImportoIva, 0) + COALESCE(ImportoRA, 0)) FROM contab.data WHERE Tipo IN (0, "
-                      "3, 4, 5, 8) "
-                      "AND Data BETWEEN ?1 AND ?2 AND (\"Cassa Banca\" = 0 OR \"Banca di giro\" = 0) "
-                      "GROUP BY Tipo, \"Cassa Banca\", Valuta");
+        sqlite3_stmt* somma = g.prepara(
+            "SELECT Tipo, \"Cassa Banca\", Valuta, SUM(COALESCE(Importo, 0) + "
+            "COALESCE(\"Importo Tasse\", 0) + COALESCE(ImportoIva, 0) + COALESCE(ImportoRA, 0)) "
+            "FROM contab.data WHERE Tipo IN (0, 3, 4, 5, 8) AND Data BETWEEN ?1 AND ?2 AND "
+            "(\"Cassa Banca\" = 0 OR \"Banca di giro\" = 0) GROUP BY Tipo, \"Cassa Banca\", Valuta");
         sqlite3_bind_int64(somma, 1, dal);
         sqlite3_bind_int64(somma, 2, inizio - 1);
         while (sqlite3_step(somma) == SQLITE_ROW) {
