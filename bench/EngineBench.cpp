@@ -432,35 +432,16 @@ void rangeCountRaw(benchmark::State& state)
 
 // --- memory -----------------------------------------------------------------------------------------
 
-long statusKb(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    return -1;
-}
-
-// Peak resident memory added by one full engine walk of `table`, in KiB; -1 when the peak cannot be
-// reset (no /proc/self/clear_refs). Freed heap goes back to the system first, so that a walk that kept
-// rows would show up instead of hiding in memory freed by earlier work.
+// Peak resident memory added by one full engine walk of `table`, in KiB (see peakGrowthKb).
 long walkPeakGrowthKb(const fs::path& table)
 {
-    ::malloc_trim(0);
-    {
-        std::ofstream reset("/proc/self/clear_refs");
-        if (!(reset << "5" << std::flush)) return -1;
-    }
-    const long before = statusKb("VmRSS");
-    {
+    return peakGrowthKb([&] {
         auto c = openCursor(table);
         Record rec = c->makeRecord();
         check(c->setToBegin(), "inizio");
         while (c->next(&rec) == rc::Ok)
             benchmark::DoNotOptimize(rec);
-    }
-    return statusKb("VmHWM") - before;
+    });
 }
 
 // --- the summary ------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // What the benchmark programs share: how one gives up (what it could not do and the engine's last
-// failure, on standard error, then exit code 2: a failure to set up its data is no figure), and the
-// folder of the running program, beside which the generated data lives.
+// failure, on standard error, then exit code 2: a failure to set up its data is no figure), the
+// folder of the running program, beside which the generated data lives, and the peak memory a piece
+// of work adds.
 #pragma once
 
 #include "platform/engine/Engine.h"
@@ -10,7 +11,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iostream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -73,6 +77,32 @@ inline std::unique_ptr<engine::Session> startBenchSession(const char* program,
     std::unique_ptr<engine::Session> s = engine::Session::start(o, &r);
     if (!s || s->openDatabase()) dieWithEngineError(program, "session");
     return s;
+}
+
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when it cannot be read.
+inline long statusKb(const char* field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+    return -1;
+}
+
+// Peak resident memory added by `work`, in KiB; -1 when the peak cannot be reset (no
+// /proc/self/clear_refs). Freed heap goes back to the system first, so that work that kept rows would
+// show up instead of hiding in memory freed by earlier work.
+inline long peakGrowthKb(const std::function<void()>& work)
+{
+    ::malloc_trim(0);
+    {
+        std::ofstream reset("/proc/self/clear_refs");
+        if (!(reset << "5" << std::flush)) return -1;
+    }
+    const long before = statusKb("VmRSS");
+    work();
+    return statusKb("VmHWM") - before;
 }
 
 } // namespace clinora::bench

@@ -85,8 +85,11 @@ bool LeggiGruppiRiporti(engine::Session& sessione, const std::string& tabella, c
         valori.push_back(std::move(v));
     const std::string sql =
         "SELECT a.\"Cassa Banca\", a.Tipo, a.\"Banca di giro\", a.Valuta, "
-        "SUM(COALESCE(a.Importo, 0) + COALESCE(a.\"Importo Tasse\", 0) + COALESCE(a.ImportoIva, 0) + "
-        "COALESCE(a.ImportoRA, 0)) AS Importo FROM " +
+        // each amount in fixed-point units before it is summed: no float sum over many rows
+        "SUM(CAST(ROUND(COALESCE(a.Importo, 0) * 10000) AS INTEGER) + "
+        "CAST(ROUND(COALESCE(a.\"Importo Tasse\", 0) * 10000) AS INTEGER) + "
+        "CAST(ROUND(COALESCE(a.ImportoIva, 0) * 10000) AS INTEGER) + "
+        "CAST(ROUND(COALESCE(a.ImportoRA, 0) * 10000) AS INTEGER)) AS Importo FROM " +
         plugins::TraVirgolette(tabella) + " a WHERE a.Data BETWEEN ? AND ? AND " + filtro.Testo() +
         " GROUP BY a.\"Cassa Banca\", a.Tipo, a.\"Banca di giro\", a.Valuta";
     std::unique_ptr<engine::Cursor> righe;
@@ -96,9 +99,12 @@ bool LeggiGruppiRiporti(engine::Session& sessione, const std::string& tabella, c
     const int cCassa = r.fieldNumber("Cassa Banca"), cTipo = r.fieldNumber("Tipo"),
               cGiro = r.fieldNumber("Banca di giro"), cValuta = r.fieldNumber("Valuta"),
               cImporto = r.fieldNumber("Importo");
-    while (righe->next(&r) == engine::rc::Ok)
+    while (righe->next(&r) == engine::rc::Ok) {
+        std::int64_t unita = 0;
+        (void)r.getInt64(cImporto, &unita);
         gruppi->push_back({codice(r, cCassa), InteroDi(r, cTipo), codice(r, cGiro), TestoDi(r, cValuta),
-                           DenaroDi(r, cImporto)});
+                           report::Money::fromUnits(unita)});
+    }
     return true;
 }
 

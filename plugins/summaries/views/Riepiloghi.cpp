@@ -2,6 +2,7 @@
 
 #include "plugins/summaries/views/BilancioMediciFrmView.h"
 #include "plugins/summaries/views/DialogViews.h"
+#include "plugins/summaries/views/EstrattoContoFrm.h"
 #include "plugins/summaries/views/FattureForm.h"
 #include "plugins/summaries/views/FatturePagamentiFormView.h"
 #include "plugins/summaries/views/PrevisioniFrmView.h"
@@ -28,6 +29,7 @@ TabellaRiepiloghi RiepiloghiDelPlugin()
     // one line per summary: tabella[TagXxx] = Fabbrica<TXxx>();
     tabella[TagSospesiPag] = Fabbrica<SospesiFrmView>();
     tabella[TagPrevisioni] = Fabbrica<PrevisioniFrmView>();
+    tabella[TagEstrattoConto] = Fabbrica<TEstrattoContoFrm>();
     tabella[TagPrimaNota] = Fabbrica<TFormPrimaNota>();
     tabella[TagScadenziario] = Fabbrica<TScadenziarioForm>();
     tabella[TagFatture] = Fabbrica<TFattureForm>();
