@@ -49,6 +49,8 @@ public:
                          const report::MemTable* conti);
 
     Stato StatoAn() const { return stato_; }
+    // The row being entered or edited (a new supplier's picture goes into it before it is stored).
+    engine::Record& Buffer() { return buffer_; }
     bool Browsing() const { return stato_ == Stato::Browse; }
     // The code last given to a new supplier (the one shown while it is entered; the one stored after).
     int NuovoCodice = 0;

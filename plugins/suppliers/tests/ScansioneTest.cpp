@@ -7,6 +7,7 @@
 #include "plugins/suppliers/tests/Fornitori.h"
 #include "plugins/suppliers/views/ClFornMainView.h"
 #include "plugins/suppliers/views/DocumentoDlgView.h"
+#include "plugins/suppliers/views/SchedaFornitoreView.h"
 #include "tests/support/SaneProva.h"
 #include "tests/support/Wait.h"
 
@@ -336,6 +337,23 @@ TEST_F(FinestraScansioni, APictureAskedFromThePanelLandsOnItsRowWhereverTheUserM
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return clinora::test::readFile(tmp / "proxy.log").find("chiuso") != std::string::npos; },
         kAttesa));
+}
+
+// The card's "Foto": a scan through the card's own control lands in the supplier's row.
+TEST_F(FinestraScansioni, AScanFromTheCardStoresIntoTheSuppliersFoto)
+{
+    auto f = finestra();
+    f->logica().Scansione->UsaComandoProxy(proxy("mono"));
+    TImmagineScansione& foto = f->scheda().foto();
+    ASSERT_TRUE(foto.Legato());
+    EXPECT_EQ(foto.Legato()->chiave, -1);
+    foto.Scan();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !campo(percorso("FORN.db"), kCampoCodiceCliente, -1, kCampoFoto).empty(); }, kAttesa));
+    EXPECT_EQ(campo(percorso("FORN.db"), kCampoCodiceCliente, -1, kCampoFoto).substr(0, 14),
+              std::string("BM") + std::string(12, '\0'));
+    EXPECT_EQ(foto.Immagine()->Picture().kind, imaging::PictureKind::Bitmap);
+    EXPECT_EQ(ui.pendingAnswers(), 0u);
 }
 
 TEST_F(FinestraScansioni, WithoutScannerProgramOrServiceScanIsDisabled)

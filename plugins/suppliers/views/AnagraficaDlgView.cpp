@@ -82,7 +82,7 @@ AnagraficaDlgView::AnagraficaDlgView(TAnagraficaDlg& logica, QWidget* parent)
         QObject::connect(frecce_[i], &QToolButton::clicked, this, [this, mossa = mosse[i]] {
             // a pending change is stored first, as the main window's navigator does
             TAnagraficaFornitori& an = logica_.Finestra.Anagrafica;
-            if (an.Browsing() || an.Registra()) mossa();
+            if (an.Browsing() || (scheda_->foto().Metti() && an.Registra())) mossa();
             aggiorna();
         });
     navigatore_->setVisible(logica.NavigatoreVisibile);
@@ -124,6 +124,12 @@ void AnagraficaDlgView::aggiorna()
     frecce_[2]->setEnabled(i >= 0 && i < n - 1);
     frecce_[3]->setEnabled(i >= 0 && i < n - 1);
     aggiornando_ = false;
+}
+
+void AnagraficaDlgView::accept()
+{
+    // a picture pasted into a new supplier goes into its row, which OK stores
+    if (scheda_->foto().Metti()) QDialog::accept();
 }
 
 bool AnagraficaDlgView::esegui(TAnagraficaDlg& logica)

@@ -31,6 +31,7 @@ public:
     SchedaFornitoreView& scheda() { return *scheda_; }
     QComboBox& archivi() { return *archivi_; }
     QWidget& navigatore() { return *navigatore_; }
+    void accept() override;
 
 private:
     void aggiorna();

@@ -339,14 +339,17 @@ QWidget* ClFornMainView::creaTestata()
     const auto sposta = [this](void (TLibroFornitori::*mossa)()) {
         return [this, mossa] {
             TAnagraficaFornitori& an = logica_->Anagrafica;
-            if (an.Browsing() || an.Registra()) (logica_->Libro.*mossa)();
+            if (an.Browsing() || (scheda_->foto().Metti() && an.Registra())) (logica_->Libro.*mossa)();
         };
     };
     QObject::connect(navigatore_[0], &QToolButton::clicked, this, sposta(&TLibroFornitori::Primo));
     QObject::connect(navigatore_[1], &QToolButton::clicked, this, sposta(&TLibroFornitori::Precedente));
     QObject::connect(navigatore_[2], &QToolButton::clicked, this, sposta(&TLibroFornitori::Successivo));
     QObject::connect(navigatore_[3], &QToolButton::clicked, this, sposta(&TLibroFornitori::Ultimo));
-    QObject::connect(navigatore_[4], &QToolButton::clicked, this, [this] { logica_->Anagrafica.Registra(); });
+    QObject::connect(navigatore_[4], &QToolButton::clicked, this, [this] {
+        // a picture pasted into a new supplier goes into its row first
+        if (scheda_->foto().Metti()) logica_->Anagrafica.Registra();
+    });
     QObject::connect(navigatore_[5], &QToolButton::clicked, this, [this] { logica_->Anagrafica.Annulla(); });
 
     auto* mostra = new QLabel(QStringLiteral("Mosta valuta in"));

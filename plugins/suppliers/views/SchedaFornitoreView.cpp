@@ -45,6 +45,10 @@ SchedaFornitoreView::SchedaFornitoreView(TClFornMain& finestra, QWidget* parent)
     righe->addLayout(griglia, 1);
     postoFoto_ = new QVBoxLayout;
     righe->addLayout(postoFoto_);
+    foto_ = new TImmagineScansione(*f_.Scansione, QStringLiteral("Foto"), QStringLiteral("Zoom"), this);
+    foto_->setObjectName(QStringLiteral("Foto"));
+    foto_->setMinimumSize(140, 160);
+    postoFoto_->addWidget(foto_, 1);
 
     // each row: label, field, label, field ...
     int r = 0;
@@ -168,7 +172,34 @@ void SchedaFornitoreView::aggiorna()
     sms_->setEnabled(attiva);
     const std::string codice = an.Testo("Codice Cliente");
     codice_->setText(codice.empty() ? QString() : QStringLiteral("Codice %1").arg(q(codice)));
+    aggiornaFoto();
     aggiornando_ = false;
+}
+
+void SchedaFornitoreView::aggiornaFoto()
+{
+    TLibroFornitori& libro = f_.Libro;
+    if (!libro.AnOpen() || !libro.Sessione()) {
+        foto_->Scollega();
+        return;
+    }
+    if (f_.Anagrafica.StatoAn() == TAnagraficaFornitori::Stato::Insert) {
+        // a new supplier: the picture goes into the row being entered, which the card stores
+        if (!foto_->Legato() || foto_->Legato()->chiave != 0)
+            foto_->MostraBuffer(libro.Anagrafica(), &f_.Anagrafica.Buffer(), std::nullopt,
+                                {libro.Percorso(), kCampoFoto, kCampoCodiceCliente, 0, {}});
+        return;
+    }
+    if (libro.Codice() == 0) {
+        foto_->Scollega();
+        return;
+    }
+    Bersaglio b{libro.Percorso(), kCampoFoto, kCampoCodiceCliente, libro.Codice(), {}};
+    const std::optional<Bersaglio>& ora = foto_->Legato();
+    if (ora && ora->chiave == b.chiave && ora->tabella == b.tabella)
+        foto_->Scritto(b); // shown again: the row may have been stored meanwhile
+    else
+        foto_->MostraRiga(*libro.Sessione(), std::move(b));
 }
 
 } // namespace clinora::suppliers

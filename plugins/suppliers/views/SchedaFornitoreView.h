@@ -5,6 +5,7 @@
 #pragma once
 
 #include "plugins/suppliers/ClFornMain.h"
+#include "plugins/suppliers/views/ImmagineScansione.h"
 
 #include <QWidget>
 
@@ -31,13 +32,16 @@ public:
     QComboBox& conto() { return *conto_; }
     QCheckBox& sms() { return *sms_; }
     QLabel& codice() { return *codice_; }
-    // The column at the right of the fields, for the supplier's picture.
+    // The column at the right of the fields, with the supplier's picture "Foto".
     QVBoxLayout& postoFoto() { return *postoFoto_; }
+    TImmagineScansione& foto() { return *foto_; }
 
 private:
     QLineEdit* aggiungi(const QString& campo, int larghezza);
     QComboBox* lista(const report::MemTable& voci, const char* campo);
     void imposta(const char* campo, const std::string& valore);
+    // The picture bound to the supplier shown, or to the row being entered.
+    void aggiornaFoto();
 
     TClFornMain& f_;
     std::map<QString, QLineEdit*> campi_;
@@ -46,6 +50,7 @@ private:
     QCheckBox* sms_ = nullptr;
     QLabel* codice_ = nullptr;
     QVBoxLayout* postoFoto_ = nullptr;
+    TImmagineScansione* foto_ = nullptr;
     bool aggiornando_ = false;
 };
 
