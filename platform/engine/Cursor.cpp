@@ -460,9 +460,11 @@ Result Cursor::Impl::fetch(bool forward, std::vector<Row>* out, int limit)
     cacheKey += forward ? 'F' : 'B';
     cacheKey += std::to_string(indexId);
     cacheKey += ':';
+    const size_t prefix = hasPos ? positionPrefix() : 0;
     if (hasPos) {
         cacheKey += char('0' + int(cmp));
         appendNullMask(cacheKey, key);
+        if (prefix) cacheKey += 'e';
     } else
         cacheKey += '-';
     cacheKey += map.key;
@@ -474,11 +476,21 @@ Result Cursor::Impl::fetch(bool forward, std::vector<Row>* out, int limit)
     if (b.emit) b.add("SELECT " + selectList() + " FROM " + tf->qualified + " WHERE ");
     bool guard = (hasPos && keepsBlanksOut(key, cmp)) || (low && keepsBlanksOut(low->vals, Cmp::AtOrAfter)) ||
                  (high && keepsBlanksOut(high->vals, Cmp::AtOrBefore));
-    if (hasPos)
-        comparePredicate(b, keyCols, key, cmp, layout, guard);
-    else
-        b.add("1");
-    rangePredicates(b, guard, hasPos);
+    if (prefix) {
+        // The position shares the range's equal first fields: the query asks those for equality and
+        // compares the position over the fields after them, which SQLite seeks just as well and checks
+        // more cheaply on every row than the whole key with both ends of the range.
+        const std::vector<KeyCol> rest(keyCols.begin() + std::ptrdiff_t(prefix), keyCols.end());
+        const std::vector<Value> restKey(key.begin() + std::ptrdiff_t(prefix), key.end());
+        comparePredicate(b, rest, restKey, cmp, layout, restKeepsBlanksOut(prefix));
+        rangePredicates(b, guard, false);
+    } else {
+        if (hasPos)
+            comparePredicate(b, keyCols, key, cmp, layout, guard);
+        else
+            b.add("1");
+        rangePredicates(b, guard, hasPos);
+    }
     int limitParam = int(b.binds.size()) + 1;
     if (b.emit) {
         b.add(" ORDER BY ");
@@ -984,6 +996,23 @@ size_t Cursor::Impl::equalPrefix() const
     return p;
 }
 
+size_t Cursor::Impl::positionPrefix() const
+{
+    const size_t p = equalPrefix();
+    // A position of no more fields than the prefix says nothing about the fields after it.
+    if (p == 0 || key.size() <= p) return 0;
+    for (size_t i = 0; i < p; ++i)
+        if (isNull(key[i]) || !sameKeyValue(key[i], low->vals[i])) return 0;
+    return p;
+}
+
+bool Cursor::Impl::restKeepsBlanksOut(size_t p) const
+{
+    const KeyCol& first = keyCols[p];
+    return (low->vals.size() > p && !isNull(low->vals[p]) && !first.desc) ||
+           (high->vals.size() > p && !isNull(high->vals[p]) && first.desc);
+}
+
 void Cursor::Impl::appendRangeShape(std::string& key) const
 {
     if (low) {
@@ -1000,8 +1029,9 @@ void Cursor::Impl::appendRangeShape(std::string& key) const
 void Cursor::Impl::rangePredicates(SqlBuild& b, bool guard, bool positioned) const
 {
     const Layout& layout = *tf->layout;
-    // Not after a position: SQLite seeks a row value over the whole key only without the equalities,
-    // and a walk's later batches would read their range from its start.
+    // Not after a position over the whole key: SQLite seeks a row value over the whole key only
+    // without the equalities, and a walk's later batches would read their range from its start (a
+    // position within the prefix compares only the fields after it: see fetch).
     const size_t p = positioned ? 0 : equalPrefix();
     if (p > 0) {
         // Both ends agree on the first p fields: those equal the value, and each end bounds only the
@@ -1013,9 +1043,7 @@ void Cursor::Impl::rangePredicates(SqlBuild& b, bool guard, bool positioned) con
         const std::vector<KeyCol> rest(keyCols.begin() + std::ptrdiff_t(p), keyCols.end());
         const std::vector<Value> lowRest(low->vals.begin() + std::ptrdiff_t(p), low->vals.end());
         const std::vector<Value> highRest(high->vals.begin() + std::ptrdiff_t(p), high->vals.end());
-        // Whether one of the two keeps blanks of the first field after the prefix out.
-        const bool restGuard = (!lowRest.empty() && !isNull(lowRest[0]) && !rest[0].desc) ||
-                               (!highRest.empty() && !isNull(highRest[0]) && rest[0].desc);
+        const bool restGuard = restKeepsBlanksOut(p);
         if (!lowRest.empty()) {
             b.add(" AND ");
             comparePredicate(b, rest, lowRest, Cmp::AtOrAfter, layout, restGuard);

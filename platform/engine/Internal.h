@@ -511,6 +511,11 @@ struct Cursor::Impl
     // a query without a position asks those fields for equality, which SQLite seeks and checks more
     // cheaply.
     size_t equalPrefix() const;
+    // equalPrefix() when the position's key has those fields with the same values and more after
+    // them (0 otherwise): a positioned query may then ask the prefix for equality too.
+    size_t positionPrefix() const;
+    // Whether one end of the range keeps blanks of key field p (the first after an equal prefix) out.
+    bool restKeepsBlanksOut(size_t p) const;
     // Appends to a statement's cache key what its range predicates depend on.
     void appendRangeShape(std::string& key) const;
     // Cursor::removeRange: `match` null for the range alone.
