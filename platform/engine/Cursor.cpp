@@ -192,6 +192,7 @@ Cursor::Impl::~Impl()
     if (tf->isQuery) {
         if (tf->conn && tf->session) {
             tf->dropStatements();
+            tf->session->endRead(tf->conn);
             execSql(tf->conn->db, "DROP TABLE IF EXISTS " + tf->qualified);
         }
         return;

@@ -188,6 +188,9 @@ public:
     std::filesystem::path mainFile;
     std::vector<bool> slots; // attach slots in use
     bool inTransaction = false;
+    // A read transaction (ReadTransaction) is open here, the number-th; SessionImpl::endRead ends it.
+    bool reading = false;
+    std::uint64_t readNumber = 0;
     std::set<TableFile*> attached;
     std::uint64_t queryCounter = 0;
     // Waiting (busyWait): the session's turns, the tables a write is about to begin on, whether this
@@ -237,6 +240,9 @@ public:
     // HeaderCorrupt, DataCorrupt ...
     Result table(std::string_view path, std::shared_ptr<TableFile>* out);
     Result attach(TableFile& tf, Connection* target);
+    // Ends the read transaction open on `c`, if any: called before anything on `c` that would clash
+    // with it (a BEGIN, an attach or detach) or silently join it (a write, a savepoint, SQL).
+    void endRead(Connection* c);
     Result detach(TableFile& tf);
     // Puts all of `set` on one connection (for a transaction or a query).
     Result gather(const std::vector<std::shared_ptr<TableFile>>& set, Connection** out);
