@@ -356,6 +356,56 @@ struct Grezzo
     }
 };
 
+// The week view's rows read by plain SQLite: for every agenda file one statement a day, every column
+// looked at, with prepared statements on files kept open.
+struct GrezzoSettimana
+{
+    std::vector<sqlite3*> db;
+    std::vector<sqlite3_stmt*> giorno;
+    GrezzoSettimana(const Archivio& a, int agende)
+    {
+        for (int k = 0; k < agende; ++k) {
+            const fs::path f = a.cartella / "agenda" / (nomeAgenda(k) + ".db");
+            sqlite3* h = nullptr;
+            if (sqlite3_open_v2(f.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+                muori("sqlite " + f.string());
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v3(h, "SELECT rowid, * FROM data WHERE DATA = ?1 ORDER BY DATA, ORA", -1,
+                                   SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+                muori(std::string("prepare: ") + sqlite3_errmsg(h));
+            db.push_back(h);
+            giorno.push_back(s);
+        }
+    }
+    ~GrezzoSettimana()
+    {
+        for (sqlite3_stmt* s : giorno)
+            sqlite3_finalize(s);
+        for (sqlite3* h : db)
+            sqlite3_close(h);
+    }
+    GrezzoSettimana(const GrezzoSettimana&) = delete;
+    GrezzoSettimana& operator=(const GrezzoSettimana&) = delete;
+    std::size_t righe(const std::string& lunedi)
+    {
+        const std::int64_t inizio = dbkit::TData(lunedi).toEngineDate();
+        std::size_t n = 0;
+        for (sqlite3_stmt* s : giorno)
+            for (int d = 0; d < 7; ++d) {
+                sqlite3_bind_int64(s, 1, inizio + d);
+                while (sqlite3_step(s) == SQLITE_ROW) {
+                    ++n;
+                    for (int c = 0; c < sqlite3_column_count(s); ++c)
+                        benchmark::DoNotOptimize(sqlite3_column_type(s, c) == SQLITE_TEXT
+                                                     ? sqlite3_column_bytes(s, c)
+                                                     : sqlite3_column_int64(s, c));
+                }
+                sqlite3_reset(s);
+            }
+        return n;
+    }
+};
+
 double ms(const std::function<void()>& f)
 {
     const auto t0 = std::chrono::steady_clock::now();
@@ -445,6 +495,33 @@ int main(int argc, char** argv)
                   << " rows: 12 open agendas " << m12 << " ms, all 20 agendas " << m20 << " ms ("
                   << settimana20(*a, 0) << " appointments)\n";
     }
+    // The same weeks against plain SQLite reading each day of each agenda, in alternating rounds.
+    std::cout << "\nOne week of the week view against plain SQLite, median of 21 alternating rounds of "
+              << kSettimane << " weeks:\n";
+    for (Archivio* a : {&stato.uno, &stato.dieci})
+        for (bool tutte : {false, true}) {
+            const int agende = tutte ? kAgende : kPrimoGruppo;
+            GrezzoSettimana g(*a, agende);
+            for (std::size_t w = 0; w < a->lunedi.size(); ++w)
+                if (static_cast<std::size_t>(tutte ? settimana20(*a, w) : settimana12(*a, w)) !=
+                    g.righe(a->lunedi[w]))
+                    muori("the week view and plain SQLite read different rows");
+            const Confronto c = alterna(
+                21,
+                [&] {
+                    for (std::size_t w = 0; w < a->lunedi.size(); ++w)
+                        benchmark::DoNotOptimize(tutte ? settimana20(*a, w) : settimana12(*a, w));
+                },
+                [&] {
+                    for (const std::string& l : a->lunedi)
+                        benchmark::DoNotOptimize(g.righe(l));
+                });
+            const double settimane = static_cast<double>(a->lunedi.size());
+            std::printf("  %2d years, %2d agendas: week view %7.3f ms, plain SQLite %7.3f ms, ratio %.2f "
+                        "(%.2f-%.2f; goal <= 2)\n",
+                        a->anni, agende, c.libro / settimane, c.grezzo / settimane, c.rapporto, c.minimo,
+                        c.massimo);
+        }
     // A patient's appointments, the book against plain SQLite in alternating rounds: from the middle of
     // the last year (the same hits whatever the years stored) and from the first day stored (every one).
     std::cout << "\nA patient's appointments (the search by badge), median of 21 alternating rounds:\n";
