@@ -25,6 +25,9 @@ public:
     // Day mask `giorno` (0 Monday) of agenda i; empty when there is no such agenda.
     virtual std::string Maschera(int i, int giorno) const = 0;
     // The operations of TFileDBAg of the same names.
+    // The reads of agenda i until FineLettura as one (TFileDBAg::IniziaLettura); nothing by default.
+    virtual void IniziaLettura(int) {}
+    virtual void FineLettura() {}
     virtual bool ImpostaPeriodo(int i, std::string_view da, std::string_view a) = 0;
     virtual bool InizioGiorno(std::string_view data, int i) = 0;
     virtual int LeggiProssimo(TAppuntamentoRec* rec, int i) = 0;
@@ -43,6 +46,8 @@ public:
     explicit ArchivioAgende(TFileDBAg& agende) : agende_(agende) {}
     bool Aperto() const override;
     std::string Maschera(int i, int giorno) const override;
+    void IniziaLettura(int i) override;
+    void FineLettura() override;
     bool ImpostaPeriodo(int i, std::string_view da, std::string_view a) override;
     bool InizioGiorno(std::string_view data, int i) override;
     int LeggiProssimo(TAppuntamentoRec* rec, int i) override;

@@ -420,6 +420,13 @@ void TArrayCellaSett::Carica(TArrayCellaL* date, TArrayCellaL* orari)
         }
     }
     if (D == 0) return;
+    // The week in one read of the agenda, over before anything else happens.
+    archivio_->IniziaLettura(agenda);
+    struct Fine
+    {
+        ArchivioCelle* archivio;
+        ~Fine() { archivio->FineLettura(); }
+    } fine{archivio_};
     if (!archivio_->ImpostaPeriodo(agenda, dataEtichetta(*date, 0), dataEtichetta(*date, D - 1))) return;
     for (int c = 0; c < D; ++c) {
         const std::string data = dataEtichetta(*date, c);

@@ -1,11 +1,11 @@
-// Reading one week of the appointment book as its week view does: for every agenda one range over the
-// week, one seek per day and the walk of the day slot by slot. 20 agendas with about 25 appointments a
-// day (Monday to Saturday, a 20-minute grid from 08:00), stored over 1 year and over 10 years, so that
-// the figures show whether the time depends on the years kept. A book opens at most twelve agendas, so
-// the 20 are two groups of 12 and 8, each opened by its own book; the week of the first book (12 open
-// agendas) and the week of all 20 are reported. A patient's appointments are searched as the book does
-// it (by badge, the search of a patient from the clipboard), in those books and over a practice of 100
-// agendas in 9 groups, 10 years each, that the search covers whole (every group) as the book's setting
+// Reading one week of the appointment book as its week view does: for every agenda one read
+// transaction, one range over the week, one seek per day and the walk of the day slot by slot. 20 agendas
+// with about 25 appointments a day (Monday to Saturday, a 20-minute grid from 08:00), stored over 1 year and
+// over 10 years, so that the figures show whether the time depends on the years kept. A book opens at most
+// twelve agendas, so the 20 are two groups of 12 and 8, each opened by its own book; the week of the first
+// book (12 open agendas) and the week of all 20 are reported. A patient's appointments are searched as the
+// book does it (by badge, the search of a patient from the clipboard), in those books and over a practice of
+// 100 agendas in 9 groups, 10 years each, that the search covers whole (every group) as the book's setting
 // for several groups asks: each search opens the closed agendas and closes them afterwards ("Tipo
 // Ricerca" 1, the default) or finds them open (2). The tables are generated once into a cache folder.
 //
@@ -207,6 +207,7 @@ int leggiSettimana(TFileDBAg& b, const std::string& lunedi)
     int letti = 0;
     TAppuntamentoRec rec;
     for (int i = 0; i < static_cast<int>(b.Aperte.size()); ++i) {
+        b.IniziaLettura(i);
         b.ImpostaPeriodo(i, lunedi, domenica);
         for (int d = 0; d < 7; ++d) {
             const std::string giorno = (inizio + d).text();
@@ -222,6 +223,7 @@ int leggiSettimana(TFileDBAg& b, const std::string& lunedi)
                 if (esito == TFileDBAg::kUltimo || esito == TFileDBAg::kFineGiorno) break;
             }
         }
+        b.FineLettura();
     }
     return letti;
 }
