@@ -486,6 +486,15 @@ int main(int argc, char** argv)
                                      true)
             ->Unit(benchmark::kMillisecond);
     }
+    for (auto [nome, a] : {std::pair{"1y", &stato.uno}, std::pair{"10y", &stato.dieci}})
+        benchmark::RegisterBenchmark((std::string("agenda/search_badge_12/") + nome).c_str(),
+                                     [a = a](benchmark::State& state) {
+                                         const std::string dal =
+                                             dbkit::TData::fromDayMonthYear(1, 7, kUltimoAnno).text();
+                                         for (auto _ : state)
+                                             benchmark::DoNotOptimize(cercaPaziente(*a, false, dal));
+                                     })
+            ->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
 
     std::cout << "\nOne week of the week view, median over " << kSettimane << " weeks of " << kUltimoAnno

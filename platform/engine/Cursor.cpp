@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <charconv>
 
 namespace clinora::engine {
 
@@ -54,6 +55,14 @@ bool sameKeyValue(const Value& a, const Value& b)
     return false;
 }
 
+// A number appended to a statement's cache key, with no string of its own.
+void appendNumber(std::string& to, std::int64_t n)
+{
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;
+    to.append(buf, size_t(end - buf));
+}
+
 void appendNullMask(std::string& to, const std::vector<Value>& vals)
 {
     for (const auto& v : vals)
@@ -71,7 +80,7 @@ std::string keyColExpr(const KeyCol& k, const Layout& layout)
     return e;
 }
 
-void comparePredicate(SqlBuild& b, const std::vector<KeyCol>& cols, const std::vector<Value>& vals, Cmp cmp,
+void comparePredicate(SqlBuild& b, std::span<const KeyCol> cols, std::span<const Value> vals, Cmp cmp,
                       const Layout& layout, bool firstNotNull)
 {
     size_t m = vals.size();
@@ -459,7 +468,7 @@ Result Cursor::Impl::fetch(bool forward, std::vector<Row>* out, int limit)
     std::string& cacheKey = fetchKey;
     cacheKey.clear();
     cacheKey += forward ? 'F' : 'B';
-    cacheKey += std::to_string(indexId);
+    appendNumber(cacheKey, indexId);
     cacheKey += ':';
     const size_t prefix = hasPos ? positionPrefix() : 0;
     if (hasPos) {
@@ -481,9 +490,9 @@ Result Cursor::Impl::fetch(bool forward, std::vector<Row>* out, int limit)
         // The position shares the range's equal first fields: the query asks those for equality and
         // compares the position over the fields after them, which SQLite seeks just as well and checks
         // more cheaply on every row than the whole key with both ends of the range.
-        const std::vector<KeyCol> rest(keyCols.begin() + std::ptrdiff_t(prefix), keyCols.end());
-        const std::vector<Value> restKey(key.begin() + std::ptrdiff_t(prefix), key.end());
-        comparePredicate(b, rest, restKey, cmp, layout, restKeepsBlanksOut(prefix));
+        comparePredicate(b, std::span<const KeyCol>(keyCols).subspan(prefix),
+                         std::span<const Value>(key).subspan(prefix), cmp, layout,
+                         restKeepsBlanksOut(prefix));
         rangePredicates(b, guard, false);
     } else {
         if (hasPos)
@@ -1024,7 +1033,10 @@ void Cursor::Impl::appendRangeShape(std::string& key) const
         key += high->incl ? "Hi" : "Hx";
         appendNullMask(key, high->vals);
     }
-    if (const size_t p = equalPrefix()) key += "=" + std::to_string(p); // used where no position is
+    if (const size_t p = equalPrefix()) { // used where no position is
+        key += '=';
+        appendNumber(key, std::int64_t(p));
+    }
 }
 
 void Cursor::Impl::rangePredicates(SqlBuild& b, bool guard, bool positioned) const
@@ -1039,11 +1051,11 @@ void Cursor::Impl::rangePredicates(SqlBuild& b, bool guard, bool positioned) con
         // fields after them (a row's key is between the ends exactly when that holds).
         for (size_t i = 0; i < p; ++i) {
             const int n = b.param(low->vals[i]);
-            b.add(" AND " + keyColExpr(keyCols[i], layout) + " = ?" + std::to_string(n));
+            if (b.emit) b.add(" AND " + keyColExpr(keyCols[i], layout) + " = ?" + std::to_string(n));
         }
-        const std::vector<KeyCol> rest(keyCols.begin() + std::ptrdiff_t(p), keyCols.end());
-        const std::vector<Value> lowRest(low->vals.begin() + std::ptrdiff_t(p), low->vals.end());
-        const std::vector<Value> highRest(high->vals.begin() + std::ptrdiff_t(p), high->vals.end());
+        const auto rest = std::span<const KeyCol>(keyCols).subspan(p);
+        const auto lowRest = std::span<const Value>(low->vals).subspan(p);
+        const auto highRest = std::span<const Value>(high->vals).subspan(p);
         const bool restGuard = restKeepsBlanksOut(p);
         if (!lowRest.empty()) {
             b.add(" AND ");

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -547,7 +548,7 @@ struct SqlBuild
 std::string keyColExpr(const KeyCol& k, const Layout& layout);
 // Appends the comparison of the walk columns `cols` (first vals.size() of them) with `vals`.
 // `firstNotNull`: another condition of the same query already keeps blanks of the first column out.
-void comparePredicate(SqlBuild& b, const std::vector<KeyCol>& cols, const std::vector<Value>& vals, Cmp cmp,
+void comparePredicate(SqlBuild& b, std::span<const KeyCol> cols, std::span<const Value> vals, Cmp cmp,
                       const Layout& layout, bool firstNotNull = false);
 
 } // namespace clinora::engine
