@@ -1316,26 +1316,27 @@ Result Cursor::setRange(const Record* low, int lowFields, bool lowIncluded, cons
     int n = int(a.keyCols.size()) - 1;
     if (n == 0 && ((low && lowFields) || (high && highFields)))
         return fail(rc::NoSuchIndex, a.tf->storedPath, "nessun indice attivo per l'intervallo");
-    auto take = [&](const Record* rec, int count, std::optional<Impl::Bound>* out) -> Result {
-        out->reset();
+    auto valid = [&](const Record* rec, int count) -> Result {
         if (!rec || count == 0) return rc::Ok;
         if (count < 0 || count > n)
             return fail(rc::InvalidParameter, a.tf->storedPath, "numero di campi della chiave non valido");
         if (!rec->layout() || !rec->layout()->sameShape(*a.tf->layout))
             return fail(rc::InvalidHandle, a.tf->storedPath, "record di un'altra tabella");
-        Impl::Bound b;
-        for (int i = 0; i < count; ++i)
-            b.vals.push_back(rec->cells()[size_t(a.keyCols[size_t(i)].field - 1)].v);
-        *out = std::move(b);
         return rc::Ok;
     };
-    std::optional<Impl::Bound> lo, hi;
-    if (Result r = take(low, lowFields, &lo)) return r;
-    if (Result r = take(high, highFields, &hi)) return r;
-    if (lo) lo->incl = lowIncluded;
-    if (hi) hi->incl = highIncluded;
-    a.low = std::move(lo);
-    a.high = std::move(hi);
+    if (Result r = valid(low, lowFields)) return r;
+    if (Result r = valid(high, highFields)) return r;
+    // Into the bounds the cursor has, reusing their values' buffers: a search sets a range each time.
+    auto take = [&](const Record* rec, int count, bool included, std::optional<Impl::Bound>& out) {
+        if (!rec || count == 0) return out.reset();
+        if (!out) out.emplace();
+        out->vals.resize(size_t(count));
+        for (int i = 0; i < count; ++i)
+            out->vals[size_t(i)] = rec->cells()[size_t(a.keyCols[size_t(i)].field - 1)].v;
+        out->incl = included;
+    };
+    take(low, lowFields, lowIncluded, a.low);
+    take(high, highFields, highIncluded, a.high);
     a.pending = false;
     a.windowValid = false;
     a.rows.clear();
