@@ -1339,6 +1339,7 @@ Result Cursor::setRange(const Record* low, int lowFields, bool lowIncluded, cons
     take(high, highFields, highIncluded, a.high);
     a.pending = false;
     a.windowValid = false;
+    if (a.rows.size() > a.spare.size()) std::swap(a.rows, a.spare); // its buffers, for the next fetch
     a.rows.clear();
     a.kind = Impl::PK::BeforeFirst;
     return rc::Ok;
