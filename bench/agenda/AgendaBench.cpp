@@ -279,12 +279,16 @@ std::size_t cercaPaziente(Archivio& a, bool tutte, const std::string& dal)
     return l.size();
 }
 
-// The same rows of every agenda file (every column), through the same index, with prepared statements.
+// The same rows of every agenda file (every column), through the same index, with prepared statements;
+// or, made with the statement of a day, the week view's rows.
+constexpr const char* kPerBadge =
+    "SELECT rowid, * FROM data WHERE Badge = ?1 AND DATA >= ?2 ORDER BY Badge, DATA, ORA";
+constexpr const char* kPerGiorno = "SELECT rowid, * FROM data WHERE DATA = ?1 ORDER BY DATA, ORA";
 struct Grezzo
 {
     std::vector<sqlite3*> db;
     std::vector<sqlite3_stmt*> cerca;
-    Grezzo(const Archivio& a, int agende)
+    Grezzo(const Archivio& a, int agende, const char* sql = kPerBadge)
     {
         for (int k = 0; k < agende; ++k) {
             const fs::path f = a.cartella / "agenda" / (nomeAgenda(k) + ".db");
@@ -292,9 +296,7 @@ struct Grezzo
             if (sqlite3_open_v2(f.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
                 muori("sqlite " + f.string());
             sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v3(
-                    h, "SELECT rowid, * FROM data WHERE Badge = ?1 AND DATA >= ?2 ORDER BY Badge, DATA, ORA",
-                    -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+            if (sqlite3_prepare_v3(h, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
                 muori(std::string("prepare: ") + sqlite3_errmsg(h));
             db.push_back(h);
             cerca.push_back(s);
@@ -310,10 +312,8 @@ struct Grezzo
     Grezzo(const Grezzo&) = delete;
     Grezzo& operator=(const Grezzo&) = delete;
     // The rows of one statement, every column looked at.
-    static std::size_t passa(sqlite3_stmt* s, const std::string& badge, std::int64_t giorno)
+    static std::size_t leggi(sqlite3_stmt* s)
     {
-        sqlite3_bind_text(s, 1, badge.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_int64(s, 2, giorno);
         std::size_t n = 0;
         while (sqlite3_step(s) == SQLITE_ROW) {
             ++n;
@@ -323,6 +323,12 @@ struct Grezzo
                                              : sqlite3_column_int64(s, c));
         }
         return n;
+    }
+    static std::size_t passa(sqlite3_stmt* s, const std::string& badge, std::int64_t giorno)
+    {
+        sqlite3_bind_text(s, 1, badge.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(s, 2, giorno);
+        return leggi(s);
     }
     // The same rows, each file opened, its statement prepared and the file closed again in the search.
     static std::size_t righeAprendo(const Archivio& a, int agende, const std::string& dal)
@@ -335,9 +341,7 @@ struct Grezzo
             sqlite3* h = nullptr;
             sqlite3_stmt* s = nullptr;
             if (sqlite3_open_v2(f.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-                sqlite3_prepare_v2(
-                    h, "SELECT rowid, * FROM data WHERE Badge = ?1 AND DATA >= ?2 ORDER BY Badge, DATA, ORA",
-                    -1, &s, nullptr) != SQLITE_OK)
+                sqlite3_prepare_v2(h, kPerBadge, -1, &s, nullptr) != SQLITE_OK)
                 muori("sqlite " + f.string());
             n += passa(s, badge, giorno);
             sqlite3_finalize(s);
@@ -356,52 +360,15 @@ struct Grezzo
         }
         return n;
     }
-};
-
-// The week view's rows read by plain SQLite: for every agenda file one statement a day, every column
-// looked at, with prepared statements on files kept open.
-struct GrezzoSettimana
-{
-    std::vector<sqlite3*> db;
-    std::vector<sqlite3_stmt*> giorno;
-    GrezzoSettimana(const Archivio& a, int agende)
-    {
-        for (int k = 0; k < agende; ++k) {
-            const fs::path f = a.cartella / "agenda" / (nomeAgenda(k) + ".db");
-            sqlite3* h = nullptr;
-            if (sqlite3_open_v2(f.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-                muori("sqlite " + f.string());
-            sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v3(h, "SELECT rowid, * FROM data WHERE DATA = ?1 ORDER BY DATA, ORA", -1,
-                                   SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
-                muori(std::string("prepare: ") + sqlite3_errmsg(h));
-            db.push_back(h);
-            giorno.push_back(s);
-        }
-    }
-    ~GrezzoSettimana()
-    {
-        for (sqlite3_stmt* s : giorno)
-            sqlite3_finalize(s);
-        for (sqlite3* h : db)
-            sqlite3_close(h);
-    }
-    GrezzoSettimana(const GrezzoSettimana&) = delete;
-    GrezzoSettimana& operator=(const GrezzoSettimana&) = delete;
-    std::size_t righe(const std::string& lunedi)
+    // With kPerGiorno: the week from `lunedi`, one statement a day for each agenda file.
+    std::size_t settimana(const std::string& lunedi)
     {
         const std::int64_t inizio = dbkit::TData(lunedi).toEngineDate();
         std::size_t n = 0;
-        for (sqlite3_stmt* s : giorno)
+        for (sqlite3_stmt* s : cerca)
             for (int d = 0; d < 7; ++d) {
                 sqlite3_bind_int64(s, 1, inizio + d);
-                while (sqlite3_step(s) == SQLITE_ROW) {
-                    ++n;
-                    for (int c = 0; c < sqlite3_column_count(s); ++c)
-                        benchmark::DoNotOptimize(sqlite3_column_type(s, c) == SQLITE_TEXT
-                                                     ? sqlite3_column_bytes(s, c)
-                                                     : sqlite3_column_int64(s, c));
-                }
+                n += leggi(s);
                 sqlite3_reset(s);
             }
         return n;
@@ -512,10 +479,10 @@ int main(int argc, char** argv)
     for (Archivio* a : {&stato.uno, &stato.dieci})
         for (bool tutte : {false, true}) {
             const int agende = tutte ? kAgende : kPrimoGruppo;
-            GrezzoSettimana g(*a, agende);
+            Grezzo g(*a, agende, kPerGiorno);
             for (std::size_t w = 0; w < a->lunedi.size(); ++w)
                 if (static_cast<std::size_t>(tutte ? settimana20(*a, w) : settimana12(*a, w)) !=
-                    g.righe(a->lunedi[w]))
+                    g.settimana(a->lunedi[w]))
                     muori("the week view and plain SQLite read different rows");
             const Confronto c = alterna(
                 21,
@@ -525,7 +492,7 @@ int main(int argc, char** argv)
                 },
                 [&] {
                     for (const std::string& l : a->lunedi)
-                        benchmark::DoNotOptimize(g.righe(l));
+                        benchmark::DoNotOptimize(g.settimana(l));
                 });
             const double settimane = static_cast<double>(a->lunedi.size());
             std::printf("  %2d years, %2d agendas: week view %7.3f ms, plain SQLite %7.3f ms, ratio %.2f "
