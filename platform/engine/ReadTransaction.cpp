@@ -11,10 +11,13 @@ namespace clinora::engine {
 ReadTransaction::ReadTransaction(const std::vector<Cursor*>& cursors)
 {
     std::vector<std::shared_ptr<TableFile>> files;
+    SessionImpl* session = nullptr; // the first cursor's: the others of another session are left out
     for (Cursor* c : cursors) {
         if (!c) continue;
         std::shared_ptr<TableFile> tf = c->impl().tableFile();
         if (!tf || !tf->session || tf->isQuery || tf->inTransaction) continue;
+        if (!session) session = tf->session;
+        if (tf->session != session) continue;
         alive_ = tf->session->alive;
         files.push_back(std::move(tf));
     }

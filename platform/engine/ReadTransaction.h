@@ -23,8 +23,9 @@ class Connection;
 class ReadTransaction
 {
 public:
-    // Begins the read over the tables of `cursors` (null cursors and query results are skipped). A
-    // connection already in a read transaction is not begun again, nor ended by this one.
+    // Begins the read over the tables of `cursors`, of one session (null cursors, query results and
+    // cursors of another session than the first one's are skipped). A connection already in a read
+    // transaction is not begun again, nor ended by this one.
     explicit ReadTransaction(const std::vector<Cursor*>& cursors);
     ~ReadTransaction(); // end()
     ReadTransaction(const ReadTransaction&) = delete;
