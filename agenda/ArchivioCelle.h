@@ -39,6 +39,19 @@ public:
     virtual bool Cerca(const TAppuntamentoRec& cosa, ElencoRicerca* risultati, bool daOggi) = 0;
 };
 
+// IniziaLettura of agenda i for the life of the object, FineLettura at its end.
+class LetturaUnica
+{
+public:
+    LetturaUnica(ArchivioCelle& archivio, int i) : archivio_(archivio) { archivio_.IniziaLettura(i); }
+    ~LetturaUnica() { archivio_.FineLettura(); }
+    LetturaUnica(const LetturaUnica&) = delete;
+    LetturaUnica& operator=(const LetturaUnica&) = delete;
+
+private:
+    ArchivioCelle& archivio_;
+};
+
 // The store over the book's agendas.
 class ArchivioAgende : public ArchivioCelle
 {
