@@ -17,6 +17,16 @@ std::string ArchivioAgende::Maschera(int i, int giorno) const
     return a->Giorni[static_cast<std::size_t>(giorno)];
 }
 
+void ArchivioAgende::IniziaLettura(int i)
+{
+    agende_.IniziaLettura(i);
+}
+
+void ArchivioAgende::FineLettura()
+{
+    agende_.FineLettura();
+}
+
 bool ArchivioAgende::ImpostaPeriodo(int i, std::string_view da, std::string_view a)
 {
     return agende_.ImpostaPeriodo(i, da, a);

@@ -420,6 +420,7 @@ void TArrayCellaSett::Carica(TArrayCellaL* date, TArrayCellaL* orari)
         }
     }
     if (D == 0) return;
+    const LetturaUnica lettura(*archivio_, agenda); // the week in one read, over once it is loaded
     if (!archivio_->ImpostaPeriodo(agenda, dataEtichetta(*date, 0), dataEtichetta(*date, D - 1))) return;
     for (int c = 0; c < D; ++c) {
         const std::string data = dataEtichetta(*date, c);
@@ -482,6 +483,7 @@ void TArrayCellaMese::Carica(TArrayCellaL* date, TArrayCellaL* orari)
         }
     }
     if (D == 0) return;
+    const LetturaUnica lettura(*archivio_, agenda); // the month in one read, as the week
     if (!archivio_->ImpostaPeriodo(agenda, dataEtichetta(*date, 0), dataEtichetta(*date, D - 1))) return;
     for (int c = 0; c < D; ++c) {
         const std::string data = dataEtichetta(*date, c);

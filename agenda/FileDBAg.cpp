@@ -100,6 +100,7 @@ TFileDBAg::TFileDBAg(engine::Session* const* db) : db_(db) {}
 
 TFileDBAg::~TFileDBAg()
 {
+    FineLettura();
     ChiudiTutto();
 }
 

@@ -21,6 +21,7 @@
 #include "agenda/Globali.h"
 #include "agenda/RisultatoRicerca.h"
 #include "dbkit/Data.h"
+#include "platform/engine/ReadTransaction.h"
 #include "platform/ui/Ui.h"
 
 #include <cstdint>
@@ -100,6 +101,12 @@ public:
     TCursori* Agenda(int i) const;
 
     // ---- Appointments ----
+    // The reads of agenda i until FineLettura (a period's walk, day by day) as one read of its table:
+    // they hang together, and the table's file is locked for reading once rather than at every step.
+    // Only for the walk: a box of the walk ends it first, so that no writer of another workstation
+    // waits on a box. Ends an earlier one.
+    void IniziaLettura(int i);
+    void FineLettura();
     // Limits agenda i to the rows of the days `da` to `a`, both included. False after a box when a date
     // text does not convert (the cursor is left as it was).
     bool ImpostaPeriodo(int i, std::string_view da, std::string_view a);
@@ -224,7 +231,13 @@ private:
     bool postiLiberi(TCursori& a, dbkit::EngineDate data, OraMotore ora, int tempo,
                      const std::string& testoData, const std::optional<engine::Bookmark>& escluso);
 
+    // The walk's conversions and engine failures: a box they show ends the read first.
+    bool dataLetta(std::string_view testo, dbkit::EngineDate* data);
+    bool oraLetta(std::string_view testo, OraMotore* ora);
+    engine::Result erroreLetto(engine::Result r, std::string_view contesto);
+
     engine::Session* const* db_;
+    std::unique_ptr<engine::ReadTransaction> lettura_; // IniziaLettura's, until FineLettura
 };
 
 } // namespace clinora::agenda

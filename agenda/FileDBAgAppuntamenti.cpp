@@ -78,12 +78,44 @@ engine::Record& TFileDBAg::buffer1(TCursori& a)
     return *a.riga_;
 }
 
+void TFileDBAg::IniziaLettura(int i)
+{
+    FineLettura();
+    if (TCursori* ag = Agenda(i))
+        lettura_ = std::make_unique<engine::ReadTransaction>(std::vector<engine::Cursor*>{ag->Cursore.get()});
+}
+
+void TFileDBAg::FineLettura()
+{
+    lettura_.reset();
+}
+
+bool TFileDBAg::dataLetta(std::string_view testo, dbkit::EngineDate* data)
+{
+    if (TestoInData(data, testo) == rc::Ok) return true;
+    FineLettura();
+    return convertiData(testo, data);
+}
+
+bool TFileDBAg::oraLetta(std::string_view testo, OraMotore* ora)
+{
+    if (TestoInOra(ora, testo) == rc::Ok) return true;
+    FineLettura();
+    return convertiOra(testo, ora);
+}
+
+Result TFileDBAg::erroreLetto(Result r, std::string_view contesto)
+{
+    if (r != rc::Ok) FineLettura();
+    return ErroreMotore(r, contesto);
+}
+
 bool TFileDBAg::ImpostaPeriodo(int i, std::string_view da, std::string_view a)
 {
     TCursori* ag = Agenda(i);
     if (ag == nullptr) return false;
     dbkit::EngineDate inizio = 0, fine = 0;
-    if (!convertiData(da, &inizio) || !convertiData(a, &fine)) return false;
+    if (!dataLetta(da, &inizio) || !dataLetta(a, &fine)) return false;
     Record& basso = buffer1(*ag);
     if (!ag->limite_) ag->limite_ = ag->Cursore->makeRecord();
     basso.clear();
@@ -92,7 +124,7 @@ bool TFileDBAg::ImpostaPeriodo(int i, std::string_view da, std::string_view a)
     Result r = basso.putDate(cf::Data, inizio);
     if (r == rc::Ok) r = ag->limite_->putDate(cf::Data, fine);
     if (r == rc::Ok) r = ag->Cursore->setRange(&basso, 1, true, &*ag->limite_, 1, true);
-    return ErroreMotore(r, "Set Range") == rc::Ok;
+    return erroreLetto(r, "Set Range") == rc::Ok;
 }
 
 bool TFileDBAg::InizioGiorno(std::string_view data, int i)
@@ -102,14 +134,14 @@ bool TFileDBAg::InizioGiorno(std::string_view data, int i)
     if (ag == nullptr) return false;
     ag->rigaValida_ = false;
     dbkit::EngineDate giorno = 0;
-    if (!convertiData(data, &giorno)) return false;
+    if (!dataLetta(data, &giorno)) return false;
     Record& riga = buffer1(*ag);
     riga.clear();
     Result r = riga.putDate(cf::Data, giorno);
     if (r == rc::Ok) r = ag->Cursore->setToKey(engine::KeySearch::Exact, 1, riga);
     if (r == rc::Ok) r = ag->Cursore->next(&riga);
     if (r == rc::RecordNotFound || r == rc::EndOfTable) return false;
-    if (ErroreMotore(r, ag->Percorso) != rc::Ok) return false;
+    if (erroreLetto(r, ag->Percorso) != rc::Ok) return false;
     ag->rigaValida_ = true;
     return true;
 }
@@ -119,7 +151,7 @@ int TFileDBAg::avanza(TCursori& a)
     const Result r = a.Cursore->next(&*a.riga_);
     if (r == rc::Ok) return kLetto;
     a.rigaValida_ = false;
-    if (r != rc::EndOfTable) ErroreMotore(r, a.Percorso);
+    if (r != rc::EndOfTable) (void)erroreLetto(r, a.Percorso); // the box was the answer
     return kUltimo;
 }
 
@@ -134,7 +166,7 @@ TFileDBAg::Passo TFileDBAg::inizioPasso(int i, std::string_view data, std::strin
     p.esito = kFineGiorno;
     dbkit::EngineDate chiesta = 0;
     OraMotore oraChiesta = 0;
-    if (!convertiData(data, &chiesta) || !convertiOra(ora, &oraChiesta)) return p;
+    if (!dataLetta(data, &chiesta) || !oraLetta(ora, &oraChiesta)) return p;
     const Record& riga = *p.agenda->riga_;
     bool senzaData = true;
     if (riga.getDate(cf::Data, &p.giorno, &senzaData) != rc::Ok || (!senzaData && p.giorno > chiesta))
@@ -177,6 +209,7 @@ int TFileDBAg::LeggiProssimo(TAppuntamentoRec* rec, int i)
     if (p.scarto < 0) {
         rec->Testo = testo(riga, cf::Appunt);
         std::string dataRiga;
+        FineLettura();                          // before the box
         (void)DataInTesto(p.giorno, &dataRiga); // a day that is no date had its own box
         ui::messageBox(
             "L'appuntamento di " + rec->Testo + " del " + dataRiga + " alle ore " + UltimaOra +

@@ -161,6 +161,68 @@ TEST_F(AppuntamentiTest, TheWalkOfADayOnAThirtyMinuteGrid)
     EXPECT_EQ(agende_->LeggiProssimoBreve(&mese, 0), Fine);
 }
 
+// The walk of a week in one read of the agenda: it holds the agenda against another workstation's
+// writes while it reads, and lets them in before its overlap warning (a box may stay up for long) and
+// once it is over.
+TEST_F(AppuntamentiTest, TheWeeksReadHoldsTheAgendaOnlyWhileItReads)
+{
+    const dbkit::EngineDate lun = giorno(5, 2, 2024);
+    riga(percorso_, lun, 9 * 60, "Rossi", 2);
+    riga(percorso_, lun, 9 * 60 + 30, "Bianchi"); // under Rossi's slots: the warning
+    // Another workstation that gives up at once when the agenda is held.
+    engine::SessionOptions o;
+    o.lockFolder = root_ / "lock";
+    o.privateFolder = root_ / "privata2";
+    o.user = "altra";
+    o.busyTimeoutMs = 100;
+    std::filesystem::create_directories(o.privateFolder);
+    engine::Result avvio = engine::rc::Ok;
+    std::unique_ptr<engine::Session> altra = engine::Session::start(o, &avvio);
+    ASSERT_TRUE(altra) << avvio;
+    ASSERT_EQ(altra->openDatabase(), engine::rc::Ok);
+    int minuti = 15 * 60;
+    auto scriveAltra = [&] {
+        std::unique_ptr<engine::Cursor> c;
+        EXPECT_EQ(altra->openTable(percorso_, &c), engine::rc::Ok);
+        engine::Record r = c->makeRecord();
+        EXPECT_EQ(r.putDate(campoAgenda::Data, giorno(9, 2, 2024)), engine::rc::Ok);
+        EXPECT_EQ(r.putInt(campoAgenda::Ora, (minuti += 30) * 60000), engine::rc::Ok);
+        return c->append(r);
+    };
+    // The box records whether the other workstation could write while it was up.
+    struct UiCheScrive : ui::Ui
+    {
+        std::function<engine::Result()> durante;
+        std::vector<engine::Result> esiti;
+        ui::Answer messageBox(const ui::Box&) override
+        {
+            esiti.push_back(durante());
+            return ui::Answer::Ok;
+        }
+    } scatola;
+    scatola.durante = scriveAltra;
+    ui::Ui* prima = ui::install(&scatola);
+
+    agende_->IniziaLettura(0);
+    ASSERT_TRUE(agende_->ImpostaPeriodo(0, "05/02/2024", "11/02/2024"));
+    ASSERT_TRUE(agende_->InizioGiorno("05/02/2024", 0));
+    EXPECT_EQ(scriveAltra(), engine::rc::TableBusy); // the read holds
+    TAppuntamentoRec rec = app("05/02/2024", "09:00");
+    EXPECT_EQ(agende_->LeggiProssimo(&rec, 0), Letto);
+    EXPECT_EQ(scriveAltra(), engine::rc::TableBusy);
+    rec = app("05/02/2024", "10:30");
+    EXPECT_EQ(agende_->LeggiProssimo(&rec, 0), Fine);
+    EXPECT_EQ(scatola.esiti, std::vector<engine::Result>{engine::rc::Ok});
+    // The next days are read on their own; then a new read, over once the walk says so.
+    EXPECT_TRUE(agende_->InizioGiorno("09/02/2024", 0));
+    agende_->IniziaLettura(0);
+    EXPECT_TRUE(agende_->InizioGiorno("09/02/2024", 0));
+    EXPECT_EQ(scriveAltra(), engine::rc::TableBusy);
+    agende_->FineLettura();
+    EXPECT_EQ(scriveAltra(), engine::rc::Ok);
+    ui::install(prima);
+}
+
 TEST_F(AppuntamentiTest, NotesAreStoredWithTheirTerminator)
 {
     TAppuntamentoRec rec = app("05/02/2024", "11:00", "Rossi Mario", 1);

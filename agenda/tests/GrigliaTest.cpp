@@ -36,6 +36,16 @@ public:
         const auto it = maschere.find({i, giorno});
         return it != maschere.end() ? it->second : std::string(40, '1');
     }
+    void IniziaLettura(int i) override
+    {
+        letture.push_back("inizio " + std::to_string(i));
+        inLettura = true;
+    }
+    void FineLettura() override
+    {
+        letture.push_back("fine");
+        inLettura = false;
+    }
     bool ImpostaPeriodo(int i, std::string_view da, std::string_view a) override
     {
         periodi.push_back(std::to_string(i) + " " + std::string(da) + "-" + std::string(a));
@@ -51,6 +61,7 @@ public:
     }
     int LeggiProssimo(TAppuntamentoRec* rec, int) override
     {
+        lettiFuori += !inLettura;
         if (pos_ == giorno_->end()) return TFileDBAg::kFineGiorno;
         if (pos_->first > rec->Ora) return TFileDBAg::kPostoVuoto;
         if (pos_->first < rec->Ora) return TFileDBAg::kFineGiorno;
@@ -96,6 +107,9 @@ public:
     std::string nota;
     std::map<std::pair<int, int>, std::string> maschere;
     std::vector<std::string> periodi;
+    std::vector<std::string> letture; // IniziaLettura and FineLettura, in turn
+    bool inLettura = false;
+    int lettiFuori = 0; // steps of a walk outside a read
 
 private:
     using Giorno = std::map<std::string, TAppuntamentoRec>;
@@ -136,6 +150,9 @@ TEST_F(GrigliaTest, AWeekLoadsItsWorkingDaysOnly)
     settimana({1, 1, 1, 1, 1, 0, 0}, TData::fromDayMonthYear(14, 3, 2001));
     EXPECT_EQ(grigliaSett_.NumeroCelle(), 105);
     EXPECT_EQ(archivio_.periodi, std::vector<std::string>{"0 12/03/2001-16/03/2001"}) << "one range a week";
+    // The week in one read of the agenda, over once it is loaded.
+    EXPECT_EQ(archivio_.letture, (std::vector<std::string>{"inizio 0", "fine"}));
+    EXPECT_EQ(archivio_.lettiFuori, 0);
     const Cella& c = cella(2, 3);
     EXPECT_EQ(c.rec.Testo, "Rossi");
     EXPECT_EQ(c.rec.Data, "14/03/2001");
@@ -245,6 +262,7 @@ TEST_F(GrigliaTest, TheMonthGridMarksDaysOffAndMapsItsCursor)
     TArrayCellaMese griglia(&archivio_, &righe_, &cellaSchermo_);
     griglia.Carica(&mese, &orari_);
     ASSERT_EQ(griglia.NumeroCelle(), 28 * 21);
+    EXPECT_EQ(archivio_.letture, (std::vector<std::string>{"inizio 0", "fine"})) << "one read a month";
     EXPECT_EQ(griglia.CellaA(2 * 21 + 2)->rec.Iniziale, "R");
     EXPECT_EQ(griglia.CellaA(5 * 21)->Attivo, 0) << "Saturdays do not work";
     EXPECT_EQ(griglia.CellaA(12 * 21)->Attivo, 0);

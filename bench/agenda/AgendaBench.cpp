@@ -1,11 +1,11 @@
-// Reading one week of the appointment book as its week view does: for every agenda one range over the
-// week, one seek per day and the walk of the day slot by slot. 20 agendas with about 25 appointments a
-// day (Monday to Saturday, a 20-minute grid from 08:00), stored over 1 year and over 10 years, so that
-// the figures show whether the time depends on the years kept. A book opens at most twelve agendas, so
-// the 20 are two groups of 12 and 8, each opened by its own book; the week of the first book (12 open
-// agendas) and the week of all 20 are reported. A patient's appointments are searched as the book does
-// it (by badge, the search of a patient from the clipboard), in those books and over a practice of 100
-// agendas in 9 groups, 10 years each, that the search covers whole (every group) as the book's setting
+// Reading one week of the appointment book as its week view does: for every agenda one read
+// transaction, one range over the week, one seek per day and the walk of the day slot by slot. 20 agendas
+// with about 25 appointments a day (Monday to Saturday, a 20-minute grid from 08:00), stored over 1 year and
+// over 10 years, so that the figures show whether the time depends on the years kept. A book opens at most
+// twelve agendas, so the 20 are two groups of 12 and 8, each opened by its own book; the week of the first
+// book (12 open agendas) and the week of all 20 are reported. A patient's appointments are searched as the
+// book does it (by badge, the search of a patient from the clipboard), in those books and over a practice of
+// 100 agendas in 9 groups, 10 years each, that the search covers whole (every group) as the book's setting
 // for several groups asks: each search opens the closed agendas and closes them afterwards ("Tipo
 // Ricerca" 1, the default) or finds them open (2). The tables are generated once into a cache folder.
 //
@@ -207,6 +207,7 @@ int leggiSettimana(TFileDBAg& b, const std::string& lunedi)
     int letti = 0;
     TAppuntamentoRec rec;
     for (int i = 0; i < static_cast<int>(b.Aperte.size()); ++i) {
+        b.IniziaLettura(i);
         b.ImpostaPeriodo(i, lunedi, domenica);
         for (int d = 0; d < 7; ++d) {
             const std::string giorno = (inizio + d).text();
@@ -222,6 +223,7 @@ int leggiSettimana(TFileDBAg& b, const std::string& lunedi)
                 if (esito == TFileDBAg::kUltimo || esito == TFileDBAg::kFineGiorno) break;
             }
         }
+        b.FineLettura();
     }
     return letti;
 }
@@ -277,12 +279,16 @@ std::size_t cercaPaziente(Archivio& a, bool tutte, const std::string& dal)
     return l.size();
 }
 
-// The same rows of every agenda file (every column), through the same index, with prepared statements.
+// The same rows of every agenda file (every column), through the same index, with prepared statements;
+// or, made with the statement of a day, the week view's rows.
+constexpr const char* kPerBadge =
+    "SELECT rowid, * FROM data WHERE Badge = ?1 AND DATA >= ?2 ORDER BY Badge, DATA, ORA";
+constexpr const char* kPerGiorno = "SELECT rowid, * FROM data WHERE DATA = ?1 ORDER BY DATA, ORA";
 struct Grezzo
 {
     std::vector<sqlite3*> db;
     std::vector<sqlite3_stmt*> cerca;
-    Grezzo(const Archivio& a, int agende)
+    Grezzo(const Archivio& a, int agende, const char* sql = kPerBadge)
     {
         for (int k = 0; k < agende; ++k) {
             const fs::path f = a.cartella / "agenda" / (nomeAgenda(k) + ".db");
@@ -290,9 +296,7 @@ struct Grezzo
             if (sqlite3_open_v2(f.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
                 muori("sqlite " + f.string());
             sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v3(
-                    h, "SELECT rowid, * FROM data WHERE Badge = ?1 AND DATA >= ?2 ORDER BY Badge, DATA, ORA",
-                    -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+            if (sqlite3_prepare_v3(h, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
                 muori(std::string("prepare: ") + sqlite3_errmsg(h));
             db.push_back(h);
             cerca.push_back(s);
@@ -308,10 +312,8 @@ struct Grezzo
     Grezzo(const Grezzo&) = delete;
     Grezzo& operator=(const Grezzo&) = delete;
     // The rows of one statement, every column looked at.
-    static std::size_t passa(sqlite3_stmt* s, const std::string& badge, std::int64_t giorno)
+    static std::size_t leggi(sqlite3_stmt* s)
     {
-        sqlite3_bind_text(s, 1, badge.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_int64(s, 2, giorno);
         std::size_t n = 0;
         while (sqlite3_step(s) == SQLITE_ROW) {
             ++n;
@@ -321,6 +323,12 @@ struct Grezzo
                                              : sqlite3_column_int64(s, c));
         }
         return n;
+    }
+    static std::size_t passa(sqlite3_stmt* s, const std::string& badge, std::int64_t giorno)
+    {
+        sqlite3_bind_text(s, 1, badge.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(s, 2, giorno);
+        return leggi(s);
     }
     // The same rows, each file opened, its statement prepared and the file closed again in the search.
     static std::size_t righeAprendo(const Archivio& a, int agende, const std::string& dal)
@@ -333,9 +341,7 @@ struct Grezzo
             sqlite3* h = nullptr;
             sqlite3_stmt* s = nullptr;
             if (sqlite3_open_v2(f.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-                sqlite3_prepare_v2(
-                    h, "SELECT rowid, * FROM data WHERE Badge = ?1 AND DATA >= ?2 ORDER BY Badge, DATA, ORA",
-                    -1, &s, nullptr) != SQLITE_OK)
+                sqlite3_prepare_v2(h, kPerBadge, -1, &s, nullptr) != SQLITE_OK)
                 muori("sqlite " + f.string());
             n += passa(s, badge, giorno);
             sqlite3_finalize(s);
@@ -352,6 +358,19 @@ struct Grezzo
             n += passa(s, badge, giorno);
             sqlite3_reset(s);
         }
+        return n;
+    }
+    // With kPerGiorno: the week from `lunedi`, one statement a day for each agenda file.
+    std::size_t settimana(const std::string& lunedi)
+    {
+        const std::int64_t inizio = dbkit::TData(lunedi).toEngineDate();
+        std::size_t n = 0;
+        for (sqlite3_stmt* s : cerca)
+            for (int d = 0; d < 7; ++d) {
+                sqlite3_bind_int64(s, 1, inizio + d);
+                n += leggi(s);
+                sqlite3_reset(s);
+            }
         return n;
     }
 };
@@ -434,6 +453,15 @@ int main(int argc, char** argv)
                                      true)
             ->Unit(benchmark::kMillisecond);
     }
+    for (auto [nome, a] : {std::pair{"1y", &stato.uno}, std::pair{"10y", &stato.dieci}})
+        benchmark::RegisterBenchmark((std::string("agenda/search_badge_12/") + nome).c_str(),
+                                     [a = a](benchmark::State& state) {
+                                         const std::string dal =
+                                             dbkit::TData::fromDayMonthYear(1, 7, kUltimoAnno).text();
+                                         for (auto _ : state)
+                                             benchmark::DoNotOptimize(cercaPaziente(*a, false, dal));
+                                     })
+            ->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
 
     std::cout << "\nOne week of the week view, median over " << kSettimane << " weeks of " << kUltimoAnno
@@ -445,6 +473,33 @@ int main(int argc, char** argv)
                   << " rows: 12 open agendas " << m12 << " ms, all 20 agendas " << m20 << " ms ("
                   << settimana20(*a, 0) << " appointments)\n";
     }
+    // The same weeks against plain SQLite reading each day of each agenda, in alternating rounds.
+    std::cout << "\nOne week of the week view against plain SQLite, median of 21 alternating rounds of "
+              << kSettimane << " weeks:\n";
+    for (Archivio* a : {&stato.uno, &stato.dieci})
+        for (bool tutte : {false, true}) {
+            const int agende = tutte ? kAgende : kPrimoGruppo;
+            Grezzo g(*a, agende, kPerGiorno);
+            for (std::size_t w = 0; w < a->lunedi.size(); ++w)
+                if (static_cast<std::size_t>(tutte ? settimana20(*a, w) : settimana12(*a, w)) !=
+                    g.settimana(a->lunedi[w]))
+                    muori("the week view and plain SQLite read different rows");
+            const Confronto c = alterna(
+                21,
+                [&] {
+                    for (std::size_t w = 0; w < a->lunedi.size(); ++w)
+                        benchmark::DoNotOptimize(tutte ? settimana20(*a, w) : settimana12(*a, w));
+                },
+                [&] {
+                    for (const std::string& l : a->lunedi)
+                        benchmark::DoNotOptimize(g.settimana(l));
+                });
+            const double settimane = static_cast<double>(a->lunedi.size());
+            std::printf("  %2d years, %2d agendas: week view %7.3f ms, plain SQLite %7.3f ms, ratio %.2f "
+                        "(%.2f-%.2f; goal <= 2)\n",
+                        a->anni, agende, c.libro / settimane, c.grezzo / settimane, c.rapporto, c.minimo,
+                        c.massimo);
+        }
     // A patient's appointments, the book against plain SQLite in alternating rounds: from the middle of
     // the last year (the same hits whatever the years stored) and from the first day stored (every one).
     std::cout << "\nA patient's appointments (the search by badge), median of 21 alternating rounds:\n";

@@ -50,6 +50,13 @@ struct Blob::Impl
             if (Result r = tf->session->attach(*tf, nullptr)) return r;
         return rc::Ok;
     }
+    // Before a change: BLOB writes run on their own (a savepoint for a resize), never inside a read.
+    Result checkWrite(std::string_view context)
+    {
+        if (Result r = check(context)) return r;
+        tf->session->endRead(tf->conn);
+        return rc::Ok;
+    }
 
     // Size, or -1 when the value is blank; RecordNotFound when the row is gone.
     Result currentSize(std::int64_t* out)
@@ -211,7 +218,7 @@ Result Blob::write(std::int64_t offset, std::string_view data)
 {
     if (!impl_) return fail(rc::InvalidHandle, "Put blob");
     Impl& b = *impl_;
-    if (Result r = b.check("Put blob")) return r;
+    if (Result r = b.checkWrite("Put blob")) return r;
     if (b.mode != BlobMode::ReadWrite)
         return fail(rc::TableReadOnly, b.tf->storedPath, "BLOB aperto in sola lettura");
     if (offset < 0 || offset + std::int64_t(data.size()) > 1000000000)
@@ -237,7 +244,7 @@ Result Blob::resize(std::int64_t size)
 {
     if (!impl_) return fail(rc::InvalidHandle, "Truncate blob");
     Impl& b = *impl_;
-    if (Result r = b.check("Truncate blob")) return r;
+    if (Result r = b.checkWrite("Truncate blob")) return r;
     if (b.mode != BlobMode::ReadWrite)
         return fail(rc::TableReadOnly, b.tf->storedPath, "BLOB aperto in sola lettura");
     if (Result r = b.storeAsBytes()) return r;

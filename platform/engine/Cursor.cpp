@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <charconv>
 
 namespace clinora::engine {
 
@@ -54,6 +55,14 @@ bool sameKeyValue(const Value& a, const Value& b)
     return false;
 }
 
+// A number appended to a statement's cache key, with no string of its own.
+void appendNumber(std::string& to, std::int64_t n)
+{
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, n).ptr;
+    to.append(buf, size_t(end - buf));
+}
+
 void appendNullMask(std::string& to, const std::vector<Value>& vals)
 {
     for (const auto& v : vals)
@@ -71,7 +80,7 @@ std::string keyColExpr(const KeyCol& k, const Layout& layout)
     return e;
 }
 
-void comparePredicate(SqlBuild& b, const std::vector<KeyCol>& cols, const std::vector<Value>& vals, Cmp cmp,
+void comparePredicate(SqlBuild& b, std::span<const KeyCol> cols, std::span<const Value> vals, Cmp cmp,
                       const Layout& layout, bool firstNotNull)
 {
     size_t m = vals.size();
@@ -192,6 +201,7 @@ Cursor::Impl::~Impl()
     if (tf->isQuery) {
         if (tf->conn && tf->session) {
             tf->dropStatements();
+            tf->session->endRead(tf->conn);
             execSql(tf->conn->db, "DROP TABLE IF EXISTS " + tf->qualified);
         }
         return;
@@ -458,11 +468,13 @@ Result Cursor::Impl::fetch(bool forward, std::vector<Row>* out, int limit)
     std::string& cacheKey = fetchKey;
     cacheKey.clear();
     cacheKey += forward ? 'F' : 'B';
-    cacheKey += std::to_string(indexId);
+    appendNumber(cacheKey, indexId);
     cacheKey += ':';
+    const size_t prefix = hasPos ? positionPrefix() : 0;
     if (hasPos) {
         cacheKey += char('0' + int(cmp));
         appendNullMask(cacheKey, key);
+        if (prefix) cacheKey += 'e';
     } else
         cacheKey += '-';
     cacheKey += map.key;
@@ -474,11 +486,21 @@ Result Cursor::Impl::fetch(bool forward, std::vector<Row>* out, int limit)
     if (b.emit) b.add("SELECT " + selectList() + " FROM " + tf->qualified + " WHERE ");
     bool guard = (hasPos && keepsBlanksOut(key, cmp)) || (low && keepsBlanksOut(low->vals, Cmp::AtOrAfter)) ||
                  (high && keepsBlanksOut(high->vals, Cmp::AtOrBefore));
-    if (hasPos)
-        comparePredicate(b, keyCols, key, cmp, layout, guard);
-    else
-        b.add("1");
-    rangePredicates(b, guard, hasPos);
+    if (prefix) {
+        // The position shares the range's equal first fields: the query asks those for equality and
+        // compares the position over the fields after them, which SQLite seeks just as well and checks
+        // more cheaply on every row than the whole key with both ends of the range.
+        comparePredicate(b, std::span<const KeyCol>(keyCols).subspan(prefix),
+                         std::span<const Value>(key).subspan(prefix), cmp, layout,
+                         restKeepsBlanksOut(prefix));
+        rangePredicates(b, guard, false);
+    } else {
+        if (hasPos)
+            comparePredicate(b, keyCols, key, cmp, layout, guard);
+        else
+            b.add("1");
+        rangePredicates(b, guard, hasPos);
+    }
     int limitParam = int(b.binds.size()) + 1;
     if (b.emit) {
         b.add(" ORDER BY ");
@@ -984,6 +1006,23 @@ size_t Cursor::Impl::equalPrefix() const
     return p;
 }
 
+size_t Cursor::Impl::positionPrefix() const
+{
+    const size_t p = equalPrefix();
+    // A position of no more fields than the prefix says nothing about the fields after it.
+    if (p == 0 || key.size() <= p) return 0;
+    for (size_t i = 0; i < p; ++i)
+        if (isNull(key[i]) || !sameKeyValue(key[i], low->vals[i])) return 0;
+    return p;
+}
+
+bool Cursor::Impl::restKeepsBlanksOut(size_t p) const
+{
+    const KeyCol& first = keyCols[p];
+    return (low->vals.size() > p && !isNull(low->vals[p]) && !first.desc) ||
+           (high->vals.size() > p && !isNull(high->vals[p]) && first.desc);
+}
+
 void Cursor::Impl::appendRangeShape(std::string& key) const
 {
     if (low) {
@@ -994,28 +1033,30 @@ void Cursor::Impl::appendRangeShape(std::string& key) const
         key += high->incl ? "Hi" : "Hx";
         appendNullMask(key, high->vals);
     }
-    if (const size_t p = equalPrefix()) key += "=" + std::to_string(p); // used where no position is
+    if (const size_t p = equalPrefix()) { // used where no position is
+        key += '=';
+        appendNumber(key, std::int64_t(p));
+    }
 }
 
 void Cursor::Impl::rangePredicates(SqlBuild& b, bool guard, bool positioned) const
 {
     const Layout& layout = *tf->layout;
-    // Not after a position: SQLite seeks a row value over the whole key only without the equalities,
-    // and a walk's later batches would read their range from its start.
+    // Not after a position over the whole key: SQLite seeks a row value over the whole key only
+    // without the equalities, and a walk's later batches would read their range from its start (a
+    // position within the prefix compares only the fields after it: see fetch).
     const size_t p = positioned ? 0 : equalPrefix();
     if (p > 0) {
         // Both ends agree on the first p fields: those equal the value, and each end bounds only the
         // fields after them (a row's key is between the ends exactly when that holds).
         for (size_t i = 0; i < p; ++i) {
             const int n = b.param(low->vals[i]);
-            b.add(" AND " + keyColExpr(keyCols[i], layout) + " = ?" + std::to_string(n));
+            if (b.emit) b.add(" AND " + keyColExpr(keyCols[i], layout) + " = ?" + std::to_string(n));
         }
-        const std::vector<KeyCol> rest(keyCols.begin() + std::ptrdiff_t(p), keyCols.end());
-        const std::vector<Value> lowRest(low->vals.begin() + std::ptrdiff_t(p), low->vals.end());
-        const std::vector<Value> highRest(high->vals.begin() + std::ptrdiff_t(p), high->vals.end());
-        // Whether one of the two keeps blanks of the first field after the prefix out.
-        const bool restGuard = (!lowRest.empty() && !isNull(lowRest[0]) && !rest[0].desc) ||
-                               (!highRest.empty() && !isNull(highRest[0]) && rest[0].desc);
+        const auto rest = std::span<const KeyCol>(keyCols).subspan(p);
+        const auto lowRest = std::span<const Value>(low->vals).subspan(p);
+        const auto highRest = std::span<const Value>(high->vals).subspan(p);
+        const bool restGuard = restKeepsBlanksOut(p);
         if (!lowRest.empty()) {
             b.add(" AND ");
             comparePredicate(b, rest, lowRest, Cmp::AtOrAfter, layout, restGuard);
@@ -1275,28 +1316,30 @@ Result Cursor::setRange(const Record* low, int lowFields, bool lowIncluded, cons
     int n = int(a.keyCols.size()) - 1;
     if (n == 0 && ((low && lowFields) || (high && highFields)))
         return fail(rc::NoSuchIndex, a.tf->storedPath, "nessun indice attivo per l'intervallo");
-    auto take = [&](const Record* rec, int count, std::optional<Impl::Bound>* out) -> Result {
-        out->reset();
+    auto valid = [&](const Record* rec, int count) -> Result {
         if (!rec || count == 0) return rc::Ok;
         if (count < 0 || count > n)
             return fail(rc::InvalidParameter, a.tf->storedPath, "numero di campi della chiave non valido");
         if (!rec->layout() || !rec->layout()->sameShape(*a.tf->layout))
             return fail(rc::InvalidHandle, a.tf->storedPath, "record di un'altra tabella");
-        Impl::Bound b;
-        for (int i = 0; i < count; ++i)
-            b.vals.push_back(rec->cells()[size_t(a.keyCols[size_t(i)].field - 1)].v);
-        *out = std::move(b);
         return rc::Ok;
     };
-    std::optional<Impl::Bound> lo, hi;
-    if (Result r = take(low, lowFields, &lo)) return r;
-    if (Result r = take(high, highFields, &hi)) return r;
-    if (lo) lo->incl = lowIncluded;
-    if (hi) hi->incl = highIncluded;
-    a.low = std::move(lo);
-    a.high = std::move(hi);
+    if (Result r = valid(low, lowFields)) return r;
+    if (Result r = valid(high, highFields)) return r;
+    // Into the bounds the cursor has, reusing their values' buffers: a search sets a range each time.
+    auto take = [&](const Record* rec, int count, bool included, std::optional<Impl::Bound>& out) {
+        if (!rec || count == 0) return out.reset();
+        if (!out) out.emplace();
+        out->vals.resize(size_t(count));
+        for (int i = 0; i < count; ++i)
+            out->vals[size_t(i)] = rec->cells()[size_t(a.keyCols[size_t(i)].field - 1)].v;
+        out->incl = included;
+    };
+    take(low, lowFields, lowIncluded, a.low);
+    take(high, highFields, highIncluded, a.high);
     a.pending = false;
     a.windowValid = false;
+    if (a.rows.size() > a.spare.size()) std::swap(a.rows, a.spare); // its buffers, for the next fetch
     a.rows.clear();
     a.kind = Impl::PK::BeforeFirst;
     return rc::Ok;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -188,6 +189,9 @@ public:
     std::filesystem::path mainFile;
     std::vector<bool> slots; // attach slots in use
     bool inTransaction = false;
+    // A read transaction (ReadTransaction) is open here, the number-th; SessionImpl::endRead ends it.
+    bool reading = false;
+    std::uint64_t readNumber = 0;
     std::set<TableFile*> attached;
     std::uint64_t queryCounter = 0;
     // Waiting (busyWait): the session's turns, the tables a write is about to begin on, whether this
@@ -237,6 +241,9 @@ public:
     // HeaderCorrupt, DataCorrupt ...
     Result table(std::string_view path, std::shared_ptr<TableFile>* out);
     Result attach(TableFile& tf, Connection* target);
+    // Ends the read transaction open on `c`, if any: called before anything on `c` that would clash
+    // with it (a BEGIN, an attach or detach) or silently join it (a write, a savepoint, SQL).
+    void endRead(Connection* c);
     Result detach(TableFile& tf);
     // Puts all of `set` on one connection (for a transaction or a query).
     Result gather(const std::vector<std::shared_ptr<TableFile>>& set, Connection** out);
@@ -511,6 +518,11 @@ struct Cursor::Impl
     // a query without a position asks those fields for equality, which SQLite seeks and checks more
     // cheaply.
     size_t equalPrefix() const;
+    // equalPrefix() when the position's key has those fields with the same values and more after
+    // them (0 otherwise): a positioned query may then ask the prefix for equality too.
+    size_t positionPrefix() const;
+    // Whether one end of the range keeps blanks of key field p (the first after an equal prefix) out.
+    bool restKeepsBlanksOut(size_t p) const;
     // Appends to a statement's cache key what its range predicates depend on.
     void appendRangeShape(std::string& key) const;
     // Cursor::removeRange: `match` null for the range alone.
@@ -536,7 +548,7 @@ struct SqlBuild
 std::string keyColExpr(const KeyCol& k, const Layout& layout);
 // Appends the comparison of the walk columns `cols` (first vals.size() of them) with `vals`.
 // `firstNotNull`: another condition of the same query already keeps blanks of the first column out.
-void comparePredicate(SqlBuild& b, const std::vector<KeyCol>& cols, const std::vector<Value>& vals, Cmp cmp,
+void comparePredicate(SqlBuild& b, std::span<const KeyCol> cols, std::span<const Value> vals, Cmp cmp,
                       const Layout& layout, bool firstNotNull = false);
 
 } // namespace clinora::engine

@@ -207,6 +207,7 @@ Result SessionImpl::attach(TableFile& tf, Connection* target)
     if (target->inTransaction)
         return fail(rc::TransactionActive, tf.path,
                     "non si può collegare una tabella durante una transazione");
+    endRead(target);
     auto slot = std::find(target->slots.begin(), target->slots.end(), false);
     if (slot == target->slots.end()) return fail(rc::TooManyTables, tf.path);
     size_t i = size_t(slot - target->slots.begin());
@@ -245,10 +246,19 @@ Result SessionImpl::attach(TableFile& tf, Connection* target)
     return rc::Ok;
 }
 
+void SessionImpl::endRead(Connection* c)
+{
+    if (!c || !c->reading) return;
+    c->reading = false;
+    if (!sqlite3_get_autocommit(c->db) && execSql(c->db, "COMMIT") != SQLITE_OK)
+        execSql(c->db, "ROLLBACK"); // it read only: nothing to lose
+}
+
 Result SessionImpl::detach(TableFile& tf)
 {
     if (!tf.conn) return rc::Ok;
     if (tf.conn->inTransaction) return fail(rc::TransactionActive, tf.path);
+    endRead(tf.conn);
     tf.dropStatements();
     int err = execSql(tf.conn->db, "DETACH DATABASE " + tf.alias);
     if (err != SQLITE_OK) return sqlFail(err, tf.conn->db, tf.path);
@@ -429,6 +439,7 @@ Result SessionImpl::beginWriteOn(Connection* conn, const std::vector<TableFile*>
         if (!st) return lastError().code;
         reserves.push_back(st);
     }
+    endRead(conn);
     WriteIntent intent(conn, slots);
     int err = execSql(conn->db, "BEGIN");
     if (err != SQLITE_OK) return sqlFail(err, conn->db, "Begin");

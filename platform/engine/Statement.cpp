@@ -395,6 +395,8 @@ Result Statement::execute(std::unique_ptr<Cursor>* result, std::int64_t* rowsCha
     if (result) result->reset();
     if (rowsChanged) *rowsChanged = 0;
     if (Result r = a.ready()) return r;
+    // A query builds its result in a temporary table and a change writes: neither joins a read.
+    a.session->endRead(a.conn);
     sqlite3_stmt* s = a.stmt.get();
     if (sqlite3_column_count(s) > 0) {
         std::unique_ptr<Cursor> cur;

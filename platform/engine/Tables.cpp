@@ -428,6 +428,7 @@ Result Session::regenerateIndexes(std::string_view path)
         std::string sql;
         for (const auto& ix : tf.layout->indexes)
             sql += "REINDEX " + tf.alias + ".\"ix" + std::to_string(ix.id) + "\";";
+        s.endRead(tf.conn);
         int err = sql.empty() ? SQLITE_OK : execSql(tf.db(), sql);
         if (err != SQLITE_OK) return s.tableFail(tf, err);
         s.damaged.erase(canon);

@@ -292,6 +292,104 @@ TEST_F(CursorTest, RangesWhoseEndsShareTheirFirstFields)
     }
 }
 
+// Walks long enough for later batches, which compare their position after the range's shared first
+// fields: every row once, in order, both ways, from seeks inside the range and from one before it.
+TEST_F(CursorTest, LongWalksInRangesWhoseEndsShareTheirFirstFields)
+{
+    struct Riga
+    {
+        std::string cognome, nome, codice;
+    };
+    std::vector<Riga> righe;
+    {
+        Record r = cur->makeRecord();
+        Transaction tx(*session, {cur.get()});
+        const char* nomi[] = {"", "Luca", "luca", "Mario", "LUCA"};
+        for (int i = 0; i < 150; ++i) {
+            r.clear();
+            const std::string nome = nomi[i % 5];
+            ASSERT_EQ(r.putString(1, i % 10 == 9 ? "Rossini" : "Rossi"), rc::Ok);
+            if (!nome.empty()) {
+                ASSERT_EQ(r.putString(2, nome), rc::Ok);
+            }
+            if (i % 7) { // else Codice blank
+                ASSERT_EQ(r.putInt(3, 100 + i), rc::Ok);
+            }
+            ASSERT_EQ(cur->append(r), rc::Ok);
+        }
+        ASSERT_EQ(tx.commit(), rc::Ok);
+    }
+    ASSERT_EQ(cur->switchIndex(0), rc::Ok);
+    // Every row of the table in index order, from a plain walk.
+    const V tutte = walk(*cur);
+    ASSERT_EQ(tutte.size(), 156u);
+    auto chiave = [&](const std::vector<std::string>& campi) {
+        Record k = cur->makeRecord();
+        for (size_t i = 0; i < campi.size(); ++i)
+            EXPECT_EQ(i == 2 ? k.putInt(3, std::stoi(campi[i])) : k.putString(int(i + 1), campi[i]), rc::Ok);
+        return k;
+    };
+    auto prefisso = [&](const V& righe, const std::string& p) {
+        V out;
+        for (const auto& r : righe)
+            if (r.rfind(p, 0) == 0) out.push_back(r);
+        return out;
+    };
+    const V rossi = prefisso(tutte, "Rossi/"), luca = prefisso(tutte, "Rossi/Luca/");
+    ASSERT_EQ(rossi.size(), 137u);
+    ASSERT_EQ(luca.size(), 31u);
+    struct Caso
+    {
+        std::vector<std::string> lo, hi;
+        V righe;
+    } casi[] = {{{"Rossi"}, {"Rossi"}, rossi}, {{"Rossi", "Luca"}, {"Rossi", "Luca"}, luca}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.lo.size());
+        const Record lo = chiave(c.lo), hi = chiave(c.hi);
+        ASSERT_EQ(cur->setRange(&lo, int(c.lo.size()), true, &hi, int(c.hi.size()), true), rc::Ok);
+        EXPECT_EQ(walk(*cur), c.righe);
+        V indietro;
+        Record r = cur->makeRecord();
+        ASSERT_EQ(cur->setToEnd(), rc::Ok);
+        while (cur->prior(&r) == rc::Ok)
+            indietro.insert(indietro.begin(), str(r, 1) + "/" + str(r, 2) + "/" + str(r, 3));
+        EXPECT_EQ(indietro, c.righe);
+        // Back and forth in the middle: the rows around a turn are the same.
+        ASSERT_EQ(cur->setToBegin(), rc::Ok);
+        for (int i = 0; i < 20; ++i)
+            ASSERT_EQ(cur->next(&r), rc::Ok);
+        ASSERT_EQ(cur->prior(&r), rc::Ok);
+        EXPECT_EQ(str(r, 1) + "/" + str(r, 2) + "/" + str(r, 3), c.righe[18]);
+        EXPECT_EQ(walk(*cur), V(c.righe.begin() + 19, c.righe.end()));
+    }
+    // Seeks inside the range of "Rossi": on the shared field only, on more fields, and on a key
+    // before the range (its position shares nothing with it).
+    const Record lo = chiave({"Rossi"});
+    ASSERT_EQ(cur->setRange(&lo, 1, true, &lo, 1, true), rc::Ok);
+    ASSERT_EQ(cur->setToKey(KeySearch::GreaterEqual, 2, chiave({"Rossi", "Luca"})), rc::Ok);
+    EXPECT_EQ(walk(*cur), V(std::find(rossi.begin(), rossi.end(), luca.front()), rossi.end()));
+    ASSERT_EQ(cur->setToKey(KeySearch::GreaterEqual, 3, chiave({"Rossi", "Mario", "120"})), rc::Ok);
+    V mario = walk(*cur);
+    ASSERT_FALSE(mario.empty());
+    EXPECT_EQ(mario.front(), "Rossi/Mario/123");
+    EXPECT_EQ(mario.back(), rossi.back());
+    ASSERT_EQ(cur->setToKey(KeySearch::GreaterEqual, 1, chiave({"Bianchi"})), rc::Ok);
+    EXPECT_EQ(walk(*cur), rossi);
+    // The case-blind index, whose rows of one name differ in their letters.
+    ASSERT_EQ(cur->switchIndex("Nome"), rc::Ok);
+    const Record nome = [&] {
+        Record k = cur->makeRecord();
+        EXPECT_EQ(k.putString(2, "Luca"), rc::Ok);
+        return k;
+    }();
+    ASSERT_EQ(cur->setRange(&nome, 1, true, &nome, 1, true), rc::Ok);
+    V nomi;
+    Record r = cur->makeRecord();
+    while (cur->next(&r) == rc::Ok)
+        nomi.push_back(str(r, 2));
+    EXPECT_EQ(nomi.size(), 91u); // "Luca", "luca" and "LUCA" of 150, and the fixture's Luca
+}
+
 TEST_F(CursorTest, BlankKeysWalkFirstAndSeek)
 {
     ASSERT_EQ(cur->switchIndex("Codice"), rc::Ok);
