@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -109,6 +110,13 @@ ClFornMainView::~ClFornMainView()
     salvaLayout();
     for (report::SummaryGrid* g : griglie_)
         g->setTable(nullptr, {});
+    // the picture controls (the panel's, the card's) leave the scanning service before the logic goes
+    std::vector<QPointer<TImmagineScansione>> immagini;
+    for (TImmagineScansione* i : findChildren<TImmagineScansione*>())
+        immagini.emplace_back(i);
+    for (const QPointer<TImmagineScansione>& i : immagini)
+        delete i.data(); // null when it went with another one
+    scansione_ = nullptr;
 }
 
 void ClFornMainView::creaAzioni()
