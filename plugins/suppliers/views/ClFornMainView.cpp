@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -111,12 +110,11 @@ ClFornMainView::~ClFornMainView()
     for (report::SummaryGrid* g : griglie_)
         g->setTable(nullptr, {});
     // the picture controls (the panel's, the card's) leave the scanning service before the logic goes
-    std::vector<QPointer<TImmagineScansione>> immagini;
-    for (TImmagineScansione* i : findChildren<TImmagineScansione*>())
-        immagini.emplace_back(i);
-    for (const QPointer<TImmagineScansione>& i : immagini)
-        delete i.data(); // null when it went with another one
+    delete scansione_;
     scansione_ = nullptr;
+    delete anagrafica_; // the card with its "Foto"
+    anagrafica_ = nullptr;
+    scheda_ = nullptr;
 }
 
 void ClFornMainView::creaAzioni()
