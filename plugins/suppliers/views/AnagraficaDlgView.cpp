@@ -223,6 +223,8 @@ RicFornDlgView::RicFornDlgView(TricFornDlg& logica, QWidget* parent) : QDialog(p
 
 RicFornDlgView::~RicFornDlgView()
 {
+    // the search field loses its focus as the dialog goes: its end of editing must not reach the logic
+    QObject::disconnect(stringa_, nullptr, this, nullptr);
     griglia_->setTable(nullptr, {});
 }
 
