@@ -153,6 +153,109 @@ TEST_F(CartelleFixture, LaSecondaPostazioneLeggeSoltantoPoiBloccaQuandoLaPrimaCh
     finestre_.pop_back(); // before its session goes
 }
 
+// The patient's save from the window: the chart, the notes and the prices are stored together, as
+// another workstation reads them and as the patient opens again; refused (another workstation changed
+// a row of the chart since it was read), the window shows one box and stores none of the three.
+TEST_F(CartelleFixture, SalvaPazienteScriveCartellaNoteEPrezziOppureNessunoConUnSoloAvviso)
+{
+    std::unique_ptr<Postazione> altra = postazione();
+    ASSERT_TRUE(altra);
+    TCursori& sua = *altra->fileDB->Archivi[0];
+    struct Letto
+    {
+        std::string cura;
+        bool note = false;
+        double sconto = -1;
+    };
+    // What the other workstation finds stored: the treatment's description, whether the notes hold
+    // `testo`, the discount.
+    const auto leggi = [&](const std::string& dente, const std::string& testo) {
+        Letto l;
+        l.cura = descrizione(*sua.CursoreClinica, kDeRossi, dente);
+        core::DatabaseCartelle cartelle;
+        cartelle.SetDB(&sua.CursoreCartelle, &sua.BufferCartelle);
+        std::string note;
+        core::TPrezziStruct prezzi(0, 0);
+        if (cartelle.Cerca(kDeRossi) && cartelle.LeggiNoteCliniche(note, 0))
+            l.note = note.find(testo) != note.npos;
+        if (cartelle.Cerca(kDeRossi) && cartelle.Carica(nullptr, nullptr, &prezzi, 0))
+            l.sconto = prezzi.ScontoImporto;
+        return l;
+    };
+    TLayWindow& w = finestra();
+    apri(w, "DE ROSSI", "MARIO", kDeRossi);
+    ASSERT_TRUE(w.LockTenuto());
+    // The three parts changed as the user does in the window.
+    const auto cambia = [&](const std::string& descrizione, const std::string& note, double sconto) {
+        core::Item* cura = w.Prestazioni()[0]->Figli().at(0).get();
+        cura->Rec.Descrizione = descrizione;
+        cura->SetAzione(core::Item::Modificato);
+        w.Note().setPlainText(QString::fromStdString(note));
+        w.Note().setModified(true);
+        core::_PrezziStruct->ScontoImporto = sconto;
+        core::_PrezziStruct->Cambiato = true;
+        return cura;
+    };
+
+    core::Item* cura = cambia("Otturazione composita", "Controllo a sei mesi", 35);
+    const std::string dente = cura->Rec.Dente;
+    ui_.boxes.clear();
+    ASSERT_TRUE(w.Comandi().execute(cmd::SalvaPaziente));
+    EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes[0].text;
+    Letto l = leggi(dente, "Controllo a sei mesi");
+    EXPECT_EQ(l.cura, "Otturazione composita");
+    EXPECT_TRUE(l.note);
+    EXPECT_DOUBLE_EQ(l.sconto, 35);
+    EXPECT_EQ(cura->Azione(), core::Item::Salvato);
+    EXPECT_FALSE(w.Note().isModified());
+    EXPECT_FALSE(core::_PrezziStruct->Cambiato);
+    // Opened again, the patient shows the three as saved.
+    ASSERT_TRUE(w.Comandi().execute(cmd::ChiudiPaziente));
+    apri(w, "DE ROSSI", "MARIO", kDeRossi);
+    ASSERT_TRUE(w.LockTenuto());
+    EXPECT_EQ(w.Prestazioni()[0]->Figli().at(0)->Rec.Descrizione, "Otturazione composita");
+    EXPECT_NE(w.Note().toPlainText().toStdString().find("Controllo a sei mesi"), std::string::npos);
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->ScontoImporto, 35);
+
+    // Another workstation rewrites the treatment the chart read.
+    {
+        Cursore k;
+        ASSERT_EQ(sua.CursoreClinica->clone(&k), 0);
+        (void)k->resetRange();
+        (void)k->setToBegin();
+        engine::Record r = k->makeRecord();
+        bool trovata = false;
+        while (!trovata && k->next(&r) == 0) {
+            std::int64_t c = 0;
+            (void)r.getInt64(core::campoClinica::Codice, &c);
+            trovata = c == kDeRossi && core::GetTextField(r, core::campoClinica::Dente) == dente;
+        }
+        ASSERT_TRUE(trovata);
+        ASSERT_EQ(r.putString(core::campoClinica::Descrizione, "Otturazione in ceramica"), 0);
+        ASSERT_EQ(k->modify(r), 0);
+    }
+    cura = cambia("Otturazione in amalgama", "Estrazione del 38", 90);
+    ui_.boxes.clear();
+    ASSERT_TRUE(w.Comandi().execute(cmd::SalvaPaziente));
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].caption, "Attenzione");
+    EXPECT_EQ(ui_.boxes[0].icon, ui::Icon::Warning);
+    EXPECT_EQ(ui_.boxes[0].text.rfind("Le modifiche della cartella clinica non sono state salvate: un'altra "
+                                      "postazione ha modificato o eliminato\n" +
+                                          dente,
+                                      0),
+              0u)
+        << ui_.boxes[0].text;
+    l = leggi(dente, "Estrazione del 38");
+    EXPECT_EQ(l.cura, "Otturazione in ceramica");
+    EXPECT_FALSE(l.note);
+    EXPECT_DOUBLE_EQ(l.sconto, 35);
+    // Every change stays pending in the window.
+    EXPECT_EQ(cura->Azione(), core::Item::Modificato);
+    EXPECT_TRUE(w.Note().isModified());
+    EXPECT_TRUE(core::_PrezziStruct->Cambiato);
+}
+
 TEST_F(CartelleFixture, IlTimeoutChiudeESalvaAllUndicesimoScatto)
 {
     TLayWindow& w = finestra();
