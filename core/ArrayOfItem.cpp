@@ -12,6 +12,7 @@
 #include "dbkit/Data.h"
 #include "dbkit/FileIni.h"
 #include "dbkit/Money.h"
+#include "dbkit/RaccoltaErrori.h"
 #include "platform/engine/Session.h"
 #include "platform/path/Path.h"
 #include "platform/profile/IniFile.h"
@@ -367,9 +368,13 @@ bool ArrayOfItem::Aggiorna(ui::Owner owner)
     return true;
 }
 
-bool ArrayOfItem::SalvaItem(const std::vector<engine::Cursor*>& insieme, const std::function<bool()>& poi)
+EsitoSalvataggio ArrayOfItem::SalvaItem(const std::vector<engine::Cursor*>& insieme,
+                                        const std::function<bool()>& poi)
 {
-    if (!archivio_ || !archivio_->Aperto() || !archivio_->Sessione()) return false;
+    EsitoSalvataggio esito;
+    if (!archivio_ || !archivio_->Aperto() || !archivio_->Sessione()) return esito;
+    // The engine's reports of a refused write go into the message, not into boxes of their own.
+    const dbkit::RaccoltaErrori raccolta;
     std::vector<StatoNodo> prima;
     for (const auto& d : denti_)
         fotografa(*d, prima);
@@ -389,10 +394,11 @@ bool ArrayOfItem::SalvaItem(const std::vector<engine::Cursor*>& insieme, const s
         const std::string cambiate = righeCambiate(scritti, *letti_, ora);
         if (!cambiate.empty()) {
             ok = false;
-            ui::messageBox("Le modifiche della cartella clinica non sono state salvate: un'altra postazione "
-                           "ha modificato o eliminato" +
-                               cambiate,
-                           "Attenzione", ui::Icon::Warning, ui::Buttons::Ok);
+            esito.messaggio =
+                "Le modifiche della cartella clinica non sono state salvate: un'altra postazione "
+                "ha modificato o eliminato" +
+                cambiate;
+            esito.titolo = "Attenzione";
         }
     }
     for (const auto& d : denti_)
@@ -416,7 +422,12 @@ bool ArrayOfItem::SalvaItem(const std::vector<engine::Cursor*>& insieme, const s
             s.nodo->Rec.Auto = s.autoNum;
         }
     }
-    return ok;
+    esito.salvato = ok;
+    if (esito.messaggio.empty() && !raccolta.Testi().empty()) {
+        esito.messaggio = raccolta.Testo();
+        esito.titolo = dbkit::kCaptionErrori;
+    }
+    return esito;
 }
 
 bool ArrayOfItem::CancellaCartella(short codice, short cartella)

@@ -40,6 +40,17 @@ struct SceltaStampaClinica
 };
 SceltaStampaClinica LeggiStampaClinica();
 
+// What a save of the patient's data did: stored, or not, with the text and caption of the box that
+// tells the user why (empty when there is nothing to tell). The window shows it.
+struct EsitoSalvataggio
+{
+    bool salvato = false;
+    std::string messaggio;
+    std::string titolo;
+
+    explicit operator bool() const { return salvato; }
+};
+
 class ArrayOfItem
 {
 public:
@@ -94,13 +105,15 @@ public:
     void AnnullaPrezzi(Item* item);
     // Lire prices to euro under `item` (null: the whole chart); deleted subtrees are skipped.
     void Conv2Euro(Item* item);
-    // Stores every pending change in one transaction, with the patient's age and sex. False (nothing
-    // stored, every node as it was) when not bound, when the table refused a row, or when a row that
-    // the save would rewrite or delete was changed or deleted by another workstation since the chart
-    // read it (told in a box: the old copy is not saved over it; Aggiorna shows it). The transaction
-    // also covers `insieme` (further cursors of the archive's session), and `poi` writes, in it before
-    // the commit, what is saved with the chart: false from it undoes the chart's rows as well.
-    bool SalvaItem(const std::vector<engine::Cursor*>& insieme = {}, const std::function<bool()>& poi = {});
+    // Stores every pending change in one transaction, with the patient's age and sex. Not stored
+    // (nothing of it, every node as it was) when not bound, when the table refused a row (the engine's
+    // report in the message), or when a row that the save would rewrite or delete was changed or
+    // deleted by another workstation since the chart read it (the message names the rows: the old copy
+    // is not saved over it; Aggiorna shows it). The transaction also covers `insieme` (further cursors
+    // of the archive's session), and `poi` writes, in it before the commit, what is saved with the
+    // chart: false from it undoes the chart's rows as well. Nothing is shown: the caller tells the user.
+    EsitoSalvataggio SalvaItem(const std::vector<engine::Cursor*>& insieme = {},
+                               const std::function<bool()>& poi = {});
     // After the patient's lock is taken: when another workstation changed the folder's rows since they
     // were loaded, the chart is loaded again from them and the user is told; true then, for the views
     // to show the chart again. False when nothing changed (or nothing is loaded).

@@ -1,8 +1,8 @@
 // The patient's save (see SalvataggioCartella.h).
 #include "core/SalvataggioCartella.h"
 
-#include "core/ArrayOfItem.h"
 #include "dbkit/ChkRslt.h"
+#include "dbkit/RaccoltaErrori.h"
 #include "platform/engine/Engine.h"
 
 #include <QTextDocument>
@@ -11,7 +11,7 @@
 
 namespace clinora::core {
 
-bool SalvaPaziente(const CartellaDaSalvare& s)
+EsitoSalvataggio SalvaPaziente(const CartellaDaSalvare& s)
 {
     const bool cartella = s.cartelle && s.cartella >= 0;
     const bool note = cartella && s.note && s.note->isModified();
@@ -24,23 +24,32 @@ bool SalvaPaziente(const CartellaDaSalvare& s)
     };
     std::vector<engine::Cursor*> cursori;
     if ((note || prezzi) && s.cartelle->CursoreLegato()) cursori.push_back(s.cartelle->CursoreLegato());
-    bool ok = false;
+    EsitoSalvataggio esito;
     if (s.clinica) {
-        ok = s.clinica->SalvaItem(cursori, scriviCartella);
+        esito = s.clinica->SalvaItem(cursori, scriviCartella);
     } else if (!note && !prezzi) {
-        return true;
+        esito.salvato = true;
+        return esito;
     } else {
-        std::optional<engine::Transaction> t;
-        if (s.sessione && !cursori.empty() && !s.sessione->inTransaction()) {
-            t.emplace(*s.sessione, cursori);
-            if (dbkit::ChkRslt(t->result(), "Begin")) return false;
+        // The engine's reports go into the message, as the chart's save does with its own.
+        const dbkit::RaccoltaErrori raccolta;
+        esito.salvato = [&] {
+            std::optional<engine::Transaction> t;
+            if (s.sessione && !cursori.empty() && !s.sessione->inTransaction()) {
+                t.emplace(*s.sessione, cursori);
+                if (dbkit::ChkRslt(t->result(), "Begin")) return false;
+            }
+            return scriviCartella() && (!t || dbkit::ChkRslt(t->commit(), "Commit") == engine::rc::Ok);
+        }();
+        if (!raccolta.Testi().empty()) {
+            esito.messaggio = raccolta.Testo();
+            esito.titolo = dbkit::kCaptionErrori;
         }
-        ok = scriviCartella() && (!t || dbkit::ChkRslt(t->commit(), "Commit") == engine::rc::Ok);
     }
-    if (!ok) return false;
+    if (!esito.salvato) return esito;
     if (note) s.note->setModified(false);
     if (prezzi) s.prezzi->Cambiato = false;
-    return true;
+    return esito;
 }
 
 } // namespace clinora::core

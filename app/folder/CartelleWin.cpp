@@ -66,16 +66,26 @@ short TCartelleWin::CaricaCartelle(short paziente, bool avvisa, core::TPrezziStr
 
 bool TCartelleWin::SalvaCartella(core::TPrezziStruct* prezzi, core::ArrayOfItem* clinica)
 {
-    if (corrente_ < 0) return !clinica || clinica->SalvaItem();
-    core::CartellaDaSalvare s;
-    engine::Session** sessione = dbkit::GetphDb();
-    s.sessione = sessione ? *sessione : nullptr;
-    s.clinica = clinica;
-    s.cartelle = &cartelle_;
-    s.cartella = corrente_;
-    s.note = &note_;
-    s.prezzi = prezzi;
-    return core::SalvaPaziente(s);
+    core::EsitoSalvataggio esito;
+    if (corrente_ < 0) {
+        esito.salvato = !clinica;
+        if (clinica) esito = clinica->SalvaItem();
+    } else {
+        core::CartellaDaSalvare s;
+        engine::Session** sessione = dbkit::GetphDb();
+        s.sessione = sessione ? *sessione : nullptr;
+        s.clinica = clinica;
+        s.cartelle = &cartelle_;
+        s.cartella = corrente_;
+        s.note = &note_;
+        s.prezzi = prezzi;
+        esito = core::SalvaPaziente(s);
+    }
+    // One box for whatever refused the save.
+    if (!esito.messaggio.empty())
+        ui::messageBox(esito.messaggio, esito.titolo, ui::Icon::Warning, ui::Buttons::Ok,
+                       richieste_ ? richieste_->ProprietarioCartelle() : ui::Owner{});
+    return esito.salvato;
 }
 
 void TCartelleWin::CanClose()

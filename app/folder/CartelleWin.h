@@ -86,7 +86,7 @@ public:
     short CaricaCartelle(short paziente, bool avvisa, core::TPrezziStruct* prezzi);
     // Saves the notes of the current folder when they changed and `prezzi` when it is marked changed,
     // with the pending changes of chart `clinica` when given, all in one transaction (the patient's
-    // save). False when a write failed (reported): nothing of it is stored.
+    // save). False when a write failed, told in one box: nothing of it is stored.
     bool SalvaCartella(core::TPrezziStruct* prezzi, core::ArrayOfItem* clinica = nullptr);
     // Empties the notes and lets go of the folders table.
     void CanClose();

@@ -204,14 +204,17 @@ TEST_F(CartellaTest, ARowChangedElsewhereSinceTheLoadIsNeitherSavedOverNorHidden
     ASSERT_TRUE(cartella.SalvaItem());
     EXPECT_EQ(righe(), (std::vector<std::string>{"Otturazione composita 80", "Corona in zirconia 300"}));
 
-    // The crown's old copy is not saved over the change: told, nothing written, still to be saved.
+    // The crown's old copy is not saved over the change: nothing written, still to be saved, and the
+    // rows changed named in the message (shown by the caller: no box from here).
     corona().Rec.Prezzo = 320;
     corona().SetAzione(Item::Modificato);
     ui_.boxes.clear();
-    EXPECT_FALSE(cartella.SalvaItem());
-    ASSERT_EQ(ui_.boxes.size(), 1u);
-    EXPECT_EQ(ui_.boxes[0].text, "Le modifiche della cartella clinica non sono state salvate: un'altra "
-                                 "postazione ha modificato o eliminato\n26 COR - COR 26");
+    const EsitoSalvataggio rifiutato = cartella.SalvaItem();
+    EXPECT_FALSE(rifiutato.salvato);
+    EXPECT_EQ(rifiutato.messaggio, "Le modifiche della cartella clinica non sono state salvate: un'altra "
+                                   "postazione ha modificato o eliminato\n26 COR - COR 26");
+    EXPECT_EQ(rifiutato.titolo, "Attenzione");
+    EXPECT_TRUE(ui_.boxes.empty());
     EXPECT_EQ(righe(), (std::vector<std::string>{"Otturazione composita 80", "Corona in zirconia 300"}));
     EXPECT_EQ(corona().Azione(), Item::Modificato);
 

@@ -6,6 +6,7 @@
 #include "app/folder/tests/CartelleFixture.h"
 #include "core/LockPaziente.h"
 #include "core/RicercaDialog.h"
+#include "dbkit/ChkRslt.h"
 #include "dbkit/Data.h"
 #include "platform/ui/Dialogs.h"
 
@@ -151,6 +152,164 @@ TEST_F(CartelleFixture, LaSecondaPostazioneLeggeSoltantoPoiBloccaQuandoLaPrimaCh
             trovata = trovata || c->Rec.Descrizione == "Cambiata dalla prima";
     EXPECT_TRUE(trovata);
     finestre_.pop_back(); // before its session goes
+}
+
+// The patient's save from the window, with another workstation on the archive that reads what it
+// stored and changes or holds rows of its own.
+class SalvaPazienteTest : public CartelleFixture
+{
+protected:
+    void SetUp() override
+    {
+        CartelleFixture::SetUp();
+        altra_ = postazione();
+        ASSERT_TRUE(altra_);
+        w_ = &finestra();
+        apri(*w_, "DE ROSSI", "MARIO", kDeRossi);
+        ASSERT_TRUE(w_->LockTenuto());
+    }
+    void TearDown() override
+    {
+        altra_.reset();
+        CartelleFixture::TearDown();
+    }
+    TCursori& sua() { return *altra_->fileDB->Archivi[0]; }
+
+    struct Letto
+    {
+        std::string cura;
+        bool note = false;
+        double sconto = -1;
+    };
+    // What the other workstation finds stored: the description of the treatment of `dente`, whether
+    // the notes hold `testo`, the discount.
+    Letto leggi(const std::string& dente, const std::string& testo)
+    {
+        Letto l;
+        l.cura = descrizione(*sua().CursoreClinica, kDeRossi, dente);
+        core::DatabaseCartelle cartelle;
+        cartelle.SetDB(&sua().CursoreCartelle, &sua().BufferCartelle);
+        std::string note;
+        core::TPrezziStruct prezzi(0, 0);
+        if (cartelle.Cerca(kDeRossi) && cartelle.LeggiNoteCliniche(note, 0))
+            l.note = note.find(testo) != note.npos;
+        if (cartelle.Cerca(kDeRossi) && cartelle.Carica(nullptr, nullptr, &prezzi, 0))
+            l.sconto = prezzi.ScontoImporto;
+        return l;
+    }
+    // The three parts changed as the user does in the window; the treatment changed.
+    core::Item* cambia(const std::string& descrizione, const std::string& note, double sconto)
+    {
+        core::Item* cura = w_->Prestazioni()[0]->Figli().at(0).get();
+        cura->Rec.Descrizione = descrizione;
+        cura->SetAzione(core::Item::Modificato);
+        w_->Note().setPlainText(QString::fromStdString(note));
+        w_->Note().setModified(true);
+        core::_PrezziStruct->ScontoImporto = sconto;
+        core::_PrezziStruct->Cambiato = true;
+        return cura;
+    }
+
+    std::unique_ptr<Postazione> altra_;
+    TLayWindow* w_ = nullptr;
+};
+
+// Stored together, as the other workstation reads them and as the patient opens again; refused
+// (another workstation changed a row of the chart since it was read), the window shows one box and
+// stores none of the three.
+TEST_F(SalvaPazienteTest, ScriveCartellaNoteEPrezziOppureNessunoConUnSoloAvviso)
+{
+    TLayWindow& w = *w_;
+    TCursori& sua = this->sua();
+    core::Item* cura = cambia("Otturazione composita", "Controllo a sei mesi", 35);
+    const std::string dente = cura->Rec.Dente;
+    ui_.boxes.clear();
+    ASSERT_TRUE(w.Comandi().execute(cmd::SalvaPaziente));
+    EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes[0].text;
+    Letto l = leggi(dente, "Controllo a sei mesi");
+    EXPECT_EQ(l.cura, "Otturazione composita");
+    EXPECT_TRUE(l.note);
+    EXPECT_DOUBLE_EQ(l.sconto, 35);
+    EXPECT_EQ(cura->Azione(), core::Item::Salvato);
+    EXPECT_FALSE(w.Note().isModified());
+    EXPECT_FALSE(core::_PrezziStruct->Cambiato);
+    // Opened again, the patient shows the three as saved.
+    ASSERT_TRUE(w.Comandi().execute(cmd::ChiudiPaziente));
+    apri(w, "DE ROSSI", "MARIO", kDeRossi);
+    ASSERT_TRUE(w.LockTenuto());
+    EXPECT_EQ(w.Prestazioni()[0]->Figli().at(0)->Rec.Descrizione, "Otturazione composita");
+    EXPECT_NE(w.Note().toPlainText().toStdString().find("Controllo a sei mesi"), std::string::npos);
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->ScontoImporto, 35);
+
+    // Another workstation rewrites the treatment the chart read.
+    {
+        Cursore k;
+        ASSERT_EQ(sua.CursoreClinica->clone(&k), 0);
+        (void)k->resetRange();
+        (void)k->setToBegin();
+        engine::Record r = k->makeRecord();
+        bool trovata = false;
+        while (!trovata && k->next(&r) == 0) {
+            std::int64_t c = 0;
+            (void)r.getInt64(core::campoClinica::Codice, &c);
+            trovata = c == kDeRossi && core::GetTextField(r, core::campoClinica::Dente) == dente;
+        }
+        ASSERT_TRUE(trovata);
+        ASSERT_EQ(r.putString(core::campoClinica::Descrizione, "Otturazione in ceramica"), 0);
+        ASSERT_EQ(k->modify(r), 0);
+    }
+    cura = cambia("Otturazione in amalgama", "Estrazione del 38", 90);
+    ui_.boxes.clear();
+    ASSERT_TRUE(w.Comandi().execute(cmd::SalvaPaziente));
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].caption, "Attenzione");
+    EXPECT_EQ(ui_.boxes[0].icon, ui::Icon::Warning);
+    EXPECT_EQ(ui_.boxes[0].text.rfind("Le modifiche della cartella clinica non sono state salvate: un'altra "
+                                      "postazione ha modificato o eliminato\n" +
+                                          dente,
+                                      0),
+              0u)
+        << ui_.boxes[0].text;
+    l = leggi(dente, "Estrazione del 38");
+    EXPECT_EQ(l.cura, "Otturazione in ceramica");
+    EXPECT_FALSE(l.note);
+    EXPECT_DOUBLE_EQ(l.sconto, 35);
+    // Every change stays pending in the window.
+    EXPECT_EQ(cura->Azione(), core::Item::Modificato);
+    EXPECT_TRUE(w.Note().isModified());
+    EXPECT_TRUE(core::_PrezziStruct->Cambiato);
+}
+
+// The folder's row held by another workstation: the engine's report of the refused write comes in
+// the window's one box, under the engine's caption, and the chart's rows written before it go back.
+TEST_F(SalvaPazienteTest, LaCartellaTenutaDaUnAltraPostazioneDaUnSoloAvvisoENonScriveNulla)
+{
+    core::Item* cura = cambia("Otturazione composita", "Controllo a sei mesi", 35);
+    const std::string dente = cura->Rec.Dente;
+    const Letto prima = leggi(dente, "Controllo a sei mesi");
+    engine::Record r = sua().CursoreCartelle->makeRecord();
+    bool preso = false;
+    (void)sua().CursoreCartelle->resetRange();
+    (void)sua().CursoreCartelle->setToBegin();
+    while (!preso && sua().CursoreCartelle->next(&r) == engine::rc::Ok)
+        if (dbkit::GetShortField(r, 1) == kDeRossi)
+            preso = sua().CursoreCartelle->getRecord(nullptr, engine::LockType::Write) == engine::rc::Ok;
+    ASSERT_TRUE(preso);
+
+    ui_.boxes.clear();
+    ASSERT_TRUE(w_->Comandi().execute(cmd::SalvaPaziente));
+    ASSERT_EQ(ui_.boxes.size(), 1u);
+    EXPECT_EQ(ui_.boxes[0].caption, dbkit::kCaptionErrori);
+    EXPECT_EQ(ui_.boxes[0].icon, ui::Icon::Warning);
+    EXPECT_EQ(ui_.boxes[0].text.rfind("ERRORE - ", 0), 0u) << ui_.boxes[0].text;
+    const Letto dopo = leggi(dente, "Controllo a sei mesi");
+    EXPECT_EQ(dopo.cura, prima.cura);
+    EXPECT_FALSE(dopo.note);
+    EXPECT_DOUBLE_EQ(dopo.sconto, prima.sconto);
+    EXPECT_EQ(cura->Azione(), core::Item::Modificato);
+    EXPECT_TRUE(w_->Note().isModified());
+    EXPECT_TRUE(core::_PrezziStruct->Cambiato);
+    (void)sua().CursoreCartelle->releaseAllLocks();
 }
 
 TEST_F(CartelleFixture, IlTimeoutChiudeESalvaAllUndicesimoScatto)
