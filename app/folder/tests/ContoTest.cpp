@@ -129,6 +129,23 @@ protected:
         return lib;
     }
 
+    // An invoice dialog that notes the invoiced prices it is told in `detti` and stores an invoice of
+    // `importo` with stamp duty `tasse`, numbered by its call.
+    static std::function<bool(TContabRec&, bool, double&, bool&, const core::TContabRecAn*)>
+    fatture(TLayWindow& w, std::vector<double>& detti, std::string importo, std::string tasse = {})
+    {
+        return [&w, &detti, importo, tasse](TContabRec& rec, bool nuovo, double& fatturato, bool&,
+                                            const core::TContabRecAn* an) {
+            detti.push_back(fatturato);
+            rec.Tipo = core::DatabaseContab::Fattura;
+            rec.Data = TData::today().text();
+            rec.Importo = importo;
+            rec.ImportoTasse = tasse;
+            rec.Numero = std::to_string(detti.size());
+            return w.Contab().Salva(&rec, nuovo, nullptr, an);
+        };
+    }
+
     TData ieri_;
 };
 
@@ -527,14 +544,7 @@ TEST_F(ContoTest, TotalsOfManyCentsAreExact)
         rec.Descrizione = "Acconto";
         return true;
     };
-    lib.Fattura = [&](TContabRec& rec, bool nuovo, double& fatturato, bool&, const core::TContabRecAn* an) {
-        detti.push_back(fatturato);
-        rec.Tipo = core::DatabaseContab::Fattura;
-        rec.Data = TData::today().text();
-        rec.Importo = "0,10";
-        rec.Numero = std::to_string(detti.size());
-        return w.Contab().Salva(&rec, nuovo, nullptr, an);
-    };
+    lib.Fattura = fatture(w, detti, "0,10");
     TContabWindow conto(w, lib);
     conto.Carica();
     for (int i = 0; i < 10; ++i)
@@ -664,15 +674,7 @@ TEST_F(ContoTest, TheInvoiceDialogIsToldTheInvoicedPricesWithoutTheStampDuty)
     core::_PrezziStruct->Valuta = "E";
     std::vector<double> detti;
     LibreriaConto lib;
-    lib.Fattura = [&](TContabRec& rec, bool nuovo, double& fatturato, bool&, const core::TContabRecAn* an) {
-        detti.push_back(fatturato);
-        rec.Tipo = core::DatabaseContab::Fattura;
-        rec.Data = TData::today().text();
-        rec.Importo = "100,00";
-        rec.ImportoTasse = "2,00";
-        rec.Numero = std::to_string(detti.size());
-        return w.Contab().Salva(&rec, nuovo, nullptr, an);
-    };
+    lib.Fattura = fatture(w, detti, "100,00", "2,00");
     TContabWindow conto(w, lib);
     conto.Carica();
     conto.CmNuovaFattura();
