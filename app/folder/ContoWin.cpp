@@ -234,9 +234,9 @@ TContabWindow::Riepilogo TContabWindow::RiepilogoConto() const
     for (std::size_t i = 0; i < 4; ++i)
         r.etichette[i] = std::string(nomi[i]) + (euro ? " € " : " L.");
     const core::SaldiConto saldi = core::Saldi(p); // what the statement prints
-    const double valori[4] = {saldi.preventivo, saldi.maturato, saldi.parziale, saldi.totale};
+    const Importo valori[4] = {saldi.preventivo, saldi.maturato, saldi.parziale, saldi.totale};
     for (std::size_t i = 0; i < 4; ++i)
-        r.importi[i] = dbkit::Punteggia(valori[i], p.Valuta);
+        r.importi[i] = valori[i].Testo();
     if (const core::TAnStruct* an = cartelle_.Contesto().an) {
         r.paziente = {an->Cognome + " " + an->Nome, an->Indirizzo, an->Citta, an->Telefono};
     }
