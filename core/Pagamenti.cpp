@@ -63,17 +63,19 @@ bool postaRatei(DatabaseContab& db, std::string_view dataAcconto, std::string_vi
     TContabRec rec;
     rec.Tipo = DatabaseContab::Scadenza;
     rec.Valuta = prezzi.Valuta;
-    if (prezzi.Acconto != 0) {
+    // An advance that rounds to nothing in its currency is no due date.
+    const Importo acconto = Importo::Da(prezzi.Acconto, prezzi.Valuta);
+    if (!acconto.IsZero()) {
         rec.Data = dataAcconto;
         rec.Descrizione = "Acconto";
-        rec.Importo = dbkit::ltoaE(prezzi.Acconto, prezzi.Valuta);
+        rec.Importo = acconto.Campo();
         if (!db.Salva(&rec, true)) return false;
     }
     if (prezzi.NumRate != 0) {
         rec.Data = dataPrimaRata;
         for (int i = 1; i <= prezzi.NumRate; ++i) {
             rec.Descrizione = "Rata n. " + std::to_string(i);
-            rec.Importo = dbkit::ltoaE(prezzi.ImportoRata, prezzi.Valuta);
+            rec.Importo = Importo::Da(prezzi.ImportoRata, prezzi.Valuta).Campo();
             if (!db.Salva(&rec, true)) return false;
             AvanzaMesi(rec.Data, prezzi.MesiRata);
         }
@@ -173,7 +175,8 @@ bool ContabilizzaRatei(DatabaseContab& db, std::string_view dataAcconto, std::st
     const auto eData = [](std::string_view testo) {
         return !text::trim(testo).empty() && dbkit::TData::fromText(testo).isValid();
     };
-    if ((prezzi.Acconto != 0 && !eData(dataAcconto)) || (prezzi.NumRate != 0 && !eData(dataPrimaRata)))
+    if ((!Importo::Da(prezzi.Acconto, prezzi.Valuta).IsZero() && !eData(dataAcconto)) ||
+        (prezzi.NumRate != 0 && !eData(dataPrimaRata)))
         return false;
     engine::Session* sessione = db.Sessione();
     if (!sessione) {
