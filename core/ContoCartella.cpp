@@ -5,9 +5,9 @@
 #include "core/AnStruct.h"
 #include "core/ArrayOfItem.h"
 #include "core/DatabaseCartelle.h"
+#include "core/Importo.h"
 #include "core/Item.h"
 #include "core/Pagamenti.h"
-#include "dbkit/Money.h"
 #include "dbkit/RaccoltaErrori.h"
 #include "platform/engine/Engine.h"
 #include "platform/text/Text.h"
@@ -56,27 +56,36 @@ bool scriviAcconti(ContoCartella& conto, const TPrezziStruct& dopo)
     return !conto.cartelle || conto.cartelle->SalvaAcconti(dopo, conto.cartella);
 }
 
+// A field of the summary (a double, in the summary's currency) moved by movement `rec`: read once,
+// summed in whole units, written back once.
+void muovi(double& campo, const TPrezziStruct& p, const TContabRec& rec, int segno)
+{
+    const Importo m = ImportoMovimento(rec).In(p.Valuta);
+    campo = (Importo::Da(campo, p.Valuta) + (segno < 0 ? -m : m)).Valore();
+}
+
 // Due dates of today or earlier count in the treatments done when the matured amount follows them.
-void muoviCureFatte(TPrezziStruct& p, const TContabRec& rec, double segno)
+void muoviCureFatte(TPrezziStruct& p, const TContabRec& rec, int segno)
 {
     const TData d = TData::fromText(rec.Data);
     if (p.Clin_Scad != 1 || text::trim(rec.Data).empty() || !d.isValid() || d > TData::today()) return;
-    dbkit::SommaPrezzo(p.CureFatte, p.Valuta, segno * TotaleMovimento(rec), rec.Valuta);
+    muovi(p.CureFatte, p, rec, segno);
 }
 
 // The summary after movement `rec` came in (segno 1) or went (-1).
-void conta(TPrezziStruct& p, const TContabRec& rec, double segno)
+void conta(TPrezziStruct& p, const TContabRec& rec, int segno)
 {
     if (rec.Tipo == DatabaseContab::Pagamento)
-        dbkit::SommaPrezzo(p.Acconti, p.Valuta, segno * TotaleMovimento(rec), rec.Valuta);
+        muovi(p.Acconti, p, rec, segno);
     else if (rec.Tipo == DatabaseContab::Scadenza)
         muoviCureFatte(p, rec, segno);
 }
 
 bool cambiaAcconti(const TPrezziStruct& prima, const TPrezziStruct& dopo)
 {
-    return dbkit::RoundTo(prima.Acconti) != dbkit::RoundTo(dopo.Acconti) ||
-           dbkit::RoundTo(prima.CureFatte) != dbkit::RoundTo(dopo.CureFatte);
+    const auto importo = [](const TPrezziStruct& p, double campo) { return Importo::Da(campo, p.Valuta); };
+    return importo(prima, prima.Acconti) != importo(dopo, dopo.Acconti) ||
+           importo(prima, prima.CureFatte) != importo(dopo, dopo.CureFatte);
 }
 
 void prendi(TPrezziStruct& p, const TPrezziStruct& dopo)
@@ -111,15 +120,20 @@ DialogoMovimento DialogoPagamento(CaricaLibreria carica, ui::Owner parent, std::
     };
 }
 
+Importo ImportoMovimento(const TContabRec& rec)
+{
+    return Importo::Da(TotaleMovimento(rec), rec.Valuta);
+}
+
 void ArrotondaImporti(TContabRec& rec)
 {
     const auto testo = [&](std::string& t) {
-        if (!text::trim(t).empty()) t = dbkit::ltoaE(dbkit::atolE(t), rec.Valuta);
+        if (!text::trim(t).empty()) t = Importo::Leggi(t, rec.Valuta).Campo();
     };
     testo(rec.Importo);
     testo(rec.ImportoTasse);
-    rec.ImportoIva = dbkit::RoundToCurrency(rec.ImportoIva, rec.Valuta);
-    rec.ImportoRA = dbkit::RoundToCurrency(rec.ImportoRA, rec.Valuta);
+    rec.ImportoIva = Importo::Da(rec.ImportoIva, rec.Valuta).Valore();
+    rec.ImportoRA = Importo::Da(rec.ImportoRA, rec.Valuta).Valore();
 }
 
 std::vector<TContabRec> QuoteOperatori(const TContabRec& pag, const std::vector<TContabRec>& pagamenti,
@@ -145,7 +159,8 @@ std::vector<TContabRec> QuoteOperatori(const TContabRec& pag, const std::vector<
         inizio = TData::fromText(pagamenti[pagamenti.size() - 2].Data);
     }
     inizio -= 1;
-    const double rapporto = dbkit::RoundTo(p.Preventivo) != 0 ? p.PrezzoFinale() / p.Preventivo : 0;
+    const double rapporto =
+        !Importo::Da(p.Preventivo, p.Valuta).IsZero() ? p.PrezzoFinale() / p.Preventivo : 0;
     const std::string descrizione(primiCaratteri("% " + pag.Descrizione, kTestaDescrizione));
     const auto data = [&](const std::string& dataPrestazione) {
         if (regole.data == 1 && !text::trim(pag.Data).empty() && TData::fromText(pag.Data).isValid())
@@ -158,32 +173,33 @@ std::vector<TContabRec> QuoteOperatori(const TContabRec& pag, const std::vector<
     };
 
     std::vector<TContabRec> quote;
-    double somma = 0;
+    Importo somma = Importo::Zero(p.Valuta);
     for (const Item* v : voci) {
         const TData d = TData::fromText(v->Rec.Data);
         if (!d.isValid() || !(inizio < d && d <= fine) || v->Rec.Fatto != 1) continue;
+        // The price is a Part's double in the summary's currency; the share is a product, rounded once.
         const double prezzo = GetPrezzo(v, p.Valuta);
-        if (dbkit::RoundTo(prezzo) == 0 || v->Rec.Dottore == pag.Dottore) continue;
-        double quota = rapporto * prezzo;
+        if (Importo::Da(prezzo, p.Valuta).IsZero() || v->Rec.Dottore == pag.Dottore) continue;
+        double parte = rapporto * prezzo;
         const int percentuale = regole.percentuale ? regole.percentuale(v->Rec.Dottore) : 0;
-        if (percentuale != 0) quota = quota * percentuale / 100;
-        quota = dbkit::RoundToCurrency(quota, p.Valuta);
-        if (dbkit::RoundTo(quota) == 0) continue;
+        if (percentuale != 0) parte = parte * percentuale / 100;
+        const Importo quota = Importo::Da(parte, p.Valuta);
+        if (quota.IsZero()) continue;
         TContabRec q;
         q.Tipo = kTipoCompetenza;
         q.Valuta = p.Valuta;
-        q.Importo = dbkit::ltoaE(quota, p.Valuta);
+        q.Importo = quota.Campo();
         q.Dottore = v->Rec.Dottore;
         q.Descrizione = descrizione;
         q.Data = data(v->Rec.Data);
         quote.push_back(q);
         somma += quota;
     }
-    if (dbkit::RoundTo(somma) == 0) return {};
+    if (somma.IsZero()) return {};
     TContabRec q;
     q.Tipo = kTipoCompetenza;
     q.Valuta = p.Valuta;
-    q.Importo = dbkit::ltoaE(-somma, p.Valuta);
+    q.Importo = (-somma).Campo();
     q.Dottore = pag.Dottore;
     q.Descrizione = descrizione;
     q.Data = data({});

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/DatabaseContab.h"
+#include "core/Importo.h"
 #include "core/PrezziStruct.h"
 #include "dbkit/Data.h"
 #include "platform/module/Module.h"
@@ -40,6 +41,9 @@ module::Module LibreriaContabilita(const CaricaLibreria& carica);
 // missing library or entry raises module::ModuleError, for the program to report.
 DialogoMovimento DialogoPagamento(CaricaLibreria carica, ui::Owner parent, std::vector<std::string> operatori,
                                   short disattiva);
+
+// What a movement counts for in the totals (amount, stamp duty, VAT and withholding), in its currency.
+Importo ImportoMovimento(const TContabRec& rec);
 
 // An amount typed with more decimals than its currency keeps is rounded once, on entry, so that what is
 // stored, shown and summed is the figure it reads back as.

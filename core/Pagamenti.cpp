@@ -42,10 +42,9 @@ std::string valutaTotali(const TPrezziStruct* prezzi)
     return prezzi ? prezzi->Valuta : std::string();
 }
 
-std::string importo(double valore, std::string_view valuta)
+std::string importo(Importo valore)
 {
-    return std::string(dbkit::currencyMark(valuta, dbkit::MarkStyle::Total)) +
-           dbkit::Punteggia(valore, valuta);
+    return std::string(dbkit::currencyMark(valore.Sigla(), dbkit::MarkStyle::Total)) + valore.Testo();
 }
 
 // True when a movement's date text (in the session's order) is a day before `oggi`; a blank or
@@ -64,17 +63,19 @@ bool postaRatei(DatabaseContab& db, std::string_view dataAcconto, std::string_vi
     TContabRec rec;
     rec.Tipo = DatabaseContab::Scadenza;
     rec.Valuta = prezzi.Valuta;
-    if (prezzi.Acconto != 0) {
+    // An advance that rounds to nothing in its currency is no due date.
+    const Importo acconto = Importo::Da(prezzi.Acconto, prezzi.Valuta);
+    if (!acconto.IsZero()) {
         rec.Data = dataAcconto;
         rec.Descrizione = "Acconto";
-        rec.Importo = dbkit::ltoaE(prezzi.Acconto, prezzi.Valuta);
+        rec.Importo = acconto.Campo();
         if (!db.Salva(&rec, true)) return false;
     }
     if (prezzi.NumRate != 0) {
         rec.Data = dataPrimaRata;
         for (int i = 1; i <= prezzi.NumRate; ++i) {
             rec.Descrizione = "Rata n. " + std::to_string(i);
-            rec.Importo = dbkit::ltoaE(prezzi.ImportoRata, prezzi.Valuta);
+            rec.Importo = Importo::Da(prezzi.ImportoRata, prezzi.Valuta).Campo();
             if (!db.Salva(&rec, true)) return false;
             AvanzaMesi(rec.Data, prezzi.MesiRata);
         }
@@ -174,7 +175,8 @@ bool ContabilizzaRatei(DatabaseContab& db, std::string_view dataAcconto, std::st
     const auto eData = [](std::string_view testo) {
         return !text::trim(testo).empty() && dbkit::TData::fromText(testo).isValid();
     };
-    if ((prezzi.Acconto != 0 && !eData(dataAcconto)) || (prezzi.NumRate != 0 && !eData(dataPrimaRata)))
+    if ((!Importo::Da(prezzi.Acconto, prezzi.Valuta).IsZero() && !eData(dataAcconto)) ||
+        (prezzi.NumRate != 0 && !eData(dataPrimaRata)))
         return false;
     engine::Session* sessione = db.Sessione();
     if (!sessione) {
@@ -212,11 +214,13 @@ bool AvanzaMesi(std::string& data, int mesi)
 
 SaldiConto Saldi(const TPrezziStruct& prezzi)
 {
+    const std::string& v = prezzi.Valuta;
     SaldiConto s;
-    s.preventivo = prezzi.PrezzoFinale();
-    s.maturato = prezzi.CureMaturate();
-    s.parziale = s.maturato - prezzi.Acconti;
-    s.totale = s.preventivo - prezzi.Acconti;
+    s.preventivo = Importo::Da(prezzi.PrezzoFinale(), v);
+    s.maturato = Importo::Da(prezzi.CureMaturate(), v);
+    const Importo acconti = Importo::Da(prezzi.Acconti, v);
+    s.parziale = s.maturato - acconti;
+    s.totale = s.preventivo - acconti;
     return s;
 }
 
@@ -239,7 +243,7 @@ void CreaReport(DatabaseContab& db, std::vector<std::string>& righe, const TPrez
                                  Blocco{DatabaseContab::Scadenza, kTitoloScadenze}}) {
         if (!db.Cerca()) continue;
         bool primo = true;
-        double somma = 0;
+        Importo somma = Importo::Zero(valuta);
         TContabRec m;
         while (db.IsCliente(&m)) {
             if (m.Tipo != blocco.tipo) continue;
@@ -250,7 +254,7 @@ void CreaReport(DatabaseContab& db, std::vector<std::string>& righe, const TPrez
                 righe.emplace_back(kRigaSeparatore);
                 primo = false;
             }
-            const double totale = TotaleMovimento(m);
+            const Importo totale = ImportoMovimento(m);
             std::string riga = m.Data;
             if (blocco.tipo == DatabaseContab::Fattura) {
                 if (!m.DescrMov.empty()) riga += ' ' + m.DescrMov;
@@ -259,31 +263,29 @@ void CreaReport(DatabaseContab& db, std::vector<std::string>& righe, const TPrez
             } else if (blocco.tipo == DatabaseContab::Scadenza) {
                 riga += ' ' + m.Descrizione;
             }
-            riga += '\t' + importo(totale, m.Valuta);
+            riga += '\t' + importo(totale);
             righe.push_back(std::move(riga));
-            dbkit::SommaPrezzo(somma, valuta, totale, m.Valuta);
+            somma += totale.In(valuta);
         }
-        if (somma != 0) {
+        if (!somma.IsZero()) {
             righe.emplace_back(kRigaSeparatore);
-            if (blocco.tipo != DatabaseContab::Scadenza) righe.push_back("Totale\t" + importo(somma, valuta));
+            if (blocco.tipo != DatabaseContab::Scadenza) righe.push_back("Totale\t" + importo(somma));
             righe.emplace_back();
         }
     }
     if (!prezzi) return;
 
     // The summary's figures are the account view's, in the totals' currency.
-    const auto inValuta = [&](double valore) {
-        return dbkit::ConvertiPrezzo(valore, valuta, prezzi->Valuta);
-    };
+    const auto inValuta = [&](Importo valore) { return importo(valore.In(valuta)); };
     const SaldiConto saldi = Saldi(*prezzi);
     righe.emplace_back();
     righe.emplace_back();
     righe.push_back("RIEPILOGO AL " + oggi.text());
     righe.emplace_back(kRigaSeparatore);
-    righe.push_back("Preventivo\t" + importo(inValuta(saldi.preventivo), valuta));
-    righe.push_back("Maturato\t" + importo(inValuta(saldi.maturato), valuta));
-    righe.push_back("Saldo Parziale\t" + importo(inValuta(saldi.parziale), valuta));
-    righe.push_back("Saldo Totale\t" + importo(inValuta(saldi.totale), valuta));
+    righe.push_back("Preventivo\t" + inValuta(saldi.preventivo));
+    righe.push_back("Maturato\t" + inValuta(saldi.maturato));
+    righe.push_back("Saldo Parziale\t" + inValuta(saldi.parziale));
+    righe.push_back("Saldo Totale\t" + inValuta(saldi.totale));
     righe.emplace_back(kRigaSeparatore);
 }
 

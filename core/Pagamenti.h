@@ -7,6 +7,7 @@
 
 #include "core/AcctEntries.h"
 #include "core/DatabaseContab.h"
+#include "core/Importo.h"
 #include "core/PrezziStruct.h"
 #include "dbkit/Data.h"
 #include "platform/ui/Ui.h"
@@ -60,7 +61,7 @@ bool AvanzaMesi(std::string& data, int mesi);
 // the statement prints them, so the two always agree.
 struct SaldiConto
 {
-    double preventivo = 0, maturato = 0, parziale = 0, totale = 0;
+    Importo preventivo, maturato, parziale, totale;
 };
 SaldiConto Saldi(const TPrezziStruct& prezzi);
 

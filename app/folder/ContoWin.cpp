@@ -8,6 +8,7 @@
 #include "core/ContPrintout.h"
 #include "core/ContoCartella.h"
 #include "core/Globali.h"
+#include "core/Importo.h"
 #include "core/Item.h"
 #include "core/NumerazioneFatture.h"
 #include "core/Pagamenti.h"
@@ -31,6 +32,7 @@
 namespace clinora::folder {
 
 using core::DatabaseContab;
+using core::Importo;
 using core::TContabRec;
 using dbkit::e_sec_type;
 using dbkit::TData;
@@ -38,13 +40,6 @@ using dbkit::TData;
 namespace {
 
 constexpr std::string_view kSezioneQuote = "Quote operatori";
-
-// What a movement counts for in the lines and the totals: the same figure the payment dialog and the
-// statement show.
-double importo(const TContabRec& rec)
-{
-    return core::TotaleMovimento(rec);
-}
 
 long numero(std::string_view s)
 {
@@ -126,9 +121,9 @@ bool TContabWindow::scrivibile() const
     return cartelle_.Scrivibile();
 }
 
-double TContabWindow::Acconti() const
+Importo TContabWindow::Acconti() const
 {
-    return prezzi().Acconti;
+    return Importo::Da(prezzi().Acconti, prezzi().Valuta);
 }
 
 void TContabWindow::SetupWindow()
@@ -147,7 +142,7 @@ std::string TContabWindow::RigaMovimento(const TContabRec& rec)
         r += rec.Suffisso.empty() ? std::string(" ") : "/" + rec.Suffisso + " ";
     }
     r += dbkit::currencyMark(rec.Valuta, dbkit::MarkStyle::List);
-    r += dbkit::Punteggia(importo(rec), rec.Valuta);
+    r += core::ImportoMovimento(rec).Testo();
     if (rec.Tipo != DatabaseContab::Fattura) r += "  " + rec.Descrizione;
     if (rec.Tipo == kTipoCompetenza) r += "  " + rec.Dottore;
     return r;
@@ -167,32 +162,41 @@ void TContabWindow::Carica()
         l.Clear();
     for (auto& m : movimenti_)
         m.clear();
-    fatturato_ = scadenze_ = fatturatoPrestazioni_ = 0;
-    double pagato = 0;
+    azzeraTotali();
     core::TPrezziStruct& p = prezzi();
+    Importo pagato = Importo::Zero(p.Valuta);
     TContabRec rec;
     if (db().Cerca())
         while (db().IsCliente(&rec)) {
             if (!mostrato(rec.Tipo)) continue;
-            if (rec.Tipo == DatabaseContab::Pagamento)
-                dbkit::SommaPrezzo(pagato, p.Valuta, importo(rec), rec.Valuta);
+            if (rec.Tipo == DatabaseContab::Pagamento) conta(pagato, rec, 1);
             if (rec.Tipo == DatabaseContab::Fattura) contaFattura(rec, 1);
-            if (rec.Tipo == DatabaseContab::Scadenza)
-                dbkit::SommaPrezzo(scadenze_, p.Valuta, importo(rec), rec.Valuta);
+            if (rec.Tipo == DatabaseContab::Scadenza) conta(scadenze_, rec, 1);
             aggiungi(listaDi(rec.Tipo), rec, false);
         }
-    if (disattiva() == 0 && dbkit::RoundTo(pagato) != dbkit::RoundTo(p.Acconti)) {
-        p.Acconti = pagato;
+    if (disattiva() == 0 && pagato != Acconti()) {
+        p.Acconti = pagato.Valore();
         p.Cambiato = true;
     }
     mostraTotali();
 }
 
-void TContabWindow::contaFattura(const TContabRec& rec, double segno)
+void TContabWindow::azzeraTotali()
 {
-    const core::TPrezziStruct& p = prezzi();
-    dbkit::SommaPrezzo(fatturato_, p.Valuta, segno * importo(rec), rec.Valuta);
-    dbkit::SommaPrezzo(fatturatoPrestazioni_, p.Valuta, segno * dbkit::atolE(rec.Importo), rec.Valuta);
+    fatturato_ = scadenze_ = fatturatoPrestazioni_ = Importo::Zero(prezzi().Valuta);
+}
+
+void TContabWindow::conta(Importo& totale, const TContabRec& rec, int segno)
+{
+    const Importo m = core::ImportoMovimento(rec).In(totale.Sigla());
+    totale += segno < 0 ? -m : m;
+}
+
+void TContabWindow::contaFattura(const TContabRec& rec, int segno)
+{
+    conta(fatturato_, rec, segno);
+    const Importo prestazioni = Importo::Leggi(rec.Importo, rec.Valuta).In(fatturatoPrestazioni_.Sigla());
+    fatturatoPrestazioni_ += segno < 0 ? -prestazioni : prestazioni;
 }
 
 void TContabWindow::mostraTotali()
@@ -204,22 +208,21 @@ void TContabWindow::mostraTotali()
 std::string TContabWindow::TestoIncassato() const
 {
     const std::string& v = prezzi().Valuta;
-    return "INCASSATO " + std::string(dbkit::currencyMark(v, dbkit::MarkStyle::Total)) +
-           dbkit::Punteggia(prezzi().Acconti, v);
+    return "INCASSATO " + std::string(dbkit::currencyMark(v, dbkit::MarkStyle::Total)) + Acconti().Testo();
 }
 
 std::string TContabWindow::TestoFatturato() const
 {
     const std::string& v = prezzi().Valuta;
     return "FATTURATO " + std::string(dbkit::currencyMark(v, dbkit::MarkStyle::Total)) +
-           dbkit::Punteggia(fatturato_, v);
+           fatturato_.In(v).Testo();
 }
 
 std::string TContabWindow::TestoScadenzario() const
 {
     const std::string& v = prezzi().Valuta;
     return "SCADENZARIO " + std::string(dbkit::currencyMark(v, dbkit::MarkStyle::Total)) +
-           dbkit::Punteggia(scadenze_, v);
+           scadenze_.In(v).Testo();
 }
 
 TContabWindow::Riepilogo TContabWindow::RiepilogoConto() const
@@ -231,9 +234,9 @@ TContabWindow::Riepilogo TContabWindow::RiepilogoConto() const
     for (std::size_t i = 0; i < 4; ++i)
         r.etichette[i] = std::string(nomi[i]) + (euro ? " € " : " L.");
     const core::SaldiConto saldi = core::Saldi(p); // what the statement prints
-    const double valori[4] = {saldi.preventivo, saldi.maturato, saldi.parziale, saldi.totale};
+    const Importo valori[4] = {saldi.preventivo, saldi.maturato, saldi.parziale, saldi.totale};
     for (std::size_t i = 0; i < 4; ++i)
-        r.importi[i] = dbkit::Punteggia(valori[i], p.Valuta);
+        r.importi[i] = valori[i].Testo();
     if (const core::TAnStruct* an = cartelle_.Contesto().an) {
         r.paziente = {an->Cognome + " " + an->Nome, an->Indirizzo, an->Citta, an->Telefono};
     }
@@ -333,7 +336,7 @@ bool TContabWindow::fattura(TContabRec& rec, bool nuovo, bool& cambiato, const c
 {
     // The dialog gets a copy of what of the treatments' prices is invoiced (without stamp duty, VAT and
     // withholding, which are no part of them): the view keeps its own by the movements it sees saved.
-    double fatturato = fatturatoPrestazioni_;
+    double fatturato = fatturatoPrestazioni_.In(prezzi().Valuta).Valore();
     cambiato = false;
     if (libreria_.Fattura) return libreria_.Fattura(rec, nuovo, fatturato, cambiato, an);
     const ContestoCartelle& c = cartelle_.Contesto();
@@ -449,8 +452,8 @@ void TContabWindow::CmNuovoPagamento()
     rec.Tipo = DatabaseContab::Pagamento;
     rec.Valuta = p.Valuta;
     rec.Data = TData::today().text();
-    const double proposta = p.CureMaturate() - p.Acconti;
-    if (dbkit::RoundTo(proposta) > 0) rec.Importo = dbkit::ltoaE(proposta, p.Valuta);
+    const Importo proposta = Importo::Da(p.CureMaturate(), p.Valuta) - Acconti();
+    if (proposta > Importo::Zero(p.Valuta)) rec.Importo = proposta.Campo();
     profile::IniFile macchina = shell::Impostazioni(e_sec_type::Locale);
     rec.QuoteOperatori =
         static_cast<std::int16_t>(macchina.readInt(std::string(kSezioneQuote), "Pagamento", 0));
@@ -486,10 +489,10 @@ void TContabWindow::CmNuovaFattura()
     else if (c.an)
         an = {c.an->Cognome, c.an->Nome,      c.an->Indirizzo, c.an->Citta,
               c.an->CAP,     c.an->Provincia, c.an->CF,        {}};
-    const double acconti = p.Acconti;
+    const Importo acconti = Acconti();
     bool cambiato = false;
     if (fattura(rec, true, cambiato, &an)) {
-        if (cambiato || dbkit::RoundTo(p.Acconti) != dbkit::RoundTo(acconti))
+        if (cambiato || Acconti() != acconti)
             Carica();
         else {
             aggiungi(ListaConto::Fatture, rec, true);
@@ -519,7 +522,7 @@ void TContabWindow::nuovoMovimento(std::int16_t tipo, ListaConto lista)
         return;
     }
     aggiungi(lista, rec, tipo == DatabaseContab::Scadenza);
-    if (tipo == DatabaseContab::Scadenza) dbkit::SommaPrezzo(scadenze_, p.Valuta, importo(rec), rec.Valuta);
+    if (tipo == DatabaseContab::Scadenza) conta(scadenze_, rec, 1);
     mostraTotali();
 }
 
@@ -545,17 +548,16 @@ void TContabWindow::CmModifica()
     std::string descrizione;
     if (!db().Posiziona(n, &rec, &descrizione, &an)) return;
     const TContabRec prima = rec;
-    core::TPrezziStruct& p = prezzi();
     std::vector<TContabRec> quote;
 
     if (rec.Tipo == DatabaseContab::Fattura) {
-        const double acconti = p.Acconti;
+        const Importo acconti = Acconti();
         bool cambiato = false;
         if (!fattura(rec, false, cambiato, &an)) {
             vista_->Fuoco(l);
             return;
         }
-        if (cambiato || dbkit::RoundTo(p.Acconti) != dbkit::RoundTo(acconti)) {
+        if (cambiato || Acconti() != acconti) {
             Carica();
             if (rec.QuoteOperatori != 0) competenzeUltimoPagamento();
             VerificaFineCura();
@@ -586,8 +588,8 @@ void TContabWindow::CmModifica()
             contaFattura(rec, 1);
             if (rec.QuoteOperatori != 0) competenzeUltimoPagamento();
         } else if (rec.Tipo == DatabaseContab::Scadenza) {
-            dbkit::SottraiPrezzo(scadenze_, p.Valuta, importo(prima), prima.Valuta);
-            dbkit::SommaPrezzo(scadenze_, p.Valuta, importo(rec), rec.Valuta);
+            conta(scadenze_, prima, -1);
+            conta(scadenze_, rec, 1);
         }
         for (const TContabRec& q : quote)
             aggiungi(ListaConto::Competenze, q, false);
@@ -629,7 +631,6 @@ void TContabWindow::CmCancella()
     lista.ItemDatas.erase(lista.ItemDatas.begin() + i);
     movimenti_[std::size_t(l)].erase(movimenti_[std::size_t(l)].begin() + i);
     lista.Select(-1);
-    core::TPrezziStruct& p = prezzi();
     if (rec.Tipo == DatabaseContab::Fattura) {
         contaFattura(rec, -1);
         if (progressivo) {
@@ -644,7 +645,7 @@ void TContabWindow::CmCancella()
                                "Errore", ui::Icon::Error, ui::Buttons::Ok, vista_->owner());
         }
     } else if (rec.Tipo == DatabaseContab::Scadenza) {
-        dbkit::SottraiPrezzo(scadenze_, p.Valuta, importo(rec), rec.Valuta);
+        conta(scadenze_, rec, -1);
     }
     mostraTotali();
     vista_->Fuoco(l);
@@ -672,7 +673,7 @@ void TContabWindow::CmCancellaTutto()
         l.Clear();
     for (auto& m : movimenti_)
         m.clear();
-    fatturato_ = scadenze_ = fatturatoPrestazioni_ = 0;
+    azzeraTotali();
     prezzi().Cambiato = true;
     mostraTotali();
 }
@@ -737,7 +738,7 @@ void TContabWindow::CalcolaCompetenze(const TContabRec& pagamento)
 void TContabWindow::VerificaFineCura()
 {
     const core::TPrezziStruct& p = prezzi();
-    if (dbkit::RoundTo(p.Acconti - p.PrezzoFinale()) >= 0 &&
+    if (Acconti() >= Importo::Da(p.PrezzoFinale(), p.Valuta) &&
         shell::Impostazioni(e_sec_type::Fatture).readInt("Fattura", "Fine cura", 0) != 0)
         vista_->FineCura();
 }

@@ -125,9 +125,10 @@ public:
     ListaConto Attiva = ListaConto::Pagamenti;
     // The lists take input only while this user holds the patient's lock.
     bool ListeAbilitate() const;
-    double Fatturato() const { return fatturato_; }
-    double TotaleScadenze() const { return scadenze_; }
-    double Acconti() const;
+    // The totals, in the price summary's currency.
+    core::Importo Fatturato() const { return fatturato_; }
+    core::Importo TotaleScadenze() const { return scadenze_; }
+    core::Importo Acconti() const;
     std::string TestoIncassato() const;
     std::string TestoFatturato() const;
     std::string TestoScadenzario() const;
@@ -168,7 +169,11 @@ private:
     short disattiva() const;
     void mostraTotali();
     // An invoice added to (segno 1) or taken off (-1) the invoiced totals.
-    void contaFattura(const core::TContabRec& rec, double segno);
+    void contaFattura(const core::TContabRec& rec, int segno);
+    // A movement's amount added to (segno 1) or taken off (-1) `totale`, converted into its currency.
+    static void conta(core::Importo& totale, const core::TContabRec& rec, int segno);
+    // The totals at 0 in the price summary's currency.
+    void azzeraTotali();
     void aggiungi(ListaConto l, const core::TContabRec& rec, bool seleziona);
     void competenzeUltimoPagamento();
     void stampa(bool anteprima);
@@ -197,8 +202,8 @@ private:
     VistaConto* vista_ = &nessunaVista_;
     std::array<core::TListBoxData, 4> liste_;
     std::array<std::vector<core::TContabRec>, 4> movimenti_; // the movements behind the lines
-    double fatturato_ = 0, scadenze_ = 0;
-    double fatturatoPrestazioni_ = 0; // the invoices' amounts alone, in the price summary's currency
+    core::Importo fatturato_, scadenze_;
+    core::Importo fatturatoPrestazioni_;          // the invoices' amounts alone
     std::unique_ptr<core::TPrezziStruct> propri_; // when the process has no price summary
     rtfedit::CommandTable comandi_;
 };

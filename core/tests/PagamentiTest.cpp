@@ -457,6 +457,33 @@ TEST_F(PagamentiTest, TheStatementListsPaymentsInvoicesAndComingDueDates)
     EXPECT_EQ(righe, attese);
 }
 
+// A block whose movements cancel out closes without a total, whatever its cents: summed as doubles
+// 0,10 + 0,20 - 0,30 left 0,00000000000000006 and printed a total of 0,00.
+TEST_F(PagamentiTest, ABlockThatCancelsOutHasNoTotalInCentsAsInLire)
+{
+    _PrezziStruct = std::make_unique<TPrezziStruct>(0, 0);
+    _PrezziStruct->Valuta = "E";
+    aggiungi(DatabaseContab::Pagamento, "10/01/2002", "0,10", "E");
+    aggiungi(DatabaseContab::Pagamento, "11/01/2002", "0,20", "E");
+    aggiungi(DatabaseContab::Pagamento, "12/01/2002", "-0,30", "E");
+    aggiungi(DatabaseContab::Fattura, "13/01/2002", "1000", "");
+    aggiungi(DatabaseContab::Fattura, "14/01/2002", "-1000", "");
+    std::vector<std::string> righe;
+    CreaReport(db, righe, nullptr);
+    const std::vector<std::string> attese{"",
+                                          "PAGAMENTI EFFETTUATI",
+                                          "^L",
+                                          "10/01/2002\t€ 0,10",
+                                          "11/01/2002\t€ 0,20",
+                                          "12/01/2002\t€ -0,30",
+                                          "",
+                                          "FATTURE EMESSE",
+                                          "^L",
+                                          "13/01/2002 N. \tL. 1.000",
+                                          "14/01/2002 N. \tL. -1.000"};
+    EXPECT_EQ(righe, attese);
+}
+
 TEST_F(PagamentiTest, TheSummaryClosesTheStatement)
 {
     _PrezziStruct = std::make_unique<TPrezziStruct>(0, 0); // lire

@@ -129,6 +129,23 @@ protected:
         return lib;
     }
 
+    // An invoice dialog that notes the invoiced prices it is told in `detti` and stores an invoice of
+    // `importo` with stamp duty `tasse`, numbered by its call.
+    static std::function<bool(TContabRec&, bool, double&, bool&, const core::TContabRecAn*)>
+    fatture(TLayWindow& w, std::vector<double>& detti, std::string importo, std::string tasse = {})
+    {
+        return [&w, &detti, importo, tasse](TContabRec& rec, bool nuovo, double& fatturato, bool&,
+                                            const core::TContabRecAn* an) {
+            detti.push_back(fatturato);
+            rec.Tipo = core::DatabaseContab::Fattura;
+            rec.Data = TData::today().text();
+            rec.Importo = importo;
+            rec.ImportoTasse = tasse;
+            rec.Numero = std::to_string(detti.size());
+            return w.Contab().Salva(&rec, nuovo, nullptr, an);
+        };
+    }
+
     TData ieri_;
 };
 
@@ -152,8 +169,8 @@ TEST_F(ContoTest, LoadingListsTheMovementsAndTheAdvancesFollowThePayments)
     EXPECT_EQ(conto.Lista(ListaConto::Competenze).GetCount(), 1);
     EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 300);
     EXPECT_TRUE(core::_PrezziStruct->Cambiato);
-    EXPECT_DOUBLE_EQ(conto.Fatturato(), 150);
-    EXPECT_DOUBLE_EQ(conto.TotaleScadenze(), 80);
+    EXPECT_DOUBLE_EQ(conto.Fatturato().Valore(), 150);
+    EXPECT_DOUBLE_EQ(conto.TotaleScadenze().Valore(), 80);
     EXPECT_EQ(conto.TestoIncassato(), "INCASSATO L. 300");
     EXPECT_EQ(conto.TestoFatturato(), "FATTURATO L. 150");
     EXPECT_EQ(conto.TestoScadenzario(), "SCADENZARIO L. 80");
@@ -218,7 +235,7 @@ TEST_F(ContoTest, DueDatesReachedCountInTheDoneAmount)
     quando = TData::today() + 1;
     conto.CmNuovaScadenza();
     EXPECT_DOUBLE_EQ(p.CureFatte, 50);
-    EXPECT_DOUBLE_EQ(conto.TotaleScadenze(), 100);
+    EXPECT_DOUBLE_EQ(conto.TotaleScadenze().Valore(), 100);
     EXPECT_EQ(conto.Lista(ListaConto::Scadenze).GetCount(), 2);
 
     // Deleting the one reached takes it off the done amount again.
@@ -227,7 +244,7 @@ TEST_F(ContoTest, DueDatesReachedCountInTheDoneAmount)
     ui_.answer(ui::Answer::Ok);
     conto.CmCancella();
     EXPECT_DOUBLE_EQ(p.CureFatte, 0);
-    EXPECT_DOUBLE_EQ(conto.TotaleScadenze(), 50);
+    EXPECT_DOUBLE_EQ(conto.TotaleScadenze().Valore(), 50);
 }
 
 TEST_F(ContoTest, AFailedSaveChangesNoTotals)
@@ -311,7 +328,7 @@ TEST_F(ContoTest, DeletingTheLastInvoiceGivesItsNumberBack)
     EXPECT_EQ(ui_.boxes.size(), 1u);
     EXPECT_EQ(impostazioni().readString("intest", "Fattura"), "11");
     EXPECT_EQ(conto.Lista(ListaConto::Fatture).GetCount(), 0);
-    EXPECT_DOUBLE_EQ(conto.Fatturato(), 0);
+    EXPECT_DOUBLE_EQ(conto.Fatturato().Valore(), 0);
     EXPECT_TRUE(libro(w).empty());
 }
 
@@ -373,7 +390,7 @@ TEST_F(ContoTest, AmountsAreRoundedToTheirCurrencyOnceOnEntry)
                 << conto.Lista(l).Strings[0];
         const double atteso = dbkit::atolE(c.arrotondato);
         EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, atteso);
-        EXPECT_DOUBLE_EQ(conto.TotaleScadenze(), atteso);
+        EXPECT_DOUBLE_EQ(conto.TotaleScadenze().Valore(), atteso);
         TContabRec rec;
         ASSERT_TRUE(w.Contab().Cerca());
         while (w.Contab().IsCliente(&rec))
@@ -511,6 +528,45 @@ TEST_F(ContoTest, TotalsAfterAReloadAreThoseShownBefore)
     }
 }
 
+// Cents summed as doubles drift (ten payments of 0,10 made 0,9999999999999999 of advances, three
+// invoices of 0,10 told the invoice dialog 0,30000000000000004): the totals are whole cents, and what
+// goes back into the folder's row and to the dialog is the figure shown.
+TEST_F(ContoTest, TotalsOfManyCentsAreExact)
+{
+    TLayWindow& w = verdi();
+    core::TPrezziStruct& p = *core::_PrezziStruct;
+    p.Valuta = "E";
+    p.Acconti = 0;
+    std::vector<double> detti;
+    LibreriaConto lib;
+    lib.Pagamento = [](TContabRec& rec, bool) {
+        rec.Importo = "0,10";
+        rec.Descrizione = "Acconto";
+        return true;
+    };
+    lib.Fattura = fatture(w, detti, "0,10");
+    TContabWindow conto(w, lib);
+    conto.Carica();
+    for (int i = 0; i < 10; ++i)
+        conto.CmNuovoPagamento();
+    for (int i = 0; i < 4; ++i)
+        conto.CmNuovaFattura();
+    EXPECT_EQ(conto.Acconti(), core::Importo::Unita(100, core::Importo::Valuta::Euro));
+    EXPECT_EQ(p.Acconti, 1.0);
+    EXPECT_EQ(detti, (std::vector<double>{0, 0.1, 0.2, 0.3}));
+    EXPECT_EQ(conto.Fatturato(), core::Importo::Unita(40, core::Importo::Valuta::Euro));
+    core::TPrezziStruct riletto(0, 0);
+    ASSERT_TRUE(w.Cartelle().Carica(nullptr, nullptr, &riletto, w.ElencoCartelle().Corrente()));
+    EXPECT_EQ(riletto.Acconti, 1.0);
+
+    // Loading sums the same payments again: nothing to correct.
+    p.Cambiato = false;
+    TContabWindow dopo(w, lib);
+    dopo.Carica();
+    EXPECT_FALSE(p.Cambiato);
+    EXPECT_EQ(dopo.TestoIncassato(), "INCASSATO € 1,00");
+}
+
 // With [Quote operatori] "Data" 0 a fee takes its treatment's date, and the paying operator's own,
 // which has no treatment, today's.
 TEST_F(ContoTest, WithTheTreatmentsDateRuleThePayersFeeIsDatedToday)
@@ -618,15 +674,7 @@ TEST_F(ContoTest, TheInvoiceDialogIsToldTheInvoicedPricesWithoutTheStampDuty)
     core::_PrezziStruct->Valuta = "E";
     std::vector<double> detti;
     LibreriaConto lib;
-    lib.Fattura = [&](TContabRec& rec, bool nuovo, double& fatturato, bool&, const core::TContabRecAn* an) {
-        detti.push_back(fatturato);
-        rec.Tipo = core::DatabaseContab::Fattura;
-        rec.Data = TData::today().text();
-        rec.Importo = "100,00";
-        rec.ImportoTasse = "2,00";
-        rec.Numero = std::to_string(detti.size());
-        return w.Contab().Salva(&rec, nuovo, nullptr, an);
-    };
+    lib.Fattura = fatture(w, detti, "100,00", "2,00");
     TContabWindow conto(w, lib);
     conto.Carica();
     conto.CmNuovaFattura();
@@ -708,14 +756,14 @@ TEST_F(ContoTest, InvoicesAreMadeOutToThePayerAndCountedOnceStored)
     EXPECT_EQ(intestatario.Cognome, "ROSSI");
     EXPECT_EQ(intestatario.Nome, "ANNA");
     ASSERT_EQ(conto.Lista(ListaConto::Fatture).GetCount(), 1);
-    EXPECT_DOUBLE_EQ(conto.Fatturato(), 150);
+    EXPECT_DOUBLE_EQ(conto.Fatturato().Valore(), 150);
 
     // Changed in the dialog: the total moves by the difference.
     importo = "250";
     conto.Attiva = ListaConto::Fatture;
     conto.Lista(ListaConto::Fatture).Select(0);
     conto.CmModifica();
-    EXPECT_DOUBLE_EQ(conto.Fatturato(), 250);
+    EXPECT_DOUBLE_EQ(conto.Fatturato().Valore(), 250);
     EXPECT_NE(conto.Lista(ListaConto::Fatture).Strings[0].find("L 250"), std::string::npos);
 
     // With its payment recorded too, everything is read again: the advances follow.
@@ -724,7 +772,7 @@ TEST_F(ContoTest, InvoicesAreMadeOutToThePayerAndCountedOnceStored)
     conto.CmNuovaFattura();
     EXPECT_EQ(conto.Lista(ListaConto::Fatture).GetCount(), 2);
     EXPECT_EQ(conto.Lista(ListaConto::Pagamenti).GetCount(), 1);
-    EXPECT_DOUBLE_EQ(conto.Fatturato(), 350);
+    EXPECT_DOUBLE_EQ(conto.Fatturato().Valore(), 350);
     EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 100);
     EXPECT_EQ(chiamate, 3);
 }
@@ -750,7 +798,7 @@ TEST_F(ContoTest, DeleteAllAsksWithCancelAsTheDefaultAndEmptiesTheLedger)
     EXPECT_TRUE(libro(w).empty());
     EXPECT_EQ(conto.Lista(ListaConto::Pagamenti).GetCount(), 0);
     EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 0);
-    EXPECT_DOUBLE_EQ(conto.Fatturato(), 0);
+    EXPECT_DOUBLE_EQ(conto.Fatturato().Valore(), 0);
     EXPECT_TRUE(core::_PrezziStruct->Cambiato);
 }
 
