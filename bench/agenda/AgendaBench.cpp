@@ -462,17 +462,6 @@ int main(int argc, char** argv)
                                              benchmark::DoNotOptimize(cercaPaziente(*a, false, dal));
                                      })
             ->Unit(benchmark::kMicrosecond);
-    for (auto [nome, a] : {std::pair{"1y", &stato.uno}, std::pair{"10y", &stato.dieci}})
-        benchmark::RegisterBenchmark((std::string("agenda/plain_badge_12/") + nome).c_str(),
-                                     [a = a](benchmark::State& state) {
-                                         const std::string dal =
-                                             dbkit::TData::fromDayMonthYear(1, 7, kUltimoAnno).text();
-                                         Grezzo g(*a, kPrimoGruppo);
-                                         for (auto _ : state)
-                                             benchmark::DoNotOptimize(g.righe(dal));
-                                     })
-            ->Unit(benchmark::kMicrosecond);
-    if (getenv("SOLO_GB")) { benchmark::RunSpecifiedBenchmarks(); return 0; }
     benchmark::RunSpecifiedBenchmarks();
 
     std::cout << "\nOne week of the week view, median over " << kSettimane << " weeks of " << kUltimoAnno
