@@ -71,8 +71,8 @@ bool TFileDBAg::ConfrontaEAggiungi(std::string_view testoMaiuscolo, const Record
                                    const TCursori& agenda, int indice, std::string_view badge,
                                    ElencoRicerca* risultati)
 {
-    const std::string suoTesto = testo(riga, cf::Appunt);
-    const bool trovato = !badge.empty() ? testo(riga, cf::Badge) == badge
+    const std::string_view suoTesto = riga.textView(cf::Appunt);
+    const bool trovato = !badge.empty() ? riga.textView(cf::Badge) == badge
                                         : text::toUpper(suoTesto).find(testoMaiuscolo) != std::string::npos;
     if (!trovato) return false;
     dbkit::EngineDate giorno = 0;
@@ -191,6 +191,9 @@ bool TFileDBAg::Cerca(const TAppuntamentoRec& cosa, ElencoRicerca* risultati, bo
     }
     const ElencoCursori& elenco = PiuGruppi ? Tutte : Aperte;
     ui::WaitCursor attesa;
+    // A patient's appointments as a rule: room for them at once rather than a move of the lines at
+    // every doubling.
+    if (risultati->capacity() < 32) risultati->reserve(32);
     for (std::size_t i = 0; i < elenco.size(); ++i) {
         TCursori& ag = *elenco[i];
         if (!ag.Aperta() && !ag.Riapri()) continue;

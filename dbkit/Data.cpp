@@ -105,16 +105,35 @@ TData dateOfText(std::string_view testo)
     return TData::fromDayMonthYear(parts.n[0], parts.n[1], parts.n[2]);
 }
 
-std::string twoDigits(unsigned v)
+// The date's text with its parts in `order`, from one conversion and with no temporaries: a list of
+// appointments formats a date for each line. Years go up to 9999, so four digits always hold them.
+void writeDate(std::int64_t number, DateOrder order, std::string& out)
 {
-    std::string s = std::to_string(v);
-    return s.size() < 2 ? std::string(2 - s.size(), '0') + s : s;
-}
-
-std::string fourDigits(unsigned v)
-{
-    std::string s = std::to_string(v);
-    return s.size() < 4 ? std::string(4 - s.size(), '0') + s : s;
+    const Civil c = civilOf(number);
+    char buf[10];
+    auto two = [](char* p, unsigned v) {
+        p[0] = static_cast<char>('0' + v / 10 % 10);
+        p[1] = static_cast<char>('0' + v % 10);
+    };
+    auto four = [&](char* p, unsigned v) {
+        two(p, v / 100);
+        two(p + 2, v % 100);
+    };
+    switch (order) {
+    case DateOrder::MonthDayYear:
+        two(buf, c.month), two(buf + 3, c.day), four(buf + 6, c.year);
+        buf[2] = buf[5] = '/';
+        break;
+    case DateOrder::DayMonthYear:
+        two(buf, c.day), two(buf + 3, c.month), four(buf + 6, c.year);
+        buf[2] = buf[5] = '/';
+        break;
+    case DateOrder::YearMonthDay:
+        four(buf, c.year), two(buf + 5, c.month), two(buf + 8, c.day);
+        buf[4] = buf[7] = '/';
+        break;
+    }
+    out.assign(buf, sizeof buf);
 }
 
 } // namespace
@@ -210,7 +229,10 @@ TData TData::operator+(int days) const
 
 std::string TData::text() const
 {
-    return twoDigits(day()) + "/" + twoDigits(month()) + "/" + fourDigits(year());
+    if (!isValid()) return "00/00/0000";
+    std::string t;
+    writeDate(number_, DateOrder::DayMonthYear, t);
+    return t;
 }
 
 std::ostream& operator<<(std::ostream& out, const TData& data)
@@ -230,18 +252,7 @@ std::uint16_t FormatDate(EngineDate date, std::string& testo, DateOrder order)
         testo.clear();
         return kInvalidDateResult;
     }
-    const std::string dd = twoDigits(d.day()), mm = twoDigits(d.month()), yyyy = fourDigits(d.year());
-    switch (order) {
-    case DateOrder::MonthDayYear:
-        testo = mm + "/" + dd + "/" + yyyy;
-        break;
-    case DateOrder::DayMonthYear:
-        testo = dd + "/" + mm + "/" + yyyy;
-        break;
-    case DateOrder::YearMonthDay:
-        testo = yyyy + "/" + mm + "/" + dd;
-        break;
-    }
+    writeDate(date, order, testo);
     return 0;
 }
 

@@ -102,10 +102,13 @@ void comparePredicate(SqlBuild& b, std::span<const KeyCol> cols, std::span<const
         static const char* flipped[] = {"<", "<=", ">", ">="};
         const char* op = (allAsc ? ops : flipped)[int(cmp)];
         bool valueLess = (cmp == Cmp::Before || cmp == Cmp::AtOrBefore) == allAsc;
+        const int first = int(b.binds.size()) + 1; // the values' parameters are numbered in turn
+        for (size_t i = 0; i < m; ++i)
+            b.param(vals[i]);
+        if (!b.emit) return;
         std::vector<int> p;
         for (size_t i = 0; i < m; ++i)
-            p.push_back(b.param(vals[i]));
-        if (!b.emit) return;
+            p.push_back(first + int(i));
         auto ref = [&](size_t i) { return "?" + std::to_string(p[i]); };
         std::string rowValue;
         if (m == 1)
@@ -147,6 +150,11 @@ void comparePredicate(SqlBuild& b, std::span<const KeyCol> cols, std::span<const
         return;
     }
     // Blank-aware lexicographic form (a blank sorts before every value).
+    if (!b.emit) { // the text is cached: only the parameters, in the same order
+        for (size_t i = 0; i < m; ++i)
+            if (!isNull(vals[i])) b.param(vals[i]);
+        return;
+    }
     std::vector<int> p(m, 0);
     for (size_t i = 0; i < m; ++i)
         if (!isNull(vals[i])) p[i] = b.param(vals[i]);
@@ -481,7 +489,9 @@ Result Cursor::Impl::fetch(bool forward, std::vector<Row>* out, int limit)
     appendRangeShape(cacheKey);
     const auto found = tf->stmts.find(cacheKey);
     const bool cached = found != tf->stmts.end();
-    SqlBuild b;
+    SqlBuild& b = fetchSql;
+    b.text.clear();
+    b.binds.clear();
     b.emit = !cached;
     if (b.emit) b.add("SELECT " + selectList() + " FROM " + tf->qualified + " WHERE ");
     bool guard = (hasPos && keepsBlanksOut(key, cmp)) || (low && keepsBlanksOut(low->vals, Cmp::AtOrAfter)) ||
@@ -513,8 +523,10 @@ Result Cursor::Impl::fetch(bool forward, std::vector<Row>* out, int limit)
     }
     sqlite3_stmt* s = cached ? found->second.get() : tf->stmt(cacheKey, b.text);
     if (!s) return lastError().code;
+    // The values bound are the cursor's own (its position and range), unchanged until the statement is
+    // reset: SQLite need not copy them; every fetch binds all of them again.
     for (size_t i = 0; i < b.binds.size(); ++i)
-        bindValue(s, int(i + 1), b.binds[i]);
+        bindValue(s, int(i + 1), *b.binds[i], false);
     sqlite3_bind_int(s, limitParam, limit);
     int err;
     size_t n = 0;
@@ -1124,7 +1136,7 @@ Result Cursor::Impl::removeRows(const Record* match, const std::vector<int>& fie
         sqlite3_stmt* st = tf->stmt(key, b->text);
         if (st)
             for (size_t i = 0; i < b->binds.size(); ++i)
-                bindValue(st, int(i + 1), b->binds[i]);
+                bindValue(st, int(i + 1), *b->binds[i]);
         return st;
     };
 
@@ -1320,7 +1332,7 @@ Result Cursor::setRange(const Record* low, int lowFields, bool lowIncluded, cons
         if (!rec || count == 0) return rc::Ok;
         if (count < 0 || count > n)
             return fail(rc::InvalidParameter, a.tf->storedPath, "numero di campi della chiave non valido");
-        if (!rec->layout() || !rec->layout()->sameShape(*a.tf->layout))
+        if (!rec->layout() || (rec->layout() != a.tf->layout && !rec->layout()->sameShape(*a.tf->layout)))
             return fail(rc::InvalidHandle, a.tf->storedPath, "record di un'altra tabella");
         return rc::Ok;
     };
@@ -1488,7 +1500,7 @@ Result Cursor::setToKey(KeySearch mode, int fields, const Record& keyRec)
         sqlite3_stmt* s = a.tf->stmt(cacheKey, b.text);
         if (!s) return lastError().code;
         for (size_t i = 0; i < b.binds.size(); ++i)
-            bindValue(s, int(i + 1), b.binds[i]);
+            bindValue(s, int(i + 1), *b.binds[i]);
         sqlite3_bind_int(s, limitParam, a.batch);
         int err;
         size_t n = 0;
@@ -1528,7 +1540,7 @@ Result Cursor::recordCount(std::int64_t* out)
     sqlite3_stmt* s = a.tf->stmt(cacheKey, b.text);
     if (!s) return lastError().code;
     for (size_t i = 0; i < b.binds.size(); ++i)
-        bindValue(s, int(i + 1), b.binds[i]);
+        bindValue(s, int(i + 1), *b.binds[i]);
     int err = sqlite3_step(s);
     Result r = rc::Ok;
     if (err == SQLITE_ROW)

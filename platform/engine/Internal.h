@@ -411,7 +411,23 @@ enum class Cmp
     AtOrBefore
 };
 
-struct SqlBuild;
+// A statement's text (written only when `emit`) and its parameters, which point at values that the
+// caller keeps unchanged until the statement has run.
+struct SqlBuild
+{
+    bool emit = true;
+    std::string text;
+    std::vector<const Value*> binds;
+    void add(std::string_view s)
+    {
+        if (emit) text += s;
+    }
+    int param(const Value& v)
+    {
+        binds.push_back(&v);
+        return int(binds.size());
+    }
+};
 
 struct Cursor::Impl
 {
@@ -446,6 +462,7 @@ struct Cursor::Impl
     std::vector<Row> rows;
     std::vector<Row> spare; // the previous window's rows, reused by the next fetch
     std::string fetchKey;   // the key of the last fetch's statement, its buffer reused
+    SqlBuild fetchSql;      // the last fetch's parameters (and text), their buffers reused
     int idx = 0;
     bool onRow = false;
     bool startKnown = false, endKnown = false;
@@ -530,21 +547,6 @@ struct Cursor::Impl
 };
 
 // SQL of the walk predicates: "(k1,k2,rowid) > (?,?,?)" and its blank-aware form.
-struct SqlBuild
-{
-    bool emit = true;
-    std::string text;
-    std::vector<Value> binds;
-    void add(std::string_view s)
-    {
-        if (emit) text += s;
-    }
-    int param(const Value& v)
-    {
-        binds.push_back(v);
-        return int(binds.size());
-    }
-};
 std::string keyColExpr(const KeyCol& k, const Layout& layout);
 // Appends the comparison of the walk columns `cols` (first vals.size() of them) with `vals`.
 // `firstNotNull`: another condition of the same query already keeps blanks of the first column out.

@@ -292,6 +292,52 @@ TEST_F(CursorTest, RangesWhoseEndsShareTheirFirstFields)
     }
 }
 
+// Two cursors of one table walking different ranges in turn share its statements: each batch asks with
+// its own cursor's range and position (long texts, kept by the cursor once the records are gone).
+TEST_F(CursorTest, CursorsWalkingDifferentRangesInTurnEachKeepTheirOwn)
+{
+    const std::string famiglie[] = {"Famiglia-Anselmi-Ferrari", "Famiglia-Bo-Castellani"};
+    auto nome = [](int i) { return "Nome-lungo-numero-" + std::to_string(10 + i); };
+    {
+        Record r = cur->makeRecord();
+        Transaction tx(*session, {cur.get()});
+        for (int i = 0; i < 60; ++i) {
+            r.clear();
+            ASSERT_EQ(r.putString(1, famiglie[i % 2]), rc::Ok);
+            ASSERT_EQ(r.putString(2, nome(i)), rc::Ok);
+            ASSERT_EQ(r.putInt(3, i), rc::Ok);
+            ASSERT_EQ(cur->append(r), rc::Ok);
+        }
+        ASSERT_EQ(tx.commit(), rc::Ok);
+    }
+    std::unique_ptr<Cursor> altro;
+    ASSERT_EQ(cur->clone(&altro), rc::Ok);
+    auto intervallo = [](Cursor& c, const std::string& cognome) {
+        Record k = c.makeRecord();
+        EXPECT_EQ(k.putString(1, cognome), rc::Ok);
+        EXPECT_EQ(c.setRange(&k, 1, true, &k, 1, true), rc::Ok);
+    };
+    auto attese = [&](int famiglia) {
+        V v;
+        for (int i = famiglia; i < 60; i += 2)
+            v.push_back(famiglie[famiglia] + "/" + nome(i));
+        return v;
+    };
+    for (int giro = 0; giro < 2; ++giro) {
+        SCOPED_TRACE(giro);
+        intervallo(*cur, famiglie[giro]);
+        intervallo(*altro, famiglie[1 - giro]);
+        V uno, due;
+        Record r = cur->makeRecord();
+        for (bool a = true, b = true; a || b;) {
+            if (a && (a = cur->next(&r) == rc::Ok)) uno.push_back(str(r, 1) + "/" + str(r, 2));
+            if (b && (b = altro->next(&r) == rc::Ok)) due.push_back(str(r, 1) + "/" + str(r, 2));
+        }
+        EXPECT_EQ(uno, attese(giro));
+        EXPECT_EQ(due, attese(1 - giro));
+    }
+}
+
 // Walks long enough for later batches, which compare their position after the range's shared first
 // fields: every row once, in order, both ways, from seeks inside the range and from one before it.
 TEST_F(CursorTest, LongWalksInRangesWhoseEndsShareTheirFirstFields)
