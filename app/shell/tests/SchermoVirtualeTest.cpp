@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 namespace clinora::shell::test {
@@ -39,6 +40,10 @@ protected:
         ambiente_.insert(QStringLiteral("XDG_CONFIG_HOME"), percorso("cfg"));
         ambiente_.insert(QStringLiteral("CLINORA_MACHINE_REGISTRY"), percorso("machine.ini"));
         ambiente_.insert(QStringLiteral("CLINORA_ENGINE_CONFIG"), percorso("studio/engine.cfg"));
+        // its messages between programs in a folder of its own: the suite's other tests run beside it
+        std::filesystem::create_directories(cartella_ / "runtime");
+        std::filesystem::permissions(cartella_ / "runtime", std::filesystem::perms::owner_all);
+        ambiente_.insert(QStringLiteral("XDG_RUNTIME_DIR"), percorso("runtime"));
         ASSERT_TRUE(clinora::test::waitFor([&] { return xdotool({QStringLiteral("getdisplaygeometry")}); }))
             << "il server X virtuale non risponde";
 
