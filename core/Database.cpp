@@ -4,6 +4,7 @@
 #include "core/TestiPaziente.h"
 #include "dbkit/ChkRslt.h"
 #include "dbkit/Money.h"
+#include "dbkit/RaccoltaErrori.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Ui.h"
 
@@ -140,7 +141,8 @@ bool Database::ModificaRecord(const TClinicaRec* rec)
 {
     if (!rec) return false;
     if (!CercaRecord(rec)) {
-        ui::messageBox("Impossibile individuare record clinico", rec->Descrizione, ui::Icon::Information);
+        // within a save it becomes part of the save's message
+        dbkit::Segnala("Impossibile individuare record clinico", rec->Descrizione, ui::Icon::Information);
         return false;
     }
     engine::Result r = scriviCampi(*rec);

@@ -86,6 +86,14 @@ void raccogli(const std::string& testo)
         mostra(testo);
 }
 
+void Segnala(const std::string& testo, const std::string& titolo, ui::Icon icona)
+{
+    if (raccoltaAttiva)
+        raccoltaAttiva->testi_.push_back(testo);
+    else
+        ui::messageBox(testo, titolo, icona);
+}
+
 unsigned short ChkRslt(unsigned short rslt, const std::string& context)
 {
     if (rslt == 0) return 0;

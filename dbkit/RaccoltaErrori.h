@@ -3,6 +3,8 @@
 // and the window shows one box. They nest (the innermost gathers); one thread's do not see another's.
 #pragma once
 
+#include "platform/ui/Ui.h"
+
 #include <string>
 #include <vector>
 
@@ -22,8 +24,13 @@ public:
 
 private:
     friend void raccogli(const std::string& testo);
+    friend void Segnala(const std::string& testo, const std::string& titolo, ui::Icon icona);
     std::vector<std::string> testi_;
     RaccoltaErrori* precedente_ = nullptr;
 };
+
+// A failure that code below the windows tells without an engine result (a row it cannot find): the
+// innermost collector keeps its text, as it keeps ChkRslt's; with none it is shown in a box of its own.
+void Segnala(const std::string& testo, const std::string& titolo, ui::Icon icona);
 
 } // namespace clinora::dbkit

@@ -1,6 +1,8 @@
 // ChkRslt: the texts of its boxes for each shape of the engine's last error, and the boxes themselves.
 #include "dbkit/ChkRslt.h"
 
+#include "dbkit/RaccoltaErrori.h"
+
 #include "platform/engine/Result.h"
 #include "platform/ui/scripted/ScriptedUi.h"
 
@@ -85,6 +87,27 @@ TEST(ChkRslt, ReportsTheEngineLastErrorInErrorBoxes)
         EXPECT_TRUE(box.topmost);
         EXPECT_TRUE(box.toFront);
     }
+}
+
+// While a collector lives, the engine's reports and the failures told without a result are its texts,
+// in order, and no box shows; without one each is its own box.
+TEST(ChkRslt, ACollectorGathersWhatWouldBeBoxes)
+{
+    ui::ScriptedUi ui;
+    {
+        const RaccoltaErrori raccolta;
+        engine::clearLastError();
+        EXPECT_EQ(ChkRslt(10001, "Init"), 10001);
+        Segnala("Impossibile individuare record clinico", "Dente 11", ui::Icon::Information);
+        ASSERT_EQ(raccolta.Testi().size(), 2u);
+        EXPECT_EQ(raccolta.Testi()[1], "Impossibile individuare record clinico");
+        EXPECT_EQ(raccolta.Testo(), raccolta.Testi()[0] + "\n\n" + raccolta.Testi()[1]);
+        EXPECT_TRUE(ui.boxes().empty());
+    }
+    ui.expect("Dente 11", "Impossibile individuare record clinico");
+    Segnala("Impossibile individuare record clinico", "Dente 11", ui::Icon::Information);
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(ui.boxes()[0].icon, ui::Icon::Information);
 }
 
 TEST(ChkRslt, ResultWhoseDetailIsGoneGetsTheCodesMessage)
