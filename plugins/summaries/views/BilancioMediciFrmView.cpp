@@ -4,7 +4,6 @@
 #include "platform/report/views/BarChart.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/qt/FormView.h"
-#include "plugins/summaries/views/PannelloTotali.h"
 
 #include <QChart>
 #include <QChartView>

@@ -3,7 +3,6 @@
 #include "platform/registry/Registry.h"
 #include "platform/report/views/BarChart.h"
 #include "plugins/common/Sms.h"
-#include "plugins/summaries/views/PannelloTotali.h"
 
 #include <QChart>
 #include <QChartView>

@@ -319,7 +319,7 @@ QWidget* PannelloTitolato(const QString& titolo, QWidget* contenuto, QWidget* ne
     return p;
 }
 
-QWidget* PannelloTotali(QLabel* titolo, QChartView* grafico, QWidget* griglia)
+QWidget* PannelloTotali(QLabel* titolo, QChartView* grafico, QWidget* griglia, bool altezzaFissa)
 {
     auto* totali = new QWidget;
     auto* riga = new QHBoxLayout(totali);
@@ -331,9 +331,19 @@ QWidget* PannelloTotali(QLabel* titolo, QChartView* grafico, QWidget* griglia)
     auto* colonna = new QVBoxLayout(pannello);
     colonna->setContentsMargins(0, 0, 0, 0);
     colonna->addWidget(titolo);
-    colonna->addWidget(totali);
-    pannello->setFixedHeight(101 + titolo->sizeHint().height());
+    colonna->addWidget(totali, 1);
+    if (altezzaFissa) pannello->setFixedHeight(101 + titolo->sizeHint().height());
     return pannello;
+}
+
+QWidget* PannelloTotali(QChartView*& grafico, report::SummaryGrid*& griglia)
+{
+    auto* titolo = new QLabel(QStringLiteral("Totali"));
+    titolo->setAutoFillBackground(true);
+    titolo->setBackgroundRole(QPalette::Mid);
+    grafico = new QChartView;
+    griglia = new report::SummaryGrid;
+    return PannelloTotali(titolo, grafico, griglia, false);
 }
 
 } // namespace clinora::summaries

@@ -44,8 +44,10 @@ struct TAmbienteRiepilogo
 // `contenuto`.
 QWidget* PannelloTitolato(const QString& titolo, QWidget* contenuto, QWidget* nellaBarra = nullptr);
 // The totals' panel under the lists: `titolo` over the chart (400 pixels wide) beside the totals grid,
-// as tall as a grid of two rows.
-QWidget* PannelloTotali(QLabel* titolo, QChartView* grafico, QWidget* griglia);
+// as tall as a grid of two rows unless it goes into a splitter (`altezzaFissa` false).
+QWidget* PannelloTotali(QLabel* titolo, QChartView* grafico, QWidget* griglia, bool altezzaFissa = true);
+// The same under the title "Totali", its chart and grid made here (owned by the panel).
+QWidget* PannelloTotali(QChartView*& grafico, report::SummaryGrid*& griglia);
 
 class TRiepForm : public QWidget
 {
