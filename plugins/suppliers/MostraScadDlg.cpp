@@ -34,10 +34,7 @@ TMostraScadDlg::TMostraScadDlg(engine::Cursor& contab, std::int64_t documento, P
 
 std::string TMostraScadDlg::TestoImporto(int pos) const
 {
-    const report::Value v = Scadenze.valueAt(pos, Scadenze.fieldIndex("Importo"));
-    const auto* importo = std::get_if<report::Money>(&v);
-    return formato_.Testo(importo ? *importo : report::Money{},
-                          Scadenze.textAt(pos, Scadenze.fieldIndex("Valuta")));
+    return formato_.TestoCampo(Scadenze, pos, "Importo");
 }
 
 bool TMostraScadDlg::Carica(std::int64_t tieni)

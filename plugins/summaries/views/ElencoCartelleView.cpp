@@ -62,7 +62,7 @@ ElencoCartelleView::~ElencoCartelleView()
 report::GridColumn ElencoCartelleView::Importo(const char* campo, const char* titolo)
 {
     report::GridColumn c(campo, titolo);
-    c.text = [this, campo](int pos) { return testoImporto(logica_->dxMemData1, pos, campo); };
+    c.text = [this, campo](int pos) { return EuroFieldCvt1.TestoCampo(logica_->dxMemData1, pos, campo); };
     return c;
 }
 
@@ -106,7 +106,7 @@ void ElencoCartelleView::Monta(TElencoCartelle& logica, const std::vector<std::s
     std::vector<report::GridColumn> totali;
     for (const char* campo : {"Preventivo", "Maturato", "Acconti", logica.CampoSaldo()}) {
         report::GridColumn c(campo, std::string(campo) == "Sospeso" ? "Saldo" : "");
-        c.text = [this, campo](int pos) { return testoImporto(logica_->dxMemData2, pos, campo); };
+        c.text = [this, campo](int pos) { return EuroFieldCvt1.TestoCampo(logica_->dxMemData2, pos, campo); };
         totali.push_back(std::move(c));
     }
     dxDBGrid2->setTable(&logica.dxMemData2, std::move(totali));
@@ -158,13 +158,6 @@ void ElencoCartelleView::mostraAnteprima(const std::string& campo, bool visibile
 {
     anteprima_ = campo;
     dxDBGrid1->setPreviewField(visibile ? campo : std::string());
-}
-
-std::string ElencoCartelleView::testoImporto(const report::MemTable& t, int pos, const char* campo) const
-{
-    const report::Value v = t.valueAt(pos, t.fieldIndex(campo));
-    const auto* importo = std::get_if<report::Money>(&v);
-    return EuroFieldCvt1.Testo(importo ? *importo : report::Money{}, t.textAt(pos, t.fieldIndex("Valuta")));
 }
 
 void ElencoCartelleView::disegna()

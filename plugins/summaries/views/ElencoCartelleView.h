@@ -70,7 +70,6 @@ protected:
 private:
     void mostraAnteprima(const std::string& campo, bool visibile);
     void disegna();
-    std::string testoImporto(const report::MemTable& t, int pos, const char* campo) const;
 
     TElencoCartelle* logica_ = nullptr;
     std::string chiaveGriglia_;
