@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace clinora::suppliers {
 
 namespace {
@@ -92,8 +94,15 @@ ClFornMainView::ClFornMainView(TClFornMain::Ambiente ambiente, QWidget* parent)
         if (aggiornando_) return;
         logica_->CambiaPagina(static_cast<Pagina>(i));
     });
-    logica_->onCambio = [this] { aggiorna(); };
-    logica_->Libro.onRighe = [this] { aggiorna(); };
+    // rows read or written again may carry another scan; a change typed on the card does not
+    logica_->onCambio = [this] {
+        rileggiScansione_ = true;
+        aggiorna();
+    };
+    logica_->Libro.onRighe = [this] {
+        rileggiScansione_ = true;
+        aggiorna();
+    };
     logica_->Anagrafica.onCambio = [this] { aggiorna(); };
     leggiLayout();
     aggiorna();
@@ -610,7 +619,8 @@ void ClFornMainView::aggiornaScansione()
     Bersaglio b{f.Libro.PercorsoContab(), kCampoScanDoc, kCampoAuto, *id, {}};
     const std::optional<Bersaglio>& ora = scansione_->Legato();
     if (ora && ora->chiave == b.chiave && ora->tabella == b.tabella) {
-        scansione_->Scritto(b); // the row may have been stored again meanwhile
+        // the row may have been stored again meanwhile
+        if (std::exchange(rileggiScansione_, false)) scansione_->Scritto(b);
         return;
     }
     scansione_->MostraRiga(*f.Libro.Sessione(), std::move(b));

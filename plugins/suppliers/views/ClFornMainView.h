@@ -108,6 +108,7 @@ private:
     QTabWidget* pagine_ = nullptr;
     QSplitter* divisore_ = nullptr;
     TImmagineScansione* scansione_ = nullptr;
+    bool rileggiScansione_ = false; // the rows were read or written since the panel showed its scan
     QCheckBox* soloDaPagare_ = nullptr;
     QCheckBox* raggruppa_ = nullptr;
     std::array<report::SummaryGrid*, 3> griglie_{};

@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace clinora::suppliers {
 
 namespace {
@@ -179,6 +181,7 @@ void SchedaFornitoreView::aggiorna()
 void SchedaFornitoreView::aggiornaFoto()
 {
     TLibroFornitori& libro = f_.Libro;
+    const TAnagraficaFornitori::Stato prima = std::exchange(statoVisto_, f_.Anagrafica.StatoAn());
     if (!libro.AnOpen() || !libro.Sessione()) {
         foto_->Scollega();
         return;
@@ -196,9 +199,10 @@ void SchedaFornitoreView::aggiornaFoto()
     }
     Bersaglio b{libro.Percorso(), kCampoFoto, kCampoCodiceCliente, libro.Codice(), {}};
     const std::optional<Bersaglio>& ora = foto_->Legato();
-    if (ora && ora->chiave == b.chiave && ora->tabella == b.tabella)
-        foto_->Scritto(b); // shown again: the row may have been stored meanwhile
-    else
+    if (ora && ora->chiave == b.chiave && ora->tabella == b.tabella) {
+        // an edit that ended may have stored the row again
+        if (prima != TAnagraficaFornitori::Stato::Browse) foto_->Scritto(b);
+    } else
         foto_->MostraRiga(*libro.Sessione(), std::move(b));
 }
 

@@ -51,6 +51,8 @@ private:
     QLabel* codice_ = nullptr;
     QVBoxLayout* postoFoto_ = nullptr;
     TImmagineScansione* foto_ = nullptr;
+    // the card's state when it was last shown: the stored row is read again only once an edit ends
+    TAnagraficaFornitori::Stato statoVisto_ = TAnagraficaFornitori::Stato::Browse;
     bool aggiornando_ = false;
 };
 
