@@ -20,6 +20,7 @@
 #include "dbkit/Money.h"
 #include "dbkit/MotoreDB.h"
 #include "dbkit/Preview.h"
+#include "dbkit/RaccoltaErrori.h"
 #include "platform/module/Module.h"
 #include "platform/text/Text.h"
 
@@ -166,6 +167,7 @@ void TContabWindow::Carica()
     core::TPrezziStruct& p = prezzi();
     Importo pagato = Importo::Zero(p.Valuta);
     TContabRec rec;
+    const dbkit::RaccoltaErrori raccolta;
     if (db().Cerca())
         while (db().IsCliente(&rec)) {
             if (!mostrato(rec.Tipo)) continue;
@@ -174,6 +176,14 @@ void TContabWindow::Carica()
             if (rec.Tipo == DatabaseContab::Scadenza) conta(scadenze_, rec, 1);
             aggiungi(listaDi(rec.Tipo), rec, false);
         }
+    if (db().Interrotta()) {
+        // Part of the ledger is unreadable: what was read says nothing of the advances, which stay.
+        mostraTotali();
+        core::EsitoConto esito;
+        esito.errore = std::string(kLetturaInterrotta) + "\n\n" + raccolta.Testo();
+        errore(esito);
+        return;
+    }
     if (disattiva() == 0 && pagato != Acconti()) {
         p.Acconti = pagato.Valore();
         p.Cambiato = true;

@@ -59,6 +59,10 @@ inline constexpr const char* kTestoCompetenze = "Incassi di competenza operatori
 // The statement's title and the preview's.
 inline constexpr const char* kTitoloEstratto = "Contabilita";
 inline constexpr const char* kTitoloAnteprima = "Anteprima di stampa";
+// Told when the ledger could not be read whole (the engine's report follows).
+inline constexpr const char* kLetturaInterrotta =
+    "Impossibile leggere tutti i movimenti del conto: quelli mostrati possono essere incompleti e gli "
+    "acconti della cartella restano quelli registrati.";
 
 // What the logic asks of its window. The defaults do nothing.
 class VistaConto

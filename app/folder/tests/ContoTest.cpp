@@ -27,6 +27,8 @@
 #include <QPrinter>
 #include <QTest>
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 namespace clinora::folder::test {
@@ -292,6 +294,37 @@ TEST_F(ContoTest, AFailedSaveChangesNoTotals)
     EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 500);
     EXPECT_EQ(std::get<1>(libro(w).at(0)), 500);
     EXPECT_NE(conto.Lista(ListaConto::Pagamenti).Strings[0], riga);
+}
+
+TEST_F(ContoTest, ADamagedLedgerIsToldOnceAndLeavesTheAdvancesAsStored)
+{
+    // Enough movements for the ledger to span many pages, then a third of its file overwritten and the
+    // file's change counter moved, so that the session reads it again from the disk.
+    for (int i = 0; i < 1000; ++i)
+        movimento(0, 1, ieri_);
+    {
+        const std::string file = a(archivio_).CursoreContab->fileName();
+        const auto size = std::filesystem::file_size(file);
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        const std::string junk(size / 3, '\xAB');
+        f.seekp(std::streamoff(size / 3));
+        f.write(junk.data(), std::streamsize(junk.size()));
+        f.seekp(24);
+        f.write("\x7f\x7f\x7f\x7f", 4);
+    }
+    TLayWindow& w = verdi();
+    core::_PrezziStruct->Acconti = 750;
+    core::_PrezziStruct->Cambiato = false;
+    TContabWindow conto(w, LibreriaConto{});
+    const std::size_t prima = ui_.boxes.size();
+    conto.Carica();
+    ASSERT_EQ(ui_.boxes.size(), prima + 1);
+    EXPECT_EQ(ui_.boxes.back().caption, "Errore");
+    EXPECT_EQ(ui_.boxes.back().text.rfind(kLetturaInterrotta, 0), 0u);
+    EXPECT_GT(ui_.boxes.back().text.size(), std::string(kLetturaInterrotta).size()); // the engine's report
+    // What could not be read is no reason to rewrite the advances the folder's next save stores.
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 750);
+    EXPECT_FALSE(core::_PrezziStruct->Cambiato);
 }
 
 TEST_F(ContoTest, DeletingTheLastInvoiceGivesItsNumberBack)
