@@ -196,6 +196,9 @@ private:
     // `nuovoPagamento`: the payment the fees are for is not in the list yet.
     core::CalcoloQuote calcoloQuote(bool nuovoPagamento) const;
     void errore(const core::EsitoConto& esito) const;
+    // Runs a read of the ledger that an action makes before its use case; the engine's report of a
+    // failure is told here, in one box. Answers what `leggi` answered.
+    bool letto(const std::function<bool()>& leggi) const;
     bool fattura(core::TContabRec& rec, bool nuovo, bool& cambiato, const core::TContabRecAn* an);
     void nuovoMovimento(std::int16_t tipo, ListaConto lista);
     void registraComandi();

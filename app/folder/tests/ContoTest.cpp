@@ -9,6 +9,7 @@
 #include "core/Pagamenti.h"
 #include "core/PrezziStruct.h"
 #include "dbkit/CampiDB.h"
+#include "dbkit/ChkRslt.h"
 #include "dbkit/Data.h"
 #include "dbkit/MotoreDB.h"
 #include "dbkit/Preview.h"
@@ -697,6 +698,23 @@ TEST_F(ContoTest, OneWorkstationInvoicesAtATime)
     auto quarta = altraPostazione("quarta");
     TGuardiaFatturazione g;
     EXPECT_EQ(g.Prendi(quarta.get(), fileLock, "quarta", titolare), core::TLockPaziente::Esito::Preso);
+}
+
+TEST_F(ContoTest, TheInvoicingGuardsFailureIsOneBoxFromTheView)
+{
+    TLayWindow& w = verdi();
+    int fatture = 0;
+    TContabWindow conto(w, contaFatture(fatture));
+    // The lock table is gone: the guard cannot be taken and the engine says why.
+    const std::string fileLock = w.Registro().PercorsoFileLock();
+    std::filesystem::remove(fileLock);
+    std::filesystem::create_directory(fileLock);
+    const std::size_t prima = ui_.boxes.size();
+    conto.CmNuovaFattura();
+    EXPECT_EQ(fatture, 0);
+    ASSERT_EQ(ui_.boxes.size(), prima + 1);
+    EXPECT_EQ(ui_.boxes.back().caption, dbkit::kCaptionErrori);
+    EXPECT_NE(ui_.boxes.back().text.find(fileLock), std::string::npos);
 }
 
 // An invoice with stamp duty counts in full in the invoiced total the view shows, while the invoice
