@@ -150,20 +150,48 @@ std::string TContabWindow::RigaMovimento(const TContabRec& rec)
     return r;
 }
 
+std::string ElencoMovimenti::Riga(int i) const
+{
+    return TContabWindow::RigaMovimento(Movimento(i));
+}
+
+std::vector<std::string> ElencoMovimenti::Righe() const
+{
+    std::vector<std::string> r;
+    for (int i = 0; i < GetCount(); ++i)
+        r.push_back(Riga(i));
+    return r;
+}
+
+int ElencoMovimenti::Aggiungi(const TContabRec& rec, bool seleziona)
+{
+    movimenti_.push_back(rec);
+    const int i = GetCount() - 1;
+    if (seleziona) scelto_ = i;
+    return i;
+}
+
+void ElencoMovimenti::Togli(int i)
+{
+    movimenti_.erase(movimenti_.begin() + i);
+    scelto_ = -1;
+}
+
+void ElencoMovimenti::Clear()
+{
+    movimenti_.clear();
+    scelto_ = -1;
+}
+
 void TContabWindow::aggiungi(ListaConto l, const TContabRec& rec, bool seleziona)
 {
-    core::TListBoxData& lista = Lista(l);
-    const int i = lista.AddString(RigaMovimento(rec), rec.Auto);
-    movimenti_[std::size_t(l)].push_back(rec);
-    if (seleziona) lista.Select(i);
+    (void)Lista(l).Aggiungi(rec, seleziona);
 }
 
 void TContabWindow::Carica()
 {
-    for (core::TListBoxData& l : liste_)
+    for (ElencoMovimenti& l : liste_)
         l.Clear();
-    for (auto& m : movimenti_)
-        m.clear();
     azzeraTotali();
     core::TPrezziStruct& p = prezzi();
     Importo pagato = Importo::Zero(p.Valuta);
@@ -286,7 +314,7 @@ core::CalcoloQuote TContabWindow::calcoloQuote(bool nuovoPagamento) const
     };
     return [this, regole, nuovoPagamento](const TContabRec& pagamento) {
         // The payments as they will stand once this one is stored.
-        std::vector<TContabRec> pagamenti = movimenti_[std::size_t(ListaConto::Pagamenti)];
+        std::vector<TContabRec> pagamenti = Movimenti(ListaConto::Pagamenti);
         const auto stesso = std::find_if(pagamenti.begin(), pagamenti.end(), [&](const TContabRec& r) {
             return pagamento.Auto != 0 && r.Auto == pagamento.Auto;
         });
@@ -566,10 +594,10 @@ void TContabWindow::CmNuovaCompetenza()
 void TContabWindow::CmModifica()
 {
     const ListaConto l = Attiva;
-    core::TListBoxData& lista = Lista(l);
+    ElencoMovimenti& lista = Lista(l);
     const int i = lista.GetSelIndex();
     if (i < 0 || i >= lista.GetCount()) return;
-    const auto n = static_cast<std::uint32_t>(lista.GetItemData(i));
+    const std::uint32_t n = lista.Movimento(i).Auto;
     TContabRec rec;
     core::TContabRecAn an;
     std::string descrizione;
@@ -592,7 +620,7 @@ void TContabWindow::CmModifica()
             return;
         }
     } else {
-        const auto& pagamenti = movimenti_[std::size_t(ListaConto::Pagamenti)];
+        const auto& pagamenti = Movimenti(ListaConto::Pagamenti);
         std::optional<TContabRec> ultimo;
         if (!pagamenti.empty()) ultimo = pagamenti.back();
         core::ContoCartella c = conto();
@@ -606,8 +634,7 @@ void TContabWindow::CmModifica()
         }
         quote.assign(esito.movimenti.begin() + 1, esito.movimenti.end());
     }
-    lista.Strings[std::size_t(i)] = RigaMovimento(rec);
-    movimenti_[std::size_t(l)][std::size_t(i)] = rec;
+    lista.Sostituisci(i, rec);
     lista.Select(i);
     if (rec.Tipo != kTipoCompetenza) {
         if (rec.Tipo == DatabaseContab::Fattura) {
@@ -629,13 +656,13 @@ void TContabWindow::CmModifica()
 void TContabWindow::CmCancella()
 {
     const ListaConto l = Attiva;
-    core::TListBoxData& lista = Lista(l);
+    ElencoMovimenti& lista = Lista(l);
     const int i = lista.GetSelIndex();
     if (i < 0 || i >= lista.GetCount()) return;
     if (ui::messageBox("Conferma Cancellazione", "Cancellazione", ui::Icon::None, ui::Buttons::OkCancel,
                        vista_->owner()) != ui::Answer::Ok)
         return;
-    const auto n = static_cast<std::uint32_t>(lista.GetItemData(i));
+    const std::uint32_t n = lista.Movimento(i).Auto;
     TContabRec rec;
     if (!letto([&] { return db().Posiziona(n, &rec); })) return;
     // Giving an invoice number back changes the shared numbering: not while another invoices.
@@ -654,10 +681,7 @@ void TContabWindow::CmCancella()
         return;
     }
     rec = esito.movimenti.front();
-    lista.Strings.erase(lista.Strings.begin() + i);
-    lista.ItemDatas.erase(lista.ItemDatas.begin() + i);
-    movimenti_[std::size_t(l)].erase(movimenti_[std::size_t(l)].begin() + i);
-    lista.Select(-1);
+    lista.Togli(i);
     if (rec.Tipo == DatabaseContab::Fattura) {
         contaFattura(rec, -1);
         if (progressivo) {
@@ -696,10 +720,8 @@ void TContabWindow::CmCancellaTutto()
         errore(esito);
         return;
     }
-    for (core::TListBoxData& l : liste_)
+    for (ElencoMovimenti& l : liste_)
         l.Clear();
-    for (auto& m : movimenti_)
-        m.clear();
     azzeraTotali();
     prezzi().Cambiato = true;
     mostraTotali();
@@ -714,7 +736,7 @@ void TContabWindow::CmCalcolaCompetenze()
         const module::Module lib = modulo();
         auto* entrata = lib.entry<ClAcctCompetenze>(CLACCT_COMPETENZE);
         std::vector<ClAcctVocePagamento> pagamenti;
-        for (const TContabRec& m : movimenti_[std::size_t(ListaConto::Pagamenti)]) {
+        for (const TContabRec& m : Movimenti(ListaConto::Pagamenti)) {
             ClAcctVocePagamento v{};
             scrivi(v.Data, m.Data);
             v.Auto = m.Auto;
@@ -743,7 +765,7 @@ void TContabWindow::CmDataCompetenze()
 
 void TContabWindow::competenzeUltimoPagamento()
 {
-    const auto& pagamenti = movimenti_[std::size_t(ListaConto::Pagamenti)];
+    const auto& pagamenti = Movimenti(ListaConto::Pagamenti);
     if (pagamenti.empty()) return;
     TContabRec pagamento;
     if (letto([&] { return db().Posiziona(pagamenti.back().Auto, &pagamento); }))

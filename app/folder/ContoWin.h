@@ -64,6 +64,34 @@ inline constexpr const char* kLetturaInterrotta =
     "Impossibile leggere tutti i movimenti del conto: quelli mostrati possono essere incompleti e gli "
     "acconti della cartella restano quelli registrati.";
 
+// One of the four lists: the movements of its kind in the ledger's order, and the chosen one. The window
+// shows each movement as its line (TContabWindow::RigaMovimento) and gives the choice back by its row.
+class ElencoMovimenti
+{
+public:
+    const std::vector<core::TContabRec>& Movimenti() const { return movimenti_; }
+    const core::TContabRec& Movimento(int i) const { return movimenti_.at(std::size_t(i)); }
+    int GetCount() const { return static_cast<int>(movimenti_.size()); }
+    // The chosen row, -1 with none.
+    int GetSelIndex() const { return scelto_; }
+    // A row out of the list chooses none.
+    void Select(int i) { scelto_ = i >= 0 && i < GetCount() ? i : -1; }
+    // The line of row `i`, and every line.
+    std::string Riga(int i) const;
+    std::vector<std::string> Righe() const;
+
+    // Appends `rec`, chosen when `seleziona`; answers its row.
+    int Aggiungi(const core::TContabRec& rec, bool seleziona);
+    void Sostituisci(int i, const core::TContabRec& rec) { movimenti_.at(std::size_t(i)) = rec; }
+    // Takes row `i` away; none is chosen afterwards.
+    void Togli(int i);
+    void Clear();
+
+private:
+    std::vector<core::TContabRec> movimenti_;
+    int scelto_ = -1;
+};
+
 // What the logic asks of its window. The defaults do nothing.
 class VistaConto
 {
@@ -121,10 +149,10 @@ public:
     void Carica();
 
     // ---- What the window shows ----
-    core::TListBoxData& Lista(ListaConto l) { return liste_[std::size_t(l)]; }
-    const core::TListBoxData& Lista(ListaConto l) const { return liste_[std::size_t(l)]; }
-    // The movements behind the lines of a list, in the same order.
-    const std::vector<core::TContabRec>& Movimenti(ListaConto l) const { return movimenti_[std::size_t(l)]; }
+    ElencoMovimenti& Lista(ListaConto l) { return liste_[std::size_t(l)]; }
+    const ElencoMovimenti& Lista(ListaConto l) const { return liste_[std::size_t(l)]; }
+    // The movements of a list, in its order.
+    const std::vector<core::TContabRec>& Movimenti(ListaConto l) const { return Lista(l).Movimenti(); }
     // The list that has the focus (the window tells it).
     ListaConto Attiva = ListaConto::Pagamenti;
     // The lists take input only while this user holds the patient's lock.
@@ -207,8 +235,7 @@ private:
     LibreriaConto libreria_;
     VistaConto nessunaVista_;
     VistaConto* vista_ = &nessunaVista_;
-    std::array<core::TListBoxData, 4> liste_;
-    std::array<std::vector<core::TContabRec>, 4> movimenti_; // the movements behind the lines
+    std::array<ElencoMovimenti, 4> liste_;
     core::Importo fatturato_, scadenze_;
     core::Importo fatturatoPrestazioni_;          // the invoices' amounts alone
     std::unique_ptr<core::TPrezziStruct> propri_; // when the process has no price summary

@@ -178,9 +178,9 @@ TEST_F(ContoTest, LoadingListsTheMovementsAndTheAdvancesFollowThePayments)
     EXPECT_EQ(conto.TestoFatturato(), "FATTURATO L. 150");
     EXPECT_EQ(conto.TestoScadenzario(), "SCADENZARIO L. 80");
     const std::string data = ieri_.text();
-    EXPECT_EQ(conto.Lista(ListaConto::Pagamenti).Strings[0], data + "   L 100  Mov 0");
-    EXPECT_EQ(conto.Lista(ListaConto::Fatture).Strings[0], data + "   Fattura n. 7 L 150");
-    EXPECT_EQ(conto.Lista(ListaConto::Competenze).Strings[0], data + "   L 40  Mov 10  CD");
+    EXPECT_EQ(conto.Lista(ListaConto::Pagamenti).Riga(0), data + "   L 100  Mov 0");
+    EXPECT_EQ(conto.Lista(ListaConto::Fatture).Riga(0), data + "   Fattura n. 7 L 150");
+    EXPECT_EQ(conto.Lista(ListaConto::Competenze).Riga(0), data + "   L 40  Mov 10  CD");
 
     const TContabWindow::Riepilogo r = conto.RiepilogoConto();
     EXPECT_EQ(r.etichette[0], "Preventivo L.");
@@ -261,7 +261,7 @@ TEST_F(ContoTest, AFailedSaveChangesNoTotals)
     };
     TContabWindow conto(w, lib);
     conto.Carica();
-    const std::string riga = conto.Lista(ListaConto::Pagamenti).Strings[0];
+    const std::string riga = conto.Lista(ListaConto::Pagamenti).Riga(0);
     ASSERT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 100);
 
     // Another workstation holds the movement's row.
@@ -286,7 +286,7 @@ TEST_F(ContoTest, AFailedSaveChangesNoTotals)
     EXPECT_EQ(ui_.boxes.back().text.rfind(kErroreSalvataggio, 0), 0u);
     EXPECT_GT(ui_.boxes.back().text.size(), std::string(kErroreSalvataggio).size());
     EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 100);
-    EXPECT_EQ(conto.Lista(ListaConto::Pagamenti).Strings[0], riga);
+    EXPECT_EQ(conto.Lista(ListaConto::Pagamenti).Riga(0), riga);
     EXPECT_EQ(std::get<1>(libro(w).at(0)), 100);
 
     // Once it is free the same change is stored and counted.
@@ -294,7 +294,7 @@ TEST_F(ContoTest, AFailedSaveChangesNoTotals)
     conto.CmModifica();
     EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 500);
     EXPECT_EQ(std::get<1>(libro(w).at(0)), 500);
-    EXPECT_NE(conto.Lista(ListaConto::Pagamenti).Strings[0], riga);
+    EXPECT_NE(conto.Lista(ListaConto::Pagamenti).Riga(0), riga);
 }
 
 TEST_F(ContoTest, ADamagedLedgerIsToldOnceAndLeavesTheAdvancesAsStored)
@@ -338,9 +338,9 @@ TEST_F(ContoTest, DeletingTheLastInvoiceGivesItsNumberBack)
     conto.Attiva = ListaConto::Fatture;
     // Confirmed, then `poi` for the boxes that follow.
     const auto cancella = [&](const std::string& numero, std::vector<ui::Answer> poi = {}) {
-        core::TListBoxData& l = conto.Lista(ListaConto::Fatture);
+        ElencoMovimenti& l = conto.Lista(ListaConto::Fatture);
         for (int i = 0; i < l.GetCount(); ++i)
-            if (l.Strings[std::size_t(i)].find("n. " + numero + " ") != std::string::npos) l.Select(i);
+            if (l.Riga(i).find("n. " + numero + " ") != std::string::npos) l.Select(i);
         ui_.answer(ui::Answer::Ok);
         for (ui::Answer a : poi)
             ui_.answer(a);
@@ -392,7 +392,7 @@ TEST_F(ContoTest, FeesOfAPaymentGoToTheOperatorsWhoDidTheWork)
     EXPECT_EQ(movimenti[1], std::make_tuple(int(kTipoCompetenza), 40.0, std::string("CD")));
     EXPECT_EQ(movimenti[2], std::make_tuple(int(kTipoCompetenza), -40.0, std::string("AB")));
     ASSERT_EQ(conto.Lista(ListaConto::Competenze).GetCount(), 2);
-    EXPECT_NE(conto.Lista(ListaConto::Competenze).Strings[0].find("% Acconto  CD"), std::string::npos);
+    EXPECT_NE(conto.Lista(ListaConto::Competenze).Riga(0).find("% Acconto  CD"), std::string::npos);
     EXPECT_EQ(impostazioni().readString("Quote operatori", "Pagamento"), "1");
 }
 
@@ -420,8 +420,7 @@ TEST_F(ContoTest, AmountsAreRoundedToTheirCurrencyOnceOnEntry)
         conto.CmNuovoPagamento();
         conto.CmNuovaScadenza();
         for (const ListaConto l : {ListaConto::Pagamenti, ListaConto::Scadenze})
-            ASSERT_NE(conto.Lista(l).Strings.at(0).find(c.riga), std::string::npos)
-                << conto.Lista(l).Strings[0];
+            ASSERT_NE(conto.Lista(l).Riga(0).find(c.riga), std::string::npos) << conto.Lista(l).Riga(0);
         const double atteso = dbkit::atolE(c.arrotondato);
         EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, atteso);
         EXPECT_DOUBLE_EQ(conto.TotaleScadenze().Valore(), atteso);
@@ -435,10 +434,10 @@ TEST_F(ContoTest, AmountsAreRoundedToTheirCurrencyOnceOnEntry)
         conto.Attiva = ListaConto::Pagamenti;
         conto.Lista(ListaConto::Pagamenti).Select(0);
         conto.CmModifica();
-        const std::vector<std::string> prima = conto.Lista(ListaConto::Pagamenti).Strings;
+        const std::vector<std::string> prima = conto.Lista(ListaConto::Pagamenti).Righe();
         const double acconti = core::_PrezziStruct->Acconti;
         conto.Carica(); // read back: nothing moves
-        EXPECT_EQ(conto.Lista(ListaConto::Pagamenti).Strings, prima);
+        EXPECT_EQ(conto.Lista(ListaConto::Pagamenti).Righe(), prima);
         EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, acconti);
         EXPECT_DOUBLE_EQ(acconti, c.valuta.empty() ? 201 : 200.51);
         ASSERT_TRUE(w.Contab().CancellaCartella(kVerdi, 0));
@@ -465,9 +464,9 @@ TEST_F(ContoTest, OnePaymentIsOneFigureInTheLineTheTotalsAndTheStatement)
     conto.Carica();
     conto.CmNuovoPagamento();
     conto.CmNuovoPagamento();
-    const core::TListBoxData& pagamenti = conto.Lista(ListaConto::Pagamenti);
+    const ElencoMovimenti& pagamenti = conto.Lista(ListaConto::Pagamenti);
     ASSERT_EQ(pagamenti.GetCount(), 2);
-    EXPECT_NE(pagamenti.Strings[1].find("€ 152,50"), std::string::npos) << pagamenti.Strings[1];
+    EXPECT_NE(pagamenti.Riga(1).find("€ 152,50"), std::string::npos) << pagamenti.Riga(1);
     EXPECT_EQ(conto.TestoIncassato(), "INCASSATO € 192,50");
     conto.Carica();
     EXPECT_EQ(conto.TestoIncassato(), "INCASSATO € 192,50");
@@ -545,7 +544,7 @@ TEST_F(ContoTest, TotalsAfterAReloadAreThoseShownBefore)
         const std::vector<std::string> prima = mostrato(conto);
         std::array<std::vector<std::string>, 4> righe;
         for (std::size_t i = 0; i < 4; ++i)
-            righe[i] = conto.Lista(ListaConto(i)).Strings;
+            righe[i] = conto.Lista(ListaConto(i)).Righe();
 
         // The advances the folder's row holds are those shown.
         core::TPrezziStruct riletto(0, 0);
@@ -557,7 +556,7 @@ TEST_F(ContoTest, TotalsAfterAReloadAreThoseShownBefore)
         dopo.Carica();
         EXPECT_EQ(mostrato(dopo), prima);
         for (std::size_t i = 0; i < 4; ++i)
-            EXPECT_EQ(dopo.Lista(ListaConto(i)).Strings, righe[i]) << i;
+            EXPECT_EQ(dopo.Lista(ListaConto(i)).Righe(), righe[i]) << i;
         w.ChiudiPaziente();
     }
 }
@@ -649,7 +648,7 @@ TEST_F(ContoTest, NoFeesWhenTheFinalPriceIsZero)
         TContabWindow conto(w);
         conto.Carica(); // the payment of the fixture, the only one
         conto.CalcolaCompetenze(pagamento);
-        EXPECT_EQ(conto.Lista(ListaConto::Competenze).Strings.size(), c.quote) << c.preventivo;
+        EXPECT_EQ(conto.Lista(ListaConto::Competenze).Righe().size(), c.quote) << c.preventivo;
         EXPECT_EQ(libro(w).size(), c.quote + 1) << c.preventivo;
     }
 }
@@ -815,7 +814,7 @@ TEST_F(ContoTest, InvoicesAreMadeOutToThePayerAndCountedOnceStored)
     conto.Lista(ListaConto::Fatture).Select(0);
     conto.CmModifica();
     EXPECT_DOUBLE_EQ(conto.Fatturato().Valore(), 250);
-    EXPECT_NE(conto.Lista(ListaConto::Fatture).Strings[0].find("L 250"), std::string::npos);
+    EXPECT_NE(conto.Lista(ListaConto::Fatture).Riga(0).find("L 250"), std::string::npos);
 
     // With its payment recorded too, everything is read again: the advances follow.
     conIncasso = true;
@@ -949,10 +948,10 @@ TEST_F(ContoTest, TheListsAreItemModelsOfTheLedgersLines)
         tester.push_back(std::make_unique<QAbstractItemModelTester>(
             v.lista(l)->model(), QAbstractItemModelTester::FailureReportingMode::Fatal));
     VistaElenco* pagamenti = v.lista(ListaConto::Pagamenti);
-    const core::TListBoxData& righe = v.logica().Lista(ListaConto::Pagamenti);
+    const ElencoMovimenti& righe = v.logica().Lista(ListaConto::Pagamenti);
     ASSERT_EQ(pagamenti->Righe(), 1);
-    EXPECT_EQ(pagamenti->Testo(0).toStdString(), righe.Strings[0]);
-    EXPECT_EQ(pagamenti->model()->index(0, 0).data(Qt::UserRole).toLongLong(), righe.GetItemData(0));
+    EXPECT_EQ(pagamenti->Testo(0).toStdString(), righe.Riga(0));
+    EXPECT_EQ(pagamenti->model()->index(0, 0).data(Qt::UserRole).toLongLong(), righe.Movimento(0).Auto);
 
     movimento(0, 50, TData::today());
     v.logica().Carica();
@@ -964,7 +963,7 @@ TEST_F(ContoTest, TheListsAreItemModelsOfTheLedgersLines)
     QKeyEvent canc(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QCoreApplication::sendEvent(pagamenti, &canc);
     EXPECT_EQ(pagamenti->Righe(), 1);
-    EXPECT_EQ(pagamenti->Testo(0).toStdString(), v.logica().Lista(ListaConto::Pagamenti).Strings[0]);
+    EXPECT_EQ(pagamenti->Testo(0).toStdString(), v.logica().Lista(ListaConto::Pagamenti).Riga(0));
 }
 
 TEST_F(ContoTest, TheViewShowsTheListsAndTakesEnterAndDelete)

@@ -19,6 +19,8 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <utility>
+
 namespace clinora::folder {
 
 namespace {
@@ -83,6 +85,37 @@ bool inoltrato(int id)
 
 } // namespace
 
+void ModelloMovimenti::Imposta(const std::vector<core::TContabRec>& movimenti, Colore colore)
+{
+    beginResetModel();
+    movimenti_ = movimenti;
+    colore_ = std::move(colore);
+    endResetModel();
+}
+
+int ModelloMovimenti::rowCount(const QModelIndex& genitore) const
+{
+    return genitore.isValid() ? 0 : static_cast<int>(movimenti_.size());
+}
+
+QVariant ModelloMovimenti::data(const QModelIndex& indice, int ruolo) const
+{
+    if (!checkIndex(indice, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+    const core::TContabRec& m = movimenti_[std::size_t(indice.row())];
+    switch (ruolo) {
+    case Qt::DisplayRole:
+        return q(TContabWindow::RigaMovimento(m));
+    case Qt::UserRole:
+        return QVariant::fromValue<qlonglong>(m.Auto);
+    case Qt::ForegroundRole: {
+        const QColor c = colore_ ? colore_(m) : QColor();
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
 ContoWinView::ContoWinView(TLayWindow& cartelle, LibreriaConto libreria, QWidget* parent)
     : QWidget(parent), cartelle_(cartelle), logica_(cartelle, std::move(libreria))
 {
@@ -108,7 +141,9 @@ ContoWinView::ContoWinView(TLayWindow& cartelle, LibreriaConto libreria, QWidget
                  {ListaConto::Scadenze, 3, 1, QColor(Qt::black), "Scadenze"}};
     for (const auto& p : posti) {
         auto* titolo = new QLabel(this);
-        auto* l = new VistaElenco(this);
+        auto* modello = new ModelloMovimenti;
+        auto* l = new VistaElenco(modello, this);
+        modelli_[std::size_t(p.lista)] = modello;
         l->setObjectName(QString::fromLatin1(p.nome));
         titolo->setObjectName(QStringLiteral("Totale ") + QString::fromLatin1(p.nome));
         if (p.lista != ListaConto::Scadenze) {
@@ -173,16 +208,15 @@ void ContoWinView::Aggiorna()
 {
     riempimento_ = true;
     for (std::size_t n = 0; n < 4; ++n) {
-        const std::vector<core::TContabRec>& movimenti = logica_.Movimenti(ListaConto(n));
-        std::function<QColor(int)> colore;
+        const ElencoMovimenti& elenco = logica_.Lista(ListaConto(n));
+        ModelloMovimenti::Colore colore;
         if (ListaConto(n) == ListaConto::Scadenze)
-            colore = [&movimenti, oggi = dbkit::TData::today()](int i) {
-                if (std::size_t(i) >= movimenti.size()) return QColor();
+            colore = [oggi = dbkit::TData::today()](const core::TContabRec& m) {
                 // Still to come in black; reached (today or earlier) in gray.
-                const dbkit::TData d = dbkit::TData::fromText(movimenti[std::size_t(i)].Data);
-                return d > oggi ? QColor(Qt::black) : QColor(Qt::gray);
+                return dbkit::TData::fromText(m.Data) > oggi ? QColor(Qt::black) : QColor(Qt::gray);
             };
-        liste_[n]->Mostra(logica_.Lista(ListaConto(n)), colore);
+        modelli_[n]->Imposta(elenco.Movimenti(), std::move(colore));
+        liste_[n]->ScegliRiga(elenco.GetSelIndex());
     }
     riempimento_ = false;
     totali_[std::size_t(ListaConto::Pagamenti)]->setText(q(logica_.TestoIncassato()));

@@ -9,9 +9,13 @@
 #include "app/folder/ContoWin.h"
 #include "app/shell/AreaLavoro.h"
 
+#include <QAbstractListModel>
+#include <QColor>
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <vector>
 
 class QLabel;
 
@@ -19,6 +23,25 @@ namespace clinora::folder {
 
 class TLayWindow;
 class VistaElenco;
+
+// One of the account view's lists as an item model over the movements the logic last gave it (a copy,
+// so the view never paints from a list being changed): each row shows its movement's line, Qt::UserRole
+// is the movement's number, and the due dates are coloured by their date.
+class ModelloMovimenti final : public QAbstractListModel
+{
+public:
+    using Colore = std::function<QColor(const core::TContabRec&)>;
+    using QAbstractListModel::QAbstractListModel;
+
+    void Imposta(const std::vector<core::TContabRec>& movimenti, Colore colore = {});
+
+    int rowCount(const QModelIndex& genitore = {}) const override;
+    QVariant data(const QModelIndex& indice, int ruolo = Qt::DisplayRole) const override;
+
+private:
+    std::vector<core::TContabRec> movimenti_;
+    Colore colore_;
+};
 
 class ContoWinView final : public QWidget, public shell::AreaLavoro, public VistaConto
 {
@@ -67,6 +90,7 @@ private:
     TContabWindow logica_;
     shell::MenuArea menu_;
     std::array<VistaElenco*, 4> liste_{};
+    std::array<ModelloMovimenti*, 4> modelli_{};
     std::array<QLabel*, 4> totali_{};
     QWidget* riepilogo_ = nullptr;
     bool riempimento_ = false;

@@ -36,8 +36,14 @@ QVariant ModelloElenco::data(const QModelIndex& indice, int ruolo) const
     }
 }
 
-VistaElenco::VistaElenco(QWidget* parent) : QListView(parent), modello_(new ModelloElenco(this))
+VistaElenco::VistaElenco(QWidget* parent) : VistaElenco(new ModelloElenco, parent)
 {
+    elenco_ = static_cast<ModelloElenco*>(modello_);
+}
+
+VistaElenco::VistaElenco(QAbstractListModel* modello, QWidget* parent) : QListView(parent), modello_(modello)
+{
+    modello_->setParent(this);
     setModel(modello_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -46,7 +52,8 @@ VistaElenco::VistaElenco(QWidget* parent) : QListView(parent), modello_(new Mode
 
 void VistaElenco::Mostra(const core::TListBoxData& dati, const std::function<QColor(int)>& colore)
 {
-    modello_->Imposta(dati, colore);
+    if (!elenco_) return;
+    elenco_->Imposta(dati, colore);
     ScegliRiga(dati.GetSelIndex());
 }
 

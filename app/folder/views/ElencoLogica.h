@@ -37,13 +37,15 @@ private:
     std::vector<Riga> righe_;
 };
 
-// A one-column list over a ModelloElenco, one line chosen at a time.
+// A one-column list over a list model (a ModelloElenco unless one is given), one line chosen at a time.
 class VistaElenco final : public QListView
 {
 public:
     explicit VistaElenco(QWidget* parent = nullptr);
+    // Over `modello`, which the view then owns.
+    VistaElenco(QAbstractListModel* modello, QWidget* parent);
 
-    // The logic's lines, its chosen one current.
+    // The logic's lines, its chosen one current (over a ModelloElenco only).
     void Mostra(const core::TListBoxData& dati, const std::function<QColor(int)>& colore = {});
     // The current line, -1 with none.
     int RigaCorrente() const;
@@ -52,10 +54,10 @@ public:
     QString Testo(int riga) const;
     QColor Colore(int riga) const;
     bool Selezionata(int riga) const;
-    ModelloElenco* modello() const { return modello_; }
 
 private:
-    ModelloElenco* modello_;
+    QAbstractListModel* modello_;
+    ModelloElenco* elenco_ = nullptr; // the same model when it is one
 };
 
 } // namespace clinora::folder
