@@ -1,12 +1,15 @@
 // What a crash leaves of a payment (the movement, its memo, the operators' fees and the folder's
-// advances) and of a patient's save (the chart, the notes and the prices): killed (SIGKILL) in a child
-// process right after any one of their writes, the archive holds none of the action; let run, all of it.
+// advances), of an invoice posted with its payment, and of a patient's save (the chart, the notes and
+// the prices): killed (SIGKILL) in a child process right after any one of their writes, the archive
+// holds none of the action; let run, all of it.
 #include "core/tests/CopiaFixture.h"
 
 #include "core/ArrayOfItem.h"
 #include "core/ContoCartella.h"
 #include "core/DatabaseCartelle.h"
+#include "core/FatturaCartella.h"
 #include "core/NomiZone.h"
+#include "core/NumerazioneFatture.h"
 #include "core/SalvataggioCartella.h"
 #include "dbkit/Data.h"
 #include "dbkit/Money.h"
@@ -200,6 +203,73 @@ TEST_F(TuttoONullaTest, APatientsSaveKilledAfterAnyOfItsWritesLeavesNoneOfIt)
     EXPECT_NE(c.note.toPlainText().toStdString().find("Estrazioni programmate"), std::string::npos);
     EXPECT_DOUBLE_EQ(c.prezzi.Preventivo, 460);
     EXPECT_DOUBLE_EQ(c.prezzi.Acconti, 50);
+}
+
+// A new invoice with its payment, the payment's operators' fees and the advances, the number looked
+// at in the ledger inside the posting.
+TEST_F(TuttoONullaTest, AnInvoiceWithItsPaymentKilledAfterAnyOfItsWritesLeavesNoneOfIt)
+{
+    const std::string testo = "Otturazioni degli incisivi superiori, saldo come da preventivo";
+    const auto fattura = [&](Cartella& c) {
+        ContoCartella conto{c.contab, &c.cartelle, c.prezzi, kCartella};
+        FatturaDaRegistrare f;
+        f.fattura.Data = TData::today().text();
+        f.fattura.Numero = "1";
+        f.fattura.Importo = "150,00";
+        f.fattura.Valuta = "E";
+        f.fattura.DescrMov = "Fattura";
+        f.fattura.Intestazione = "intest";
+        f.fattura.Pagato = 1;
+        f.fattura.QuoteOperatori = 1;
+        f.fattura.Descrizione = testo.substr(0, kTestaDescrizione);
+        f.testo = testo;
+        f.intestatario.Cognome = "Bianchi";
+        TContabRec p;
+        p.Data = f.fattura.Data;
+        p.Numero = "1";
+        p.Importo = "150,00";
+        p.Valuta = "E";
+        p.Dottore = "AB";
+        p.Descrizione = "Fattura n. 1";
+        f.incasso = p;
+        f.controlloNumero = [&c](const TContabRec& r, bool& errore) -> std::optional<std::string> {
+            NumeriNelLibro libro;
+            errore = !LeggiNumeri(c.contab, r.Intestazione, r.DescrMov, AnnoFattura(r.Data),
+                                  NumeroFattura(r.Numero), r.Auto, libro);
+            return libro.usato ? std::optional<std::string>("occupato") : std::nullopt;
+        };
+        RegoleQuote regole;
+        regole.percentuale = [](const std::string&) { return 50; };
+        const CalcoloQuote quote = [&](const TContabRec& pagamento) {
+            return QuoteOperatori(pagamento, {pagamento}, c.clinica, c.prezzi, regole, TData::today());
+        };
+        return RegistraFattura(conto, f, quote).salvato;
+    };
+    const int scritture = uccisaDopoOgniScrittura(fattura);
+    // The invoice with its memo and holder, the payment, three fees, the advances.
+    EXPECT_GE(scritture, 6);
+
+    Cartella c;
+    lega(c);
+    std::vector<std::tuple<int, std::string, std::string>> libro; // kind, amount, operator
+    TContabRec rec;
+    std::uint32_t numero = 0;
+    ASSERT_TRUE(c.contab.Cerca());
+    while (c.contab.IsCliente(&rec)) {
+        libro.emplace_back(rec.Tipo, rec.Importo, rec.Dottore);
+        if (rec.Tipo == DatabaseContab::Fattura) numero = rec.Auto;
+    }
+    EXPECT_EQ(libro, (std::vector<std::tuple<int, std::string, std::string>>{{1, "150,00", ""},
+                                                                             {0, "150,00", "AB"},
+                                                                             {10, "50,00", "CD"},
+                                                                             {10, "50,00", "CD"},
+                                                                             {10, "-100,00", "AB"}}));
+    std::string memo;
+    TContabRecAn an;
+    ASSERT_TRUE(c.contab.Posiziona(numero, &rec, &memo, &an));
+    EXPECT_EQ(memo, testo);
+    EXPECT_EQ(an.Cognome, "Bianchi");
+    EXPECT_DOUBLE_EQ(c.prezzi.Acconti, 200);
 }
 
 } // namespace
