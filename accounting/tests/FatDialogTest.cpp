@@ -299,13 +299,8 @@ TEST_F(FatDialogTest, AFailedPaymentSaveSavesNeitherAndKeepsTheDialogOpen)
     core::_PrezziStruct->Acconti = 5;
     fatturato = 7;
     cartella();
-    auto altra = altraPostazione();
-    ASSERT_TRUE(altra);
-    core::TCursori suo;
-    ASSERT_TRUE(suo.Apri(archivio("ROSSI"), 0, altra.get()));
-    engine::Record r = suo.CursoreCartelle->makeRecord();
-    ASSERT_EQ(suo.CursoreCartelle->next(&r), engine::rc::Ok);
-    ASSERT_EQ(suo.CursoreCartelle->getRecord(nullptr, engine::LockType::Write), engine::rc::Ok);
+    RigaPresa presa = rigaPresaAltrove("ROSSI", &core::TCursori::CursoreCartelle);
+    ASSERT_TRUE(presa.presa);
 
     TFatDialog& d = nuova("", "100000");
     d.Modello().Pg1.RegIncasso = true;
@@ -328,7 +323,7 @@ TEST_F(FatDialogTest, AFailedPaymentSaveSavesNeitherAndKeepsTheDialogOpen)
     EXPECT_DOUBLE_EQ(accontiSulDisco(), 5);
 
     // The next OK, the row free again, stores both and the advances on the folder's row.
-    ASSERT_EQ(suo.CursoreCartelle->releaseAllLocks(), engine::rc::Ok);
+    ASSERT_TRUE(presa.libera());
     EXPECT_TRUE(d.CanClose());
     EXPECT_EQ(movimenti().size(), 2u);
     EXPECT_EQ(registrato, 1);

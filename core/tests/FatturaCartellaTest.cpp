@@ -2,43 +2,23 @@
 // stored together, a number another row holds or a ledger that cannot be read refusing all of it with
 // the user's message, a write the engine refuses leaving nothing and the summary in memory as it was,
 // a modification, and the posting over the ledger alone.
-#include "core/tests/CopiaFixture.h"
+#include "core/tests/CartellaContoFixture.h"
 
-#include "core/DatabaseCartelle.h"
-#include "core/FatturaCartella.h"
-#include "core/NumerazioneFatture.h"
 #include "dbkit/ChkRslt.h"
-#include "dbkit/Data.h"
-
-#include <QTextDocument>
 
 namespace clinora::core::test {
 namespace {
 
 using dbkit::TData;
 
-constexpr short kCodice = 1, kCartella = 1;
-
-class FatturaCartellaTest : public CopiaFixture
+class FatturaCartellaTest : public CartellaContoFixture
 {
 protected:
     void SetUp() override
     {
-        CopiaFixture::SetUp();
-        n_ = creaEApri("ROSSI");
-        TCursori& arch = a(n_);
-        paziente(*arch.CursoreAn, "Rossi", kCodice);
-        riga(*arch.CursoreCartelle, {{1, std::int64_t{kCodice}},
-                                     {2, std::int64_t{kCartella}},
-                                     {3, std::string("Conservativa")},
-                                     {6, 300.0},
-                                     {7, 50.0},
-                                     {23, std::string("E")}});
-        contab_.SetDB(&arch.CursoreContab, &arch.BufferContab, kCodice, kCartella, db_);
-        cartelle_.SetDB(&arch.CursoreCartelle, &arch.BufferCartelle);
-        ASSERT_TRUE(cartelle_.Cerca(kCodice));
-        ASSERT_TRUE(cartelle_.Carica(nullptr, &note_, &prezzi_, kCartella));
-        ASSERT_DOUBLE_EQ(prezzi_.Acconti, 50);
+        CartellaContoFixture::SetUp();
+        lega(c_);
+        ASSERT_DOUBLE_EQ(c_.prezzi.Acconti, 50);
     }
 
     // A new invoice of 120 € numbered `numero`, with its payment when `incasso`.
@@ -69,18 +49,13 @@ protected:
         }
         return f;
     }
-    // The number check over the ledger, as the invoice dialog makes it: taken when another invoice of
-    // its sequence and year has it. `sotto` notes whether it ran inside a transaction.
-    ControlloNumero controllo(bool* sotto = nullptr)
+    // The same with its payment and the fees asked for, its number checked in the ledger.
+    FatturaDaRegistrare conQuote(const std::string& numero, bool* sotto = nullptr)
     {
-        return [this, sotto](const TContabRec& r, bool& errore) -> std::optional<std::string> {
-            if (sotto) *sotto = db_->inTransaction();
-            NumeriNelLibro libro;
-            errore = !LeggiNumeri(contab_, r.Intestazione, r.DescrMov, AnnoFattura(r.Data),
-                                  NumeroFattura(r.Numero), r.Auto, libro);
-            if (!libro.usato) return std::nullopt;
-            return "Il numero " + r.Numero + " è già stato usato";
-        };
+        FatturaDaRegistrare f = nuova(numero, true);
+        f.fattura.QuoteOperatori = 1;
+        f.controlloNumero = NumeroNelLibro(c_.contab, sotto);
+        return f;
     }
     // Fees of 48 for CD, -48 for the payer.
     static CalcoloQuote quote(int& chiamate)
@@ -106,8 +81,8 @@ protected:
     {
         std::vector<std::tuple<int, std::string, std::string>> out;
         TContabRec r;
-        EXPECT_TRUE(contab_.Cerca());
-        while (contab_.IsCliente(&r))
+        EXPECT_TRUE(c_.contab.Cerca());
+        while (c_.contab.IsCliente(&r))
             out.emplace_back(r.Tipo, r.Importo, r.Dottore);
         return out;
     }
@@ -115,16 +90,12 @@ protected:
     double accontiSulDisco()
     {
         TPrezziStruct p(0, 0);
-        EXPECT_TRUE(cartelle_.Carica(nullptr, nullptr, &p, kCartella));
+        EXPECT_TRUE(c_.cartelle.Carica(nullptr, nullptr, &p, kCartella));
         return p.Acconti;
     }
-    ContoCartella conto() { return {contab_, &cartelle_, prezzi_, kCartella}; }
+    ContoCartella conto() { return {c_.contab, &c_.cartelle, c_.prezzi, kCartella}; }
 
-    short n_ = 0;
-    DatabaseContab contab_;
-    DatabaseCartelle cartelle_;
-    TPrezziStruct prezzi_{0, 0};
-    QTextDocument note_;
+    Cartella c_;
 };
 
 TEST_F(FatturaCartellaTest, ANewInvoiceWithItsPaymentStoresEverythingTogether)
@@ -132,9 +103,7 @@ TEST_F(FatturaCartellaTest, ANewInvoiceWithItsPaymentStoresEverythingTogether)
     ContoCartella c = conto();
     int chiamate = 0;
     bool sotto = false;
-    FatturaDaRegistrare f = nuova("7", true);
-    f.fattura.QuoteOperatori = 1;
-    f.controlloNumero = controllo(&sotto);
+    const FatturaDaRegistrare f = conQuote("7", &sotto);
     const EsitoFattura e = RegistraFattura(c, f, quote(chiamate));
     ASSERT_TRUE(e.salvato) << e.errore;
     EXPECT_TRUE(e.errore.empty());
@@ -154,14 +123,14 @@ TEST_F(FatturaCartellaTest, ANewInvoiceWithItsPaymentStoresEverythingTogether)
     std::string memo;
     TContabRecAn an;
     TContabRec letta;
-    ASSERT_TRUE(contab_.Posiziona(e.movimenti[0].Auto, &letta, &memo, &an));
+    ASSERT_TRUE(c_.contab.Posiziona(e.movimenti[0].Auto, &letta, &memo, &an));
     EXPECT_EQ(letta.Numero, "7");
     EXPECT_EQ(memo, f.testo);
     EXPECT_EQ(an.Cognome, "Bianchi");
     // The advances grew by the payment, on the folder's row and in memory; the row holds them already.
     EXPECT_DOUBLE_EQ(accontiSulDisco(), 170);
-    EXPECT_DOUBLE_EQ(prezzi_.Acconti, 170);
-    EXPECT_FALSE(prezzi_.Cambiato);
+    EXPECT_DOUBLE_EQ(c_.prezzi.Acconti, 170);
+    EXPECT_FALSE(c_.prezzi.Cambiato);
 
     // Without the fees' flag, or without a payment, no fees are asked for.
     chiamate = 0;
@@ -174,7 +143,7 @@ TEST_F(FatturaCartellaTest, ANewInvoiceWithItsPaymentStoresEverythingTogether)
     EXPECT_EQ(solo.movimenti.size(), 1u);
     EXPECT_EQ(chiamate, 0);
     EXPECT_EQ(libro().size(), 7u);
-    EXPECT_DOUBLE_EQ(prezzi_.Acconti, 290);
+    EXPECT_DOUBLE_EQ(c_.prezzi.Acconti, 290);
 }
 
 TEST_F(FatturaCartellaTest, ANumberAnotherInvoiceHoldsStoresNothingAndIsToldAsSuch)
@@ -182,12 +151,10 @@ TEST_F(FatturaCartellaTest, ANumberAnotherInvoiceHoldsStoresNothingAndIsToldAsSu
     ContoCartella c = conto();
     ASSERT_TRUE(RegistraFattura(c, nuova("7", false)).salvato);
     const std::vector<std::string> prima = fotografia(n_);
-    const TPrezziStruct summary = prezzi_;
+    const TPrezziStruct summary = c_.prezzi;
 
     int chiamate = 0;
-    FatturaDaRegistrare f = nuova("7", true);
-    f.fattura.QuoteOperatori = 1;
-    f.controlloNumero = controllo();
+    const FatturaDaRegistrare f = conQuote("7");
     const EsitoFattura e = RegistraFattura(c, f, quote(chiamate));
     EXPECT_FALSE(e.salvato);
     EXPECT_TRUE(e.numeroOccupato);
@@ -196,7 +163,7 @@ TEST_F(FatturaCartellaTest, ANumberAnotherInvoiceHoldsStoresNothingAndIsToldAsSu
     EXPECT_EQ(e.icona, ui::Icon::Warning);
     EXPECT_TRUE(e.movimenti.empty());
     EXPECT_EQ(fotografia(n_), prima);
-    EXPECT_DOUBLE_EQ(prezzi_.Acconti, summary.Acconti);
+    EXPECT_DOUBLE_EQ(c_.prezzi.Acconti, summary.Acconti);
     EXPECT_TRUE(ui_.boxes.empty());
 
     // A ledger that cannot be read refuses the posting with the engine's report in its one message.
@@ -220,23 +187,14 @@ TEST_F(FatturaCartellaTest, ANumberAnotherInvoiceHoldsStoresNothingAndIsToldAsSu
 // when the advances are refused, and all of it goes.
 TEST_F(FatturaCartellaTest, AWriteTheEngineRefusesLeavesNothingAndTheSummaryAsItWas)
 {
-    auto altra = altraPostazione();
-    ASSERT_TRUE(altra);
-    TCursori suo;
-    ASSERT_TRUE(suo.Apri(archivio("ROSSI"), 0, altra.get()));
-    engine::Record r = suo.CursoreCartelle->makeRecord();
-    bool preso = false;
-    while (!preso && suo.CursoreCartelle->next(&r) == engine::rc::Ok)
-        preso = suo.CursoreCartelle->getRecord(nullptr, engine::LockType::Write) == engine::rc::Ok;
-    ASSERT_TRUE(preso);
+    RigaPresa presa = rigaPresaAltrove("ROSSI", &TCursori::CursoreCartelle);
+    ASSERT_TRUE(presa.presa);
 
     const std::vector<std::string> prima = fotografia(n_);
-    prezzi_.Cambiato = false;
+    c_.prezzi.Cambiato = false;
     ContoCartella c = conto();
     int chiamate = 0;
-    FatturaDaRegistrare f = nuova("7", true);
-    f.fattura.QuoteOperatori = 1;
-    f.controlloNumero = controllo();
+    const FatturaDaRegistrare f = conQuote("7");
     const EsitoFattura e = RegistraFattura(c, f, quote(chiamate));
     EXPECT_FALSE(e.salvato);
     EXPECT_FALSE(e.numeroOccupato);
@@ -246,11 +204,11 @@ TEST_F(FatturaCartellaTest, AWriteTheEngineRefusesLeavesNothingAndTheSummaryAsIt
     EXPECT_TRUE(e.movimenti.empty());
     EXPECT_TRUE(ui_.boxes.empty()); // one message, for the caller to show
     EXPECT_EQ(fotografia(n_), prima);
-    EXPECT_DOUBLE_EQ(prezzi_.Acconti, 50);
-    EXPECT_FALSE(prezzi_.Cambiato);
+    EXPECT_DOUBLE_EQ(c_.prezzi.Acconti, 50);
+    EXPECT_FALSE(c_.prezzi.Cambiato);
 
     // Once the row is free the same posting stores all of it.
-    ASSERT_EQ(suo.CursoreCartelle->releaseAllLocks(), engine::rc::Ok);
+    ASSERT_TRUE(presa.libera());
     const EsitoFattura dopo = RegistraFattura(c, f, quote(chiamate));
     ASSERT_TRUE(dopo.salvato) << dopo.errore;
     EXPECT_EQ(libro().size(), 4u);
@@ -270,7 +228,7 @@ TEST_F(FatturaCartellaTest, AModificationRewritesTheInvoiceItsMemoAndHolderAndLe
     f.testo = "Igiene orale";
     f.intestatario.Cognome = "Verdi";
     bool sotto = false;
-    f.controlloNumero = controllo(&sotto);
+    f.controlloNumero = NumeroNelLibro(c_.contab, &sotto);
     const EsitoFattura e = RegistraFattura(c, f);
     ASSERT_TRUE(e.salvato) << e.errore;
     EXPECT_TRUE(sotto);
@@ -279,12 +237,12 @@ TEST_F(FatturaCartellaTest, AModificationRewritesTheInvoiceItsMemoAndHolderAndLe
     std::string memo;
     TContabRecAn an;
     TContabRec letta;
-    ASSERT_TRUE(contab_.Posiziona(numero, &letta, &memo, &an));
+    ASSERT_TRUE(c_.contab.Posiziona(numero, &letta, &memo, &an));
     EXPECT_EQ(letta.Importo, "150,00");
     EXPECT_EQ(memo, "Igiene orale");
     EXPECT_EQ(an.Cognome, "Verdi");
     EXPECT_EQ(libro().size(), 2u); // rewritten, not appended; its own number is no obstacle
-    EXPECT_DOUBLE_EQ(prezzi_.Acconti, 170);
+    EXPECT_DOUBLE_EQ(c_.prezzi.Acconti, 170);
     EXPECT_DOUBLE_EQ(accontiSulDisco(), 170);
 
     // Taking the number of another invoice of its sequence is refused.
@@ -296,7 +254,7 @@ TEST_F(FatturaCartellaTest, AModificationRewritesTheInvoiceItsMemoAndHolderAndLe
     EXPECT_EQ(fotografia(n_), istantanea);
 
     // A row deleted meanwhile is not made again.
-    ASSERT_TRUE(contab_.CancellaProgressivo(numero));
+    ASSERT_TRUE(c_.contab.CancellaProgressivo(numero));
     f.fattura.Numero = "7";
     const EsitoFattura sparita = RegistraFattura(c, f);
     EXPECT_FALSE(sparita.salvato);
@@ -309,18 +267,18 @@ TEST_F(FatturaCartellaTest, AModificationRewritesTheInvoiceItsMemoAndHolderAndLe
 // move in memory, marked for the folder's save.
 TEST_F(FatturaCartellaTest, OverTheLedgerAloneTheAdvancesWaitForTheFoldersSave)
 {
-    ContoCartella c{contab_, nullptr, prezzi_, kCartella};
-    prezzi_.Cambiato = false;
+    ContoCartella c{c_.contab, nullptr, c_.prezzi, kCartella};
+    c_.prezzi.Cambiato = false;
     ASSERT_TRUE(RegistraFattura(c, nuova("7", true)).salvato);
     EXPECT_EQ(libro().size(), 2u);
-    EXPECT_DOUBLE_EQ(prezzi_.Acconti, 170);
-    EXPECT_TRUE(prezzi_.Cambiato);
+    EXPECT_DOUBLE_EQ(c_.prezzi.Acconti, 170);
+    EXPECT_TRUE(c_.prezzi.Cambiato);
     EXPECT_DOUBLE_EQ(accontiSulDisco(), 50);
 
     // An invoice alone moves nothing.
-    prezzi_.Cambiato = false;
+    c_.prezzi.Cambiato = false;
     ASSERT_TRUE(RegistraFattura(c, nuova("8", false)).salvato);
-    EXPECT_FALSE(prezzi_.Cambiato);
+    EXPECT_FALSE(c_.prezzi.Cambiato);
 }
 
 } // namespace

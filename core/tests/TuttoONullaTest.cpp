@@ -2,20 +2,12 @@
 // advances), of an invoice posted with its payment, and of a patient's save (the chart, the notes and
 // the prices): killed (SIGKILL) in a child process right after any one of their writes, the archive
 // holds none of the action; let run, all of it.
-#include "core/tests/CopiaFixture.h"
+#include "core/tests/CartellaContoFixture.h"
 
-#include "core/ArrayOfItem.h"
 #include "core/ContoCartella.h"
-#include "core/DatabaseCartelle.h"
-#include "core/FatturaCartella.h"
-#include "core/NomiZone.h"
-#include "core/NumerazioneFatture.h"
 #include "core/SalvataggioCartella.h"
-#include "dbkit/Data.h"
 #include "dbkit/Money.h"
 #include "platform/engine/Engine.h"
-
-#include <QTextDocument>
 
 #include <csignal>
 #include <functional>
@@ -25,60 +17,9 @@ namespace {
 
 using dbkit::TData;
 
-constexpr short kCodice = 1, kCartella = 1;
-
-class TuttoONullaTest : public CopiaFixture
+class TuttoONullaTest : public CartellaContoFixture
 {
 protected:
-    // The folder's accessors over the archive's cursors, as the folder window binds them.
-    struct Cartella
-    {
-        DatabaseContab contab;
-        DatabaseCartelle cartelle;
-        ArrayOfItem clinica;
-        TPrezziStruct prezzi{0, 0};
-        QTextDocument note;
-    };
-
-    void SetUp() override
-    {
-        CopiaFixture::SetUp();
-        n_ = creaEApri("ROSSI");
-        TCursori& arch = a(n_);
-        paziente(*arch.CursoreAn, "Rossi", kCodice);
-        riga(*arch.CursoreCartelle, {{1, std::int64_t{kCodice}},
-                                     {2, std::int64_t{kCartella}},
-                                     {3, std::string("Conservativa")},
-                                     {6, 300.0},
-                                     {7, 50.0},
-                                     {18, std::string("{\\rtf1 prima}")},
-                                     {23, std::string("E")}});
-        const auto ieri = static_cast<std::int64_t>((TData::today() - 1).toEngineDate());
-        for (const char* dente : {"11", "21"})
-            riga(*arch.CursoreClinica, {{1, std::int64_t{kCodice}},
-                                        {2, std::int64_t{kCartella}},
-                                        {3, std::string(dente)},
-                                        {4, std::string("OTT")},
-                                        {7, std::string("Otturazione")},
-                                        {8, std::int64_t{1}},
-                                        {9, 100.0},
-                                        {10, ieri},
-                                        {11, std::string("CD")},
-                                        {21, std::string("E")}});
-    }
-
-    void lega(Cartella& c)
-    {
-        TCursori& arch = a(n_);
-        c.contab.SetDB(&arch.CursoreContab, &arch.BufferContab, kCodice, kCartella, db_);
-        c.cartelle.SetDB(&arch.CursoreCartelle, &arch.BufferCartelle);
-        ASSERT_TRUE(c.cartelle.Cerca(kCodice));
-        ASSERT_TRUE(c.cartelle.Carica(nullptr, &c.note, &c.prezzi, kCartella));
-        c.clinica.SetDB(fileDB_->Archivio(n_));
-        c.clinica.NomiDenti = &NomiZone::Predefiniti();
-        ASSERT_TRUE(c.clinica.Carica(kCodice, kCartella, "CO"));
-    }
-
     // A payment of 150,505 € (stored rounded) by operator AB with the operators' fees: the two
     // treatments of CD at 50% of their price.
     static bool paga(Cartella& c)
@@ -159,8 +100,6 @@ protected:
         }
         return -1;
     }
-
-    short n_ = 0;
 };
 
 TEST_F(TuttoONullaTest, APaymentKilledAfterAnyOfItsWritesLeavesNoneOfIt)
@@ -232,12 +171,7 @@ TEST_F(TuttoONullaTest, AnInvoiceWithItsPaymentKilledAfterAnyOfItsWritesLeavesNo
         p.Dottore = "AB";
         p.Descrizione = "Fattura n. 1";
         f.incasso = p;
-        f.controlloNumero = [&c](const TContabRec& r, bool& errore) -> std::optional<std::string> {
-            NumeriNelLibro libro;
-            errore = !LeggiNumeri(c.contab, r.Intestazione, r.DescrMov, AnnoFattura(r.Data),
-                                  NumeroFattura(r.Numero), r.Auto, libro);
-            return libro.usato ? std::optional<std::string>("occupato") : std::nullopt;
-        };
+        f.controlloNumero = NumeroNelLibro(c.contab);
         RegoleQuote regole;
         regole.percentuale = [](const std::string&) { return 50; };
         const CalcoloQuote quote = [&](const TContabRec& pagamento) {

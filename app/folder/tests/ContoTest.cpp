@@ -267,16 +267,8 @@ TEST_F(ContoTest, AFailedSaveChangesNoTotals)
     ASSERT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 100);
 
     // Another workstation holds the movement's row.
-    auto altra = altraPostazione();
-    ASSERT_TRUE(altra);
-    core::TCursori suo;
-    ASSERT_TRUE(suo.Apri(archivio("ROSSI"), 0, altra.get()));
-    engine::Record r = suo.CursoreContab->makeRecord();
-    bool preso = false;
-    while (!preso && suo.CursoreContab->next(&r) == engine::rc::Ok)
-        if (dbkit::GetShortField(r, 1) == kVerdi)
-            preso = suo.CursoreContab->getRecord(nullptr, engine::LockType::Write) == engine::rc::Ok;
-    ASSERT_TRUE(preso);
+    RigaPresa presa = rigaPresaAltrove("ROSSI", &core::TCursori::CursoreContab, kVerdi);
+    ASSERT_TRUE(presa.presa);
 
     conto.Attiva = ListaConto::Pagamenti;
     conto.Lista(ListaConto::Pagamenti).Select(0);
@@ -292,7 +284,7 @@ TEST_F(ContoTest, AFailedSaveChangesNoTotals)
     EXPECT_EQ(std::get<1>(libro(w).at(0)), 100);
 
     // Once it is free the same change is stored and counted.
-    ASSERT_EQ(suo.CursoreContab->releaseAllLocks(), engine::rc::Ok);
+    ASSERT_TRUE(presa.libera());
     conto.CmModifica();
     EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 500);
     EXPECT_EQ(std::get<1>(libro(w).at(0)), 500);
@@ -815,16 +807,8 @@ TEST_F(ContoTest, InvoicesAreMadeOutToThePayerAndCountedOnceStored)
 TEST_F(ContoTest, AnInvoicePostingThatFailsChangesNothingInTheView)
 {
     TLayWindow& w = verdi();
-    auto altra = altraPostazione();
-    ASSERT_TRUE(altra);
-    core::TCursori suo;
-    ASSERT_TRUE(suo.Apri(archivio("ROSSI"), 0, altra.get()));
-    engine::Record r = suo.CursoreCartelle->makeRecord();
-    bool preso = false;
-    while (!preso && suo.CursoreCartelle->next(&r) == engine::rc::Ok)
-        if (dbkit::GetShortField(r, 1) == kVerdi)
-            preso = suo.CursoreCartelle->getRecord(nullptr, engine::LockType::Write) == engine::rc::Ok;
-    ASSERT_TRUE(preso);
+    RigaPresa presa = rigaPresaAltrove("ROSSI", &core::TCursori::CursoreCartelle, kVerdi);
+    ASSERT_TRUE(presa.presa);
 
     core::EsitoFattura detto;
     LibreriaConto lib;
