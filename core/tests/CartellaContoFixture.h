@@ -17,6 +17,8 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace clinora::core::test {
 
@@ -71,6 +73,21 @@ protected:
         c.clinica.SetDB(fileDB_->Archivio(n_));
         c.clinica.NomiDenti = &NomiZone::Predefiniti();
         ASSERT_TRUE(c.clinica.Carica(kCodice, kCartella, "CO"));
+    }
+
+    // The folder's movements as (kind, amount, operator), in the ledger's order; `numero` gets the
+    // engine's number of the last one of kind `tipo`.
+    using Riga = std::tuple<int, std::string, std::string>;
+    static std::vector<Riga> Righe(DatabaseContab& libro, std::int16_t tipo, std::uint32_t& numero)
+    {
+        std::vector<Riga> out;
+        TContabRec r;
+        EXPECT_TRUE(libro.Cerca());
+        while (libro.IsCliente(&r)) {
+            out.emplace_back(r.Tipo, r.Importo, r.Dottore);
+            if (r.Tipo == tipo) numero = r.Auto;
+        }
+        return out;
     }
 
     // Refuses a number another invoice of the same sequence and year holds in `libro`; `sotto` notes

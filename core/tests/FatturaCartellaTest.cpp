@@ -77,14 +77,10 @@ protected:
         };
     }
     // The folder's movements as (kind, amount, operator).
-    std::vector<std::tuple<int, std::string, std::string>> libro()
+    std::vector<Riga> libro()
     {
-        std::vector<std::tuple<int, std::string, std::string>> out;
-        TContabRec r;
-        EXPECT_TRUE(c_.contab.Cerca());
-        while (c_.contab.IsCliente(&r))
-            out.emplace_back(r.Tipo, r.Importo, r.Dottore);
-        return out;
+        std::uint32_t numero = 0;
+        return Righe(c_.contab, DatabaseContab::Fattura, numero);
     }
     // The advances as the folder's row holds them.
     double accontiSulDisco()
@@ -111,7 +107,6 @@ TEST_F(FatturaCartellaTest, ANewInvoiceWithItsPaymentStoresEverythingTogether)
     EXPECT_EQ(chiamate, 1);
     EXPECT_TRUE(ui_.boxes.empty());
 
-    using Riga = std::tuple<int, std::string, std::string>;
     EXPECT_EQ(libro(),
               (std::vector<Riga>{
                   {1, "120,00", ""}, {0, "120,00", "AB"}, {10, "48,00", "CD"}, {10, "-48,00", "AB"}}));

@@ -185,19 +185,13 @@ TEST_F(TuttoONullaTest, AnInvoiceWithItsPaymentKilledAfterAnyOfItsWritesLeavesNo
 
     Cartella c;
     lega(c);
-    std::vector<std::tuple<int, std::string, std::string>> libro; // kind, amount, operator
-    TContabRec rec;
     std::uint32_t numero = 0;
-    ASSERT_TRUE(c.contab.Cerca());
-    while (c.contab.IsCliente(&rec)) {
-        libro.emplace_back(rec.Tipo, rec.Importo, rec.Dottore);
-        if (rec.Tipo == DatabaseContab::Fattura) numero = rec.Auto;
-    }
-    EXPECT_EQ(libro, (std::vector<std::tuple<int, std::string, std::string>>{{1, "150,00", ""},
-                                                                             {0, "150,00", "AB"},
-                                                                             {10, "50,00", "CD"},
-                                                                             {10, "50,00", "CD"},
-                                                                             {10, "-100,00", "AB"}}));
+    EXPECT_EQ(Righe(c.contab, DatabaseContab::Fattura, numero), (std::vector<Riga>{{1, "150,00", ""},
+                                                                                   {0, "150,00", "AB"},
+                                                                                   {10, "50,00", "CD"},
+                                                                                   {10, "50,00", "CD"},
+                                                                                   {10, "-100,00", "AB"}}));
+    TContabRec rec;
     std::string memo;
     TContabRecAn an;
     ASSERT_TRUE(c.contab.Posiziona(numero, &rec, &memo, &an));
