@@ -561,7 +561,7 @@ void TContabWindow::CmModifica()
     std::string descrizione;
     if (!db().Posiziona(n, &rec, &descrizione, &an)) return;
     const TContabRec prima = rec;
-    std::vector<TContabRec> altri; // stored with it: the fees of the last payment
+    std::vector<TContabRec> quote;
 
     if (rec.Tipo == DatabaseContab::Fattura) {
         const core::EsitoFattura esito = fattura(rec, false, &an);
@@ -569,7 +569,7 @@ void TContabWindow::CmModifica()
             vista_->Fuoco(l);
             return;
         }
-        altri.assign(esito.movimenti.begin() + 1, esito.movimenti.end());
+        quote.assign(esito.movimenti.begin() + 1, esito.movimenti.end());
     } else {
         const auto& pagamenti = movimenti_[std::size_t(ListaConto::Pagamenti)];
         std::optional<TContabRec> ultimo;
@@ -583,7 +583,7 @@ void TContabWindow::CmModifica()
             vista_->Fuoco(l);
             return;
         }
-        altri.assign(esito.movimenti.begin() + 1, esito.movimenti.end());
+        quote.assign(esito.movimenti.begin() + 1, esito.movimenti.end());
     }
     lista.Strings[std::size_t(i)] = RigaMovimento(rec);
     movimenti_[std::size_t(l)][std::size_t(i)] = rec;
@@ -596,8 +596,8 @@ void TContabWindow::CmModifica()
             conta(scadenze_, prima, -1);
             conta(scadenze_, rec, 1);
         }
-        for (const TContabRec& m : altri)
-            aggiungi(listaDi(m.Tipo), m, false);
+        for (const TContabRec& q : quote)
+            aggiungi(ListaConto::Competenze, q, false);
         mostraTotali();
         VerificaFineCura();
     }
