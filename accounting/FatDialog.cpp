@@ -1,4 +1,4 @@
-// The invoice dialog's logic: set-up over the invoice model, the checks, the saving of invoice and
+// The invoice dialog's logic: set-up over the invoice model, the checks, the posting of invoice and
 // payment in one transaction, preview and print one job per copy, the fiscal header and the discount.
 #include "accounting/FatDialog.h"
 
@@ -13,7 +13,6 @@
 #include "core/NumerazioneFatture.h"
 #include "core/Pagamenti.h"
 #include "core/TestiPaziente.h"
-#include "dbkit/ChkRslt.h"
 #include "dbkit/Data.h"
 #include "dbkit/FileIni.h"
 #include "dbkit/LuoghiStampa.h"
@@ -59,8 +58,8 @@ TFatDialog::TFatDialog(Richiesta richiesta)
     modello_ = std::make_unique<TFatModello>(r_.db, *r_.rec, r_.nuovo, r_.fatturato ? *r_.fatturato : 0,
                                              r_.cartella, r_.codiciTipi, r_.descrizioniTipi, r_.intestatario);
     modello_->Finestra = r_.finestra;
-    Salva = [](core::DatabaseContab& db, core::TContabRec& rec, const std::string* testo,
-               const core::TContabRecAn* an) { return db.Salva(&rec, rec.Auto == 0, testo, an); };
+    if (!r_.registra)
+        r_.registra = [this](const core::FatturaDaRegistrare& f) { return registraNelLibro(f); };
     Attendi = [](int ms) { stampa::Attendi(ms); };
     DialogoStampa = [this](int copie) { return stampa::ChiediCopie(r_.stampante, copie, owner()); };
     StampaCopia = [this](gdi::Printout& p) { return stampa::StampaCopia(p, r_.stampante); };
@@ -164,43 +163,47 @@ core::TContabRec TFatDialog::MovimentoIncasso(const core::TContabRec& fattura, c
     return p;
 }
 
-TFatDialog::Salvataggio TFatDialog::salvaMovimenti(core::TContabRec& fattura, core::TContabRec* incasso,
-                                                   std::string& occupato)
+core::EsitoFattura TFatDialog::registraNelLibro(const core::FatturaDaRegistrare& f)
 {
-    core::DatabaseContab* db = r_.db;
-    engine::Session* sessione = db ? db->Sessione() : nullptr;
-    if (!sessione) {
-        dbkit::ChkRslt(engine::fail(engine::rc::InvalidHandle, "database non aperto"), "Begin");
-        return Salvataggio::Errore;
+    if (!r_.db) {
+        core::EsitoFattura e;
+        e.errore = std::string(f.incasso ? core::kFatturaEIncassoNonSalvati : core::kFatturaNonSalvata) +
+                   "\n\narchivio non aperto";
+        e.titolo = kCaption;
+        e.icona = ui::Icon::Error;
+        return e;
     }
-    std::optional<engine::Transaction> t;
-    if (!sessione->inTransaction()) {
-        t.emplace(*sessione, std::vector<engine::Cursor*>{db->CursoreLegato()});
-        if (dbkit::ChkRslt(t->result(), "Begin")) return Salvataggio::Errore;
+    core::TPrezziStruct proprio;
+    core::ContoCartella conto{*r_.db, nullptr, core::_PrezziStruct ? *core::_PrezziStruct : proprio,
+                              r_.db->Cartella()};
+    return core::RegistraFattura(conto, f);
+}
+
+core::FatturaDaRegistrare TFatDialog::daRegistrare()
+{
+    TFatModello& f = *modello_;
+    core::FatturaDaRegistrare d;
+    d.fattura = recordDaPagine();
+    if (f.Nuovo) d.fattura.Auto = 0;
+    d.testo = f.Testo;
+    d.intestatario = f.Intestatario;
+    if (f.Nuovo && f.Pg1.RegIncasso) {
+        d.incasso = MovimentoIncasso(d.fattura, f.Pg1.Descrizioni.SelectionText, core::GetSiglaOp(),
+                                     core::_AnStruct ? core::_AnStruct->Conto : std::string());
+        d.incasso->Auto = 0;
     }
-    // The number is checked against the ledger under the transaction's write lock, so no other
+    // The number is checked against the ledger under the posting's write lock, so no other
     // workstation can store the same one between the look and the write, whatever guards the callers
     // take. A modification that keeps its sequence and number is not looked at again.
-    const core::TContabRec& prima = modello_->Rec;
-    if (modello_->Nuovo || fattura.Numero != prima.Numero || fattura.DescrMov != prima.DescrMov ||
+    const core::TContabRec& prima = f.Rec;
+    const core::TContabRec& fattura = d.fattura;
+    if (f.Nuovo || fattura.Numero != prima.Numero || fattura.DescrMov != prima.DescrMov ||
         fattura.Intestazione != prima.Intestazione ||
-        core::AnnoFattura(fattura.Data) != core::AnnoFattura(prima.Data)) {
-        bool errore = false;
-        if (auto testo = modello_->NumeroOccupato(fattura, errore)) {
-            occupato = std::move(*testo);
-            return Salvataggio::NumeroOccupato; // rolled back before the box is shown
-        }
-        if (errore) return Salvataggio::Errore;
-    }
-    const std::uint32_t autoPrima = fattura.Auto;
-    const std::string& testo = modello_->Testo;
-    if (!Salva(*db, fattura, &testo, &modello_->Intestatario) ||
-        (incasso && !Salva(*db, *incasso, nullptr, nullptr)) ||
-        (t && dbkit::ChkRslt(t->commit(), "Commit") != 0)) {
-        fattura.Auto = autoPrima; // the row it named was rolled back
-        return Salvataggio::Errore;
-    }
-    return Salvataggio::Salvato;
+        core::AnnoFattura(fattura.Data) != core::AnnoFattura(prima.Data))
+        d.controlloNumero = [this](const core::TContabRec& rec, bool& errore) {
+            return modello_->NumeroOccupato(rec, errore);
+        };
+    return d;
 }
 
 bool TFatDialog::CanClose()
@@ -208,7 +211,7 @@ bool TFatDialog::CanClose()
     if (!Valida()) return false;
     TFatModello& f = *modello_;
     if (f.Nuovo && !f.VerificaNumero()) return false;
-    core::TContabRec fattura = recordDaPagine();
+    const core::FatturaDaRegistrare da = daRegistrare();
 
     if (f.Nuovo) {
         (void)f.Pagina1().SalvaDizioniAcconto(); // told when it fails; the invoice is saved all the same
@@ -217,38 +220,18 @@ bool TFatDialog::CanClose()
         (void)file.writeString(fattura::kSezioneQuote, "Fattura", f.Pg1.IncassoOperatore ? "1" : "0");
     }
 
-    const bool registra = f.Nuovo && f.Pg1.RegIncasso;
-    std::optional<core::TContabRec> incasso;
-    if (registra)
-        incasso = MovimentoIncasso(fattura, f.Pg1.Descrizioni.SelectionText, core::GetSiglaOp(),
-                                   core::_AnStruct ? core::_AnStruct->Conto : std::string());
-    if (incasso) incasso->Auto = 0;
-    const bool nuovaRiga = f.Nuovo;
-    if (nuovaRiga) fattura.Auto = 0;
-    std::string occupato;
-    const Salvataggio esito = salvaMovimenti(fattura, incasso ? &*incasso : nullptr, occupato);
-    if (esito == Salvataggio::NumeroOccupato) {
-        ui::messageBox(occupato, "Attenzione", ui::Icon::Warning, ui::Buttons::Ok, owner());
+    const core::EsitoFattura esito = r_.registra(da);
+    if (!esito.salvato || esito.movimenti.empty()) {
+        // Nothing stored; a number taken meanwhile has the next free one proposed on page 1.
+        if (!esito.errore.empty())
+            ui::messageBox(esito.errore, esito.titolo.empty() ? std::string(kCaption) : esito.titolo,
+                           esito.icona, ui::Buttons::Ok, owner());
         return false;
     }
-    if (esito != Salvataggio::Salvato) {
-        ui::messageBox(registra ? "Impossibile salvare la fattura e il suo incasso: nulla è stato registrato"
-                                : "Impossibile salvare la fattura: nulla è stato registrato",
-                       kCaption, ui::Icon::Error, ui::Buttons::Ok, owner());
-        return false;
-    }
-    f.Rec = fattura;
+    f.Rec = esito.movimenti.front();
 
     // Only what is stored is counted.
-    if (registra) {
-        if (r_.incassoRegistrato) *r_.incassoRegistrato = 1;
-        if (core::_PrezziStruct) {
-            double importo = atolE(fattura.Importo);
-            dbkit::ConvertiPrezzo(importo, core::_PrezziStruct->Valuta, f.Valuta);
-            core::_PrezziStruct->Acconti += importo;
-            core::_PrezziStruct->Cambiato = true;
-        }
-    }
+    if (da.incasso && r_.incassoRegistrato) *r_.incassoRegistrato = 1;
     if (r_.fatturato) {
         double totale = f.Fatturato;
         const std::string cartella = core::_PrezziStruct ? core::_PrezziStruct->Valuta : f.Valuta;
@@ -396,6 +379,12 @@ extern "C" __attribute__((visibility("default"))) int32_t Fattura(const ClAcctRi
             r.intestatario = {testoDi(h->Cognome), testoDi(h->Nome),     testoDi(h->Indirizzo),
                               testoDi(h->Citta),   testoDi(h->CAP),      testoDi(h->Provincia),
                               testoDi(h->CF),      testoDi(h->Parentela)};
+        if (ClAcctRegistraFattura* registra = richiesta->registra)
+            r.registra = [registra, contesto = richiesta->contesto](const core::FatturaDaRegistrare& f) {
+                core::EsitoFattura e;
+                registra(contesto, &f, &e);
+                return e;
+            };
         accounting::TFatDialog dialogo(std::move(r));
         dialogo.SetupWindow();
         if (!ui::dialogs().run(dialogo)) return 0;

@@ -1,11 +1,13 @@
 // The invoice dialog as logic: it owns the invoice model (pages 1 to 3 and the numbering), holds pages 4
 // (fiscal header) and 5 (holder) in the model's records, and carries the confirming end: the checks that
-// OK, preview and print share, the saving of the invoice with the optional registration of its payment,
+// OK, preview and print share, the posting of the invoice with the optional registration of its payment,
 // and the printout handed to the preview and to the printer one job per copy.
 //
-// The invoice and its payment are written in one engine transaction: either both rows are there or
-// neither, so a payment that cannot be stored never leaves an invoice whose "paid" flag lies. The money
-// summary and the caller's invoiced total change only after that transaction committed.
+// The posting is the core's use case (core/FatturaCartella.h), given by the caller with the folder's
+// row, price summary and fee rule, or over the ledger alone: the invoice and its payment are written in
+// one engine transaction, either both rows are there or neither, so a payment that cannot be stored
+// never leaves an invoice whose "paid" flag lies. The dialog shows what comes back in one box; the
+// caller's invoiced total changes only after the posting stored.
 //
 // The print dialog, the print of one copy, the wait between copies and the preview are members that
 // tests replace; by default they are the system's print dialog, a job on the caller's QPrinter, a sleep
@@ -13,6 +15,7 @@
 #pragma once
 
 #include "accounting/FatModello.h"
+#include "core/FatturaCartella.h"
 #include "dbkit/FontIni.h"
 #include "platform/gdi/PrintJob.h"
 #include "platform/gdi/Printout.h"
@@ -37,6 +40,9 @@ public:
     // The control ids the view and the tests name.
     static constexpr int kOk = 1, kStampa = 107, kAnteprima = 110;
 
+    // Posts what OK confirms.
+    using Registra = std::function<core::EsitoFattura(const core::FatturaDaRegistrare&)>;
+
     // What `Fattura` hands over. `stampante` null: no preview, no print. `incassoRegistrato` may be
     // null. The ledger, the chart and the printer must outlive the dialog.
     struct Richiesta
@@ -53,6 +59,9 @@ public:
         int* incassoRegistrato = nullptr;
         bool chiusa = false;
         core::TContabRecAn intestatario;
+        // The posting (the account view's, over the folder's row, summary and fees); empty: over the
+        // ledger alone, the advances moved in the process's price summary for the folder's save.
+        Registra registra;
     };
 
     // Construction as the dialog is built; SetupWindow as it opens (the view calls it, tests too).
@@ -68,8 +77,8 @@ public:
 
     // The checks shared by OK, preview and print; the first failure is told in a box.
     bool Valida();
-    // OK: checks, saves the invoice (and its payment, in the same transaction), stores the new
-    // progressive. False keeps the dialog open with the data as entered.
+    // OK: checks, posts the invoice (and its payment, in the same transaction), stores the new
+    // progressive. False keeps the dialog open with the data as entered, after one box telling why.
     bool CanClose();
     // Preview and print; a new invoice printed with success is confirmed as by OK. True when the
     // dialog is to close with OK.
@@ -94,10 +103,6 @@ public:
     std::function<gdi::PrintResult(gdi::Printout&)> StampaCopia;
     std::function<void(int millisecondi)> Attendi;
     std::function<void(gdi::Printout&, gdi::Size&, gdi::Size&)> Anteprima;
-    // How one movement is appended (tests make a save fail).
-    std::function<bool(core::DatabaseContab&, core::TContabRec&, const std::string*,
-                       const core::TContabRecAn*)>
-        Salva;
     // Called once the invoice is committed, before its number is written to the settings file (tests
     // stop the workstation there).
     std::function<void()> Registrata;
@@ -109,16 +114,11 @@ public:
 private:
     // The movement as page records give it (the first table of the invoice's fields).
     core::TContabRec recordDaPagine() const;
-    // Invoice, then payment when asked, in one transaction, the invoice's number checked against the
-    // ledger inside it. Anything but Salvato writes nothing: Errore has been told, NumeroOccupato comes
-    // with the text that tells it in `occupato` (the next free number proposed on page 1).
-    enum class Salvataggio
-    {
-        Salvato,
-        NumeroOccupato,
-        Errore,
-    };
-    Salvataggio salvaMovimenti(core::TContabRec& fattura, core::TContabRec* incasso, std::string& occupato);
+    // What OK posts: the invoice, its text and holder, the payment when asked, and the check of the
+    // number when it is new or moved to another sequence or year.
+    core::FatturaDaRegistrare daRegistrare();
+    // The posting over the ledger alone, when the caller gives none.
+    core::EsitoFattura registraNelLibro(const core::FatturaDaRegistrare& f);
     std::unique_ptr<gdi::Printout> printout(gdi::Size& m1, gdi::Size& m2);
 
     Richiesta r_;

@@ -148,6 +148,28 @@ typedef struct ClAcctIntestatario
     char Parentela[CLACCT_TESTO(15)]; /* the holder's relation to the patient */
 } ClAcctIntestatario;
 
+/* The posting of an invoice travels as the core's own objects (core/FatturaCartella.h): what the
+ * dialog confirmed, and what was stored or why nothing was. */
+#ifdef __cplusplus
+}
+namespace clinora::core {
+struct FatturaDaRegistrare;
+struct EsitoFattura;
+} // namespace clinora::core
+typedef clinora::core::FatturaDaRegistrare ClAcctFatturaDaRegistrare;
+typedef clinora::core::EsitoFattura ClAcctEsitoFattura;
+extern "C" {
+#else
+typedef struct ClAcctFatturaDaRegistrare ClAcctFatturaDaRegistrare;
+typedef struct ClAcctEsitoFattura ClAcctEsitoFattura;
+#endif
+
+/* Posts the invoice the dialog confirmed, with `contesto`: the caller's use case stores the invoice, its
+ * payment, the folder's advances and the payment's fees in one transaction and writes the outcome into
+ * `esito`, which the dialog tells (it stays open when nothing was stored). */
+typedef void ClAcctRegistraFattura(void* contesto, const ClAcctFatturaDaRegistrare* fattura,
+                                   ClAcctEsitoFattura* esito);
+
 /* What the invoice dialog works on. */
 typedef struct ClAcctRichiestaFattura
 {
@@ -164,11 +186,13 @@ typedef struct ClAcctRichiestaFattura
     int32_t* incassoRegistrato;             /* may be null; set to 1 when the payment was registered too */
     int16_t cartellaChiusa;                 /* not 0: view, preview and print only */
     const ClAcctIntestatario* intestatario; /* may be null: no holder */
+    ClAcctRegistraFattura* registra;        /* may be null: the dialog stores the ledger's rows alone */
+    void* contesto;                         /* handed to registra */
 } ClAcctRichiestaFattura;
 
 /* Fattura: runs the invoice dialog. On OK the invoice (and, when asked, its payment, in the same
- * transaction) is stored and movimento holds the invoice as saved. Returns 1 when the dialog was closed
- * with OK, 0 otherwise. */
+ * transaction) is stored, through `registra` when given, and movimento holds the invoice as saved.
+ * Returns 1 when the dialog was closed with OK, 0 otherwise. */
 #define CLACCT_FATTURA "Fattura"
 typedef int32_t ClAcctFattura(const ClAcctRichiestaFattura* richiesta);
 

@@ -10,6 +10,8 @@
 #include "core/AcctEntries.h"
 #include "core/AnStruct.h"
 #include "core/CodiciRec.h"
+#include "core/DatabaseCartelle.h"
+#include "core/FatturaCartella.h"
 #include "core/Globali.h"
 #include "core/Pagamenti.h"
 #include "core/tests/ArchivioFixture.h"
@@ -71,6 +73,7 @@ protected:
         r.fatturato = &fatturato;
         r.haStampante = stampante;
         r.incassoRegistrato = &registrato;
+        r.registra = registra;
         dialogo = std::make_unique<TFatDialog>(std::move(r));
         dialogo->SetupWindow();
         return *dialogo;
@@ -97,7 +100,32 @@ protected:
         return v;
     }
 
+    // The posting as the account view gives it, over the ledger and the folder's row 1/0 (written by
+    // SetUp with advances 5) that `cartella()` binds.
+    core::DatabaseCartelle& cartella()
+    {
+        riga(*a(0).CursoreCartelle, {{1, std::int64_t{1}}, {2, std::int64_t{0}}, {7, 5.0}});
+        cartelle.SetDB(&a(0).CursoreCartelle, &a(0).BufferCartelle);
+        EXPECT_TRUE(cartelle.Cerca(1));
+        registra = [this](const core::FatturaDaRegistrare& f) {
+            ++registrazioni;
+            core::ContoCartella c{ledger, &cartelle, *core::_PrezziStruct, 0};
+            return core::RegistraFattura(c, f);
+        };
+        return cartelle;
+    }
+    // The advances as the folder's row holds them.
+    double accontiSulDisco()
+    {
+        core::TPrezziStruct p(0, 0);
+        EXPECT_TRUE(cartelle.Carica(nullptr, nullptr, &p, 0));
+        return p.Acconti;
+    }
+
     core::DatabaseContab ledger;
+    core::DatabaseCartelle cartelle;
+    TFatDialog::Registra registra; // empty: the dialog's own, over the ledger alone
+    int registrazioni = 0;
     TContabRec rec;
     double fatturato = 0;
     int registrato = 0;
@@ -263,30 +291,87 @@ TEST_F(FatDialogTest, OkWithThePaymentWritesBothRowsAndCountsTheAdvanceInTheFold
     EXPECT_EQ(fatture().readString("Quote operatori", "Fattura"), "0");
 }
 
+// A write of the posting refused by the engine (another workstation holds the folder's row where the
+// advances go, after invoice and payment were written): neither row is stored, one box tells it with
+// the engine's report, the dialog stays open and nothing is counted.
 TEST_F(FatDialogTest, AFailedPaymentSaveSavesNeitherAndKeepsTheDialogOpen)
 {
     core::_PrezziStruct->Acconti = 5;
     fatturato = 7;
+    cartella();
+    RigaPresa presa = rigaPresaAltrove("ROSSI", &core::TCursori::CursoreCartelle);
+    ASSERT_TRUE(presa.presa);
+
     TFatDialog& d = nuova("", "100000");
     d.Modello().Pg1.RegIncasso = true;
-    int salvate = 0;
-    d.Salva = [&](core::DatabaseContab& db, TContabRec& r, const std::string* t,
-                  const core::TContabRecAn* an) { return ++salvate == 1 && db.Salva(&r, true, t, an); };
+    boxes.boxes.clear();
     EXPECT_FALSE(d.CanClose());
-    EXPECT_EQ(salvate, 2);
+    EXPECT_EQ(registrazioni, 1);
     EXPECT_TRUE(movimenti().empty());
-    EXPECT_TRUE(boxes.hasText("nulla è stato registrato"));
+    ASSERT_EQ(boxes.boxes.size(), 1u); // the data layer shows none of its own
+    const ui::Box& b = boxes.boxes.front();
+    EXPECT_EQ(b.text.rfind("Impossibile salvare la fattura e il suo incasso: nulla è stato registrato", 0),
+              0u);
+    EXPECT_GT(b.text.size(), std::string(core::kFatturaEIncassoNonSalvati).size()) << b.text;
+    EXPECT_EQ(b.caption, "Fatturazione");
+    EXPECT_EQ(b.icon, ui::Icon::Error);
     EXPECT_EQ(registrato, 0);
     EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 5);
     EXPECT_FALSE(core::_PrezziStruct->Cambiato);
     EXPECT_DOUBLE_EQ(fatturato, 7);
     EXPECT_EQ(d.Modello().Rec.Auto, 0u);
+    EXPECT_DOUBLE_EQ(accontiSulDisco(), 5);
 
-    // The next OK stores both.
-    d.Salva = [](core::DatabaseContab& db, TContabRec& r, const std::string* t,
-                 const core::TContabRecAn* an) { return db.Salva(&r, true, t, an); };
+    // The next OK, the row free again, stores both and the advances on the folder's row.
+    ASSERT_TRUE(presa.libera());
     EXPECT_TRUE(d.CanClose());
     EXPECT_EQ(movimenti().size(), 2u);
+    EXPECT_EQ(registrato, 1);
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 100005);
+    EXPECT_DOUBLE_EQ(accontiSulDisco(), 100005);
+    EXPECT_FALSE(core::_PrezziStruct->Cambiato); // the folder's row holds them already
+}
+
+// Another workstation stores the number between the dialog's look and the posting: the posting finds
+// it in the ledger under its write lock and stores nothing; the box is the numbering's, with the next
+// number proposed, and the next OK stores the invoice under that number.
+TEST_F(FatDialogTest, ANumberTakenJustBeforeThePostingIsRefusedInsideIt)
+{
+    cartella();
+    const TFatDialog::Registra dellaCartella = registra;
+    bool altrove = false;
+    registra = [&](const core::FatturaDaRegistrare& f) {
+        if (!altrove) { // the other workstation's invoice, same sequence and number
+            altrove = true;
+            TContabRec sua = f.fattura;
+            sua.Auto = 0;
+            EXPECT_TRUE(ledger.Salva(&sua, true));
+        }
+        return dellaCartella(f);
+    };
+    TFatDialog& d = nuova("", "100000");
+    TFatModello& f = d.Modello();
+    f.Pg1.RegIncasso = true;
+    const std::string numero = f.Pg1.Numero;
+    boxes.boxes.clear();
+    EXPECT_FALSE(d.CanClose());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Attenzione");
+    EXPECT_EQ(boxes.boxes[0].icon, ui::Icon::Warning);
+    EXPECT_NE(boxes.boxes[0].text.find("Il numero " + numero + " è già stato usato"), std::string::npos)
+        << boxes.boxes[0].text;
+    EXPECT_EQ(movimenti().size(), 1u); // the other workstation's alone
+    EXPECT_EQ(registrato, 0);
+    EXPECT_DOUBLE_EQ(accontiSulDisco(), 5);
+    const std::string proposto = std::to_string(std::stol(numero) + 1);
+    EXPECT_EQ(f.Pg1.Numero, proposto);
+
+    EXPECT_TRUE(d.CanClose());
+    const std::vector<TContabRec> m = movimenti();
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_EQ(m[1].Numero, proposto);
+    EXPECT_EQ(m[2].Tipo, core::DatabaseContab::Pagamento);
+    EXPECT_EQ(fatture().readString("intest", "Fattura"), proposto);
 }
 
 TEST_F(FatDialogTest, ThePaymentsAccountAndDescription)
@@ -394,7 +479,22 @@ TEST_F(FatDialogTest, TheEntryRunsTheDialogAndGivesBackTheSavedInvoice)
     r.fatturato = &totale;
     r.incassoRegistrato = &incasso;
     r.intestatario = &h;
+    // The caller's posting, with its context.
+    struct Contesto
+    {
+        core::DatabaseContab* libro;
+        int chiamate = 0;
+    } contesto{&ledger};
+    r.registra = [](void* c, const ClAcctFatturaDaRegistrare* f, ClAcctEsitoFattura* e) {
+        auto* x = static_cast<Contesto*>(c);
+        ++x->chiamate;
+        core::TPrezziStruct prezzi;
+        core::ContoCartella conto{*x->libro, nullptr, prezzi, 0};
+        *e = core::RegistraFattura(conto, *f);
+    };
+    r.contesto = &contesto;
     ASSERT_EQ(Fattura(&r), 1);
+    EXPECT_EQ(contesto.chiamate, 1);
     EXPECT_EQ(std::string(m.Importo), "200,00");
     EXPECT_EQ(std::string(m.Valuta), "E");
     EXPECT_EQ(m.Tipo, 1);

@@ -7,6 +7,7 @@
 #include "core/AnStruct.h"
 #include "core/ContPrintout.h"
 #include "core/ContoCartella.h"
+#include "core/FatturaCartella.h"
 #include "core/Globali.h"
 #include "core/Importo.h"
 #include "core/Item.h"
@@ -387,13 +388,29 @@ std::optional<std::pair<std::string, std::string>> TContabWindow::numerazione(co
     return chiave;
 }
 
-bool TContabWindow::fattura(TContabRec& rec, bool nuovo, bool& cambiato, const core::TContabRecAn* an)
+core::EsitoFattura TContabWindow::fattura(TContabRec& rec, bool nuovo, const core::TContabRecAn* an)
 {
     // The dialog gets a copy of what of the treatments' prices is invoiced (without stamp duty, VAT and
     // withholding, which are no part of them): the view keeps its own by the movements it sees saved.
     double fatturato = fatturatoPrestazioni_.In(prezzi().Valuta).Valore();
-    cambiato = false;
-    if (libreria_.Fattura) return libreria_.Fattura(rec, nuovo, fatturato, cambiato, an);
+    // The dialog may post more than once (a number taken meanwhile, a refused write): the lists follow
+    // the posting that stored, whatever the dialog answers afterwards.
+    core::EsitoFattura registrata;
+    core::ContoCartella cartella = conto();
+    const core::CalcoloQuote quote = calcoloQuote(true);
+    RegistraFatturaConto registra = [&](const core::FatturaDaRegistrare& f) {
+        core::EsitoFattura e = core::RegistraFattura(cartella, f, quote);
+        if (e.salvato) registrata = e;
+        return e;
+    };
+    const auto fatto = [&] {
+        if (registrata.salvato && !registrata.movimenti.empty()) rec = registrata.movimenti.front();
+        return registrata;
+    };
+    if (libreria_.Fattura) {
+        (void)libreria_.Fattura(rec, nuovo, fatturato, an, registra);
+        return fatto();
+    }
     const ContestoCartelle& c = cartelle_.Contesto();
     const module::Module lib = modulo();
     auto* entrata = lib.entry<ClAcctFattura>(CLACCT_FATTURA);
@@ -420,7 +437,6 @@ bool TContabWindow::fattura(TContabRec& rec, bool nuovo, bool& cambiato, const c
         scrivi(h.Parentela, an->Parentela);
     }
     ClAcctMovimento m = core::MovimentoPerLibreria(rec);
-    std::int32_t incasso = 0;
     ClAcctRichiestaFattura r{};
     r.parent = vista_->owner().widget;
     r.conto = &db();
@@ -432,13 +448,14 @@ bool TContabWindow::fattura(TContabRec& rec, bool nuovo, bool& cambiato, const c
     r.descrizioniTipi = testi.data();
     r.numeroTipi = static_cast<std::int32_t>(codici.size());
     r.stampante = c.stampante;
-    r.incassoRegistrato = &incasso;
     r.cartellaChiusa = disattiva();
     r.intestatario = an ? &h : nullptr;
-    if (entrata(&r) == 0) return false;
-    core::MovimentoDaLibreria(m, rec);
-    cambiato = incasso != 0;
-    return true;
+    r.registra = [](void* contesto, const ClAcctFatturaDaRegistrare* f, ClAcctEsitoFattura* e) {
+        *e = (*static_cast<RegistraFatturaConto*>(contesto))(*f);
+    };
+    r.contesto = &registra;
+    (void)entrata(&r); // what counts is what was posted
+    return fatto();
 }
 
 // ---- Commands ----
@@ -544,18 +561,14 @@ void TContabWindow::CmNuovaFattura()
     else if (c.an)
         an = {c.an->Cognome, c.an->Nome,      c.an->Indirizzo, c.an->Citta,
               c.an->CAP,     c.an->Provincia, c.an->CF,        {}};
-    const Importo acconti = Acconti();
-    bool cambiato = false;
-    if (fattura(rec, true, cambiato, &an)) {
-        if (cambiato || Acconti() != acconti)
-            Carica();
-        else {
-            aggiungi(ListaConto::Fatture, rec, true);
-            contaFattura(rec, 1);
-            mostraTotali();
+    const core::EsitoFattura esito = fattura(rec, true, &an);
+    if (esito.salvato) {
+        // The invoice, its payment and the payment's fees, as stored; the advances moved with them.
+        for (const TContabRec& m : esito.movimenti) {
+            aggiungi(listaDi(m.Tipo), m, m.Tipo == DatabaseContab::Fattura);
+            if (m.Tipo == DatabaseContab::Fattura) contaFattura(m, 1);
         }
-        if (rec.QuoteOperatori != 0 && Lista(ListaConto::Pagamenti).GetCount() > 0)
-            competenzeUltimoPagamento();
+        mostraTotali();
         VerificaFineCura();
     }
     Attiva = ListaConto::Fatture;
@@ -606,19 +619,12 @@ void TContabWindow::CmModifica()
     std::vector<TContabRec> quote;
 
     if (rec.Tipo == DatabaseContab::Fattura) {
-        const Importo acconti = Acconti();
-        bool cambiato = false;
-        if (!fattura(rec, false, cambiato, &an)) {
+        const core::EsitoFattura esito = fattura(rec, false, &an);
+        if (!esito.salvato) {
             vista_->Fuoco(l);
             return;
         }
-        if (cambiato || Acconti() != acconti) {
-            Carica();
-            if (rec.QuoteOperatori != 0) competenzeUltimoPagamento();
-            VerificaFineCura();
-            vista_->Fuoco(l);
-            return;
-        }
+        quote.assign(esito.movimenti.begin() + 1, esito.movimenti.end());
     } else {
         const auto& pagamenti = Movimenti(ListaConto::Pagamenti);
         std::optional<TContabRec> ultimo;
@@ -640,7 +646,6 @@ void TContabWindow::CmModifica()
         if (rec.Tipo == DatabaseContab::Fattura) {
             contaFattura(prima, -1);
             contaFattura(rec, 1);
-            if (rec.QuoteOperatori != 0) competenzeUltimoPagamento();
         } else if (rec.Tipo == DatabaseContab::Scadenza) {
             conta(scadenze_, prima, -1);
             conta(scadenze_, rec, 1);
@@ -761,15 +766,6 @@ void TContabWindow::CmDataCompetenze()
     }
     const module::Module lib = modulo();
     lib.entry<ClAcctDataCompetenze>(CLACCT_DATA_COMPETENZE)(vista_->owner().widget);
-}
-
-void TContabWindow::competenzeUltimoPagamento()
-{
-    const auto& pagamenti = Movimenti(ListaConto::Pagamenti);
-    if (pagamenti.empty()) return;
-    TContabRec pagamento;
-    if (letto([&] { return db().Posiziona(pagamenti.back().Auto, &pagamento); }))
-        CalcolaCompetenze(pagamento);
 }
 
 void TContabWindow::CalcolaCompetenze(const TContabRec& pagamento)

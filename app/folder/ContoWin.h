@@ -15,6 +15,7 @@
 #include "app/shell/MenuArea.h"
 #include "core/ContoCartella.h"
 #include "core/DatabaseContab.h"
+#include "core/FatturaCartella.h"
 #include "core/ListBoxData.h"
 #include "core/LockPaziente.h"
 #include "platform/module/Module.h"
@@ -108,16 +109,20 @@ public:
     virtual void Beep() {}
 };
 
+// What the invoice dialog's OK posts, through the account's use case (core/FatturaCartella.h) over
+// the folder's ledger, row, price summary and fee rule; what it stored comes back.
+using RegistraFatturaConto = std::function<core::EsitoFattura(const core::FatturaDaRegistrare&)>;
+
 // The accounting library's dialogs as the account view calls them; each empty member is loaded from
 // the library for its call. Tests put their own.
 struct LibreriaConto
 {
     // The payment dialog on `rec` (new or existing); true on OK. Saves nothing.
     core::DialogoMovimento Pagamento;
-    // The invoice dialog; on OK it has stored the invoice (and a payment with it, then `cambiato`).
-    // `fatturato` is the folder's invoiced total, updated by the dialog.
-    std::function<bool(core::TContabRec& rec, bool nuovo, double& fatturato, bool& cambiato,
-                       const core::TContabRecAn* intestatario)>
+    // The invoice dialog; what it confirms it posts through `registra` (the invoice, and a payment with
+    // it when asked). `fatturato` is the folder's invoiced total, updated by the dialog.
+    std::function<bool(core::TContabRec& rec, bool nuovo, double& fatturato,
+                       const core::TContabRecAn* intestatario, const RegistraFatturaConto& registra)>
         Fattura;
     // The fee recalculation dialog; true when the fees were rewritten.
     std::function<bool()> Competenze;
@@ -207,7 +212,6 @@ private:
     // The totals at 0 in the price summary's currency.
     void azzeraTotali();
     void aggiungi(ListaConto l, const core::TContabRec& rec, bool seleziona);
-    void competenzeUltimoPagamento();
     void stampa(bool anteprima);
     // The accounting library, loaded for one call; module::ModuleError when it is missing.
     module::Module modulo() const;
@@ -227,7 +231,9 @@ private:
     // Runs a read of the ledger that an action makes before its use case; the engine's report of a
     // failure is told here, in one box. Answers what `leggi` answered.
     bool letto(const std::function<bool()>& leggi) const;
-    bool fattura(core::TContabRec& rec, bool nuovo, bool& cambiato, const core::TContabRecAn* an);
+    // The invoice dialog on `rec`: what its posting stored (the invoice first; nothing when cancelled
+    // or refused). `rec` becomes the invoice as stored.
+    core::EsitoFattura fattura(core::TContabRec& rec, bool nuovo, const core::TContabRecAn* an);
     void nuovoMovimento(std::int16_t tipo, ListaConto lista);
     void registraComandi();
 

@@ -103,6 +103,33 @@ protected:
         return s;
     }
 
+    // Another workstation holding the write lock of the first row of table `tabella` of archive `nome`
+    // whose code (field 1) is `codice` (any row: -1), until `libera` or its end.
+    struct RigaPresa
+    {
+        std::unique_ptr<engine::Session> sessione;
+        std::unique_ptr<TCursori> archivio;
+        Cursore TCursori::*tabella = nullptr;
+        bool presa = false;
+        bool libera() { return (archivio.get()->*tabella)->releaseAllLocks() == engine::rc::Ok; }
+    };
+    RigaPresa rigaPresaAltrove(const std::string& nome, Cursore TCursori::*tabella, std::int64_t codice = -1)
+    {
+        RigaPresa p;
+        p.sessione = altraPostazione();
+        p.archivio = std::make_unique<TCursori>();
+        p.tabella = tabella;
+        if (!p.sessione || !p.archivio->Apri(archivio(nome), 0, p.sessione.get())) return p;
+        engine::Cursor& c = *(p.archivio.get()->*tabella);
+        engine::Record r = c.makeRecord();
+        while (!p.presa && c.next(&r) == engine::rc::Ok) {
+            std::int64_t v = 0;
+            if (codice < 0 || (r.getInt64(1, &v) == engine::rc::Ok && v == codice))
+                p.presa = c.getRecord(nullptr, engine::LockType::Write) == engine::rc::Ok;
+        }
+        return p;
+    }
+
     // How many rows of the table of `c` have code `codice` (field `campo`), through a fresh clone.
     static int conta(engine::Cursor& c, std::int64_t codice, int campo = 1, std::int64_t numero = -1)
     {

@@ -1,19 +1,14 @@
 // What a crash leaves of a payment (the movement, its memo, the operators' fees and the folder's
-// advances) and of a patient's save (the chart, the notes and the prices): killed (SIGKILL) in a child
-// process right after any one of their writes, the archive holds none of the action; let run, all of it.
-#include "core/tests/CopiaFixture.h"
+// advances), of an invoice posted with its payment, and of a patient's save (the chart, the notes and
+// the prices): killed (SIGKILL) in a child process right after any one of their writes, the archive
+// holds none of the action; let run, all of it.
+#include "core/tests/CartellaContoFixture.h"
 
-#include "core/ArrayOfItem.h"
 #include "core/ContoCartella.h"
-#include "core/DatabaseCartelle.h"
-#include "core/NomiZone.h"
 #include "core/SalvataggioCartella.h"
-#include "dbkit/Data.h"
 #include "dbkit/Money.h"
 #include "dbkit/MotoreDB.h"
 #include "platform/engine/Engine.h"
-
-#include <QTextDocument>
 
 #include <csignal>
 #include <functional>
@@ -23,60 +18,9 @@ namespace {
 
 using dbkit::TData;
 
-constexpr short kCodice = 1, kCartella = 1;
-
-class TuttoONullaTest : public CopiaFixture
+class TuttoONullaTest : public CartellaContoFixture
 {
 protected:
-    // The folder's accessors over the archive's cursors, as the folder window binds them.
-    struct Cartella
-    {
-        DatabaseContab contab;
-        DatabaseCartelle cartelle;
-        ArrayOfItem clinica;
-        TPrezziStruct prezzi{0, 0};
-        QTextDocument note;
-    };
-
-    void SetUp() override
-    {
-        CopiaFixture::SetUp();
-        n_ = creaEApri("ROSSI");
-        TCursori& arch = a(n_);
-        paziente(*arch.CursoreAn, "Rossi", kCodice);
-        riga(*arch.CursoreCartelle, {{1, std::int64_t{kCodice}},
-                                     {2, std::int64_t{kCartella}},
-                                     {3, std::string("Conservativa")},
-                                     {6, 300.0},
-                                     {7, 50.0},
-                                     {18, std::string("{\\rtf1 prima}")},
-                                     {23, std::string("E")}});
-        const auto ieri = static_cast<std::int64_t>((TData::today() - 1).toEngineDate());
-        for (const char* dente : {"11", "21"})
-            riga(*arch.CursoreClinica, {{1, std::int64_t{kCodice}},
-                                        {2, std::int64_t{kCartella}},
-                                        {3, std::string(dente)},
-                                        {4, std::string("OTT")},
-                                        {7, std::string("Otturazione")},
-                                        {8, std::int64_t{1}},
-                                        {9, 100.0},
-                                        {10, ieri},
-                                        {11, std::string("CD")},
-                                        {21, std::string("E")}});
-    }
-
-    void lega(Cartella& c)
-    {
-        TCursori& arch = a(n_);
-        c.contab.SetDB(&arch.CursoreContab, &arch.BufferContab, kCodice, kCartella, db_);
-        c.cartelle.SetDB(&arch.CursoreCartelle, &arch.BufferCartelle, db_);
-        ASSERT_TRUE(c.cartelle.Cerca(kCodice));
-        ASSERT_TRUE(c.cartelle.Carica(nullptr, &c.note, &c.prezzi, kCartella));
-        c.clinica.SetDB(fileDB_->Archivio(n_));
-        c.clinica.NomiDenti = &NomiZone::Predefiniti();
-        ASSERT_TRUE(c.clinica.Carica(kCodice, kCartella, "CO"));
-    }
-
     // A payment of 150,505 € (stored rounded) by operator AB with the operators' fees: the two
     // treatments of CD at 50% of their price.
     static bool paga(Cartella& c)
@@ -174,8 +118,6 @@ protected:
         }
         return -1;
     }
-
-    short n_ = 0;
 };
 
 TEST_F(TuttoONullaTest, APaymentKilledAfterAnyOfItsWritesLeavesNoneOfIt)
@@ -231,6 +173,62 @@ TEST_F(TuttoONullaTest, AFolderSwitchsSaveKilledAfterAnyOfItsWritesLeavesNoneOfI
     lega(c);
     EXPECT_NE(c.note.toPlainText().toStdString().find("Controllo fra sei mesi"), std::string::npos);
     EXPECT_EQ(c.prezzi.Sconto, 10);
+}
+
+// A new invoice with its payment, the payment's operators' fees and the advances, the number looked
+// at in the ledger inside the posting.
+TEST_F(TuttoONullaTest, AnInvoiceWithItsPaymentKilledAfterAnyOfItsWritesLeavesNoneOfIt)
+{
+    const std::string testo = "Otturazioni degli incisivi superiori, saldo come da preventivo";
+    const auto fattura = [&](Cartella& c) {
+        ContoCartella conto{c.contab, &c.cartelle, c.prezzi, kCartella};
+        FatturaDaRegistrare f;
+        f.fattura.Data = TData::today().text();
+        f.fattura.Numero = "1";
+        f.fattura.Importo = "150,00";
+        f.fattura.Valuta = "E";
+        f.fattura.DescrMov = "Fattura";
+        f.fattura.Intestazione = "intest";
+        f.fattura.Pagato = 1;
+        f.fattura.QuoteOperatori = 1;
+        f.fattura.Descrizione = testo.substr(0, kTestaDescrizione);
+        f.testo = testo;
+        f.intestatario.Cognome = "Bianchi";
+        TContabRec p;
+        p.Data = f.fattura.Data;
+        p.Numero = "1";
+        p.Importo = "150,00";
+        p.Valuta = "E";
+        p.Dottore = "AB";
+        p.Descrizione = "Fattura n. 1";
+        f.incasso = p;
+        f.controlloNumero = NumeroNelLibro(c.contab);
+        RegoleQuote regole;
+        regole.percentuale = [](const std::string&) { return 50; };
+        const CalcoloQuote quote = [&](const TContabRec& pagamento) {
+            return QuoteOperatori(pagamento, {pagamento}, c.clinica, c.prezzi, regole, TData::today());
+        };
+        return RegistraFattura(conto, f, quote).salvato;
+    };
+    const int scritture = uccisaDopoOgniScrittura(fattura);
+    // The invoice with its memo and holder, the payment, three fees, the advances.
+    EXPECT_GE(scritture, 6);
+
+    Cartella c;
+    lega(c);
+    std::uint32_t numero = 0;
+    EXPECT_EQ(Righe(c.contab, DatabaseContab::Fattura, numero), (std::vector<Riga>{{1, "150,00", ""},
+                                                                                   {0, "150,00", "AB"},
+                                                                                   {10, "50,00", "CD"},
+                                                                                   {10, "50,00", "CD"},
+                                                                                   {10, "-100,00", "AB"}}));
+    TContabRec rec;
+    std::string memo;
+    TContabRecAn an;
+    ASSERT_TRUE(c.contab.Posiziona(numero, &rec, &memo, &an));
+    EXPECT_EQ(memo, testo);
+    EXPECT_EQ(an.Cognome, "Bianchi");
+    EXPECT_DOUBLE_EQ(c.prezzi.Acconti, 200);
 }
 
 } // namespace

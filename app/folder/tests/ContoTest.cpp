@@ -1,6 +1,8 @@
 // The account view on patient VERDI's folder: loading a fixture ledger (lines, totals, advances), new
 // payments and due dates, modifying and deleting movements (a failed save, the invoice number given
 // back), the operators' fees of a payment, and the invoicing guard between two workstations.
+#include "accounting/FatDialog.h"
+#include "accounting/FatPagine.h"
 #include "app/folder/ContoWin.h"
 #include "app/folder/tests/CartelleFixture.h"
 #include "app/folder/views/ContoWinView.h"
@@ -125,27 +127,30 @@ protected:
     static LibreriaConto contaFatture(int& fatture)
     {
         LibreriaConto lib;
-        lib.Fattura = [&fatture](TContabRec&, bool, double&, bool&, const core::TContabRecAn*) {
+        lib.Fattura = [&fatture](TContabRec&, bool, double&, const core::TContabRecAn*,
+                                 const RegistraFatturaConto&) {
             ++fatture;
             return false;
         };
         return lib;
     }
 
-    // An invoice dialog that notes the invoiced prices it is told in `detti` and stores an invoice of
+    // An invoice dialog that notes the invoiced prices it is told in `detti` and posts an invoice of
     // `importo` with stamp duty `tasse`, numbered by its call.
-    static std::function<bool(TContabRec&, bool, double&, bool&, const core::TContabRecAn*)>
-    fatture(TLayWindow& w, std::vector<double>& detti, std::string importo, std::string tasse = {})
+    static decltype(LibreriaConto::Fattura) fatture(std::vector<double>& detti, std::string importo,
+                                                    std::string tasse = {})
     {
-        return [&w, &detti, importo, tasse](TContabRec& rec, bool nuovo, double& fatturato, bool&,
-                                            const core::TContabRecAn* an) {
+        return [&detti, importo, tasse](TContabRec& rec, bool, double& fatturato,
+                                        const core::TContabRecAn* an, const RegistraFatturaConto& registra) {
             detti.push_back(fatturato);
-            rec.Tipo = core::DatabaseContab::Fattura;
-            rec.Data = TData::today().text();
-            rec.Importo = importo;
-            rec.ImportoTasse = tasse;
-            rec.Numero = std::to_string(detti.size());
-            return w.Contab().Salva(&rec, nuovo, nullptr, an);
+            core::FatturaDaRegistrare f;
+            f.fattura = rec;
+            f.fattura.Data = TData::today().text();
+            f.fattura.Importo = importo;
+            f.fattura.ImportoTasse = tasse;
+            f.fattura.Numero = std::to_string(detti.size());
+            if (an) f.intestatario = *an;
+            return registra(f).salvato;
         };
     }
 
@@ -265,16 +270,8 @@ TEST_F(ContoTest, AFailedSaveChangesNoTotals)
     ASSERT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 100);
 
     // Another workstation holds the movement's row.
-    auto altra = altraPostazione();
-    ASSERT_TRUE(altra);
-    core::TCursori suo;
-    ASSERT_TRUE(suo.Apri(archivio("ROSSI"), 0, altra.get()));
-    engine::Record r = suo.CursoreContab->makeRecord();
-    bool preso = false;
-    while (!preso && suo.CursoreContab->next(&r) == engine::rc::Ok)
-        if (dbkit::GetShortField(r, 1) == kVerdi)
-            preso = suo.CursoreContab->getRecord(nullptr, engine::LockType::Write) == engine::rc::Ok;
-    ASSERT_TRUE(preso);
+    RigaPresa presa = rigaPresaAltrove("ROSSI", &core::TCursori::CursoreContab, kVerdi);
+    ASSERT_TRUE(presa.presa);
 
     conto.Attiva = ListaConto::Pagamenti;
     conto.Lista(ListaConto::Pagamenti).Select(0);
@@ -290,7 +287,7 @@ TEST_F(ContoTest, AFailedSaveChangesNoTotals)
     EXPECT_EQ(std::get<1>(libro(w).at(0)), 100);
 
     // Once it is free the same change is stored and counted.
-    ASSERT_EQ(suo.CursoreContab->releaseAllLocks(), engine::rc::Ok);
+    ASSERT_TRUE(presa.libera());
     conto.CmModifica();
     EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 500);
     EXPECT_EQ(std::get<1>(libro(w).at(0)), 500);
@@ -577,7 +574,7 @@ TEST_F(ContoTest, TotalsOfManyCentsAreExact)
         rec.Descrizione = "Acconto";
         return true;
     };
-    lib.Fattura = fatture(w, detti, "0,10");
+    lib.Fattura = fatture(detti, "0,10");
     TContabWindow conto(w, lib);
     conto.Carica();
     for (int i = 0; i < 10; ++i)
@@ -682,7 +679,7 @@ TEST_F(ContoTest, OneWorkstationInvoicesAtATime)
     EXPECT_EQ(fatture, 1);
 
     // While this workstation invoices, the other one is kept out.
-    lib.Fattura = [&](TContabRec&, bool, double&, bool&, const core::TContabRecAn*) {
+    lib.Fattura = [&](TContabRec&, bool, double&, const core::TContabRecAn*, const RegistraFatturaConto&) {
         auto terza = altraPostazione("terza");
         TGuardiaFatturazione g;
         std::string chi;
@@ -724,7 +721,7 @@ TEST_F(ContoTest, TheInvoiceDialogIsToldTheInvoicedPricesWithoutTheStampDuty)
     core::_PrezziStruct->Valuta = "E";
     std::vector<double> detti;
     LibreriaConto lib;
-    lib.Fattura = fatture(w, detti, "100,00", "2,00");
+    lib.Fattura = fatture(detti, "100,00", "2,00");
     TContabWindow conto(w, lib);
     conto.Carica();
     conto.CmNuovaFattura();
@@ -774,32 +771,39 @@ TEST_F(ContoSenzaRete, InvoicingAndDeletingAnInvoiceWaitForTheGuard)
 
 TEST_F(ContoTest, InvoicesAreMadeOutToThePayerAndCountedOnceStored)
 {
+    prestazione("11", 100, ieri_, "CD");
     TLayWindow& w = verdi();
     w.Contesto().anF->CognomeF = "ROSSI";
     w.Contesto().anF->NomeF = "ANNA";
+    core::_PrezziStruct->Preventivo = 100;
     core::TContabRecAn intestatario;
     int chiamate = 0;
     std::string importo = "150";
     bool conIncasso = false;
     LibreriaConto lib;
-    // The invoice dialog stores what it confirms, as the library does.
-    lib.Fattura = [&](TContabRec& rec, bool nuovo, double&, bool& cambiato, const core::TContabRecAn* an) {
+    // The invoice dialog posts what it confirms, as the library does: the invoice, and with "Reg.
+    // incasso" its payment by the patient's operator, the fees asked by "Incasso per operatore".
+    lib.Fattura = [&](TContabRec& rec, bool nuovo, double&, const core::TContabRecAn* an,
+                      const RegistraFatturaConto& registra) {
         ++chiamate;
         if (an) intestatario = *an;
-        rec.Tipo = core::DatabaseContab::Fattura;
-        rec.Data = TData::today().text();
-        rec.Importo = importo;
-        rec.Numero = "13";
-        if (!nuovo && !w.Contab().Posiziona(rec.Auto, nullptr)) return false;
-        if (!w.Contab().Salva(&rec, nuovo, nullptr, an)) return false;
+        core::FatturaDaRegistrare f;
+        f.fattura = rec;
+        f.fattura.Data = TData::today().text();
+        f.fattura.Importo = importo;
+        f.fattura.Numero = "13";
+        EXPECT_EQ(f.fattura.Auto != 0, !nuovo);
+        if (an) f.intestatario = *an;
         if (conIncasso) {
+            f.fattura.QuoteOperatori = 1;
             TContabRec pagamento;
-            pagamento.Data = rec.Data;
+            pagamento.Data = f.fattura.Data;
             pagamento.Importo = importo;
-            if (!w.Contab().Salva(&pagamento, true)) return false;
-            cambiato = true;
+            pagamento.Dottore = "AB";
+            pagamento.Descrizione = "Fattura n. 13";
+            f.incasso = pagamento;
         }
-        return true;
+        return registra(f).salvato;
     };
     TContabWindow conto(w, lib);
     conto.CmNuovaFattura();
@@ -815,16 +819,117 @@ TEST_F(ContoTest, InvoicesAreMadeOutToThePayerAndCountedOnceStored)
     conto.CmModifica();
     EXPECT_DOUBLE_EQ(conto.Fatturato().Valore(), 250);
     EXPECT_NE(conto.Lista(ListaConto::Fatture).Riga(0).find("L 250"), std::string::npos);
+    EXPECT_EQ(conto.Lista(ListaConto::Fatture).GetCount(), 1);
 
-    // With its payment recorded too, everything is read again: the advances follow.
+    // With its payment recorded too, the lists and totals follow what the posting stored: the payment,
+    // its fees (CD's 40% of the treatment, the payer's debit) and the advances, also on the folder's row.
     conIncasso = true;
     importo = "100";
     conto.CmNuovaFattura();
     EXPECT_EQ(conto.Lista(ListaConto::Fatture).GetCount(), 2);
     EXPECT_EQ(conto.Lista(ListaConto::Pagamenti).GetCount(), 1);
+    EXPECT_EQ(conto.Lista(ListaConto::Competenze).GetCount(), 2);
     EXPECT_DOUBLE_EQ(conto.Fatturato().Valore(), 350);
     EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 100);
+    EXPECT_EQ(conto.TestoIncassato(), "INCASSATO L. 100");
     EXPECT_EQ(chiamate, 3);
+    using Riga = std::tuple<int, double, std::string>;
+    EXPECT_EQ(libro(w), (std::vector<Riga>{
+                            {1, 250, ""}, {1, 100, ""}, {0, 100, "AB"}, {10, 40, "CD"}, {10, -40, "AB"}}));
+    core::TPrezziStruct riletto(0, 0);
+    ASSERT_TRUE(w.Cartelle().Carica(nullptr, nullptr, &riletto, w.ElencoCartelle().Corrente()));
+    EXPECT_DOUBLE_EQ(riletto.Acconti, 100);
+
+    // What the view shows is what a reload reads.
+    const std::vector<std::string> fatture = conto.Lista(ListaConto::Fatture).Righe(),
+                                   pagamenti = conto.Lista(ListaConto::Pagamenti).Righe();
+    const std::string fatturato = conto.TestoFatturato();
+    conto.Carica();
+    EXPECT_EQ(conto.Lista(ListaConto::Fatture).Righe(), fatture);
+    EXPECT_EQ(conto.Lista(ListaConto::Pagamenti).Righe(), pagamenti);
+    EXPECT_EQ(conto.Lista(ListaConto::Competenze).GetCount(), 2);
+    EXPECT_EQ(conto.TestoFatturato(), fatturato);
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 100);
+}
+
+// A posting that stores nothing (the folder's row held by another workstation) leaves lists and totals
+// as they were; the dialog told it, the view shows no box of its own.
+TEST_F(ContoTest, AnInvoicePostingThatFailsChangesNothingInTheView)
+{
+    TLayWindow& w = verdi();
+    RigaPresa presa = rigaPresaAltrove("ROSSI", &core::TCursori::CursoreCartelle, kVerdi);
+    ASSERT_TRUE(presa.presa);
+
+    core::EsitoFattura detto;
+    LibreriaConto lib;
+    lib.Fattura = [&](TContabRec& rec, bool, double&, const core::TContabRecAn*,
+                      const RegistraFatturaConto& registra) {
+        core::FatturaDaRegistrare f;
+        f.fattura = rec;
+        f.fattura.Data = TData::today().text();
+        f.fattura.Importo = "100";
+        f.fattura.Numero = "13";
+        TContabRec pagamento;
+        pagamento.Data = f.fattura.Data;
+        pagamento.Importo = "100";
+        f.incasso = pagamento;
+        detto = registra(f);
+        return true; // as if closed all the same: what counts is what was stored
+    };
+    TContabWindow conto(w, lib);
+    conto.Carica();
+    const std::size_t scatole = ui_.boxes.size();
+    conto.CmNuovaFattura();
+    EXPECT_FALSE(detto.salvato);
+    EXPECT_EQ(detto.errore.rfind(core::kFatturaEIncassoNonSalvati, 0), 0u);
+    EXPECT_EQ(ui_.boxes.size(), scatole);
+    EXPECT_EQ(conto.Lista(ListaConto::Fatture).GetCount(), 0);
+    EXPECT_EQ(conto.Lista(ListaConto::Pagamenti).GetCount(), 0);
+    EXPECT_DOUBLE_EQ(conto.Fatturato().Valore(), 0);
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 0);
+    EXPECT_TRUE(libro(w).empty());
+}
+
+// Through the accounting library itself: the invoice dialog's OK posts the invoice, its payment and
+// the payment's fees by the account view's use case, the advances on the folder's row, and the view
+// lists what was stored.
+TEST_F(ContoTest, TheLibrarysInvoiceDialogPostsThroughTheAccountView)
+{
+    prestazione("11", 100000, ieri_, "CD");
+    TLayWindow& w = verdi();
+    core::_PrezziStruct->Preventivo = 100000;
+    ui::ScopedDialog<accounting::TSceltaFatDial> scelta{[](accounting::TSceltaFatDial&) { return false; }};
+    int aperti = 0;
+    ui::ScopedDialog<accounting::TFatDialog> dialogo{[&](accounting::TFatDialog& d) {
+        ++aperti;
+        accounting::TFatModello& f = d.Modello();
+        f.Pagina1().CmManuale();
+        f.Pg1.Importo = "100000";
+        f.Pagina1().EvImporto(true);
+        f.Testo = "Prestazioni odontoiatriche";
+        f.Pg1.RegIncasso = true;
+        f.Pg1.IncassoOperatore = true;
+        return d.CanClose();
+    }};
+    TContabWindow conto(w);
+    conto.Carica();
+    const std::size_t scatole = ui_.boxes.size();
+    conto.CmNuovaFattura();
+    EXPECT_EQ(aperti, 1);
+    EXPECT_EQ(ui_.boxes.size(), scatole) << ui_.boxes.back().text;
+    EXPECT_EQ(conto.Lista(ListaConto::Fatture).GetCount(), 1);
+    EXPECT_EQ(conto.Lista(ListaConto::Pagamenti).GetCount(), 1);
+    EXPECT_EQ(conto.Lista(ListaConto::Competenze).GetCount(), 2);
+    EXPECT_EQ(conto.TestoFatturato(), "FATTURATO L. 100.000");
+    EXPECT_EQ(conto.TestoIncassato(), "INCASSATO L. 100.000");
+    const auto righe = libro(w);
+    ASSERT_EQ(righe.size(), 4u);
+    EXPECT_EQ(std::get<0>(righe[0]), core::DatabaseContab::Fattura);
+    EXPECT_EQ(std::get<0>(righe[1]), core::DatabaseContab::Pagamento);
+    EXPECT_EQ(righe[2], (std::tuple<int, double, std::string>{kTipoCompetenza, 40000, "CD"}));
+    core::TPrezziStruct riletto(0, 0);
+    ASSERT_TRUE(w.Cartelle().Carica(nullptr, nullptr, &riletto, w.ElencoCartelle().Corrente()));
+    EXPECT_DOUBLE_EQ(riletto.Acconti, 100000);
 }
 
 TEST_F(ContoTest, DeleteAllAsksWithCancelAsTheDefaultAndEmptiesTheLedger)
