@@ -8,6 +8,7 @@
 #include "core/Importo.h"
 #include "core/Item.h"
 #include "core/Pagamenti.h"
+#include "core/PassiConto.h"
 #include "dbkit/RaccoltaErrori.h"
 #include "platform/engine/Engine.h"
 #include "platform/text/Text.h"
@@ -18,17 +19,37 @@ namespace clinora::core {
 
 namespace rc = engine::rc;
 using dbkit::TData;
+using namespace passi;
 
 namespace {
 
-// Runs `scrivi` in one transaction over the ledger and the folder's row, or inside the caller's when
-// one is open; false, with the user's message in `errore`, when anything of it was not stored.
-bool inUnaTransazione(ContoCartella& conto, const std::function<bool()>& scrivi, std::string& errore)
+// A field of the summary (a double, in the summary's currency) moved by movement `rec`: read once,
+// summed in whole units, written back once.
+void muovi(double& campo, const TPrezziStruct& p, const TContabRec& rec, int segno)
+{
+    const Importo m = ImportoMovimento(rec).In(p.Valuta);
+    campo = (Importo::Da(campo, p.Valuta) + (segno < 0 ? -m : m)).Valore();
+}
+
+// Due dates of today or earlier count in the treatments done when the matured amount follows them.
+void muoviCureFatte(TPrezziStruct& p, const TContabRec& rec, int segno)
+{
+    const TData d = TData::fromText(rec.Data);
+    if (p.Clin_Scad != 1 || text::trim(rec.Data).empty() || !d.isValid() || d > TData::today()) return;
+    muovi(p.CureFatte, p, rec, segno);
+}
+
+} // namespace
+
+namespace passi {
+
+bool inUnaTransazione(ContoCartella& conto, const std::function<bool()>& scrivi, std::string& errore,
+                      std::string_view testa)
 {
     // The engine's report of a refused write becomes part of the message, not a box of its own.
     const dbkit::RaccoltaErrori raccolta;
     const auto fallito = [&](std::string_view motivo = {}) {
-        errore = kErroreSalvataggio;
+        errore = testa;
         std::string dettagli = raccolta.Testo();
         if (dettagli.empty()) dettagli = motivo;
         if (!dettagli.empty()) errore += "\n\n" + dettagli;
@@ -50,29 +71,11 @@ bool inUnaTransazione(ContoCartella& conto, const std::function<bool()>& scrivi,
     return true;
 }
 
-// The advances and treatments done of the summary as the folder's row must hold them after the change.
 bool scriviAcconti(ContoCartella& conto, const TPrezziStruct& dopo)
 {
     return !conto.cartelle || conto.cartelle->SalvaAcconti(dopo, conto.cartella);
 }
 
-// A field of the summary (a double, in the summary's currency) moved by movement `rec`: read once,
-// summed in whole units, written back once.
-void muovi(double& campo, const TPrezziStruct& p, const TContabRec& rec, int segno)
-{
-    const Importo m = ImportoMovimento(rec).In(p.Valuta);
-    campo = (Importo::Da(campo, p.Valuta) + (segno < 0 ? -m : m)).Valore();
-}
-
-// Due dates of today or earlier count in the treatments done when the matured amount follows them.
-void muoviCureFatte(TPrezziStruct& p, const TContabRec& rec, int segno)
-{
-    const TData d = TData::fromText(rec.Data);
-    if (p.Clin_Scad != 1 || text::trim(rec.Data).empty() || !d.isValid() || d > TData::today()) return;
-    muovi(p.CureFatte, p, rec, segno);
-}
-
-// The summary after movement `rec` came in (segno 1) or went (-1).
 void conta(TPrezziStruct& p, const TContabRec& rec, int segno)
 {
     if (rec.Tipo == DatabaseContab::Pagamento)
@@ -94,7 +97,7 @@ void prendi(TPrezziStruct& p, const TPrezziStruct& dopo)
     p.CureFatte = dopo.CureFatte;
 }
 
-} // namespace
+} // namespace passi
 
 module::Module LibreriaContabilita(const CaricaLibreria& carica)
 {
