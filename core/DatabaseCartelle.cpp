@@ -6,6 +6,7 @@
 #include "dbkit/ChkRslt.h"
 #include "dbkit/FileIni.h"
 #include "dbkit/Money.h"
+#include "dbkit/MotoreDB.h"
 #include "platform/engine/Blob.h"
 #include "platform/engine/Engine.h"
 #include "platform/path/Path.h"
@@ -23,11 +24,20 @@ using dbkit::ChkRslt;
 namespace rc = engine::rc;
 namespace cc = campoCartella;
 
-void DatabaseCartelle::SetDB(Cursore* cursore, engine::Record* buffer)
+void DatabaseCartelle::SetDB(Cursore* cursore, engine::Record* buffer, engine::Session* db)
 {
     cursore_ = cursore;
     buffer_ = buffer;
+    db_ = db;
     allaFine_ = false;
+}
+
+engine::Session* DatabaseCartelle::Sessione() const
+{
+    if (!legato()) return nullptr;
+    if (db_) return db_;
+    engine::Session** ph = dbkit::GetphDb();
+    return ph ? *ph : nullptr;
 }
 
 bool DatabaseCartelle::Cerca(short codice)

@@ -64,9 +64,12 @@ class DatabaseCartelle
 public:
     DatabaseCartelle() = default;
 
-    void SetDB(Cursore* cursore, engine::Record* buffer);
+    // `db` is the session the cursor was opened in (null: the process session).
+    void SetDB(Cursore* cursore, engine::Record* buffer, engine::Session* db = nullptr);
     // The bound cursor (null when there is none), for the transactions that write the folder's row.
     engine::Cursor* CursoreLegato() const { return legato() ? cursore_->get() : nullptr; }
+    // The session the transactions over the folder's row open in (null when nothing is bound).
+    engine::Session* Sessione() const;
     short Codice() const { return codice_; }
     short Cartella() const { return cartella_; }
 
@@ -126,6 +129,7 @@ private:
     short cartella_ = -1;
     Cursore* cursore_ = nullptr;
     engine::Record* buffer_ = nullptr;
+    engine::Session* db_ = nullptr;
     bool allaFine_ = false; // the last IsCliente walked past the patient's last folder
 };
 

@@ -79,13 +79,20 @@ bool DatabaseContab::Cerca()
     if (r == rc::Ok) r = b.putInt(ct::Codice, codice_);
     if (r == rc::Ok) r = b.putInt(ct::Cartella, cartella_);
     if (r == rc::Ok) r = c.setRange(&b, 2, true, &b, 2, true);
-    return ChkRslt(r, "Range contab") == rc::Ok;
+    interrotta_ = ChkRslt(r, "Range contab") != rc::Ok;
+    return !interrotta_;
 }
 
 bool DatabaseContab::IsCliente(TContabRec* rec, TContabRecAn* an)
 {
     if (rec) rec->Pulisci();
-    if (!legato() || (*cursore_)->next(buffer_) != rc::Ok) return false;
+    if (!legato()) return false;
+    const engine::Result r = (*cursore_)->next(buffer_);
+    if (r == rc::EndOfTable) return false;
+    if (ChkRslt(r, "Next contab") != rc::Ok) {
+        interrotta_ = true;
+        return false;
+    }
     Leggi(rec, nullptr, an);
     return true;
 }

@@ -107,8 +107,12 @@ public:
 
     // Limits the cursor to the movements of the accessor's patient and folder.
     bool Cerca();
-    // Reads the next movement of the range; the payer's data only when `an` is given.
+    // Reads the next movement of the range; the payer's data only when `an` is given. False at the end
+    // of the range and when the read failed (a damaged ledger), which is reported.
     bool IsCliente(TContabRec* rec, TContabRecAn* an = nullptr);
+    // Whether the last Cerca or walk of IsCliente stopped on a failure rather than at the end: what
+    // was read is then not the whole account.
+    bool Interrotta() const { return interrotta_; }
     // Positions on movement `numero` of the accessor's folder; reads it when `rec` is given, the whole
     // description into `descrizione` when that is given.
     bool Posiziona(std::uint32_t numero, TContabRec* rec, std::string* descrizione = nullptr,
@@ -151,6 +155,7 @@ private:
     Cursore* cursore_ = nullptr;
     engine::Record* buffer_ = nullptr;
     engine::Session* db_ = nullptr;
+    bool interrotta_ = false;
 };
 
 } // namespace clinora::core

@@ -5,6 +5,7 @@
 
 #include "dbkit/ChkRslt.h"
 #include "dbkit/CreaTabelle.h"
+#include "dbkit/RaccoltaErrori.h"
 #include "platform/path/Path.h"
 #include "platform/ui/Ui.h"
 
@@ -28,7 +29,7 @@ constexpr int kTentativi = 3;
 
 void posizioneErrata()
 {
-    ui::messageBox("Posizionamento anagrafica errato", "Errore", ui::Icon::None, ui::Buttons::Ok);
+    dbkit::Segnala("Posizionamento anagrafica errato", "Errore", ui::Icon::None);
 }
 
 // The holder (user, then workstation) of a record lock refused with LockedByOther: the engine names it

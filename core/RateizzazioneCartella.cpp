@@ -12,18 +12,24 @@ namespace clinora::core {
 
 std::optional<bool> RateizzazionePrecedente(DatabaseContab& contab, std::string& errore)
 {
-    // A ledger that cannot be searched is told with the posting's message, not in a box of its own.
+    // A ledger that cannot be searched or read whole is told with the posting's message, not in a box
+    // of its own: an earlier plan not seen is no answer.
     const dbkit::RaccoltaErrori raccolta;
-    if (!contab.Cerca()) {
+    const auto fallito = [&] {
         errore = kErroreRateizzazione;
         const std::string dettagli = raccolta.Testo();
         errore += "\n\n" + (dettagli.empty() ? std::string("archivio non aperto") : dettagli);
         return std::nullopt;
-    }
-    errore.clear();
+    };
+    if (!contab.Cerca()) return fallito();
     TContabRec m;
     while (contab.IsCliente(&m))
-        if (m.Tipo == DatabaseContab::Scadenza) return true;
+        if (m.Tipo == DatabaseContab::Scadenza) {
+            errore.clear();
+            return true;
+        }
+    if (contab.Interrotta()) return fallito();
+    errore.clear();
     return false;
 }
 

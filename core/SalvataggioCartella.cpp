@@ -34,9 +34,15 @@ EsitoSalvataggio SalvaPaziente(const CartellaDaSalvare& s)
         // The engine's reports go into the message, as the chart's save does with its own.
         const dbkit::RaccoltaErrori raccolta;
         esito.salvato = [&] {
+            // Never written outside a transaction: the notes and the summary go together or not at all.
+            engine::Session* sessione = s.cartelle->Sessione();
+            if (!sessione || cursori.empty()) {
+                dbkit::ChkRslt(engine::fail(engine::rc::InvalidHandle, "database non aperto"), "Begin");
+                return false;
+            }
             std::optional<engine::Transaction> t;
-            if (s.sessione && !cursori.empty() && !s.sessione->inTransaction()) {
-                t.emplace(*s.sessione, cursori);
+            if (!sessione->inTransaction()) {
+                t.emplace(*sessione, cursori);
                 if (dbkit::ChkRslt(t->result(), "Begin")) return false;
             }
             return scriviCartella() && (!t || dbkit::ChkRslt(t->commit(), "Commit") == engine::rc::Ok);

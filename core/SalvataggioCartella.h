@@ -17,7 +17,6 @@ namespace clinora::core {
 // `note` is written when modified, `prezzi` when marked changed, both into folder `cartella`.
 struct CartellaDaSalvare
 {
-    engine::Session* sessione = nullptr; // the archive's, for a save without the chart
     ArrayOfItem* clinica = nullptr;
     DatabaseCartelle* cartelle = nullptr;
     short cartella = -1;

@@ -83,14 +83,14 @@ protected:
     void rigaCartella()
     {
         ArchivioFixture::cartella(*a(0).CursoreCartelle, 1, 0);
-        cartelle.SetDB(&a(0).CursoreCartelle, &a(0).BufferCartelle);
+        cartelle.SetDB(&a(0).CursoreCartelle, &a(0).BufferCartelle, db_);
         ASSERT_TRUE(cartelle.Cerca(1));
     }
     // The summary the folder's row holds, read through an accessor of its own.
     core::TPrezziStruct prezziSalvati()
     {
         core::DatabaseCartelle c;
-        c.SetDB(&a(0).CursoreCartelle, &a(0).BufferCartelle);
+        c.SetDB(&a(0).CursoreCartelle, &a(0).BufferCartelle, db_);
         core::TPrezziStruct p(0, 0);
         EXPECT_TRUE(c.Cerca(1));
         EXPECT_TRUE(c.Carica(nullptr, nullptr, &p, 0));

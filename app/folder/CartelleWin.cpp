@@ -9,7 +9,6 @@
 #include "core/FileDB.h"
 #include "core/SalvataggioCartella.h"
 #include "dbkit/Data.h"
-#include "dbkit/MotoreDB.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Ui.h"
 
@@ -72,8 +71,6 @@ bool TCartelleWin::SalvaCartella(core::TPrezziStruct* prezzi, core::ArrayOfItem*
         if (clinica) esito = clinica->SalvaItem();
     } else {
         core::CartellaDaSalvare s;
-        engine::Session** sessione = dbkit::GetphDb();
-        s.sessione = sessione ? *sessione : nullptr;
         s.clinica = clinica;
         s.cartelle = &cartelle_;
         s.cartella = corrente_;

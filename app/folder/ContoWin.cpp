@@ -13,6 +13,7 @@
 #include "core/NumerazioneFatture.h"
 #include "core/Pagamenti.h"
 #include "core/PrezziStruct.h"
+#include "dbkit/ChkRslt.h"
 #include "dbkit/Data.h"
 #include "dbkit/FileIni.h"
 #include "dbkit/FontClinica.h"
@@ -20,6 +21,7 @@
 #include "dbkit/Money.h"
 #include "dbkit/MotoreDB.h"
 #include "dbkit/Preview.h"
+#include "dbkit/RaccoltaErrori.h"
 #include "platform/module/Module.h"
 #include "platform/text/Text.h"
 
@@ -166,6 +168,7 @@ void TContabWindow::Carica()
     core::TPrezziStruct& p = prezzi();
     Importo pagato = Importo::Zero(p.Valuta);
     TContabRec rec;
+    const dbkit::RaccoltaErrori raccolta;
     if (db().Cerca())
         while (db().IsCliente(&rec)) {
             if (!mostrato(rec.Tipo)) continue;
@@ -174,6 +177,14 @@ void TContabWindow::Carica()
             if (rec.Tipo == DatabaseContab::Scadenza) conta(scadenze_, rec, 1);
             aggiungi(listaDi(rec.Tipo), rec, false);
         }
+    if (db().Interrotta()) {
+        // Part of the ledger is unreadable: what was read says nothing of the advances, which stay.
+        mostraTotali();
+        core::EsitoConto esito;
+        esito.errore = std::string(kLetturaInterrotta) + "\n\n" + raccolta.Testo();
+        errore(esito);
+        return;
+    }
     if (disattiva() == 0 && pagato != Acconti()) {
         p.Acconti = pagato.Valore();
         p.Cambiato = true;
@@ -294,11 +305,25 @@ void TContabWindow::errore(const core::EsitoConto& esito) const
         ui::messageBox(esito.errore, "Errore", ui::Icon::Error, ui::Buttons::Ok, vista_->owner());
 }
 
+bool TContabWindow::letto(const std::function<bool()>& leggi) const
+{
+    const dbkit::RaccoltaErrori raccolta;
+    const bool fatto = leggi();
+    if (!raccolta.Testi().empty())
+        ui::messageBox(raccolta.Testo(), dbkit::kCaptionErrori, ui::Icon::Warning, ui::Buttons::Ok,
+                       vista_->owner());
+    return fatto;
+}
+
 bool TContabWindow::prendiGuardia(TGuardiaFatturazione& guardia) const
 {
     std::string titolare;
-    const auto esito = guardia.Prendi(db().Sessione(), cartelle_.Registro().PercorsoFileLock(),
-                                      dbkit::NomeUtenteLock(), titolare);
+    auto esito = core::TLockPaziente::Esito::Errore;
+    (void)letto([&] {
+        esito = guardia.Prendi(db().Sessione(), cartelle_.Registro().PercorsoFileLock(),
+                               dbkit::NomeUtenteLock(), titolare);
+        return esito == core::TLockPaziente::Esito::Preso;
+    });
     if (esito == core::TLockPaziente::Esito::InUso)
         ui::messageBox(TestoFatturazioneInCorso(titolare), "Attenzione", ui::Icon::Warning, ui::Buttons::Ok,
                        vista_->owner());
@@ -316,8 +341,10 @@ std::optional<std::pair<std::string, std::string>> TContabWindow::numerazione(co
     // no document carries.
     const long questo = numero(rec.Numero);
     core::NumeriNelLibro libro;
-    if (!core::LeggiNumeri(db(), rec.Intestazione, rec.DescrMov, core::AnnoFattura(rec.Data), questo,
-                           rec.Auto, libro))
+    if (!letto([&] {
+            return core::LeggiNumeri(db(), rec.Intestazione, rec.DescrMov, core::AnnoFattura(rec.Data),
+                                     questo, rec.Auto, libro);
+        }))
         return std::nullopt;
     const long progressivo =
         numero(shell::Impostazioni(e_sec_type::Fatture).readString(chiave.first, chiave.second, ""));
@@ -546,7 +573,7 @@ void TContabWindow::CmModifica()
     TContabRec rec;
     core::TContabRecAn an;
     std::string descrizione;
-    if (!db().Posiziona(n, &rec, &descrizione, &an)) return;
+    if (!letto([&] { return db().Posiziona(n, &rec, &descrizione, &an); })) return;
     const TContabRec prima = rec;
     std::vector<TContabRec> quote;
 
@@ -610,7 +637,7 @@ void TContabWindow::CmCancella()
         return;
     const auto n = static_cast<std::uint32_t>(lista.GetItemData(i));
     TContabRec rec;
-    if (!db().Posiziona(n, &rec)) return;
+    if (!letto([&] { return db().Posiziona(n, &rec); })) return;
     // Giving an invoice number back changes the shared numbering: not while another invoices.
     TGuardiaFatturazione guardia;
     const bool numerata = rec.Tipo == DatabaseContab::Fattura && !rec.DescrMov.empty();
@@ -719,7 +746,8 @@ void TContabWindow::competenzeUltimoPagamento()
     const auto& pagamenti = movimenti_[std::size_t(ListaConto::Pagamenti)];
     if (pagamenti.empty()) return;
     TContabRec pagamento;
-    if (db().Posiziona(pagamenti.back().Auto, &pagamento)) CalcolaCompetenze(pagamento);
+    if (letto([&] { return db().Posiziona(pagamenti.back().Auto, &pagamento); }))
+        CalcolaCompetenze(pagamento);
 }
 
 void TContabWindow::CalcolaCompetenze(const TContabRec& pagamento)

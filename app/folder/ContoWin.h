@@ -59,6 +59,10 @@ inline constexpr const char* kTestoCompetenze = "Incassi di competenza operatori
 // The statement's title and the preview's.
 inline constexpr const char* kTitoloEstratto = "Contabilita";
 inline constexpr const char* kTitoloAnteprima = "Anteprima di stampa";
+// Told when the ledger could not be read whole (the engine's report follows).
+inline constexpr const char* kLetturaInterrotta =
+    "Impossibile leggere tutti i movimenti del conto: quelli mostrati possono essere incompleti e gli "
+    "acconti della cartella restano quelli registrati.";
 
 // What the logic asks of its window. The defaults do nothing.
 class VistaConto
@@ -192,6 +196,9 @@ private:
     // `nuovoPagamento`: the payment the fees are for is not in the list yet.
     core::CalcoloQuote calcoloQuote(bool nuovoPagamento) const;
     void errore(const core::EsitoConto& esito) const;
+    // Runs a read of the ledger that an action makes before its use case; the engine's report of a
+    // failure is told here, in one box. Answers what `leggi` answered.
+    bool letto(const std::function<bool()>& leggi) const;
     bool fattura(core::TContabRec& rec, bool nuovo, bool& cambiato, const core::TContabRecAn* an);
     void nuovoMovimento(std::int16_t tipo, ListaConto lista);
     void registraComandi();

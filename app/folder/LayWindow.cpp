@@ -382,7 +382,7 @@ void TLayWindow::lega(const std::shared_ptr<core::TCursori>& a)
     archivio_ = a;
     items_.SetDB(a);
     registro_.SetDB(&a->CursoreAn, &a->BufferAn, a->Sessione());
-    cartelle_.SetDB(&a->CursoreCartelle, &a->BufferCartelle);
+    cartelle_.SetDB(&a->CursoreCartelle, &a->BufferCartelle, a->Sessione());
 }
 
 void TLayWindow::slega()

@@ -8,6 +8,8 @@
 #include "core/tests/ArchivioFixture.h"
 #include "platform/engine/Session.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <tuple>
 
@@ -34,7 +36,7 @@ protected:
                                      {7, 100.0},
                                      {23, std::string("E")}});
         contab.SetDB(&arch.CursoreContab, &arch.BufferContab, kCodice, kCartella, db_);
-        cartelle.SetDB(&arch.CursoreCartelle, &arch.BufferCartelle);
+        cartelle.SetDB(&arch.CursoreCartelle, &arch.BufferCartelle, db_);
         ASSERT_TRUE(cartelle.Cerca(kCodice));
         ASSERT_TRUE(cartelle.Carica(nullptr, nullptr, &prezzi, kCartella));
         movimento(DatabaseContab::Pagamento, "01/02/2024", "Acconto versato", "100,00");
@@ -70,7 +72,7 @@ protected:
     {
         DatabaseCartelle c;
         TCursori& arch = a(n_);
-        c.SetDB(&arch.CursoreCartelle, &arch.BufferCartelle);
+        c.SetDB(&arch.CursoreCartelle, &arch.BufferCartelle, db_);
         TPrezziStruct p(0, 0);
         EXPECT_TRUE(c.Cerca(kCodice));
         EXPECT_TRUE(c.Carica(nullptr, nullptr, &p, kCartella));
@@ -242,6 +244,32 @@ TEST_F(RateizzazioneCartellaTest, AnEarlierPlanIsFoundOnlyAmongTheFoldersDueDate
     DatabaseContab slegato;
     EXPECT_EQ(RateizzazionePrecedente(slegato, errore), std::nullopt);
     EXPECT_EQ(errore.rfind(kErroreRateizzazione, 0), 0u);
+    EXPECT_TRUE(ui_.boxes.empty());
+}
+
+// A ledger that cannot be read whole is no answer: an earlier plan it hides would be kept beside the new
+// one without the user being asked.
+TEST_F(RateizzazioneCartellaTest, ALedgerThatCannotBeReadWholeIsNoAnswer)
+{
+    ASSERT_TRUE(contab.Cerca());
+    ASSERT_TRUE(contab.CancellaTipoMov(DatabaseContab::Scadenza));
+    for (int i = 0; i < 1000; ++i)
+        ArchivioFixture::movimento(*a(n_).CursoreContab, kCodice, kCartella);
+    {
+        // A third of the file overwritten and its change counter moved, so the session reads it again.
+        const std::string file = a(n_).CursoreContab->fileName();
+        const auto size = std::filesystem::file_size(file);
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        const std::string rovina(size / 3, '\xAB');
+        f.seekp(std::streamoff(size / 3));
+        f.write(rovina.data(), std::streamsize(rovina.size()));
+        f.seekp(24);
+        f.write("\x7f\x7f\x7f\x7f", 4);
+    }
+    std::string errore;
+    EXPECT_EQ(RateizzazionePrecedente(contab, errore), std::nullopt);
+    EXPECT_EQ(errore.rfind(kErroreRateizzazione, 0), 0u);
+    EXPECT_GT(errore.size(), std::string(kErroreRateizzazione).size() + 2); // the engine's report
     EXPECT_TRUE(ui_.boxes.empty());
 }
 

@@ -12,6 +12,7 @@
 #include "core/SalvataggioCartella.h"
 #include "dbkit/Data.h"
 #include "dbkit/Money.h"
+#include "dbkit/MotoreDB.h"
 #include "platform/engine/Engine.h"
 
 #include <QTextDocument>
@@ -70,7 +71,7 @@ protected:
     {
         TCursori& arch = a(n_);
         c.contab.SetDB(&arch.CursoreContab, &arch.BufferContab, kCodice, kCartella, db_);
-        c.cartelle.SetDB(&arch.CursoreCartelle, &arch.BufferCartelle);
+        c.cartelle.SetDB(&arch.CursoreCartelle, &arch.BufferCartelle, db_);
         ASSERT_TRUE(c.cartelle.Cerca(kCodice));
         ASSERT_TRUE(c.cartelle.Carica(nullptr, &c.note, &c.prezzi, kCartella));
         c.clinica.SetDB(fileDB_->Archivio(n_));
@@ -101,6 +102,19 @@ protected:
         return RegistraPagamento(conto, dialogo, rec, quote).salvato;
     }
 
+    // The save of the folder's notes and prices, with the chart `clinica` or without it; done when its
+    // marks were cleared.
+    static bool salvaConClinica(Cartella& c, ArrayOfItem* clinica)
+    {
+        CartellaDaSalvare s;
+        s.clinica = clinica;
+        s.cartelle = &c.cartelle;
+        s.cartella = kCartella;
+        s.note = &c.note;
+        s.prezzi = &c.prezzi;
+        return SalvaPaziente(s) && !c.note.isModified() && !c.prezzi.Cambiato;
+    }
+
     // Two new treatments in the chart, the notes rewritten and the estimate changed.
     static bool salva(Cartella& c)
     {
@@ -119,13 +133,17 @@ protected:
         c.note.setModified(true);
         c.prezzi.Preventivo = 460;
         c.prezzi.Cambiato = true;
-        CartellaDaSalvare s;
-        s.clinica = &c.clinica;
-        s.cartelle = &c.cartelle;
-        s.cartella = kCartella;
-        s.note = &c.note;
-        s.prezzi = &c.prezzi;
-        return SalvaPaziente(s) && !c.note.isModified() && !c.prezzi.Cambiato;
+        return salvaConClinica(c, &c.clinica);
+    }
+
+    // The folder list's own save, on a switch to another folder: the notes and the prices, no chart.
+    static bool salvaCartella(Cartella& c)
+    {
+        c.note.setPlainText("Controllo fra sei mesi");
+        c.note.setModified(true);
+        c.prezzi.Sconto = 10;
+        c.prezzi.Cambiato = true;
+        return salvaConClinica(c, nullptr);
     }
 
     // Runs `azione` in a child killed right after its first write, then its second, and so on, until a
@@ -202,6 +220,19 @@ TEST_F(TuttoONullaTest, APatientsSaveKilledAfterAnyOfItsWritesLeavesNoneOfIt)
     EXPECT_NE(c.note.toPlainText().toStdString().find("Estrazioni programmate"), std::string::npos);
     EXPECT_DOUBLE_EQ(c.prezzi.Preventivo, 460);
     EXPECT_DOUBLE_EQ(c.prezzi.Acconti, 50);
+}
+
+TEST_F(TuttoONullaTest, AFolderSwitchsSaveKilledAfterAnyOfItsWritesLeavesNoneOfIt)
+{
+    // The archive's own session binds the folders, as the folder window has it: no process session.
+    ASSERT_EQ(dbkit::GetphDb() ? *dbkit::GetphDb() : nullptr, nullptr);
+    const int scritture = uccisaDopoOgniScrittura(&TuttoONullaTest::salvaCartella);
+    EXPECT_GE(scritture, 2); // the notes, the prices
+
+    Cartella c;
+    lega(c);
+    EXPECT_NE(c.note.toPlainText().toStdString().find("Controllo fra sei mesi"), std::string::npos);
+    EXPECT_EQ(c.prezzi.Sconto, 10);
 }
 
 TEST_F(TuttoONullaTest, AQuotesPlanReplacingAnEarlierOneKilledAfterAnyOfItsWritesLeavesNoneOfIt)

@@ -9,6 +9,7 @@
 #include "core/Pagamenti.h"
 #include "core/PrezziStruct.h"
 #include "dbkit/CampiDB.h"
+#include "dbkit/ChkRslt.h"
 #include "dbkit/Data.h"
 #include "dbkit/MotoreDB.h"
 #include "dbkit/Preview.h"
@@ -26,6 +27,8 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QTest>
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -292,6 +295,37 @@ TEST_F(ContoTest, AFailedSaveChangesNoTotals)
     EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 500);
     EXPECT_EQ(std::get<1>(libro(w).at(0)), 500);
     EXPECT_NE(conto.Lista(ListaConto::Pagamenti).Strings[0], riga);
+}
+
+TEST_F(ContoTest, ADamagedLedgerIsToldOnceAndLeavesTheAdvancesAsStored)
+{
+    // Enough movements for the ledger to span many pages, then a third of its file overwritten and the
+    // file's change counter moved, so that the session reads it again from the disk.
+    for (int i = 0; i < 1000; ++i)
+        movimento(0, 1, ieri_);
+    {
+        const std::string file = a(archivio_).CursoreContab->fileName();
+        const auto size = std::filesystem::file_size(file);
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        const std::string junk(size / 3, '\xAB');
+        f.seekp(std::streamoff(size / 3));
+        f.write(junk.data(), std::streamsize(junk.size()));
+        f.seekp(24);
+        f.write("\x7f\x7f\x7f\x7f", 4);
+    }
+    TLayWindow& w = verdi();
+    core::_PrezziStruct->Acconti = 750;
+    core::_PrezziStruct->Cambiato = false;
+    TContabWindow conto(w, LibreriaConto{});
+    const std::size_t prima = ui_.boxes.size();
+    conto.Carica();
+    ASSERT_EQ(ui_.boxes.size(), prima + 1);
+    EXPECT_EQ(ui_.boxes.back().caption, "Errore");
+    EXPECT_EQ(ui_.boxes.back().text.rfind(kLetturaInterrotta, 0), 0u);
+    EXPECT_GT(ui_.boxes.back().text.size(), std::string(kLetturaInterrotta).size()); // the engine's report
+    // What could not be read is no reason to rewrite the advances the folder's next save stores.
+    EXPECT_DOUBLE_EQ(core::_PrezziStruct->Acconti, 750);
+    EXPECT_FALSE(core::_PrezziStruct->Cambiato);
 }
 
 TEST_F(ContoTest, DeletingTheLastInvoiceGivesItsNumberBack)
@@ -664,6 +698,23 @@ TEST_F(ContoTest, OneWorkstationInvoicesAtATime)
     auto quarta = altraPostazione("quarta");
     TGuardiaFatturazione g;
     EXPECT_EQ(g.Prendi(quarta.get(), fileLock, "quarta", titolare), core::TLockPaziente::Esito::Preso);
+}
+
+TEST_F(ContoTest, TheInvoicingGuardsFailureIsOneBoxFromTheView)
+{
+    TLayWindow& w = verdi();
+    int fatture = 0;
+    TContabWindow conto(w, contaFatture(fatture));
+    // The lock table is gone: the guard cannot be taken and the engine says why.
+    const std::string fileLock = w.Registro().PercorsoFileLock();
+    std::filesystem::remove(fileLock);
+    std::filesystem::create_directory(fileLock);
+    const std::size_t prima = ui_.boxes.size();
+    conto.CmNuovaFattura();
+    EXPECT_EQ(fatture, 0);
+    ASSERT_EQ(ui_.boxes.size(), prima + 1);
+    EXPECT_EQ(ui_.boxes.back().caption, dbkit::kCaptionErrori);
+    EXPECT_NE(ui_.boxes.back().text.find(fileLock), std::string::npos);
 }
 
 // An invoice with stamp duty counts in full in the invoiced total the view shows, while the invoice
