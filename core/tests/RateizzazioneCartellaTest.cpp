@@ -7,9 +7,8 @@
 #include "core/DatabaseCartelle.h"
 #include "core/tests/ArchivioFixture.h"
 #include "platform/engine/Session.h"
+#include "tests/support/TabellaRovinata.h"
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <tuple>
 
@@ -255,17 +254,7 @@ TEST_F(RateizzazioneCartellaTest, ALedgerThatCannotBeReadWholeIsNoAnswer)
     ASSERT_TRUE(contab.CancellaTipoMov(DatabaseContab::Scadenza));
     for (int i = 0; i < 1000; ++i)
         ArchivioFixture::movimento(*a(n_).CursoreContab, kCodice, kCartella);
-    {
-        // A third of the file overwritten and its change counter moved, so the session reads it again.
-        const std::string file = a(n_).CursoreContab->fileName();
-        const auto size = std::filesystem::file_size(file);
-        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-        const std::string rovina(size / 3, '\xAB');
-        f.seekp(std::streamoff(size / 3));
-        f.write(rovina.data(), std::streamsize(rovina.size()));
-        f.seekp(24);
-        f.write("\x7f\x7f\x7f\x7f", 4);
-    }
+    clinora::test::RovinaTabella(a(n_).CursoreContab->fileName());
     std::string errore;
     EXPECT_EQ(RateizzazionePrecedente(contab, errore), std::nullopt);
     EXPECT_EQ(errore.rfind(kErroreRateizzazione, 0), 0u);
