@@ -7,13 +7,12 @@
 #include "accounting/StampaDocumento.h"
 #include "core/Globali.h"
 #include "core/Item.h"
+#include "core/RateizzazioneCartella.h"
 #include "core/TestiPaziente.h"
-#include "dbkit/ChkRslt.h"
 #include "dbkit/Data.h"
 #include "dbkit/FileIni.h"
 #include "dbkit/LuoghiStampa.h"
 #include "dbkit/Money.h"
-#include "platform/engine/Session.h"
 #include "platform/log/Log.h"
 #include "platform/path/Path.h"
 #include "platform/profile/IniFile.h"
@@ -315,36 +314,35 @@ bool TPrevDlg::ContabilizzaRateizzazione()
                        ui::Buttons::Ok, owner_);
         return false;
     }
-    auto fallito = [&] {
-        ui::messageBox("Impossibile registrare la rateizzazione: lo scadenziario resta com'era",
-                       preventivo::kCaption, ui::Icon::Error, ui::Buttons::Ok, owner_);
+    const auto fallito = [&](const std::string& messaggio) {
+        ui::messageBox(messaggio, preventivo::kCaption, ui::Icon::Error, ui::Buttons::Ok, owner_);
         return false;
     };
-    if (!conto_ || !conto_->Cerca()) return fallito();
-    bool precedente = false;
-    core::TContabRec m;
-    while (!precedente && conto_->IsCliente(&m))
-        precedente = m.Tipo == core::DatabaseContab::Scadenza;
+    if (!conto_) return fallito(core::kErroreRateizzazione);
+    std::string errore;
+    const std::optional<bool> precedente = core::RateizzazionePrecedente(*conto_, errore);
+    if (!precedente) return fallito(errore);
     bool sostituisci = false;
-    if (precedente) {
+    if (*precedente) {
         const ui::Answer r =
             ui::messageBox("Esiste una precedente rateizzazione\n\nSostituire con l'attuale", "Attenzione",
                            ui::Icon::Question, ui::Buttons::YesNoCancel, owner_);
         if (r == ui::Answer::Cancel) return false;
         sostituisci = r == ui::Answer::Yes;
     }
-    engine::Session* sessione = conto_->Sessione();
-    if (!sessione) return fallito();
-    // The old plan goes only together with the new one being there.
-    std::optional<engine::Transaction> t;
-    if (!sessione->inTransaction()) {
-        t.emplace(*sessione, std::vector<engine::Cursor*>{conto_->CursoreLegato()});
-        if (dbkit::ChkRslt(t->result(), "Begin")) return fallito();
-    }
-    if (sostituisci && (!conto_->Cerca() || !conto_->CancellaTipoMov(core::DatabaseContab::Scadenza)))
-        return fallito();
-    if (!conto_->ContabilizzaRatei(Pg2.DataAcconto, Pg2.DataRata, PrezziCopia, salva_)) return fallito();
-    if (t && dbkit::ChkRslt(t->commit(), "Commit") != 0) return fallito();
+    core::Rateizzazione piano;
+    piano.dataAcconto = Pg2.DataAcconto;
+    piano.dataRata = Pg2.DataRata;
+    piano.prezzi = PrezziCopia;
+    piano.sostituisci = sostituisci;
+    piano.salva = salva_;
+    // Without the folder's summary the dialog's copy stands for it.
+    core::TPrezziStruct senzaCartella = PrezziCopia;
+    core::TPrezziStruct& memoria = prezziCartella_ ? *prezziCartella_ : senzaCartella;
+    core::ContoCartella conto{*conto_, numeroCartella_ >= 0 ? cartelle_ : nullptr, memoria, numeroCartella_};
+    const core::EsitoConto esito = core::RegistraRateizzazione(conto, piano);
+    if (!esito.salvato) return fallito(esito.errore);
+    PrezziCopia = memoria;
     return true;
 }
 
@@ -574,8 +572,10 @@ bool TPrevDlg::CanClose()
                            "Conferma", ui::Icon::Question, ui::Buttons::YesNo, owner_) == ui::Answer::Yes;
 
     // The plan before anything is written back: a refused plan keeps the dialog open with nothing changed.
+    // It is stored with the summary as OK leaves it, so the summary's pages are taken first.
     if (scriviPrezzi && Pg2.Scadenziario) {
         const core::TPrezziStruct prima = PrezziCopia;
+        prendiRiepilogo();
         if (!ContabilizzaRateizzazione()) {
             PrezziCopia = prima;
             return false;
@@ -609,19 +609,22 @@ bool TPrevDlg::CanClose()
     }
     if (!scriviPrezzi) return true;
 
+    // After a posted plan this changes nothing: the folder's summary already holds what was stored.
+    prendiRiepilogo();
+    PrezziCopia.SetMessageBar();
+    if (PrezziCopia.Cambiato && prezziCartella_) *prezziCartella_ = PrezziCopia;
+    return true;
+}
+
+void TPrevDlg::prendiRiepilogo()
+{
     prendiSconti();
-    const std::int16_t clinScad = Pg1.RispettoCure ? 0 : 1;
+    // A posted plan makes the matured amount follow the due dates from now on.
+    const std::int16_t clinScad = Pg2.Scadenziario || !Pg1.RispettoCure ? 1 : 0;
     if (clinScad != PrezziCopia.Clin_Scad) {
         PrezziCopia.Clin_Scad = clinScad;
         PrezziCopia.Cambiato = true;
     }
-    if (Pg2.Scadenziario) {
-        PrezziCopia.Clin_Scad = 1; // the matured amount follows the due dates from now on
-        PrezziCopia.Cambiato = true;
-    }
-    PrezziCopia.SetMessageBar();
-    if (PrezziCopia.Cambiato && prezziCartella_) *prezziCartella_ = PrezziCopia;
-    return true;
 }
 
 // ---- Letterhead, preview and print ----

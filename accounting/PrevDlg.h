@@ -4,7 +4,8 @@
 // fiscal letterhead. Every change recomposes the quote text, which the user may then edit, print or
 // export. Only OK writes back: the quadrant exclusions into the chart (the caller is told once), the
 // discount, matured-amount mode and currency into the folder's summary, and, when asked, the instalment
-// plan into the ledger, which replaces an earlier plan in one transaction or not at all.
+// plan into the ledger, which replaces an earlier plan and writes the summary into the folder's row in
+// one transaction or not at all (core/RateizzazioneCartella.h).
 //
 // Amounts travel as text in the quote's currency (ltoaE / atolE); the composed lines follow
 // RigaDocumento.h, their amounts with Punteggia. Settings: [Preventivo] of the accounts settings file
@@ -33,6 +34,10 @@
 #include <vector>
 
 class QPrinter;
+
+namespace clinora::core {
+class DatabaseCartelle;
+}
 
 namespace clinora::accounting {
 
@@ -127,6 +132,14 @@ public:
     void setAvviso(Avviso a) { avviso_ = std::move(a); }
     // Saves one plan movement as new; the default is the accessor's Salva. Tests put their own.
     void setSalvataggio(core::DatabaseContab::SalvaMovimento s) { salva_ = std::move(s); }
+    // The folders' accessor on the patient and the folder's number: a posted plan writes the summary
+    // into the folder's row in its transaction. Without one (or with a number below 0) only the ledger
+    // is written.
+    void setCartelle(core::DatabaseCartelle* cartelle, short numero)
+    {
+        cartelle_ = cartelle;
+        numeroCartella_ = numero;
+    }
 
     // Reads the settings into the pages, clears the plan and composes the text.
     void SetupWindow();
@@ -154,8 +167,10 @@ public:
     void EvImportiRata();
     // "Rateizza" toggled: the plan controls follow it.
     void CmRateizza();
-    // Checks the plan and posts it; an earlier plan asks Yes/No/Cancel. Replacing and posting are one
-    // transaction: a failure leaves the ledger as it was, tells it and answers false.
+    // Checks the plan and posts it with the summary in PrezziCopia; an earlier plan asks Yes/No/Cancel.
+    // Replacing, posting and the folder's row are one transaction (core::RegistraRateizzazione): a
+    // failure leaves the ledger and the summary as they were, is told in one box and answers false; on
+    // success the folder's summary and PrezziCopia hold what was stored.
     bool ContabilizzaRateizzazione();
 
     // ---- Text ----
@@ -229,12 +244,16 @@ private:
     void totali();
     // The discount texts of page 1 into PrezziCopia, the changed flag set when they differ.
     void prendiSconti();
+    // The discounts and the matured-amount mode of the pages into PrezziCopia, as OK writes them back.
+    void prendiRiepilogo();
     std::string punteggia(double importo) const;
     void righePrezzi(double p, double q);
 
     ui::Owner owner_;
     core::ArrayOfItem* cartella_;
     core::DatabaseContab* conto_;
+    core::DatabaseCartelle* cartelle_ = nullptr;
+    short numeroCartella_ = -1;
     std::vector<std::string> codici_, descrizioni_;
     bool conStampante_;
     short disattiva_;

@@ -24,6 +24,7 @@ Preventivo(const ClAcctRichiestaPreventivo* richiesta)
                                      richiesta->stampante != nullptr, richiesta->disattiva,
                                      richiesta->valuta ? richiesta->valuta : "");
         dialogo.Stampante = static_cast<QPrinter*>(richiesta->stampante);
+        dialogo.setCartelle(richiesta->cartelle, richiesta->numeroCartella);
         if (richiesta->esclusioniCambiate)
             dialogo.setAvviso([r = *richiesta] { r.esclusioniCambiate(r.contesto); });
         return ui::dialogs().run(dialogo) ? 1 : 0;

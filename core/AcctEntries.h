@@ -16,12 +16,15 @@
 #ifdef __cplusplus
 namespace clinora::core {
 class ArrayOfItem;
+class DatabaseCartelle;
 class DatabaseContab;
 } // namespace clinora::core
 typedef clinora::core::ArrayOfItem ClAcctCartella;
+typedef clinora::core::DatabaseCartelle ClAcctCartelle;
 typedef clinora::core::DatabaseContab ClAcctConto;
 #else
 typedef struct ClAcctCartella ClAcctCartella;
+typedef struct ClAcctCartelle ClAcctCartelle;
 typedef struct ClAcctConto ClAcctConto;
 #endif
 
@@ -126,12 +129,15 @@ typedef struct ClAcctRichiestaPreventivo
     const char* valuta;                           /* the folder's currency: "E" euro, "" lire */
     ClAcctEsclusioniCambiate* esclusioniCambiate; /* may be null */
     void* contesto;
+    ClAcctCartelle* cartelle; /* the folders' accessor on the patient, where the summary of a posted plan is
+                                 written with it; null: the summary reaches the row with the folder's save */
+    int16_t numeroCartella;   /* the folder's number in `cartelle` */
 } ClAcctRichiestaPreventivo;
 
 /* Preventivo: runs the quote dialog over a copy of the chart and of the folder's money summary. On OK
  * the exclusions go back into the chart, the discount, matured-amount mode and currency into the
- * summary, and a plan asked for into the ledger (in one transaction with the replaced one). Returns 1
- * when the dialog was closed with OK, 0 otherwise. */
+ * summary, and a plan asked for into the ledger, in one transaction with the replaced plan and the
+ * folder's row holding the summary. Returns 1 when the dialog was closed with OK, 0 otherwise. */
 #define CLACCT_PREVENTIVO "Preventivo"
 typedef int32_t ClAcctPreventivo(const ClAcctRichiestaPreventivo* richiesta);
 

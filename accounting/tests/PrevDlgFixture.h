@@ -1,10 +1,12 @@
-// The quote dialog's tests share this fixture: an open archive whose ledger is the folder's, the
-// settings with the quote's text options, a chart built treatment by treatment, the dialog over them on a
-// fixed day, and readers of the due dates and of the [Preventivo] settings.
+// The quote dialog's tests share this fixture: an open archive whose ledger is the folder's (and, when a
+// test asks, the folder's row), the settings with the quote's text options, a chart built treatment by
+// treatment, the dialog over them on a fixed day, and readers of the due dates, of the folder's stored
+// summary and of the [Preventivo] settings.
 #pragma once
 
 #include "accounting/PrevDlg.h"
 #include "core/AcctEntries.h"
+#include "core/DatabaseCartelle.h"
 #include "core/Globali.h"
 #include "core/Item.h"
 #include "core/tests/ArchivioFixture.h"
@@ -76,6 +78,24 @@ protected:
         r.valuta = "E";
         return r;
     }
+    // The folder's row (patient 1, folder 0) and the folders' accessor on it, for a plan posted with the
+    // summary.
+    void rigaCartella()
+    {
+        ArchivioFixture::cartella(*a(0).CursoreCartelle, 1, 0);
+        cartelle.SetDB(&a(0).CursoreCartelle, &a(0).BufferCartelle, db_);
+        ASSERT_TRUE(cartelle.Cerca(1));
+    }
+    // The summary the folder's row holds, read through an accessor of its own.
+    core::TPrezziStruct prezziSalvati()
+    {
+        core::DatabaseCartelle c;
+        c.SetDB(&a(0).CursoreCartelle, &a(0).BufferCartelle, db_);
+        core::TPrezziStruct p(0, 0);
+        EXPECT_TRUE(c.Cerca(1));
+        EXPECT_TRUE(c.Carica(nullptr, nullptr, &p, 0));
+        return p;
+    }
     std::vector<core::TContabRec> scadenze()
     {
         std::vector<core::TContabRec> out;
@@ -109,6 +129,7 @@ protected:
     }
 
     core::DatabaseContab db;
+    core::DatabaseCartelle cartelle;
     core::ArrayOfItem cartella;
     core::TPrezziStruct prezzi{0, 0};
     clinora::test::RecordingUi ui;

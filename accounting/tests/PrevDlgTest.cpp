@@ -1,12 +1,14 @@
 // The quote dialog: the quadrant map and exclusions, the golden texts of a quote and of a progress
 // statement, the instalment plan posted on a fixture ledger (replacing an earlier one, or failing midway
-// with the ledger as it was), what OK writes back and what Cancel leaves, and the entry.
+// with the ledger as it was) and with the folder's row (stored together, or refused with nothing
+// stored), what OK writes back and what Cancel leaves, and the entry.
 #include "accounting/PrevDlg.h"
 #include "accounting/tests/PrevDlgFixture.h"
 
 #include "core/AcctEntries.h"
 #include "core/Globali.h"
 #include "core/Item.h"
+#include "core/RateizzazioneCartella.h"
 #include "dbkit/FileIni.h"
 #include "dbkit/Money.h"
 #include "platform/profile/IniFile.h"
@@ -278,9 +280,93 @@ TEST_F(PrevDlgTest, ASaveFailingMidwayLeavesTheLedgerAsItWas)
     EXPECT_FALSE(d->CanClose());
     EXPECT_EQ(salvate, 2);
     EXPECT_EQ(scadenze(), prima);
+    ASSERT_EQ(ui.boxes.size(), 2u); // the question, then what came back
     EXPECT_EQ(ui.boxes.back().caption, "Preventivo");
+    EXPECT_EQ(ui.boxes.back().text.rfind(core::kErroreRateizzazione, 0), 0u);
     EXPECT_EQ(prezzi.Clin_Scad, 0);
     EXPECT_EQ(d->PrezziCopia.Clin_Scad, 0);
+}
+
+// The folder window hands its folders' accessor and the folder's number: the plan and the summary as OK
+// leaves it (the discount, the matured amount following the due dates) are stored together, and the
+// folder's summary in memory is what its row holds.
+TEST_F(PrevDlgTest, APlanPostedFromTheFolderStoresTheSummaryInTheFoldersRowWithIt)
+{
+    terapia("11", 1000);
+    rigaCartella();
+    ClAcctRichiestaPreventivo r = richiesta();
+    r.cartelle = &cartelle;
+    r.numeroCartella = 0;
+    {
+        const ui::ScopedDialog<TPrevDlg> conferma([](TPrevDlg& d) {
+            d.SetupWindow();
+            d.Pg1.Sconto = "10";
+            d.EvSconto();
+            d.Pg2.NumRate = "2";
+            d.CalcolaRata();
+            return d.CanClose();
+        });
+        EXPECT_EQ(Preventivo(&r), 1);
+    }
+    const std::vector<TContabRec> s = scadenze();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[1].Importo, "450,00");
+    const core::TPrezziStruct salvati = prezziSalvati();
+    EXPECT_EQ(salvati.Clin_Scad, 1);
+    EXPECT_EQ(salvati.Sconto, 10);
+    EXPECT_DOUBLE_EQ(salvati.Preventivo, 1000);
+    EXPECT_EQ(core::_PrezziStruct->Clin_Scad, 1);
+    EXPECT_EQ(core::_PrezziStruct->Sconto, 10);
+    EXPECT_EQ(core::_PrezziStruct->NumRate, 2);
+    EXPECT_FALSE(core::_PrezziStruct->Cambiato); // nothing left for the folder's save
+    EXPECT_TRUE(ui.boxes.empty());
+    core::_PrezziStruct.reset();
+}
+
+// The folder's row held by another workstation: the earlier plan stays, the row and the summary in
+// memory stay, one box tells it with the engine's report, and the dialog stays open to try again.
+TEST_F(PrevDlgTest, ARowHeldElsewhereLeavesThePlanTheRowAndTheSummaryAsTheyWereInOneBox)
+{
+    terapia("11", 1000);
+    rigaCartella();
+    scadenza("vecchia");
+    const std::vector<TContabRec> prima = scadenze();
+    auto altra = altraPostazione();
+    ASSERT_TRUE(altra);
+    core::TCursori sua;
+    ASSERT_TRUE(sua.Apri(archivio("ROSSI"), 0, altra.get()));
+    engine::Record riga = sua.CursoreCartelle->makeRecord();
+    ASSERT_EQ(sua.CursoreCartelle->next(&riga), engine::rc::Ok);
+    ASSERT_EQ(sua.CursoreCartelle->getRecord(nullptr, engine::LockType::Write), engine::rc::Ok);
+
+    auto d = dialogo();
+    d->setCartelle(&cartelle, 0);
+    d->Pg1.Sconto = "10";
+    d->Pg2.NumRate = "2";
+    d->CalcolaRata();
+    ui.answer(ui::Answer::Yes);
+    EXPECT_FALSE(d->CanClose());
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[1].caption, "Preventivo");
+    EXPECT_EQ(ui.boxes[1].icon, ui::Icon::Error);
+    EXPECT_EQ(ui.boxes[1].text.rfind(core::kErroreRateizzazione, 0), 0u);
+    EXPECT_GT(ui.boxes[1].text.size(), std::string(core::kErroreRateizzazione).size() + 2) << "the report";
+    EXPECT_EQ(scadenze(), prima);
+    EXPECT_EQ(prezziSalvati().Clin_Scad, 0);
+    EXPECT_EQ(prezziSalvati().Sconto, 0);
+    EXPECT_EQ(prezzi.Clin_Scad, 0);
+    EXPECT_EQ(prezzi.Sconto, 0);
+    EXPECT_EQ(d->PrezziCopia.Clin_Scad, 0);
+
+    // Once the row is free the same OK stores it all.
+    ASSERT_EQ(sua.CursoreCartelle->releaseAllLocks(), engine::rc::Ok);
+    ui.answer(ui::Answer::Yes);
+    EXPECT_TRUE(d->CanClose());
+    ASSERT_EQ(scadenze().size(), 2u);
+    EXPECT_EQ(prezziSalvati().Clin_Scad, 1);
+    EXPECT_EQ(prezziSalvati().Sconto, 10);
+    EXPECT_EQ(prezzi.Clin_Scad, 1);
+    EXPECT_EQ(prezzi.Sconto, 10);
 }
 
 TEST_F(PrevDlgTest, OkWritesBackAndTheDescriptionIsStoredOnlyThen)

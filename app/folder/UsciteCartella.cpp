@@ -209,6 +209,9 @@ void TLayWindow::CmPreventivo()
         static_cast<TLayWindow*>(finestra)->EvPrestazioniRidisegna();
     };
     richiesta.contesto = this;
+    // A posted plan writes the folder's summary into its row in the same transaction.
+    richiesta.cartelle = &cartelle_;
+    richiesta.numeroCartella = contab_.Cartella();
     ++dialoghi_;
     (void)libreria.entry<ClAcctPreventivo>(CLACCT_PREVENTIVO)(&richiesta); // the result is not needed
     --dialoghi_;

@@ -1,10 +1,12 @@
 // What a crash leaves of a payment (the movement, its memo, the operators' fees and the folder's
-// advances), of an invoice posted with its payment, and of a patient's save (the chart, the notes and
-// the prices): killed (SIGKILL) in a child process right after any one of their writes, the archive
-// holds none of the action; let run, all of it.
+// advances), of an invoice posted with its payment, of a patient's save (the chart, the notes and the
+// prices) and of a quote's instalment plan (the earlier due dates, the new ones and the folder's
+// summary): killed (SIGKILL) in a child process right after any one of their writes, the archive holds
+// none of the action; let run, all of it.
 #include "core/tests/CartellaContoFixture.h"
 
 #include "core/ContoCartella.h"
+#include "core/RateizzazioneCartella.h"
 #include "core/SalvataggioCartella.h"
 #include "dbkit/Money.h"
 #include "dbkit/MotoreDB.h"
@@ -229,6 +231,53 @@ TEST_F(TuttoONullaTest, AnInvoiceWithItsPaymentKilledAfterAnyOfItsWritesLeavesNo
     EXPECT_EQ(memo, testo);
     EXPECT_EQ(an.Cognome, "Bianchi");
     EXPECT_DOUBLE_EQ(c.prezzi.Acconti, 200);
+}
+
+TEST_F(TuttoONullaTest, AQuotesPlanReplacingAnEarlierOneKilledAfterAnyOfItsWritesLeavesNoneOfIt)
+{
+    {
+        Cartella c;
+        lega(c);
+        for (const char* data : {"01/03/2024", "01/04/2024"}) {
+            TContabRec m;
+            m.Tipo = DatabaseContab::Scadenza;
+            m.Data = data;
+            m.Descrizione = "Rata del piano precedente";
+            m.Importo = "125,00";
+            m.Valuta = "E";
+            ASSERT_TRUE(c.contab.Salva(&m, true));
+        }
+    }
+    const int scritture = uccisaDopoOgniScrittura([](Cartella& c) {
+        ContoCartella conto{c.contab, &c.cartelle, c.prezzi, kCartella};
+        Rateizzazione piano;
+        piano.dataAcconto = "30/06/2024";
+        piano.dataRata = "31/07/2024";
+        piano.prezzi = c.prezzi;
+        piano.prezzi.Sconto = 10;
+        piano.prezzi.Acconto = 70;
+        piano.prezzi.NumRate = 2;
+        piano.prezzi.ImportoRata = 100;
+        piano.prezzi.MesiRata = 1;
+        piano.sostituisci = true;
+        return RegistraRateizzazione(conto, piano).salvato && c.prezzi.Clin_Scad == 1;
+    });
+    // The earlier due dates deleted, three new ones, the folder's row.
+    EXPECT_GE(scritture, 4);
+
+    Cartella c;
+    lega(c);
+    std::vector<std::tuple<int, std::string, std::string>> libro; // kind, date, amount
+    TContabRec rec;
+    ASSERT_TRUE(c.contab.Cerca());
+    while (c.contab.IsCliente(&rec))
+        libro.emplace_back(rec.Tipo, rec.Data, rec.Importo);
+    EXPECT_EQ(libro,
+              (std::vector<std::tuple<int, std::string, std::string>>{
+                  {2, "30/06/2024", "70,00"}, {2, "31/07/2024", "100,00"}, {2, "31/08/2024", "100,00"}}));
+    EXPECT_EQ(c.prezzi.Clin_Scad, 1);
+    EXPECT_EQ(c.prezzi.Sconto, 10);
+    EXPECT_DOUBLE_EQ(c.prezzi.Acconti, 50);
 }
 
 } // namespace

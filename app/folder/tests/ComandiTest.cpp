@@ -14,7 +14,14 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/Wait.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <fstream>
 
@@ -721,6 +728,46 @@ TEST_F(ComandiFixture, StampaContoEPazienteEsterno)
     EXPECT_EQ(vista_.conti, 1);
     w.ChiudiPaziente();
     EXPECT_FALSE(w.PazienteEsterno());
+}
+
+// The quote's OK from the folder window, through the accounting library loaded by name: the plan's due
+// dates and the folder's summary (its matured amount following them) are stored together in the folder's
+// row, and the summary in memory is what the row holds, with nothing left for the folder's save.
+TEST_F(ComandiFixture, IlPianoDelPreventivoSalvaLeScadenzeEIPrezziDellaCartellaInsieme)
+{
+    TLayWindow& w = verdi();
+    ASSERT_EQ(core::_PrezziStruct->Clin_Scad, 0);
+    bool visto = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        visto = true;
+        d->findChild<QCheckBox*>("141")->click(); // "Rateizza"
+        QTest::keyClicks(d->findChild<QLineEdit*>("113"), "2");
+        d->findChild<QPushButton*>("1")->click();
+        if (QApplication::activeModalWidget() == d) d->reject(); // refused: the test fails below
+    });
+    ASSERT_TRUE(w.Comandi().execute(cmd::Preventivo));
+    ASSERT_TRUE(visto);
+
+    TCursori& r = a(archivio_);
+    core::DatabaseContab libro;
+    libro.SetDB(&r.CursoreContab, &r.BufferContab, kVerdi, 0, db_);
+    ASSERT_TRUE(libro.Cerca());
+    std::vector<std::string> scadenze;
+    core::TContabRec m;
+    while (libro.IsCliente(&m))
+        if (m.Tipo == core::DatabaseContab::Scadenza) scadenze.push_back(m.Descrizione);
+    EXPECT_EQ(scadenze, (std::vector<std::string>{"Rata n. 1", "Rata n. 2"}));
+    core::DatabaseCartelle cartelle;
+    cartelle.SetDB(&r.CursoreCartelle, &r.BufferCartelle);
+    core::TPrezziStruct salvati(0, 0);
+    ASSERT_TRUE(cartelle.Cerca(kVerdi));
+    ASSERT_TRUE(cartelle.Carica(nullptr, nullptr, &salvati, 0));
+    EXPECT_EQ(salvati.Clin_Scad, 1);
+    EXPECT_EQ(core::_PrezziStruct->Clin_Scad, 1);
+    EXPECT_EQ(core::_PrezziStruct->NumRate, 2);
+    EXPECT_FALSE(core::_PrezziStruct->Cambiato);
 }
 
 } // namespace clinora::folder::test

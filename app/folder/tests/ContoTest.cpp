@@ -19,6 +19,7 @@
 #include "platform/profile/IniFile.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/support/Figlio.h"
+#include "tests/support/TabellaRovinata.h"
 #include "tests/support/TempFolder.h"
 
 #include <QAbstractItemModelTester>
@@ -29,8 +30,6 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QTest>
-
-#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -300,16 +299,7 @@ TEST_F(ContoTest, ADamagedLedgerIsToldOnceAndLeavesTheAdvancesAsStored)
     // file's change counter moved, so that the session reads it again from the disk.
     for (int i = 0; i < 1000; ++i)
         movimento(0, 1, ieri_);
-    {
-        const std::string file = a(archivio_).CursoreContab->fileName();
-        const auto size = std::filesystem::file_size(file);
-        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-        const std::string junk(size / 3, '\xAB');
-        f.seekp(std::streamoff(size / 3));
-        f.write(junk.data(), std::streamsize(junk.size()));
-        f.seekp(24);
-        f.write("\x7f\x7f\x7f\x7f", 4);
-    }
+    clinora::test::RovinaTabella(a(archivio_).CursoreContab->fileName());
     TLayWindow& w = verdi();
     core::_PrezziStruct->Acconti = 750;
     core::_PrezziStruct->Cambiato = false;
