@@ -11,21 +11,28 @@
 
 #include <stdint.h>
 
-/* The chart and the ledger accessor of a folder travel as the core's own objects: the library links the
- * core and works on them in place. */
+/* The chart and the accessors of a folder, and an invoice's posting (core/FatturaCartella.h: what the
+ * dialog confirmed, and what was stored or why nothing was), travel as the core's own objects: the
+ * library links the core and works on them in place. */
 #ifdef __cplusplus
 namespace clinora::core {
 class ArrayOfItem;
 class DatabaseCartelle;
 class DatabaseContab;
+struct FatturaDaRegistrare;
+struct EsitoFattura;
 } // namespace clinora::core
 typedef clinora::core::ArrayOfItem ClAcctCartella;
 typedef clinora::core::DatabaseCartelle ClAcctCartelle;
 typedef clinora::core::DatabaseContab ClAcctConto;
+typedef clinora::core::FatturaDaRegistrare ClAcctFatturaDaRegistrare;
+typedef clinora::core::EsitoFattura ClAcctEsitoFattura;
 #else
 typedef struct ClAcctCartella ClAcctCartella;
 typedef struct ClAcctCartelle ClAcctCartelle;
 typedef struct ClAcctConto ClAcctConto;
+typedef struct ClAcctFatturaDaRegistrare ClAcctFatturaDaRegistrare;
+typedef struct ClAcctEsitoFattura ClAcctEsitoFattura;
 #endif
 
 #ifdef __cplusplus
@@ -153,22 +160,6 @@ typedef struct ClAcctIntestatario
     char CF[CLACCT_TESTO(16)];        /* tax code or VAT number */
     char Parentela[CLACCT_TESTO(15)]; /* the holder's relation to the patient */
 } ClAcctIntestatario;
-
-/* The posting of an invoice travels as the core's own objects (core/FatturaCartella.h): what the
- * dialog confirmed, and what was stored or why nothing was. */
-#ifdef __cplusplus
-}
-namespace clinora::core {
-struct FatturaDaRegistrare;
-struct EsitoFattura;
-} // namespace clinora::core
-typedef clinora::core::FatturaDaRegistrare ClAcctFatturaDaRegistrare;
-typedef clinora::core::EsitoFattura ClAcctEsitoFattura;
-extern "C" {
-#else
-typedef struct ClAcctFatturaDaRegistrare ClAcctFatturaDaRegistrare;
-typedef struct ClAcctEsitoFattura ClAcctEsitoFattura;
-#endif
 
 /* Posts the invoice the dialog confirmed, with `contesto`: the caller's use case stores the invoice, its
  * payment, the folder's advances and the payment's fees in one transaction and writes the outcome into

@@ -481,7 +481,6 @@ std::optional<process::Command> ComandoProgrammaUtente(int n, const profile::Ini
 
 // The libraries loaded for one call, and the signatures of their entry points (our own types travel
 // within the process only).
-inline constexpr const char* kLibreriaContab = "clacct32";
 inline constexpr const char* kLibreriaElenchi = "clpick32";
 inline constexpr const char* kLibreriaImmagini = "climg5";
 inline constexpr const char* kCampoFoto = "Foto";

@@ -13,6 +13,7 @@
 #include "app/shell/Scambi.h"
 #include "app/shell/Servizi.h"
 #include "core/AcctEntries.h"
+#include "core/ContoCartella.h"
 #include "core/DatabaseAn.h"
 #include "core/Globali.h"
 #include "core/Ricerca.h"
@@ -180,7 +181,7 @@ void TLayWindow::CmPreventivo()
     if (shell::Impostazioni(e_sec_type::Password).readInt("Preventivo", "Password", 0) != 0 &&
         !shell::ChiediPassword(vista_->owner(), "3"))
         return;
-    const module::Module libreria = caricaLibreria(kLibreriaContab);
+    const module::Module libreria = core::LibreriaContabilita(ctx_.caricaLibreria);
     if (!libreria.has(CLACCT_PREVENTIVO)) return;
     const std::string valuta = core::_PrezziStruct ? core::_PrezziStruct->Valuta : std::string();
     // The kinds as plain texts, each code with the description the fonts object gives it.
