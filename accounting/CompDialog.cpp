@@ -2,10 +2,10 @@
 #include "accounting/CompDialog.h"
 
 #include "core/CodiciRec.h"
+#include "core/ContoCartella.h"
 #include "core/Globali.h"
 #include "core/Item.h"
 #include "core/PrezziStruct.h"
-#include "dbkit/ChkRslt.h"
 #include "dbkit/FileIni.h"
 #include "dbkit/Money.h"
 #include "platform/path/Path.h"
@@ -251,35 +251,21 @@ std::vector<core::TContabRec> TCompDialog::CalcolaCompetenze() const
     return quote;
 }
 
-bool TCompDialog::salvaQuote(const std::vector<core::TContabRec>& quote)
-{
-    if (!conto_) return false;
-    engine::Session* sessione = conto_->Sessione();
-    if (!sessione) {
-        dbkit::ChkRslt(engine::fail(engine::rc::InvalidHandle, "database non aperto"), "Begin");
-        return false;
-    }
-    // The old fees go only together with the new ones being there.
-    std::optional<engine::Transaction> t;
-    if (!sessione->inTransaction()) {
-        t.emplace(*sessione, std::vector<engine::Cursor*>{conto_->CursoreLegato()});
-        if (dbkit::ChkRslt(t->result(), "Begin")) return false;
-    }
-    if (!conto_->Cerca() ||
-        !conto_->CancellaTipoMov(static_cast<core::DatabaseContab::tipo_doc>(kTipoCompetenza)))
-        return false;
-    for (core::TContabRec q : quote)
-        if (!salva_(*conto_, q)) return false;
-    return !t || dbkit::ChkRslt(t->commit(), "Commit") == 0;
-}
-
 bool TCompDialog::CanClose()
 {
     // Computed before the old fees go: the payments are read from the same ledger.
-    const std::vector<core::TContabRec> quote = CalcolaCompetenze();
-    if (!salvaQuote(quote)) {
-        ui::messageBox("Impossibile salvare le competenze: quelle registrate prima restano come erano",
-                       kCaption, ui::Icon::Error, ui::Buttons::Ok, owner_);
+    std::vector<core::TContabRec> quote = CalcolaCompetenze();
+    core::EsitoConto esito;
+    if (conto_) {
+        // The fees move no total of the summary: the use case is given a copy it does not touch.
+        core::TPrezziStruct prezzi = prezzi_ ? *prezzi_ : core::TPrezziStruct(0, 0);
+        core::ContoCartella c{*conto_, nullptr, prezzi, conto_->Cartella()};
+        esito = core::SostituisciQuote(c, std::move(quote), kQuoteNonSalvate, salva_);
+    } else {
+        esito.errore = kQuoteNonSalvate;
+    }
+    if (!esito.salvato) {
+        ui::messageBox(esito.errore, kCaption, ui::Icon::Error, ui::Buttons::Ok, owner_);
         return false;
     }
     if (Base == BaseData::Pagamento) (void)scriviBase("1", kCaption, owner_); // the fees are stored already

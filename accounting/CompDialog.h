@@ -66,6 +66,9 @@ public:
     static constexpr int Risorsa = 180;
     static constexpr int IdCompetenze = 101, IdPagamenti = 106, IdCartella = 107;
     static constexpr const char* kCaption = "Calcolo competenze operatori";
+    // Told when the fees could not be stored (the engine's report follows).
+    static constexpr const char* kQuoteNonSalvate =
+        "Impossibile salvare le competenze: quelle registrate prima restano come erano";
 
     // Saves one fee movement as new; the dialog's default is the accessor's Salva. Tests put their own.
     using Salvataggio = std::function<bool(core::DatabaseContab&, core::TContabRec&)>;
@@ -119,7 +122,6 @@ private:
     std::string valuta() const;
     core::TContabRec quota(std::string_view operatore, double importo, std::string_view descrizione,
                            std::string data) const;
-    bool salvaQuote(const std::vector<core::TContabRec>& quote);
 
     ui::Owner owner_;
     const core::ArrayOfItem* cartella_;

@@ -242,6 +242,25 @@ EsitoConto RegistraQuote(ContoCartella& conto, std::vector<TContabRec> quote)
     return e;
 }
 
+EsitoConto SostituisciQuote(ContoCartella& conto, std::vector<TContabRec> quote, std::string_view testa,
+                            const DatabaseContab::SalvaMovimento& salva)
+{
+    EsitoConto e;
+    e.salvato = inUnaTransazione(
+        conto,
+        [&] {
+            if (!conto.contab.Cerca() ||
+                !conto.contab.CancellaTipoMov(static_cast<DatabaseContab::tipo_doc>(kTipoCompetenza)))
+                return false;
+            for (TContabRec& q : quote)
+                if (!(salva ? salva(conto.contab, q) : conto.contab.Salva(&q, true))) return false;
+            return true;
+        },
+        e.errore, testa);
+    if (e.salvato) e.movimenti = std::move(quote);
+    return e;
+}
+
 EsitoConto RegistraPagamento(ContoCartella& conto, const DialogoMovimento& dialogo, TContabRec& rec,
                              const CalcoloQuote& quote)
 {

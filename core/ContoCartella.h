@@ -112,5 +112,10 @@ EsitoConto CancellaMovimento(ContoCartella& conto, std::uint32_t numero);
 EsitoConto CancellaConto(ContoCartella& conto);
 // Stores the fees of one payment together, or none of them.
 EsitoConto RegistraQuote(ContoCartella& conto, std::vector<TContabRec> quote);
+// The fees recomputed for the whole folder: every fee movement of the folder deleted and `quote` stored
+// in their place (each through `salva` when given), in one transaction; on failure the fees stored
+// before stay and `errore` is `testa` with the engine's report.
+EsitoConto SostituisciQuote(ContoCartella& conto, std::vector<TContabRec> quote, std::string_view testa,
+                            const DatabaseContab::SalvaMovimento& salva = {});
 
 } // namespace clinora::core

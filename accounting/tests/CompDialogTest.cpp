@@ -312,6 +312,32 @@ TEST_F(CompDialogTest, ASaveFailingMidwayLeavesTheOldFees)
     EXPECT_EQ(basePersistita(), "0"); // untouched
 }
 
+// An old fee held by another workstation: the engine refuses the deletion, the old fees stay, and the
+// user reads one box with the engine's report in it; once it is free the same OK stores the new fees.
+TEST_F(CompDialogTest, AFeeHeldElsewhereKeepsTheOldFeesAndIsToldInOneBox)
+{
+    impostazioni("[Quote operatori]\nData=0\n");
+    fee("vecchia 1");
+    fee("vecchia 2");
+    prestazione("01/02/2024", 100, "01");
+    TCompDialog d = dialogo({pagamento("10/03/2024", "00", "Incasso")});
+    const std::vector<TContabRec> prima = movimenti(kTipoCompetenza);
+    RigaPresa presa = rigaPresaAltrove("ROSSI", &core::TCursori::CursoreContab);
+    ASSERT_TRUE(presa.presa);
+
+    EXPECT_FALSE(d.CanClose());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].caption, TCompDialog::kCaption);
+    EXPECT_EQ(ui.boxes[0].text.rfind(TCompDialog::kQuoteNonSalvate, 0), 0u);
+    EXPECT_GT(ui.boxes[0].text.size(), std::string(TCompDialog::kQuoteNonSalvate).size())
+        << "the engine's report";
+    EXPECT_EQ(movimenti(kTipoCompetenza), prima);
+
+    ASSERT_TRUE(presa.libera());
+    EXPECT_TRUE(d.CanClose());
+    EXPECT_EQ(movimenti(kTipoCompetenza).size(), 2u); // the treatment's share and the payment's debit
+}
+
 TEST_F(CompDialogTest, TheDateDialogReadsAndStoresItsChoice)
 {
     for (const auto& [stored, base, saved] : std::vector<std::tuple<std::string, BaseData, std::string>>{
