@@ -1028,6 +1028,17 @@ TEST_F(ContoTest, OnlyTheFocusedListShowsItsSelectionAndGetsItBack)
     EXPECT_TRUE(!scadenze->selectionModel()->hasSelection());
     EXPECT_EQ(v.logica().Attiva, ListaConto::Pagamenti);
     EXPECT_EQ(v.logica().Lista(ListaConto::Pagamenti).GetSelIndex(), 0);
+
+    // Shown again from the logic (after a stored movement, say), only the list with the focus shows
+    // its chosen line; the other still has its own for when it gets the focus.
+    v.logica().Lista(ListaConto::Scadenze).Select(0);
+    v.Aggiorna();
+    EXPECT_TRUE(pagamenti->Selezionata(0));
+    EXPECT_TRUE(!scadenze->selectionModel()->hasSelection());
+    EXPECT_EQ(scadenze->RigaCorrente(), 0);
+    fuoco(pagamenti, QEvent::FocusOut);
+    fuoco(scadenze, QEvent::FocusIn);
+    EXPECT_TRUE(scadenze->Selezionata(0));
 }
 
 // The four lists are item models over the ledger's records as the logic last gave them: the model

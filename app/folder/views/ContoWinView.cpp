@@ -217,6 +217,8 @@ void ContoWinView::Aggiorna()
             };
         modelli_[n]->Imposta(elenco.Movimenti(), std::move(colore));
         liste_[n]->ScegliRiga(elenco.GetSelIndex());
+        // Only the list with the focus shows its chosen line; the others keep it for when they get it.
+        if (ListaConto(n) != logica_.Attiva) liste_[n]->selectionModel()->clearSelection();
     }
     riempimento_ = false;
     totali_[std::size_t(ListaConto::Pagamenti)]->setText(q(logica_.TestoIncassato()));
