@@ -65,7 +65,9 @@ bool inUnaTransazione(ContoCartella& conto, const std::function<bool()>& scrivi,
         t.emplace(*s, cursori);
         if (t->result() != rc::Ok) return fallito(engine::lastError().text);
     }
-    if (!scrivi()) return fallito(engine::lastError().text);
+    // A write refused by the engine was reported into the collector; one its caller refused has no
+    // report, and the engine's last error would be an older one.
+    if (!scrivi()) return fallito();
     if (t && t->commit() != rc::Ok) return fallito(engine::lastError().text);
     errore.clear();
     return true;

@@ -200,9 +200,10 @@ TEST_F(RateizzazioneCartellaTest, AWriteTheEngineRefusesStoresNothingAndTellsItO
         const EsitoConto e = RegistraRateizzazione(conto, p);
         EXPECT_FALSE(e.salvato);
         EXPECT_EQ(e.errore.rfind(kErroreRateizzazione, 0), 0u) << e.errore;
-        if (c.conReport) {
+        if (c.conReport)
             EXPECT_GT(e.errore.size(), std::string(kErroreRateizzazione).size() + 2);
-        }
+        else // refused by the caller's hook: no report, and not the engine's older one of the case before
+            EXPECT_EQ(e.errore, kErroreRateizzazione);
         EXPECT_TRUE(e.movimenti.empty());
         EXPECT_TRUE(ui_.boxes.empty()); // the data layer showed none of its own
         EXPECT_EQ(libro(), libroPrima);
