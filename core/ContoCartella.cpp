@@ -43,16 +43,22 @@ void muoviCureFatte(TPrezziStruct& p, const TContabRec& rec, int segno)
 
 namespace passi {
 
+std::string Messaggio(std::string_view testa, const dbkit::RaccoltaErrori& raccolta, std::string_view motivo)
+{
+    std::string messaggio(testa);
+    std::string dettagli = raccolta.Testo();
+    if (dettagli.empty()) dettagli = motivo;
+    if (!dettagli.empty()) messaggio += "\n\n" + dettagli;
+    return messaggio;
+}
+
 bool inUnaTransazione(ContoCartella& conto, const std::function<bool()>& scrivi, std::string& errore,
                       std::string_view testa)
 {
     // The engine's report of a refused write becomes part of the message, not a box of its own.
     const dbkit::RaccoltaErrori raccolta;
     const auto fallito = [&](std::string_view motivo = {}) {
-        errore = testa;
-        std::string dettagli = raccolta.Testo();
-        if (dettagli.empty()) dettagli = motivo;
-        if (!dettagli.empty()) errore += "\n\n" + dettagli;
+        errore = Messaggio(testa, raccolta, motivo);
         return false;
     };
     engine::Session* s = conto.contab.Sessione();

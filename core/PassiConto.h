@@ -4,12 +4,18 @@
 #pragma once
 
 #include "core/ContoCartella.h"
+#include "dbkit/RaccoltaErrori.h"
 
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace clinora::core::passi {
+
+// The user's message of a failed action: `testa`, then the engine's reports gathered by `raccolta`
+// (`motivo` when there are none), a blank line between them.
+std::string Messaggio(std::string_view testa, const dbkit::RaccoltaErrori& raccolta,
+                      std::string_view motivo = {});
 
 // Runs `scrivi` in one transaction over the ledger and the folder's row, or inside the caller's when
 // one is open; false, with the user's message in `errore` (`testa`, then the engine's reports), when

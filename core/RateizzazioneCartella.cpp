@@ -16,9 +16,7 @@ std::optional<bool> RateizzazionePrecedente(DatabaseContab& contab, std::string&
     // of its own: an earlier plan not seen is no answer.
     const dbkit::RaccoltaErrori raccolta;
     const auto fallito = [&] {
-        errore = kErroreRateizzazione;
-        const std::string dettagli = raccolta.Testo();
-        errore += "\n\n" + (dettagli.empty() ? std::string("archivio non aperto") : dettagli);
+        errore = passi::Messaggio(kErroreRateizzazione, raccolta, "archivio non aperto");
         return std::nullopt;
     };
     if (!contab.Cerca()) return fallito();
