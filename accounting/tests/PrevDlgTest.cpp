@@ -331,13 +331,8 @@ TEST_F(PrevDlgTest, ARowHeldElsewhereLeavesThePlanTheRowAndTheSummaryAsTheyWereI
     rigaCartella();
     scadenza("vecchia");
     const std::vector<TContabRec> prima = scadenze();
-    auto altra = altraPostazione();
-    ASSERT_TRUE(altra);
-    core::TCursori sua;
-    ASSERT_TRUE(sua.Apri(archivio("ROSSI"), 0, altra.get()));
-    engine::Record riga = sua.CursoreCartelle->makeRecord();
-    ASSERT_EQ(sua.CursoreCartelle->next(&riga), engine::rc::Ok);
-    ASSERT_EQ(sua.CursoreCartelle->getRecord(nullptr, engine::LockType::Write), engine::rc::Ok);
+    RigaPresa presa = rigaPresaAltrove("ROSSI", &core::TCursori::CursoreCartelle);
+    ASSERT_TRUE(presa.presa);
 
     auto d = dialogo();
     d->setCartelle(&cartelle, 0);
@@ -359,7 +354,7 @@ TEST_F(PrevDlgTest, ARowHeldElsewhereLeavesThePlanTheRowAndTheSummaryAsTheyWereI
     EXPECT_EQ(d->PrezziCopia.Clin_Scad, 0);
 
     // Once the row is free the same OK stores it all.
-    ASSERT_EQ(sua.CursoreCartelle->releaseAllLocks(), engine::rc::Ok);
+    ASSERT_TRUE(presa.libera());
     ui.answer(ui::Answer::Yes);
     EXPECT_TRUE(d->CanClose());
     ASSERT_EQ(scadenze().size(), 2u);

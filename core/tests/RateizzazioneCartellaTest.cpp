@@ -179,15 +179,10 @@ TEST_F(RateizzazioneCartellaTest, AWriteTheEngineRefusesStoresNothingAndTellsItO
                                  {"due date refused", kCartella, false, 3, false}};
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
-        std::unique_ptr<engine::Session> altra;
-        TCursori sua;
+        RigaPresa presa;
         if (c.rigaTenuta) {
-            altra = altraPostazione();
-            ASSERT_TRUE(altra);
-            ASSERT_TRUE(sua.Apri(archivio("ROSSI"), 0, altra.get()));
-            engine::Record r = sua.CursoreCartelle->makeRecord();
-            ASSERT_EQ(sua.CursoreCartelle->next(&r), engine::rc::Ok);
-            ASSERT_EQ(sua.CursoreCartelle->getRecord(nullptr, engine::LockType::Write), engine::rc::Ok);
+            presa = rigaPresaAltrove("ROSSI", &TCursori::CursoreCartelle);
+            ASSERT_TRUE(presa.presa);
         }
         Rateizzazione p = piano(true);
         int salvate = 0;
@@ -214,7 +209,7 @@ TEST_F(RateizzazioneCartellaTest, AWriteTheEngineRefusesStoresNothingAndTellsItO
         EXPECT_EQ(prezzi.NumRate, prima.NumRate);
         EXPECT_EQ(prezzi.Cambiato, prima.Cambiato);
         if (c.rigaTenuta) {
-            ASSERT_EQ(sua.CursoreCartelle->releaseAllLocks(), engine::rc::Ok);
+            ASSERT_TRUE(presa.libera());
         }
     }
 }

@@ -287,14 +287,8 @@ TEST_F(SalvaPazienteTest, LaCartellaTenutaDaUnAltraPostazioneDaUnSoloAvvisoENonS
     core::Item* cura = cambia("Otturazione composita", "Controllo a sei mesi", 35);
     const std::string dente = cura->Rec.Dente;
     const Letto prima = leggi(dente, "Controllo a sei mesi");
-    engine::Record r = sua().CursoreCartelle->makeRecord();
-    bool preso = false;
-    (void)sua().CursoreCartelle->resetRange();
-    (void)sua().CursoreCartelle->setToBegin();
-    while (!preso && sua().CursoreCartelle->next(&r) == engine::rc::Ok)
-        if (dbkit::GetShortField(r, 1) == kDeRossi)
-            preso = sua().CursoreCartelle->getRecord(nullptr, engine::LockType::Write) == engine::rc::Ok;
-    ASSERT_TRUE(preso);
+    RigaPresa presa = rigaPresaAltrove("ROSSI", &core::TCursori::CursoreCartelle, kDeRossi);
+    ASSERT_TRUE(presa.presa);
 
     ui_.boxes.clear();
     ASSERT_TRUE(w_->Comandi().execute(cmd::SalvaPaziente));
@@ -309,7 +303,7 @@ TEST_F(SalvaPazienteTest, LaCartellaTenutaDaUnAltraPostazioneDaUnSoloAvvisoENonS
     EXPECT_EQ(cura->Azione(), core::Item::Modificato);
     EXPECT_TRUE(w_->Note().isModified());
     EXPECT_TRUE(core::_PrezziStruct->Cambiato);
-    (void)sua().CursoreCartelle->releaseAllLocks();
+    (void)presa.libera();
 }
 
 TEST_F(CartelleFixture, IlTimeoutChiudeESalvaAllUndicesimoScatto)
