@@ -44,6 +44,11 @@ Money versoIlConto(int tipo, bool daQuestoConto, Money a)
     return -a;
 }
 
+char letteraValuta(const SaldiMemorizzati& memorizzati)
+{
+    return report::TEuroFieldCvt::isEuro(memorizzati.Valuta()) ? 'E' : 'L';
+}
+
 } // namespace
 
 TEstrattoConto::TEstrattoConto(engine::Session& sessione, TDatiGenForm& periodo,
@@ -93,13 +98,14 @@ std::string TEstrattoConto::DescrizioneScelta() const
 
 char TEstrattoConto::ValutaSaldi() const
 {
-    return report::TEuroFieldCvt::isEuro(ValutaSaldiMemorizzata(periodo_)) ? 'E' : 'L';
+    return letteraValuta(SaldiMemorizzati(periodo_));
 }
 
 void TEstrattoConto::CaricaSaldi()
 {
     dxMemData4.emptyTable();
-    const std::string valuta(1, ValutaSaldi());
+    const SaldiMemorizzati memorizzati(periodo_);
+    const std::string valuta(1, letteraValuta(memorizzati));
     for (const std::string& voce : VociConti) {
         const std::size_t uguale = voce.find('=');
         const std::string descrizione =
@@ -107,7 +113,7 @@ void TEstrattoConto::CaricaSaldi()
         dxMemData4.append();
         dxMemData4.set("CassaBanca", Caratteri(voce.substr(0, uguale), 0, 20));
         dxMemData4.set("Descrizione", descrizione);
-        dxMemData4.set("SInizioAnno", SaldoMemorizzato(periodo_, descrizione));
+        dxMemData4.set("SInizioAnno", memorizzati.Saldo(descrizione));
         dxMemData4.set("Valuta", valuta);
         dxMemData4.post();
     }

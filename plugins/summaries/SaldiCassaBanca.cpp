@@ -131,7 +131,8 @@ void TSaldiCassaBanca::CaricaSaldi(const Casse& casse)
 {
     casse_ = casse;
     Saldi.emptyTable();
-    const std::string valuta = ValutaSaldiMemorizzata(periodo_);
+    const SaldiMemorizzati memorizzati(periodo_);
+    const std::string valuta = memorizzati.Valuta();
     for (const auto& [cb, descrizione] : casse_) {
         // the opening balance is keyed by the description as this table holds it
         const std::string chiave = Caratteri(descrizione, 0, 30);
@@ -140,8 +141,7 @@ void TSaldiCassaBanca::CaricaSaldi(const Casse& casse)
         Saldi.set("Descrizione", chiave);
         Saldi.set("DataI", periodo_.Inizio());
         Saldi.set("DataF", periodo_.Fine());
-        Saldi.set("SInizioAnno",
-                  convertitore_.ConvertiSingolPrezzo(SaldoMemorizzato(periodo_, chiave), valuta));
+        Saldi.set("SInizioAnno", convertitore_.ConvertiSingolPrezzo(memorizzati.Saldo(chiave), valuta));
         for (const char* campo : {"SIniziale", "Entrate", "Uscite"})
             Saldi.set(campo, report::Money{});
         Saldi.set("Valuta", std::string(1, convertitore_.GetSiglaCurFormat()));
