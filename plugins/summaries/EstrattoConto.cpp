@@ -4,6 +4,7 @@
 #include "plugins/summaries/SaldiCassaBanca.h"
 #include "plugins/summaries/SaldiIniziali.h"
 #include "plugins/summaries/TabelleArchivio.h"
+#include "plugins/summaries/TipiMovimento.h"
 
 #include "platform/engine/Record.h"
 
@@ -22,8 +23,6 @@ using report::Money;
 // payment.
 constexpr const char* kTipiEstratto = "Tipo IN (0, 3, 4, 5, 8)";
 constexpr int kCampoDescrizione = 100;
-constexpr int kEntrata = 4;
-constexpr int kGiroconto = 5;
 
 std::string senzaSpazi(std::string s)
 {
@@ -40,7 +39,7 @@ std::string senzaSpazi(std::string s)
 Money versoIlConto(int tipo, bool daQuestoConto, Money a)
 {
     if (tipo == kGiroconto) return daQuestoConto ? -a : a;
-    if (tipo == 0 || tipo == kEntrata) return a;
+    if (tipo == kPagamentoCliente || tipo == kEntrata) return a;
     return -a;
 }
 

@@ -16,8 +16,6 @@ namespace {
 using report::FieldDef;
 using report::FieldType;
 
-constexpr int kPagamentoCliente = 0;
-constexpr int kPagamentoFornitore = 8;
 constexpr const char* kRicavoPredefinito = "R1";
 
 std::string testo(const engine::Record& r, const char* campo)

@@ -5,6 +5,7 @@
 #include "plugins/common/Contab.h"
 #include "plugins/summaries/SaldiIniziali.h"
 #include "plugins/summaries/TabelleArchivio.h"
+#include "plugins/summaries/TipiMovimento.h"
 
 #include <charconv>
 
@@ -14,11 +15,6 @@ namespace {
 
 using report::FieldDef;
 using report::FieldType;
-
-// The kinds the carried-forward tells apart: a transfer, and the two that bring money in.
-constexpr int kGiroconto = 5;
-constexpr int kPagamentoCliente = 0;
-constexpr int kEntrata = 4;
 
 // An account code of a query's row as text, "" when blank.
 std::string codice(const engine::Record& riga, int campo)
