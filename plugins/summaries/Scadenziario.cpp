@@ -5,6 +5,7 @@
 #include "platform/ui/Ui.h"
 #include "plugins/common/PagamentoFornitore.h"
 #include "plugins/summaries/MettiInPagamento.h"
+#include "plugins/summaries/TotaliCliFor.h"
 
 #include <cstdint>
 #include <limits>
@@ -63,18 +64,10 @@ bool TScadenziario::Avvia()
     ui::WaitCursor attesa;
     Clienti.DisableControls();
     Fornitori.DisableControls();
-    TitoloTotali = "Totali dal " + TestoData(periodo_.Inizio()) + " al " + TestoData(periodo_.Fine());
+    TitoloTotali = TitoloTotaliPeriodo(periodo_);
     Clienti.emptyTable();
     Fornitori.emptyTable();
-    Totali.emptyTable();
-    const std::string valuta(1, convertitore_.GetSiglaCurFormat());
-    for (const char* lato : {"Clienti", "Fornitori"}) {
-        Totali.append();
-        Totali.set("CliFor", std::string(lato));
-        Totali.set("Totale", Money{});
-        Totali.set("Valuta", valuta);
-        Totali.post();
-    }
+    AzzeraTotaliCliFor(Totali, {"Totale"}, convertitore_.GetSiglaCurFormat());
     bool ok = true;
     const auto& archivi = periodo_.Archivi();
     for (std::size_t i = 0; ok && i < archivi.size(); ++i)
