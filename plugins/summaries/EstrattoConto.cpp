@@ -8,8 +8,6 @@
 
 #include "platform/engine/Record.h"
 
-#include <charconv>
-
 namespace clinora::summaries {
 
 namespace {
@@ -80,11 +78,7 @@ std::optional<int> TEstrattoConto::CodiceScelto() const
 {
     if (ComboBoxConti < 0 || ComboBoxConti >= static_cast<int>(VociConti.size())) return std::nullopt;
     const std::string& voce = VociConti[static_cast<std::size_t>(ComboBoxConti)];
-    const std::string codice = senzaSpazi(voce.substr(0, voce.find('=')));
-    int n = 0;
-    const auto [fine, errore] = std::from_chars(codice.data(), codice.data() + codice.size(), n);
-    if (codice.empty() || errore != std::errc() || fine != codice.data() + codice.size()) return std::nullopt;
-    return n;
+    return NumeroCassa(senzaSpazi(voce.substr(0, voce.find('='))));
 }
 
 std::string TEstrattoConto::DescrizioneScelta() const
