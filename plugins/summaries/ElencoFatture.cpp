@@ -359,11 +359,7 @@ bool TElencoFatture::PagamentoPossibile() const
 bool TElencoFatture::MettiInPagamento(report::Date oggi)
 {
     if (!PagamentoPossibile()) return false;
-    const auto intero = [this](const char* campo) {
-        const report::Value v = Fornitori.value(campo);
-        const auto* n = std::get_if<std::int64_t>(&v);
-        return n ? *n : -1;
-    };
+    const auto intero = [this](const char* campo) { return InteroCorrente(Fornitori, campo); };
     const std::int64_t id = intero("ID"), nFile = intero("nFile");
     const auto& archivi = periodo_.Archivi();
     if (nFile < 0 || static_cast<std::size_t>(nFile) >= archivi.size()) return false;

@@ -12,11 +12,7 @@ enum TipoMovimento : int
     kNoCassa = 11
 };
 
-// The kinds of payment.
-enum TipoPagamento : int
-{
-    kPagamentoCliente = 0,
-    kPagamentoFornitore = 8
-};
+// A patient's payment (a supplier's is plugins::contab::Pagamento).
+inline constexpr int kPagamentoCliente = 0;
 
 } // namespace clinora::summaries
