@@ -267,6 +267,10 @@ struct Grezzo
     }
 };
 
+// A movement's whole amount, summed over a group.
+const std::string kSommaImporti = "SUM(COALESCE(Importo, 0) + COALESCE(\"Importo Tasse\", 0) + "
+                                  "COALESCE(ImportoIva, 0) + COALESCE(ImportoRA, 0))";
+
 struct RigaGrezza
 {
     std::int64_t data, id;
@@ -289,9 +293,8 @@ double estrattoGrezzo(const Pratica& p, std::vector<RigaGrezza>& righe)
         g.allega(core::PercorsoTabella(p.archivi[a], dbkit::TblType::Contabilita), "contab");
         g.allega(p.archivi[a], "an");
         sqlite3_stmt* somma = g.prepara(
-            "SELECT Tipo, \"Cassa Banca\", Valuta, SUM(COALESCE(Importo, 0) + "
-            "COALESCE(\"Importo Tasse\", 0) + COALESCE(ImportoIva, 0) + COALESCE(ImportoRA, 0)) "
-            "FROM contab.data WHERE Tipo IN (0, 3, 4, 5, 8) AND Data BETWEEN ?1 AND ?2 AND "
+            "SELECT Tipo, \"Cassa Banca\", Valuta, " + kSommaImporti +
+            " FROM contab.data WHERE Tipo IN (0, 3, 4, 5, 8) AND Data BETWEEN ?1 AND ?2 AND "
             "(\"Cassa Banca\" = 0 OR \"Banca di giro\" = 0) GROUP BY Tipo, \"Cassa Banca\", Valuta");
         sqlite3_bind_int64(somma, 1, dal);
         sqlite3_bind_int64(somma, 2, inizio - 1);
@@ -396,12 +399,11 @@ double saldiGrezzi(const Pratica& p)
     for (const std::string& archivio : p.archivi) {
         Grezzo g;
         g.allega(core::PercorsoTabella(archivio, dbkit::TblType::Contabilita), "contab");
-        sqlite3_stmt* somma = g.prepara(
-            "SELECT \"Cassa Banca\", Tipo, \"Banca di giro\", Valuta, SUM(COALESCE(Importo, 0) + "
-            "COALESCE(\"Importo Tasse\", 0) + COALESCE(ImportoIva, 0) + COALESCE(ImportoRA, 0)) FROM "
-            "contab.data "
-            "WHERE Data BETWEEN ?1 AND ?2 AND (Tipo = 0 OR Tipo = 8 OR Tipo = 3 OR Tipo = 4 OR Tipo = 5) "
-            "GROUP BY \"Cassa Banca\", Tipo, \"Banca di giro\", Valuta");
+        sqlite3_stmt* somma =
+            g.prepara("SELECT \"Cassa Banca\", Tipo, \"Banca di giro\", Valuta, " + kSommaImporti +
+                      " FROM contab.data WHERE Data BETWEEN ?1 AND ?2 AND (Tipo = 0 OR Tipo = 8 OR Tipo = 3 "
+                      "OR Tipo = 4 OR Tipo = 5) "
+                      "GROUP BY \"Cassa Banca\", Tipo, \"Banca di giro\", Valuta");
         sqlite3_bind_int64(somma, 1, dal);
         sqlite3_bind_int64(somma, 2, inizio - 1);
         while (sqlite3_step(somma) == SQLITE_ROW) {
@@ -550,10 +552,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bench_summaries: %s: balances %.2f; plain SQLite %.2f\n",
                          stato.pratiche[k].nome.c_str(), saldi, saldiAttesi);
         r.giornale->Avvia();
-        if (r.giornale->Righe.recordCount() != static_cast<int>(giornaleGrezzo(stato.pratiche[k])))
+        const std::size_t lineeGrezze = giornaleGrezzo(stato.pratiche[k]);
+        if (r.giornale->Righe.recordCount() != static_cast<int>(lineeGrezze))
             std::fprintf(stderr, "bench_summaries: %s: journal %d lines; plain SQLite %zu\n",
-                         stato.pratiche[k].nome.c_str(), r.giornale->Righe.recordCount(),
-                         giornaleGrezzo(stato.pratiche[k]));
+                         stato.pratiche[k].nome.c_str(), r.giornale->Righe.recordCount(), lineeGrezze);
         const report::MemTable& t = r.estratto->dxMemData1;
         const report::Value v = t.valueAt(t.recordCount() - 1, t.fieldIndex("Saldo"));
         const double saldo = std::get_if<report::Money>(&v) ? std::get<report::Money>(v).toDouble() : 0;

@@ -69,6 +69,14 @@ std::string TElencoCartelle::Condizioni(std::vector<engine::Value>& valori, repo
     return " AND o.\"Data apertura\" BETWEEN ? AND ?";
 }
 
+std::string TElencoCartelle::Condizione(report::Date dal, report::Date al) const
+{
+    const std::string tempo = ComboBoxTempo == 0
+                                  ? std::string(kVociTempo[0])
+                                  : "Cartelle aperte dal " + TestoData(dal) + " al " + TestoData(al);
+    return tempo + " - " + Scelte();
+}
+
 void TElencoCartelle::totalizza(const char* campo)
 {
     dxMemData2.set(campo, dxMemData2.money(campo) + convertitore_.ConvertiSingolPrezzo(

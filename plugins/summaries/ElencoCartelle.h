@@ -45,6 +45,9 @@ public:
 
     const char* CampoSaldo() const { return saldo_; }
 
+    // The report's "Condizione": the opening period when it narrows the list, then the window's choices.
+    std::string Condizione(report::Date dal, report::Date al) const;
+
     // The whole list again, from the ticked archives.
     void Avvia(engine::Session& sessione, const std::vector<Archivio>& archivi, report::Date dal,
                report::Date al);
@@ -66,6 +69,8 @@ protected:
     // the row is kept.
     virtual bool Carica(engine::Session& sessione, const engine::Record& riga,
                         const std::string& percorso) = 0;
+    // The window's choices as the report's "Condizione" names them.
+    virtual std::string Scelte() const = 0;
 
 private:
     bool caricaArchivio(engine::Session& sessione, int nFile, const std::string& percorso, report::Date dal,

@@ -6,6 +6,7 @@
 #include "plugins/summaries/MettiInPagamento.h"
 #include "plugins/summaries/ModFatturaDlg.h"
 #include "plugins/summaries/RegPagDlg.h"
+#include "plugins/summaries/TotaliCliFor.h"
 
 #include <algorithm>
 #include <charconv>
@@ -136,20 +137,13 @@ bool TElencoFatture::Avvia()
     ui::WaitCursor attesa;
     Clienti.DisableControls();
     Fornitori.DisableControls();
-    TitoloTotali = "Totali dal " + TestoData(periodo_.Inizio()) + " al " + TestoData(periodo_.Fine());
+    TitoloTotali = TitoloTotaliPeriodo(periodo_);
     Clienti.emptyTable();
     Fornitori.emptyTable();
-    Totali.emptyTable();
-    const std::string valuta(1, convertitore_.GetSiglaCurFormat());
-    for (const char* lato : {"Clienti", "Fornitori"}) {
-        Totali.append();
-        Totali.set("CliFor", std::string(lato));
-        for (const char* campo : {"Riporto", "Periodo", "TotaleImponibile", "TotaleBolli", "TotaleIva",
-                                  "TotaleRa", "PeriodoImponibile", "PeriodoBolli", "PeriodoIva", "PeriodoRA"})
-            Totali.set(campo, Money{});
-        Totali.set("Valuta", valuta);
-        Totali.post();
-    }
+    AzzeraTotaliCliFor(Totali,
+                       {"Riporto", "Periodo", "TotaleImponibile", "TotaleBolli", "TotaleIva", "TotaleRa",
+                        "PeriodoImponibile", "PeriodoBolli", "PeriodoIva", "PeriodoRA"},
+                       convertitore_.GetSiglaCurFormat());
     bool ok = true;
     const auto& archivi = periodo_.Archivi();
     for (std::size_t i = 0; ok && i < archivi.size(); ++i)
@@ -365,11 +359,7 @@ bool TElencoFatture::PagamentoPossibile() const
 bool TElencoFatture::MettiInPagamento(report::Date oggi)
 {
     if (!PagamentoPossibile()) return false;
-    const auto intero = [this](const char* campo) {
-        const report::Value v = Fornitori.value(campo);
-        const auto* n = std::get_if<std::int64_t>(&v);
-        return n ? *n : -1;
-    };
+    const auto intero = [this](const char* campo) { return InteroCorrente(Fornitori, campo); };
     const std::int64_t id = intero("ID"), nFile = intero("nFile");
     const auto& archivi = periodo_.Archivi();
     if (nFile < 0 || static_cast<std::size_t>(nFile) >= archivi.size()) return false;

@@ -4,10 +4,9 @@
 #include "plugins/summaries/SaldiCassaBanca.h"
 #include "plugins/summaries/SaldiIniziali.h"
 #include "plugins/summaries/TabelleArchivio.h"
+#include "plugins/summaries/TipiMovimento.h"
 
 #include "platform/engine/Record.h"
-
-#include <charconv>
 
 namespace clinora::summaries {
 
@@ -22,8 +21,6 @@ using report::Money;
 // payment.
 constexpr const char* kTipiEstratto = "Tipo IN (0, 3, 4, 5, 8)";
 constexpr int kCampoDescrizione = 100;
-constexpr int kEntrata = 4;
-constexpr int kGiroconto = 5;
 
 std::string senzaSpazi(std::string s)
 {
@@ -40,8 +37,13 @@ std::string senzaSpazi(std::string s)
 Money versoIlConto(int tipo, bool daQuestoConto, Money a)
 {
     if (tipo == kGiroconto) return daQuestoConto ? -a : a;
-    if (tipo == 0 || tipo == kEntrata) return a;
+    if (tipo == kPagamentoCliente || tipo == kEntrata) return a;
     return -a;
+}
+
+char letteraValuta(const SaldiMemorizzati& memorizzati)
+{
+    return report::TEuroFieldCvt::isEuro(memorizzati.Valuta()) ? 'E' : 'L';
 }
 
 } // namespace
@@ -76,11 +78,7 @@ std::optional<int> TEstrattoConto::CodiceScelto() const
 {
     if (ComboBoxConti < 0 || ComboBoxConti >= static_cast<int>(VociConti.size())) return std::nullopt;
     const std::string& voce = VociConti[static_cast<std::size_t>(ComboBoxConti)];
-    const std::string codice = senzaSpazi(voce.substr(0, voce.find('=')));
-    int n = 0;
-    const auto [fine, errore] = std::from_chars(codice.data(), codice.data() + codice.size(), n);
-    if (codice.empty() || errore != std::errc() || fine != codice.data() + codice.size()) return std::nullopt;
-    return n;
+    return NumeroCassa(senzaSpazi(voce.substr(0, voce.find('='))));
 }
 
 std::string TEstrattoConto::DescrizioneScelta() const
@@ -93,13 +91,14 @@ std::string TEstrattoConto::DescrizioneScelta() const
 
 char TEstrattoConto::ValutaSaldi() const
 {
-    return report::TEuroFieldCvt::isEuro(ValutaSaldiMemorizzata(periodo_)) ? 'E' : 'L';
+    return letteraValuta(SaldiMemorizzati(periodo_));
 }
 
 void TEstrattoConto::CaricaSaldi()
 {
     dxMemData4.emptyTable();
-    const std::string valuta(1, ValutaSaldi());
+    const SaldiMemorizzati memorizzati(periodo_);
+    const std::string valuta(1, letteraValuta(memorizzati));
     for (const std::string& voce : VociConti) {
         const std::size_t uguale = voce.find('=');
         const std::string descrizione =
@@ -107,7 +106,7 @@ void TEstrattoConto::CaricaSaldi()
         dxMemData4.append();
         dxMemData4.set("CassaBanca", Caratteri(voce.substr(0, uguale), 0, 20));
         dxMemData4.set("Descrizione", descrizione);
-        dxMemData4.set("SInizioAnno", SaldoMemorizzato(periodo_, descrizione));
+        dxMemData4.set("SInizioAnno", memorizzati.Saldo(descrizione));
         dxMemData4.set("Valuta", valuta);
         dxMemData4.post();
     }

@@ -9,6 +9,7 @@
 #include "platform/report/MemTable.h"
 #include "platform/report/Money.h"
 #include "plugins/common/Contab.h"
+#include "plugins/summaries/TipiMovimento.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,15 +28,6 @@ using plugins::kSoloGenerici;
 using plugins::TabellaContab;
 using plugins::TraVirgolette;
 using report::Money;
-
-// The kinds of general movement.
-enum TipoMovimento : int
-{
-    kUscita = 3,
-    kEntrata = 4,
-    kGiroconto = 5,
-    kNoCassa = 11
-};
 
 struct Movimento
 {

@@ -31,11 +31,9 @@ bool TPrevisioniFrm::Carica(engine::Session&, const engine::Record&, const std::
     return true;
 }
 
-std::string TPrevisioniFrm::Condizione(report::Date dal, report::Date al) const
+std::string TPrevisioniFrm::Scelte() const
 {
-    if (ComboBoxTempo == 0) return std::string(kVociTempo[0]) + " - " + kVociSaldo[ComboBoxSaldo];
-    return "Cartelle aperte dal " + TestoData(dal) + " al " + TestoData(al) + " - " +
-           kVociSaldo[ComboBoxSaldo];
+    return kVociSaldo[ComboBoxSaldo];
 }
 
 } // namespace clinora::summaries

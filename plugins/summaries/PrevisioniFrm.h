@@ -21,13 +21,11 @@ public:
     // `convertitore` (the window's) outlives the logic.
     TPrevisioniFrm(const plugins::TClIniSetup& ini, const report::TEuroFieldCvt& convertitore);
 
-    // The report's "Condizione": the choices, or the opening period when it narrows the list.
-    std::string Condizione(report::Date dal, report::Date al) const;
-
 protected:
     std::string Condizioni(std::vector<engine::Value>& valori, report::Date dal,
                            report::Date al) const override;
     bool Carica(engine::Session& sessione, const engine::Record& riga, const std::string& percorso) override;
+    std::string Scelte() const override;
 };
 
 } // namespace clinora::summaries

@@ -3,6 +3,7 @@
 #include "platform/engine/Cursor.h"
 #include "platform/engine/Record.h"
 #include "platform/ui/Dialogs.h"
+#include "plugins/common/PagamentoFornitore.h"
 #include "plugins/summaries/Movimento.h"
 #include "plugins/summaries/RegMovDlg.h"
 #include "plugins/summaries/RegPagDlg.h"
@@ -16,29 +17,7 @@ namespace {
 using report::FieldDef;
 using report::FieldType;
 
-constexpr int kPagamentoCliente = 0;
-constexpr int kPagamentoFornitore = 8;
 constexpr const char* kRicavoPredefinito = "R1";
-
-std::string testo(const engine::Record& r, const char* campo)
-{
-    const int n = r.fieldNumber(campo);
-    std::string v;
-    if (n <= 0 || r.getString(n, &v) != engine::rc::Ok) return {};
-    return v;
-}
-
-std::string sigla(const std::optional<int>& codice)
-{
-    return codice ? std::to_string(*codice) : std::string();
-}
-
-std::int64_t intero(const report::MemTable& t, std::string_view campo)
-{
-    const report::Value v = t.value(campo);
-    const auto* n = std::get_if<std::int64_t>(&v);
-    return n ? *n : -1;
-}
 
 } // namespace
 
@@ -176,11 +155,11 @@ void TPrimaNota::leggiMovimento(int indice, const engine::Record& riga)
     const Movimento m = LeggiMovimento(riga);
     const Money a = m.Totale();
     const int tipo = m.Tipo.value_or(0);
-    const std::string cognome = testo(riga, "Cognome_1");
+    const std::string cognome = plugins::TestoCampo(riga, "Cognome_1");
     const std::string scelta = CassaScelta();
     const auto comuni = [&] {
         Righe.set("Cognome", cognome);
-        Righe.set("Nome", testo(riga, "Nome_1"));
+        Righe.set("Nome", plugins::TestoCampo(riga, "Nome_1"));
         Righe.set("Data", m.Data ? report::Value{*m.Data} : report::Value{});
         Righe.set("Conto", m.Conto);
         Righe.set("Descrizione", m.Descrizione);
@@ -193,7 +172,7 @@ void TPrimaNota::leggiMovimento(int indice, const engine::Record& riga)
     Righe.append();
     comuni();
     if (tipo == kGiroconto) {
-        const std::string cassa = sigla(m.CassaBanca), giro = sigla(m.BancaGiro);
+        const std::string cassa = SiglaDi(m.CassaBanca), giro = SiglaDi(m.BancaGiro);
         if (scelta.empty() || cassa == scelta) {
             Righe.set("CB", cassa);
             Righe.set("Uscita", a);
@@ -210,7 +189,7 @@ void TPrimaNota::leggiMovimento(int indice, const engine::Record& riga)
         registra();
         return;
     }
-    Righe.set("CB", sigla(m.CassaBanca));
+    Righe.set("CB", SiglaDi(m.CassaBanca));
     // a negative amount moves to the other column
     if (tipo == kPagamentoCliente || tipo == kEntrata) {
         if (a > Money{})
@@ -222,7 +201,7 @@ void TPrimaNota::leggiMovimento(int indice, const engine::Record& riga)
     } else {
         Righe.set("Entrata", -a);
     }
-    if (tipo == kPagamentoCliente || tipo == kPagamentoFornitore) {
+    if (tipo == kPagamentoCliente || tipo == plugins::contab::Pagamento) {
         // the registry's address, or the one written on the movement when the person is not there
         const bool anagrafica = !cognome.empty();
         for (const auto& [campo, movimento, registro] : {std::tuple{"Indirizzo", "Indirizzo", "Indirizzo_1"},
@@ -230,7 +209,7 @@ void TPrimaNota::leggiMovimento(int indice, const engine::Record& riga)
                                                          {"Cap", "CAP", "Cap_1"},
                                                          {"Provincia", "Provincia", "Provincia_1"},
                                                          {"CF", "CF", "CF_1"}})
-            Righe.set(campo, testo(riga, anagrafica ? registro : movimento));
+            Righe.set(campo, plugins::TestoCampo(riga, anagrafica ? registro : movimento));
     }
     registra();
 }
@@ -247,7 +226,8 @@ bool TPrimaNota::DoppioClick()
 {
     // nothing listed, nothing to open
     if (Righe.isEmpty() || Righe.recNo() < 0) return false;
-    const std::int64_t nFile = intero(Righe, "nFile"), id = intero(Righe, "ID"), tipo = intero(Righe, "Tipo");
+    const std::int64_t nFile = InteroCorrente(Righe, "nFile"), id = InteroCorrente(Righe, "ID"),
+                       tipo = InteroCorrente(Righe, "Tipo");
     if (nFile < 0 || id < 0) return false;
     const bool generale = tipo == kUscita || tipo == kEntrata || tipo == kGiroconto || tipo == kNoCassa;
     return generale ? ModificaMovimento(static_cast<int>(nFile), static_cast<std::int32_t>(id))

@@ -34,6 +34,18 @@ report::Date OggiLocale()
     return report::Date{floor<days>(OraLocale())};
 }
 
+std::string SiglaDi(const std::optional<int>& codice)
+{
+    return codice ? std::to_string(*codice) : std::string();
+}
+
+std::int64_t InteroCorrente(const report::MemTable& lista, std::string_view campo, std::int64_t vuoto)
+{
+    const report::Value v = lista.value(campo);
+    const auto* n = std::get_if<std::int64_t>(&v);
+    return n ? *n : vuoto;
+}
+
 std::string SiglaCorrente(const report::MemTable* lista)
 {
     if (!lista || lista->isEmpty()) return {};

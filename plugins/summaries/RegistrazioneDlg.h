@@ -12,10 +12,12 @@
 #include "plugins/summaries/Movimento.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace clinora::summaries {
@@ -136,6 +138,10 @@ private:
 
 // The code of the current row of a list of codes, "" when there is none.
 std::string SiglaCorrente(const report::MemTable* lista);
+// A cash or bank code as the lists of codes hold it, "" for none.
+std::string SiglaDi(const std::optional<int>& codice);
+// The integer of the current row's `campo`, `vuoto` when it holds none.
+std::int64_t InteroCorrente(const report::MemTable& lista, std::string_view campo, std::int64_t vuoto = -1);
 
 // The three lists of codes of the entry dialogs, memory tables of `Sigla` and `Descrizione` read from the
 // settings: the cash and bank accounts, the accounts (cost ones first, then revenue ones), the operators.

@@ -23,18 +23,6 @@ void dici(const std::string& testo, ui::Owner owner)
     ui::messageBox(testo, "Errore", ui::Icon::Error, ui::Buttons::Ok, owner);
 }
 
-std::int64_t intero(const MemTable& t, std::string_view campo)
-{
-    const report::Value v = t.value(campo);
-    const auto* n = std::get_if<std::int64_t>(&v);
-    return n ? *n : -1;
-}
-
-std::string sigla(const std::optional<int>& codice)
-{
-    return codice ? std::to_string(*codice) : std::string();
-}
-
 // The same table file, whatever text names it.
 bool stessaTabella(const std::string& a, const std::string& b)
 {
@@ -205,16 +193,16 @@ void TRegistroMovimenti::ReadRecord(int indice, const Movimento& m)
     if (tipo == kGiroconto) {
         Registro.set("Uscita", totale);
         Registro.set("Entrata", totale);
-        Registro.set("CB", sigla(m.CassaBanca));
-        Registro.set("BancaGiro", sigla(m.BancaGiro));
+        Registro.set("CB", SiglaDi(m.CassaBanca));
+        Registro.set("BancaGiro", SiglaDi(m.BancaGiro));
     } else if (tipo == kEntrata || tipo == kNoCassa) {
-        if (tipo == kEntrata) Registro.set("CB", sigla(m.CassaBanca));
+        if (tipo == kEntrata) Registro.set("CB", SiglaDi(m.CassaBanca));
         if (totale > Money{})
             Registro.set("Entrata", totale);
         else
             Registro.set("Uscita", -totale);
     } else {
-        Registro.set("CB", sigla(m.CassaBanca));
+        Registro.set("CB", SiglaDi(m.CassaBanca));
         if (totale > Money{})
             Registro.set("Uscita", totale);
         else
@@ -249,7 +237,7 @@ bool TRegistroMovimenti::Nuovo()
 std::optional<TRegistroMovimenti::Selezionato> TRegistroMovimenti::selezionato() const
 {
     if (Registro.isEmpty()) return std::nullopt;
-    const std::int64_t nFile = intero(Registro, "nFile"), id = intero(Registro, "ID");
+    const std::int64_t nFile = InteroCorrente(Registro, "nFile"), id = InteroCorrente(Registro, "ID");
     if (nFile < 0 || static_cast<std::size_t>(nFile) >= periodo_.Archivi().size() || id < 0)
         return std::nullopt;
     return Selezionato{static_cast<int>(nFile), static_cast<std::int32_t>(id)};

@@ -5,6 +5,7 @@
 #include "plugins/common/Contab.h"
 #include "plugins/summaries/SaldiIniziali.h"
 #include "plugins/summaries/TabelleArchivio.h"
+#include "plugins/summaries/TipiMovimento.h"
 
 #include <charconv>
 
@@ -14,11 +15,6 @@ namespace {
 
 using report::FieldDef;
 using report::FieldType;
-
-// The kinds the carried-forward tells apart: a transfer, and the two that bring money in.
-constexpr int kGiroconto = 5;
-constexpr int kPagamentoCliente = 0;
-constexpr int kEntrata = 4;
 
 // An account code of a query's row as text, "" when blank.
 std::string codice(const engine::Record& riga, int campo)
@@ -131,7 +127,8 @@ void TSaldiCassaBanca::CaricaSaldi(const Casse& casse)
 {
     casse_ = casse;
     Saldi.emptyTable();
-    const std::string valuta = ValutaSaldiMemorizzata(periodo_);
+    const SaldiMemorizzati memorizzati(periodo_);
+    const std::string valuta = memorizzati.Valuta();
     for (const auto& [cb, descrizione] : casse_) {
         // the opening balance is keyed by the description as this table holds it
         const std::string chiave = Caratteri(descrizione, 0, 30);
@@ -140,8 +137,7 @@ void TSaldiCassaBanca::CaricaSaldi(const Casse& casse)
         Saldi.set("Descrizione", chiave);
         Saldi.set("DataI", periodo_.Inizio());
         Saldi.set("DataF", periodo_.Fine());
-        Saldi.set("SInizioAnno",
-                  convertitore_.ConvertiSingolPrezzo(SaldoMemorizzato(periodo_, chiave), valuta));
+        Saldi.set("SInizioAnno", convertitore_.ConvertiSingolPrezzo(memorizzati.Saldo(chiave), valuta));
         for (const char* campo : {"SIniziale", "Entrate", "Uscite"})
             Saldi.set(campo, report::Money{});
         Saldi.set("Valuta", std::string(1, convertitore_.GetSiglaCurFormat()));

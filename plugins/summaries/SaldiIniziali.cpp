@@ -78,14 +78,20 @@ std::optional<Date> DataSaldiMemorizzata(const TDatiGenForm& dati)
         const_cast<TDatiGenForm&>(dati).IniSetup.FilePer("Fatture").readString(kSezioneSaldi, "Data"));
 }
 
-std::string ValutaSaldiMemorizzata(const TDatiGenForm& dati)
+SaldiMemorizzati::SaldiMemorizzati(const TDatiGenForm& dati)
+    // a file that cannot be read gives the defaults
+    : file_(dati.IniSetup.FilePer("Fatture").load().value_or(profile::IniDocument{}))
 {
-    return dati.IniSetup.FilePer("Fatture").readString(kSezioneSaldi, "Valuta", "L");
 }
 
-report::Money SaldoMemorizzato(const TDatiGenForm& dati, std::string_view descrizione)
+std::string SaldiMemorizzati::Valuta() const
 {
-    return report::Money::parse(dati.IniSetup.FilePer("Fatture").readString(kSezioneSaldi, descrizione, "0"))
+    return file_.get(kSezioneSaldi, "Valuta").value_or("L");
+}
+
+report::Money SaldiMemorizzati::Saldo(std::string_view descrizione) const
+{
+    return report::Money::parse(file_.get(kSezioneSaldi, descrizione).value_or("0"))
         .value_or(report::Money());
 }
 
@@ -94,13 +100,14 @@ TSaldiInizialiDlg::TSaldiInizialiDlg(TDatiGenForm& dati, const report::MemTable&
     : dati_(dati), proprietario_(proprietario)
 {
     Data = DataSaldiMemorizzata(dati_).value_or(primoGennaio(dati_));
-    valuta_ = inEuro(ValutaSaldiMemorizzata(dati_)) ? 1 : 0;
+    const SaldiMemorizzati memorizzati(dati_);
+    valuta_ = inEuro(memorizzati.Valuta()) ? 1 : 0;
     Ricorda = leggiRicorda();
     const int campo = saldi.fieldIndex("Descrizione");
     for (int i = 0; campo >= 0 && i < saldi.recordCount(); ++i) {
         Riga r;
         r.descrizione = saldi.textAt(i, campo);
-        r.importo = SaldoMemorizzato(dati_, r.descrizione);
+        r.importo = memorizzati.Saldo(r.descrizione);
         Righe.push_back(std::move(r));
     }
     dataIniziale_ = Data;

@@ -26,10 +26,19 @@ inline constexpr const char* kSezioneSaldi = "Saldo Iniziale";
 
 // The stored date; nullopt when it is empty or cannot be read.
 std::optional<Date> DataSaldiMemorizzata(const TDatiGenForm& dati);
-// The stored currency letter ("L" when none is stored) and the amount stored under an account's
-// description (0 when missing or not a number), in that currency.
-std::string ValutaSaldiMemorizzata(const TDatiGenForm& dati);
-report::Money SaldoMemorizzato(const TDatiGenForm& dati, std::string_view descrizione);
+// The stored currency and amounts, the file read once for every account: the currency letter ("L" when
+// none is stored) and the amount stored under an account's description (0 when missing or not a number),
+// in that currency.
+class SaldiMemorizzati
+{
+public:
+    explicit SaldiMemorizzati(const TDatiGenForm& dati);
+    std::string Valuta() const;
+    report::Money Saldo(std::string_view descrizione) const;
+
+private:
+    profile::IniDocument file_;
+};
 
 class TSaldiInizialiDlg
 {

@@ -5,6 +5,7 @@
 #include "platform/ui/Ui.h"
 #include "plugins/common/PagamentoFornitore.h"
 #include "plugins/summaries/MettiInPagamento.h"
+#include "plugins/summaries/TotaliCliFor.h"
 
 #include <cstdint>
 #include <limits>
@@ -33,13 +34,6 @@ void campiScadenza(MemTable& t)
     t.addField(FieldDef("Codice", FieldType::Integer));
 }
 
-std::int64_t interoDi(const MemTable& t, const char* campo)
-{
-    const report::Value v = t.value(campo);
-    const auto* n = std::get_if<std::int64_t>(&v);
-    return n ? *n : 0;
-}
-
 } // namespace
 
 TScadenziario::TScadenziario(engine::Session& sessione, const TDatiGenForm& periodo,
@@ -63,18 +57,10 @@ bool TScadenziario::Avvia()
     ui::WaitCursor attesa;
     Clienti.DisableControls();
     Fornitori.DisableControls();
-    TitoloTotali = "Totali dal " + TestoData(periodo_.Inizio()) + " al " + TestoData(periodo_.Fine());
+    TitoloTotali = TitoloTotaliPeriodo(periodo_);
     Clienti.emptyTable();
     Fornitori.emptyTable();
-    Totali.emptyTable();
-    const std::string valuta(1, convertitore_.GetSiglaCurFormat());
-    for (const char* lato : {"Clienti", "Fornitori"}) {
-        Totali.append();
-        Totali.set("CliFor", std::string(lato));
-        Totali.set("Totale", Money{});
-        Totali.set("Valuta", valuta);
-        Totali.post();
-    }
+    AzzeraTotaliCliFor(Totali, {"Totale"}, convertitore_.GetSiglaCurFormat());
     bool ok = true;
     const auto& archivi = periodo_.Archivi();
     for (std::size_t i = 0; ok && i < archivi.size(); ++i)
@@ -144,7 +130,7 @@ bool TScadenziario::leggiArchivio(int indice)
 
 bool TScadenziario::PagamentoPossibile() const
 {
-    return !Fornitori.isEmpty() && interoDi(Fornitori, "ID") > 0;
+    return !Fornitori.isEmpty() && InteroCorrente(Fornitori, "ID", 0) > 0;
 }
 
 bool TScadenziario::MettiInPagamento(report::Date oggi)
@@ -156,18 +142,19 @@ bool TScadenziario::MettiInPagamento(report::Date oggi)
         ui::messageBox(kNessunDocumento, "Attenzione", ui::Icon::Information, ui::Buttons::Ok, owner);
         return false;
     }
-    const std::int64_t nFile = interoDi(Fornitori, "nFile");
+    const std::int64_t nFile = InteroCorrente(Fornitori, "nFile", 0);
     const auto& archivi = periodo_.Archivi();
     if (nFile < 0 || static_cast<std::size_t>(nFile) >= archivi.size()) return false;
-    TMettiInPagamento pagamento(
-        sessione_,
-        {archivi[static_cast<std::size_t>(nFile)].percorso(), static_cast<std::int32_t>(*documento),
-         static_cast<int>(interoDi(Fornitori, "Codice")), Fornitori.text("Conto"), Fornitori.text("Grafico")},
-        owner);
+    TMettiInPagamento pagamento(sessione_,
+                                {archivi[static_cast<std::size_t>(nFile)].percorso(),
+                                 static_cast<std::int32_t>(*documento),
+                                 static_cast<int>(InteroCorrente(Fornitori, "Codice", 0)),
+                                 Fornitori.text("Conto"), Fornitori.text("Grafico")},
+                                owner);
     Sigle.Casse.first();
-    if (!pagamento.PagaRata(static_cast<std::int32_t>(interoDi(Fornitori, "ID")), Fornitori.money("Importo"),
-                            oggi, SiglaCorrente(&Sigle.Conti), SiglaCorrente(&Sigle.Casse),
-                            ConfermaSuRegPagDlg(Sigle, owner)))
+    if (!pagamento.PagaRata(static_cast<std::int32_t>(InteroCorrente(Fornitori, "ID", 0)),
+                            Fornitori.money("Importo"), oggi, SiglaCorrente(&Sigle.Conti),
+                            SiglaCorrente(&Sigle.Casse), ConfermaSuRegPagDlg(Sigle, owner)))
         return false;
     Avvia();
     return true;

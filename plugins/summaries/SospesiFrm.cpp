@@ -69,11 +69,9 @@ bool TSospesiFrm::Carica(engine::Session& sessione, const engine::Record& riga, 
     return true;
 }
 
-std::string TSospesiFrm::Condizione(report::Date dal, report::Date al) const
+std::string TSospesiFrm::Scelte() const
 {
-    const std::string scelte = std::string(kVociCure[ComboBoxCure]) + " - " + kVociSaldo[ComboBoxSaldo];
-    if (ComboBoxTempo == 0) return std::string(kVociTempo[0]) + " - " + scelte;
-    return "Cartelle aperte dal " + TestoData(dal) + " al " + TestoData(al) + " - " + scelte;
+    return std::string(kVociCure[ComboBoxCure]) + " - " + kVociSaldo[ComboBoxSaldo];
 }
 
 bool TSospesiFrm::ScriviNota(engine::Session& sessione, const std::vector<Archivio>& archivi, int pos,

@@ -27,9 +27,6 @@ public:
     bool CBichiamo = false; // "Escludi paz in richiamo"
     bool CBAcconto = false; // "Data Ultimo Acconto"
 
-    // The report's "Condizione": the choices, or the opening period when it narrows the list.
-    std::string Condizione(report::Date dal, report::Date al) const;
-
     // The note of the list row at `pos` becomes `nota`, in the list and in the patient's registry row
     // (the row of the full key Cognome, Nome, Codice Cliente, taken under its record lock) of archive
     // nFile of `archivi`. Nothing is written for an unchanged note. False, told in a box, when the
@@ -41,6 +38,7 @@ protected:
     std::string Condizioni(std::vector<engine::Value>& valori, report::Date dal,
                            report::Date al) const override;
     bool Carica(engine::Session& sessione, const engine::Record& riga, const std::string& percorso) override;
+    std::string Scelte() const override;
 };
 
 } // namespace clinora::summaries

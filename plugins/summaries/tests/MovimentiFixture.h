@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace clinora::summaries::test {
 
 namespace fs = std::filesystem;
@@ -113,13 +115,24 @@ protected:
     }
     void creaContab(const std::string& p) { creaTabella(p, dbkit::test::kContabilitaAttesa); }
 
-    // Appends `r` to the archive's accounting table; its Auto.
-    std::int32_t scrivi(const std::string& nome, const Riga& r, engine::Session* s = nullptr)
+    // Appends `m` to the archive's accounting table, with what `altro` puts in the row besides; its Auto.
+    std::int32_t aggiungi(const std::string& nome, const Movimento& m, engine::Session* s = nullptr,
+                          const std::function<void(engine::Record&)>& altro = {})
     {
         std::unique_ptr<engine::Cursor> c;
         EXPECT_EQ((s ? s : sessione_.get())->openTable(contab(nome), &c), 0);
         if (!c) return 0;
         engine::Record rec = c->makeRecord();
+        EXPECT_TRUE(ScriviMovimento(m, rec));
+        if (altro) altro(rec);
+        EXPECT_EQ(c->append(rec), 0) << engine::lastError().text;
+        EXPECT_EQ(c->getRecord(&rec), 0);
+        return LeggiMovimento(rec).Auto;
+    }
+
+    // Appends `r` to the archive's accounting table; its Auto.
+    std::int32_t scrivi(const std::string& nome, const Riga& r, engine::Session* s = nullptr)
+    {
         Movimento m;
         m.Tipo = r.tipo;
         m.Data = r.data;
@@ -130,10 +143,7 @@ protected:
         m.BancaGiro = r.giro;
         m.Descrizione = r.descrizione;
         m.Valuta = r.valuta;
-        EXPECT_TRUE(ScriviMovimento(m, rec));
-        EXPECT_EQ(c->append(rec), 0) << engine::lastError().text;
-        EXPECT_EQ(c->getRecord(&rec), 0);
-        return LeggiMovimento(rec).Auto;
+        return aggiungi(nome, m, s);
     }
 
     // The archives' registry tables, ROSSI's with a client (1, BIANCHI ANNA) and a supplier (-3,
@@ -164,9 +174,6 @@ protected:
     // Appends `doc` to the archive's accounting table; its Auto.
     std::int32_t documento(const std::string& archivio_, const Documento& doc)
     {
-        std::unique_ptr<engine::Cursor> c;
-        EXPECT_EQ(sessione_->openTable(contab(archivio_), &c), 0);
-        engine::Record r = c->makeRecord();
         Movimento m;
         m.CodiceCliente = doc.codice;
         m.Tipo = doc.tipo;
@@ -175,15 +182,13 @@ protected:
         m.ImportoTasse = m.ImportoRA = Money{};
         m.ImportoIva = euro(doc.importoIva);
         m.Valuta = doc.valuta;
-        EXPECT_TRUE(ScriviMovimento(m, r));
-        EXPECT_EQ(r.putString(r.fieldNumber("Numero"), doc.numero), 0);
-        EXPECT_EQ(r.putBool(r.fieldNumber("Pagato"), doc.pagato), 0);
-        EXPECT_EQ(r.putBool(r.fieldNumber("InScadenza"), doc.inScadenza), 0);
-        EXPECT_EQ(r.putString(r.fieldNumber("Cognome"), doc.cognome), 0);
-        EXPECT_EQ(r.putString(r.fieldNumber("Nome"), doc.nome), 0);
-        EXPECT_EQ(c->append(r), 0);
-        EXPECT_EQ(c->getRecord(&r), 0);
-        return LeggiMovimento(r).Auto;
+        return aggiungi(archivio_, m, nullptr, [&doc](engine::Record& r) {
+            EXPECT_EQ(r.putString(r.fieldNumber("Numero"), doc.numero), 0);
+            EXPECT_EQ(r.putBool(r.fieldNumber("Pagato"), doc.pagato), 0);
+            EXPECT_EQ(r.putBool(r.fieldNumber("InScadenza"), doc.inScadenza), 0);
+            EXPECT_EQ(r.putString(r.fieldNumber("Cognome"), doc.cognome), 0);
+            EXPECT_EQ(r.putString(r.fieldNumber("Nome"), doc.nome), 0);
+        });
     }
 
     // Every row of the archive's accounting table, in key order.

@@ -66,20 +66,14 @@ ProvaAppDlgView::ProvaAppDlgView(TProvaAppDlg& dlg, QWidget* parent) : QDialog(p
     RadioGroup1[dlg_.RadioGroup1 == 1 ? 1 : 0]->setChecked(true);
     colonna->addWidget(gruppo);
 
-    auto* bottoni = new QDialogButtonBox;
-    auto* ok = bottoni->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    bottoni->addButton(QStringLiteral("&Annulla"), QDialogButtonBox::RejectRole);
-    ok->setDefault(true);
-    connect(bottoni, &QDialogButtonBox::accepted, this, [this] { conferma(); });
-    connect(bottoni, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    colonna->addWidget(bottoni);
+    colonna->addWidget(ui::okCancelButtons(this));
 
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     resize(420, 380);
     ui::settleForm(this);
 }
 
-void ProvaAppDlgView::conferma()
+void ProvaAppDlgView::accept()
 {
     for (int i = 0; i < RxCheckListBox1->count() && i < static_cast<int>(dlg_.RxCheckListBox1.size()); ++i) {
         VoceAgenda& v = dlg_.RxCheckListBox1[static_cast<std::size_t>(i)];
@@ -88,7 +82,7 @@ void ProvaAppDlgView::conferma()
     dlg_.Dal = report::fromQDate(DateTimePicker1->date());
     dlg_.Al = report::fromQDate(DateTimePicker2->date());
     dlg_.RadioGroup1 = RadioGroup1[1]->isChecked() ? 1 : 0;
-    accept();
+    QDialog::accept();
 }
 
 bool ProvaAppDlgView::esegui(TProvaAppDlg& dlg)

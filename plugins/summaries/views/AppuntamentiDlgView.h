@@ -25,9 +25,10 @@ public:
     QListWidget* RxCheckListBox1;
     QRadioButton* RadioGroup1[2];
 
-private:
-    void conferma();
+    // OK: the ticks, the days and the choice written back.
+    void accept() override;
 
+private:
     TProvaAppDlg& dlg_;
 };
 

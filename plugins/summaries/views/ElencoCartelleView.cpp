@@ -212,7 +212,7 @@ void ElencoCartelleView::SpeedButtonSmsClick()
 
 void ElencoCartelleView::PreparaReport(report::ReportData& dati)
 {
-    dati.setVariable("Condizione", report::Value{Condizione()});
+    dati.setVariable("Condizione", report::Value{logica_->Condizione(DatiGen().Inizio(), DatiGen().Fine())});
 }
 
 } // namespace clinora::summaries

@@ -63,7 +63,6 @@ protected:
     // A check box that computes the list again when changed, with its value in `campo`.
     QCheckBox* Scelta(const char* testo, bool& campo);
     void PreparaReport(report::ReportData& dati) override;
-    virtual std::string Condizione() const = 0;
 
     QHBoxLayout* barra;
 

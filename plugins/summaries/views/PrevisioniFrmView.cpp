@@ -24,9 +24,4 @@ PrevisioniFrmView::PrevisioniFrmView(const TAmbienteRiepilogo& ambiente)
           "Previsione #,##;;Previsione 0", "Previsioni entrate");
 }
 
-std::string PrevisioniFrmView::Condizione() const
-{
-    return logica_.Condizione(DatiGen().Inizio(), DatiGen().Fine());
-}
-
 } // namespace clinora::summaries

@@ -15,9 +15,6 @@ public:
 
     TPrevisioniFrm& logica() { return logica_; }
 
-protected:
-    std::string Condizione() const override;
-
 private:
     TPrevisioniFrm logica_;
 };

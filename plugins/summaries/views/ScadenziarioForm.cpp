@@ -88,25 +88,21 @@ void TScadenziarioForm::Avvia()
 {
     paga_->setEnabled(false);
     scadenze_.Avvia();
-    titoloTotali_->setText(QString::fromStdString(scadenze_.TitoloTotali));
     // the lists' own order again, with no sort mark
     clienti_->model().setSort(-1, report::SummaryGridModel::SortState::None);
     fornitori_->model().setSort(-1, report::SummaryGridModel::SortState::None);
-    paga_->setEnabled(!scadenze_.Fornitori.isEmpty());
-    aggiornaGrafico();
+    mostraCaricate();
 }
 
 void TScadenziarioForm::SpeedButtonPagClick()
 {
-    if (scadenze_.MettiInPagamento(OggiLocale())) {
-        titoloTotali_->setText(QString::fromStdString(scadenze_.TitoloTotali));
-        paga_->setEnabled(!scadenze_.Fornitori.isEmpty());
-        aggiornaGrafico();
-    }
+    if (scadenze_.MettiInPagamento(OggiLocale())) mostraCaricate();
 }
 
-void TScadenziarioForm::aggiornaGrafico()
+void TScadenziarioForm::mostraCaricate()
 {
+    titoloTotali_->setText(QString::fromStdString(scadenze_.TitoloTotali));
+    paga_->setEnabled(!scadenze_.Fornitori.isEmpty());
     report::ShowChart(*grafico_,
                       report::MakeBarChart(report::HorizontalBarsOf(scadenze_.Totali, "CliFor", "Totale")));
 }

@@ -33,7 +33,8 @@ public:
     void SpeedButtonPagClick();
 
 private:
-    void aggiornaGrafico();
+    // After a load: the totals' title, the payment button, the chart.
+    void mostraCaricate();
 
     report::TEuroFieldCvt convertitore_;
     TScadenziario scadenze_;

@@ -51,11 +51,6 @@ SospesiFrmView::SospesiFrmView(const TAmbienteRiepilogo& ambiente)
     dxDBGrid1->onRowActivated = [this](int pos) { dxDBGrid1DblClick(pos); };
 }
 
-std::string SospesiFrmView::Condizione() const
-{
-    return logica_.Condizione(DatiGen().Inizio(), DatiGen().Fine());
-}
-
 void SospesiFrmView::dxDBGrid1DblClick(int pos)
 {
     if (!logica_.dxMemData1.moveTo(pos)) return;

@@ -23,9 +23,6 @@ public:
     // The note of the row at `pos`: the dialog, and on OK with a change the registry written.
     void dxDBGrid1DblClick(int pos);
 
-protected:
-    std::string Condizione() const override;
-
 private:
     TSospesiFrm logica_;
 };
