@@ -36,11 +36,25 @@ bool VaiARiga(engine::Cursor& c, const Bersaglio& b, engine::Record& riga)
 {
     const int chiave = riga.fieldNumber(b.campoChiave);
     if (chiave <= 0) return false;
-    while (c.next(&riga) == rc::Ok) {
+    const auto suaChiave = [&] {
         std::int64_t v = 0;
         bool vuoto = false;
-        if (riga.getInt64(chiave, &v, &vuoto) == rc::Ok && !vuoto && v == b.chiave) return true;
+        return riga.getInt64(chiave, &v, &vuoto) == rc::Ok && !vuoto && v == b.chiave;
+    };
+    // An index led by the key finds the row at once (the panel follows every move of the grid);
+    // without one, the rows are walked.
+    for (const engine::IndexDesc& indice : c.indexes()) {
+        if (indice.fields.empty() || indice.fields.front() != chiave) continue;
+        engine::Record k = c.makeRecord();
+        if (c.switchIndex(indice.id) != rc::Ok || k.putInt(chiave, b.chiave) != rc::Ok) break;
+        const engine::Result r = c.setToKey(engine::KeySearch::Exact, 1, k);
+        if (r == rc::RecordNotFound) return false;
+        if (r != rc::Ok) break;
+        return c.next(&riga) == rc::Ok && suaChiave();
     }
+    (void)c.setToBegin();
+    while (c.next(&riga) == rc::Ok)
+        if (suaChiave()) return true;
     return false;
 }
 

@@ -62,8 +62,9 @@ struct Bersaglio
     std::weak_ptr<Riga> riga;
 };
 
-// Walks `c` onto the stored row `b` names (its key field equal to b.chiave), read into `riga`; false
-// when the table has no such key field or no such row.
+// Puts `c` on the stored row `b` names (its key field equal to b.chiave), read into `riga`: through an
+// index led by the key field when the table has one, else by a walk. False when the table has no such
+// key field or no such row.
 bool VaiARiga(engine::Cursor& c, const Bersaglio& b, engine::Record& riga);
 
 // Writes `bytes` into the field of the stored row `b` names (empty: the field blank), under the row's
