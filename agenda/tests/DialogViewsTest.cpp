@@ -15,6 +15,7 @@
 #include "platform/profile/IniFile.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/tests/FormChecks.h"
+#include "tests/support/AperturaDialogo.h"
 
 #include <QAbstractSlider>
 #include <QCheckBox>
@@ -109,19 +110,10 @@ TEST_F(DialogViewsTest, EveryDialogOpensOnItsFirstFieldTabsInReadingOrderAndFits
     for (const Vista& v : viste()) {
         SCOPED_TRACE(v.nome);
         std::unique_ptr<QWidget> w = v.apri();
-        w->show();
-        QCoreApplication::processEvents();
-        QWidget* atteso = figlio<QWidget>(*w, v.primo);
-        ASSERT_TRUE(atteso);
-        EXPECT_EQ(w->focusWidget(), atteso) << "opens on " << ui::test::nameOf(w->focusWidget());
-        EXPECT_EQ(ui::test::screenProblems(w.get(), kPannello), std::vector<std::string>{});
-        EXPECT_EQ(ui::test::tabChainProblems(w.get()), std::vector<std::string>{});
-        EXPECT_EQ(ui::test::layoutProblems(w.get()), std::vector<std::string>{});
-        const std::filesystem::path cartella = CLINORA_SCREENSHOTS;
-        std::filesystem::create_directories(cartella);
-        w->grab().save(
-            QString::fromStdString((cartella / ("agenda-" + std::string(v.nome) + ".png")).string()));
-        w->close();
+        clinora::test::ControllaApertura(
+            *w, [&v](QWidget& d) { return figlio<QWidget>(d, v.primo); }, kPannello,
+            "agenda-" + std::string(v.nome));
+        if (HasFatalFailure()) return;
     }
 }
 

@@ -410,15 +410,7 @@ int main(int argc, char** argv)
     Stato stato;
     S = &stato;
     stato.data = dataFolder(argc, argv, programFolder().parent_path() / "bench-data" / "deletes");
-    int out = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a.rfind("--rounds=", 0) == 0)
-            stato.giri = std::max(1, std::stoi(a.substr(9)));
-        else if (a.rfind("--data=", 0) != 0)
-            argv[out++] = argv[i];
-    }
-    argc = out;
+    stato.giri = takeRoundsFlag(argc, argv, stato.giri);
     benchmark::Initialize(&argc, argv);
     std::error_code vecchi;
     fs::remove_all(stato.data / "lavoro", vecchi); // left by a run that was stopped
@@ -458,18 +450,8 @@ int main(int argc, char** argv)
     aggiungiCopia();
 
     for (std::size_t w = 0; w < lavori.size(); ++w)
-        for (int giro = 0; giro < stato.giri; ++giro) {
-            auto aggiungi = [&](bool motore) {
-                const std::string nome = std::string(motore ? "clinora/" : "sqlite/") + lavori[w].cosa;
-                benchmark::RegisterBenchmark(roundName(nome, giro).c_str(),
-                                             [w, motore](benchmark::State& s) { esegui(s, w, motore); })
-                    ->Iterations(1)
-                    ->Unit(benchmark::kMillisecond)
-                    ->UseRealTime();
-            };
-            aggiungi(giro % 2 == 0);
-            aggiungi(giro % 2 != 0);
-        }
+        registerRounds(lavori[w].cosa, stato.giri,
+                       [w](benchmark::State& s, bool motore) { esegui(s, w, motore); });
     Collector raccolta;
     benchmark::RunSpecifiedBenchmarks(&raccolta);
     chiudiTutto();
@@ -479,24 +461,15 @@ int main(int argc, char** argv)
     std::printf("  %-52s %9s %11s %10s %7s %13s %11s %5s\n", "work", "rows", "clinora ms", "sqlite ms",
                 "ratio", "rounds", "us per row", "goal");
     for (const Lavoro& l : lavori) {
-        std::vector<double> m, q, rapporti;
-        for (int giro = 0; giro < stato.giri; ++giro) {
-            const auto e = raccolta.seconds.find(roundName("clinora/" + l.cosa, giro));
-            const auto r = raccolta.seconds.find(roundName("sqlite/" + l.cosa, giro));
-            if (e == raccolta.seconds.end() || r == raccolta.seconds.end()) continue;
-            m.push_back(e->second);
-            q.push_back(r->second);
-            rapporti.push_back(e->second / r->second);
-        }
-        if (rapporti.empty()) {
+        const auto f = roundFigures(raccolta, l.cosa, stato.giri);
+        if (!f) {
             std::printf("  %-52s not run\n", l.cosa.c_str());
             continue;
         }
-        const auto [lo, hi] = std::minmax_element(rapporti.begin(), rapporti.end());
-        const double r = median(rapporti);
+        const double r = f->ratio;
         std::printf("  %-52s %9lld %11.2f %10.2f %7.2f %6.2f-%-6.2f %11.3f %5s %s\n", l.cosa.c_str(),
-                    static_cast<long long>(l.righe), median(m) * 1e3, median(q) * 1e3, r, *lo, *hi,
-                    median(m) * 1e6 / static_cast<double>(l.righe), l.obiettivo > 0 ? "<= 2" : "-",
+                    static_cast<long long>(l.righe), f->engine * 1e3, f->sqlite * 1e3, r, f->low, f->high,
+                    f->engine * 1e6 / static_cast<double>(l.righe), l.obiettivo > 0 ? "<= 2" : "-",
                     l.obiettivo > 0 ? (r <= l.obiettivo ? "within goal" : "OVER GOAL") : "");
     }
     stato.sessione.reset();

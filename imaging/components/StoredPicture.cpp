@@ -32,30 +32,29 @@ bool fitsLimits(QSize size)
 // compressed bitmaps, whose length cannot be told from the header, are refused likewise.
 bool bmpComplete(std::string_view b)
 {
-    constexpr std::size_t kFileHeader = kFileHeaderSize;
-    if (b.size() < kFileHeader + 12 || b[0] != 'B' || b[1] != 'M') return false;
+    if (b.size() < kFileHeaderSize + 12 || b[0] != 'B' || b[1] != 'M') return false;
     const std::uint32_t offset = le32(b, 10);
-    const std::uint32_t infoSize = le32(b, kFileHeader);
+    const std::uint32_t infoSize = le32(b, kFileHeaderSize);
     std::int64_t width = 0;
     std::int64_t height = 0;
     std::uint32_t bits = 0;
     std::uint32_t compression = 0;
     if (infoSize == 12) { // the old OS/2 core header
-        width = le16(b, kFileHeader + 4);
-        height = le16(b, kFileHeader + 6);
-        bits = le16(b, kFileHeader + 10);
+        width = le16(b, kFileHeaderSize + 4);
+        height = le16(b, kFileHeaderSize + 6);
+        bits = le16(b, kFileHeaderSize + 10);
     } else {
-        if (infoSize < 40 || b.size() < kFileHeader + 40) return false;
-        width = std::int32_t(le32(b, kFileHeader + 4));
-        height = std::int32_t(le32(b, kFileHeader + 8));
-        bits = le16(b, kFileHeader + 14);
-        compression = le32(b, kFileHeader + 16);
+        if (infoSize < 40 || b.size() < kFileHeaderSize + 40) return false;
+        width = std::int32_t(le32(b, kFileHeaderSize + 4));
+        height = std::int32_t(le32(b, kFileHeaderSize + 8));
+        bits = le16(b, kFileHeaderSize + 14);
+        compression = le32(b, kFileHeaderSize + 16);
     }
     if (compression != 0 && compression != 3) return false; // plain pixels or bit fields only
     if (height < 0) height = -height;
     if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
-    if (offset < kFileHeader + infoSize) return false;
+    if (offset < kFileHeaderSize + infoSize) return false;
     const std::int64_t stride = (width * bits + 31) / 32 * 4;
     return std::int64_t(offset) + stride * height <= std::int64_t(b.size());
 }

@@ -243,7 +243,7 @@ public:
     Result attach(TableFile& tf, Connection* target);
     // Ends the read transaction open on `c`, if any: called before anything on `c` that would clash
     // with it (a BEGIN, an attach or detach) or silently join it (a write, a savepoint, SQL).
-    void endRead(Connection* c);
+    static void endRead(Connection* c);
     Result detach(TableFile& tf);
     // Puts all of `set` on one connection (for a transaction or a query).
     Result gather(const std::vector<std::shared_ptr<TableFile>>& set, Connection** out);

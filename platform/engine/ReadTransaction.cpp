@@ -51,11 +51,7 @@ void ReadTransaction::end()
     // Connections live as long as their session.
     if (alive_ && *alive_)
         for (const auto& [c, number] : held_)
-            if (c->reading && c->readNumber == number) {
-                c->reading = false;
-                if (!sqlite3_get_autocommit(c->db) && execSql(c->db, "COMMIT") != SQLITE_OK)
-                    execSql(c->db, "ROLLBACK"); // it read only: nothing to lose
-            }
+            if (c->readNumber == number) SessionImpl::endRead(c);
     held_.clear();
 }
 

@@ -37,12 +37,19 @@ engine::Result codiceMinimo(engine::Cursor& c, std::string_view indice, std::opt
 
 } // namespace
 
-std::string PrimaSigla(const report::MemTable& lista)
+engine::Result PrimeSigle(engine::Record& riga, const report::MemTable* casse, const report::MemTable* conti)
 {
-    if (lista.recordCount() == 0) return {};
-    const report::Value v = lista.valueAt(0, lista.fieldIndex("Sigla"));
-    const auto* t = std::get_if<std::string>(&v);
-    return t ? *t : std::string();
+    engine::Result esito = engine::rc::Ok;
+    for (const auto& [lista, campo] : {std::pair{casse, "Grafico"}, std::pair{conti, "Conto"}}) {
+        if (!lista || lista->recordCount() == 0) continue;
+        const report::Value v = lista->valueAt(0, lista->fieldIndex("Sigla"));
+        const auto* t = std::get_if<std::string>(&v);
+        if (!t || t->empty()) continue;
+        // each field on its own: one the archive refuses leaves the other set
+        if (const engine::Result r = riga.putString(riga.fieldNumber(campo), *t); esito == engine::rc::Ok)
+            esito = r;
+    }
+    return esito;
 }
 
 engine::Result CodiceNuovo(engine::Cursor& an, engine::Cursor& contab, int* codice)
@@ -106,10 +113,7 @@ bool TAnagraficaFornitori::QueryAnNewRecord()
     (void)an->init(&buffer_);
     NuovoCodice = codice;
     (void)buffer_.putInt(buffer_.fieldNumber(kCodice), codice);
-    if (const std::string s = casse_ ? PrimaSigla(*casse_) : std::string(); !s.empty())
-        (void)buffer_.putString(buffer_.fieldNumber("Grafico"), s);
-    if (const std::string s = conti_ ? PrimaSigla(*conti_) : std::string(); !s.empty())
-        (void)buffer_.putString(buffer_.fieldNumber("Conto"), s);
+    (void)PrimeSigle(buffer_, casse_, conti_);
     stato_ = Stato::Insert;
     cambiato();
     return true;

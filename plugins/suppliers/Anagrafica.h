@@ -28,8 +28,10 @@ inline constexpr std::string_view kNoCellulare = "Il numero del cellulare non è
 // engine's result when a table cannot be read.
 engine::Result CodiceNuovo(engine::Cursor& an, engine::Cursor& contab, int* codice);
 
-// The `Sigla` of a lookup list's first row ("" when it is empty): what a new supplier takes.
-std::string PrimaSigla(const report::MemTable& lista);
+// What a new supplier takes: the `Sigla` of the first row of the cash and bank list into "Grafico"
+// and of the accounts into "Conto" (a list not given or empty leaves its field). Both are tried; the
+// first failure is returned.
+engine::Result PrimeSigle(engine::Record& riga, const report::MemTable* casse, const report::MemTable* conti);
 
 // "mailto:" and the address, every character that could add a header or a part to the link escaped.
 std::string IndirizzoMail(std::string_view email);

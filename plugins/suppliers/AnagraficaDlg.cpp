@@ -8,6 +8,7 @@
 #include "plugins/common/PagamentoFornitore.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace clinora::suppliers {
 
@@ -129,15 +130,15 @@ bool TricFornDlg::FormShow()
     const std::string percorso = f_.PercorsoDi(Archivi[static_cast<std::size_t>(Scelto)]);
     std::unique_ptr<engine::Cursor> an;
     if (dbkit::ChkRslt(s->openTable(percorso, &an), percorso) != 0) return false;
-    std::vector<engine::Record> fornitori;
+    // each with its surname, read once for the sort
+    std::vector<std::pair<std::string, engine::Record>> fornitori;
     engine::Record r = an->makeRecord();
     while (an->next(&r) == engine::rc::Ok)
-        if (plugins::InteroCampo(r, "Codice Cliente") < 0) fornitori.push_back(r);
+        if (plugins::InteroCampo(r, "Codice Cliente") < 0)
+            fornitori.emplace_back(plugins::TestoCampo(r, "Cognome"), r);
     std::stable_sort(fornitori.begin(), fornitori.end(),
-                     [](const engine::Record& a, const engine::Record& b) {
-                         return plugins::TestoCampo(a, "Cognome") < plugins::TestoCampo(b, "Cognome");
-                     });
-    for (const engine::Record& f : fornitori) {
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [cognome, f] : fornitori) {
         Righe.append();
         for (const auto& c : Colonne())
             Righe.set(c.campo, plugins::TestoCampo(f, c.campo));

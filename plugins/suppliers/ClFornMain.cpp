@@ -288,16 +288,6 @@ void TClFornMain::ImpostaScanDoc(bool visibile)
     cambiato();
 }
 
-std::int64_t TClFornMain::WMCopyData(const ipc::CopyData& dati)
-{
-    if (dati.bytes.empty()) return 0;
-    if (ProxyAvviato && dati.sender && *dati.sender == *ProxyAvviato) {
-        if (onRispostaProxy) onRispostaProxy(dati);
-        return 1;
-    }
-    return 0;
-}
-
 rtfedit::CommandState TClFornMain::Stato(Azione azione) const
 {
     const bool aperto = Libro.ContabOpen();

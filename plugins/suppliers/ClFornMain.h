@@ -5,7 +5,6 @@
 // settings again when it goes.
 #pragma once
 
-#include "platform/ipc/Endpoint.h"
 #include "platform/report/EuroFieldCvt.h"
 #include "platform/report/MemTable.h"
 #include "platform/ui/Ui.h"
@@ -21,7 +20,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,13 +117,6 @@ public:
     bool ScanDoc() const { return scanDoc_; }
     // Shows or hides the panel and keeps the choice ("ScanDoc").
     void ImpostaScanDoc(bool visibile);
-
-    // A copy-data message that reached the window: a reply of the scanner proxy that this window
-    // started goes to onRispostaProxy; anything else (archive lists too: they come only from the host's
-    // call) is ignored. Returns what the sender gets (1 taken, 0 ignored).
-    std::int64_t WMCopyData(const ipc::CopyData& dati);
-    std::optional<ipc::Window> ProxyAvviato;
-    std::function<void(const ipc::CopyData&)> onRispostaProxy;
 
     // When an action may run (the enabling rules of the view).
     rtfedit::CommandState Stato(Azione azione) const;

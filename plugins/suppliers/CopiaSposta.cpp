@@ -221,10 +221,7 @@ bool CopiaSpostaFornitore(TClFornMain& finestra, const std::string& riga, bool s
             CopiaRecord(fornitore, nuovo);
             esito = nuovo.putInt(nuovo.fieldNumber(kCodice), codice);
             // the new-code rule: the first cash or bank and the first account
-            if (const std::string c = PrimaSigla(finestra.dxMemDataCasse); esito == rc::Ok && !c.empty())
-                esito = nuovo.putString(nuovo.fieldNumber("Grafico"), c);
-            if (const std::string c = PrimaSigla(finestra.dxMemConti); esito == rc::Ok && !c.empty())
-                esito = nuovo.putString(nuovo.fieldNumber("Conto"), c);
+            if (esito == rc::Ok) esito = PrimeSigle(nuovo, &finestra.dxMemDataCasse, &finestra.dxMemConti);
             if (esito == rc::Ok) esito = anDest->insert(nuovo);
             dire("fornitore");
         }

@@ -32,6 +32,32 @@ imaging::PictureKind TipoImmagine(std::string_view bytes)
     return parola == 0x4D42 || parola == 0x0001 ? imaging::PictureKind::Bitmap : imaging::PictureKind::Jpeg;
 }
 
+bool VaiARiga(engine::Cursor& c, const Bersaglio& b, engine::Record& riga)
+{
+    const int chiave = riga.fieldNumber(b.campoChiave);
+    if (chiave <= 0) return false;
+    const auto suaChiave = [&] {
+        std::int64_t v = 0;
+        bool vuoto = false;
+        return riga.getInt64(chiave, &v, &vuoto) == rc::Ok && !vuoto && v == b.chiave;
+    };
+    // An index led by the key finds the row at once (the panel follows every move of the grid);
+    // without one, the rows are walked.
+    for (const engine::IndexDesc& indice : c.indexes()) {
+        if (indice.fields.empty() || indice.fields.front() != chiave) continue;
+        engine::Record k = c.makeRecord();
+        if (c.switchIndex(indice.id) != rc::Ok || k.putInt(chiave, b.chiave) != rc::Ok) break;
+        const engine::Result r = c.setToKey(engine::KeySearch::Exact, 1, k);
+        if (r == rc::RecordNotFound) return false;
+        if (r != rc::Ok) break;
+        return c.next(&riga) == rc::Ok && suaChiave();
+    }
+    (void)c.setToBegin();
+    while (c.next(&riga) == rc::Ok)
+        if (suaChiave()) return true;
+    return false;
+}
+
 bool ScriviImmagine(engine::Session& sessione, const Bersaglio& b, std::string_view bytes,
                     std::string* errore)
 {
@@ -48,13 +74,8 @@ bool ScriviImmagine(engine::Session& sessione, const Bersaglio& b, std::string_v
     if (chiave <= 0 || campo <= 0)
         return rifiuta("L'immagine non è stata registrata: l'archivio non ha il campo " +
                        (chiave <= 0 ? b.campoChiave : b.campo) + ".");
-    bool trovata = false;
-    while (!trovata && c->next(&riga) == rc::Ok) {
-        std::int64_t v = 0;
-        bool vuoto = false;
-        trovata = riga.getInt64(chiave, &v, &vuoto) == rc::Ok && !vuoto && v == b.chiave;
-    }
-    if (!trovata) return rifiuta("L'immagine non è stata registrata: la scheda è stata eliminata.");
+    if (!VaiARiga(*c, b, riga))
+        return rifiuta("L'immagine non è stata registrata: la scheda è stata eliminata.");
     // The row as it is now, under its lock: only the picture changes.
     engine::Result r = c->getRecord(&riga, engine::LockType::Write);
     if (r == rc::LockedByOther)

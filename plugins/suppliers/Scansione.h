@@ -62,6 +62,11 @@ struct Bersaglio
     std::weak_ptr<Riga> riga;
 };
 
+// Puts `c` on the stored row `b` names (its key field equal to b.chiave), read into `riga`: through an
+// index led by the key field when the table has one, else by a walk. False when the table has no such
+// key field or no such row.
+bool VaiARiga(engine::Cursor& c, const Bersaglio& b, engine::Record& riga);
+
 // Writes `bytes` into the field of the stored row `b` names (empty: the field blank), under the row's
 // record lock. False, with an
 // Italian reason in `errore`, when the table, the field or the row is missing, or the row is in use.

@@ -10,6 +10,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/qt/FormView.h"
 #include "platform/ui/tests/FormChecks.h"
+#include "tests/support/AperturaDialogo.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -115,24 +116,10 @@ TEST_F(DialogViews, EveryDialogOpensOnItsFirstFieldTabsInReadingOrderAndFitsTheS
     for (const Vista& v : viste()) {
         SCOPED_TRACE(v.nome);
         std::unique_ptr<QWidget> w = v.apri();
-        w->show();
-        QCoreApplication::processEvents();
-        if (v.primo) {
-            QWidget* atteso = w->findChild<QWidget*>(QString::fromLatin1(v.primo));
-            ASSERT_TRUE(atteso);
-            EXPECT_EQ(w->focusWidget(), atteso) << "opens on " << ui::test::nameOf(w->focusWidget());
-        } else {
-            EXPECT_TRUE(w->focusWidget() && ui::isInput(w->focusWidget()))
-                << "opens on " << ui::test::nameOf(w->focusWidget());
-        }
-        EXPECT_EQ(ui::test::screenProblems(w.get(), kPannello), std::vector<std::string>{});
-        EXPECT_EQ(ui::test::tabChainProblems(w.get()), std::vector<std::string>{});
-        EXPECT_EQ(ui::test::layoutProblems(w.get()), std::vector<std::string>{});
-        const std::filesystem::path cartella = CLINORA_SCREENSHOTS;
-        std::filesystem::create_directories(cartella);
-        w->grab().save(
-            QString::fromStdString((cartella / ("fornitori-" + std::string(v.nome) + ".png")).string()));
-        w->close();
+        std::function<QWidget*(QWidget&)> primo;
+        if (v.primo) primo = [&v](QWidget& d) { return d.findChild<QWidget*>(QString::fromLatin1(v.primo)); };
+        clinora::test::ControllaApertura(*w, primo, kPannello, "fornitori-" + std::string(v.nome));
+        if (HasFatalFailure()) return;
     }
 }
 

@@ -314,32 +314,6 @@ TEST_F(Fornitori, TheHostsListReplacesTheArchivesAndOpensTheFirst)
     EXPECT_EQ(f.Libro.CampoFornitore("Cognome"), "ALFA");
 }
 
-TEST_F(Fornitori, ACopyDataMessageNeverReplacesTheArchives)
-{
-    ui::ScriptedUi ui;
-    TClFornMain f(ambiente());
-    const auto prima = f.Archivi();
-    int risposte = 0;
-    f.onRispostaProxy = [&](const ipc::CopyData&) { ++risposte; };
-    ipc::CopyData estraneo;
-    estraneo.bytes = "0=/tmp/ALTRO.db\r\n";
-    estraneo.sender = ipc::Window{"Estraneo", 1, 1, tmp / "estraneo"};
-    EXPECT_EQ(f.WMCopyData(estraneo), 0);
-    EXPECT_EQ(f.Archivi(), prima);
-    EXPECT_EQ(risposte, 0);
-
-    // the proxy this window started is heard; a program that only looks like it is not
-    f.ProxyAvviato = ipc::Window{"Morvane_Twain_Proxy", 7, 1, tmp / "proxy"};
-    ipc::CopyData proxy;
-    proxy.bytes = "BM...";
-    proxy.sender = f.ProxyAvviato;
-    EXPECT_EQ(f.WMCopyData(proxy), 1);
-    proxy.sender = ipc::Window{"Morvane_Twain_Proxy", 8, 1, tmp / "altro-proxy"};
-    EXPECT_EQ(f.WMCopyData(proxy), 0);
-    EXPECT_EQ(risposte, 1);
-    EXPECT_EQ(f.Archivi(), prima);
-}
-
 TEST(AzioniFornitori, EachKeyReachesOneAction)
 {
     std::set<std::string> tasti;

@@ -25,14 +25,6 @@ QString q(const std::string& s)
     return QString::fromStdString(s);
 }
 
-void riempi(QComboBox* combo, const std::vector<std::string>& voci, int scelta)
-{
-    combo->clear();
-    for (const std::string& v : voci)
-        combo->addItem(q(v));
-    combo->setCurrentIndex(scelta);
-}
-
 QWidget* genitore()
 {
     return FinestraFornitori();
@@ -46,6 +38,14 @@ QToolButton* PulsanteAggiungiFile(QWidget* padre)
     b->setIcon(ui::icona("document-open"));
     b->setToolTip(QStringLiteral("Aggiungi file all'elenco"));
     return b;
+}
+
+void RiempiArchivi(QComboBox* combo, const std::vector<std::string>& voci, int scelta)
+{
+    combo->clear();
+    for (const std::string& v : voci)
+        combo->addItem(q(v));
+    combo->setCurrentIndex(scelta);
 }
 
 // ---- "Dati Anagrafici" ----
@@ -115,7 +115,7 @@ AnagraficaDlgView::AnagraficaDlgView(TAnagraficaDlg& logica, QWidget* parent)
 void AnagraficaDlgView::aggiorna()
 {
     aggiornando_ = true;
-    riempi(archivi_, logica_.Archivi, logica_.Scelto);
+    RiempiArchivi(archivi_, logica_.Archivi, logica_.Scelto);
     scheda_->aggiorna();
     const TLibroFornitori& l = logica_.Finestra.Libro;
     const int i = l.FornitoreCorrente(), n = l.NumeroFornitori();
@@ -231,7 +231,7 @@ RicFornDlgView::~RicFornDlgView()
 void RicFornDlgView::mostraArchivi()
 {
     aggiornando_ = true;
-    riempi(archivi_, logica_.Archivi, logica_.Scelto);
+    RiempiArchivi(archivi_, logica_.Archivi, logica_.Scelto);
     aggiornando_ = false;
 }
 

@@ -7,6 +7,8 @@
 #include <QDialog>
 
 #include <array>
+#include <string>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -22,6 +24,8 @@ class SchedaFornitoreView;
 
 // The small button beside an archive list that adds a file to it.
 QToolButton* PulsanteAggiungiFile(QWidget* padre);
+// Fills an archive list's combo with `voci`, `scelta` chosen.
+void RiempiArchivi(QComboBox* combo, const std::vector<std::string>& voci, int scelta);
 
 class AnagraficaDlgView : public QDialog
 {

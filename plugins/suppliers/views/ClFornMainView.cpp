@@ -145,8 +145,6 @@ void ClFornMainView::creaAzioni()
         addAction(azione); // its key works wherever the focus is in the window
         QObject::connect(azione, &QAction::triggered, this, [this, a] { esegui(a); });
         azioni_[a] = azione;
-        comandi_.add(
-            d.comando.id, [this, a] { nonDisponibile(a); }, [this, a] { return logica_->Stato(a); });
     }
     const auto per = [this](Azione a, std::function<void()> f) {
         comandi_.add(a, std::move(f), [this, a] { return logica_->Stato(a); });
@@ -194,15 +192,6 @@ void ClFornMainView::creaAzioni()
 bool ClFornMainView::esegui(Azione a)
 {
     return comandi_.execute(a);
-}
-
-void ClFornMainView::nonDisponibile(Azione a)
-{
-    const DescrizioneAzione& d = Descrizione(a);
-    std::string nome = d.comando.testo.empty() ? d.comando.suggerimento : d.comando.testo;
-    nome.erase(std::remove(nome.begin(), nome.end(), '&'), nome.end());
-    ui::messageBox("La funzione \"" + nome + "\" non è ancora disponibile in questa versione di Clinora.",
-                   std::string(kTitolo), ui::Icon::Information);
 }
 
 void ClFornMainView::riempiComboReport()

@@ -82,7 +82,6 @@ private:
     void aggiornaGriglia();
     // Binds the scan panel to the current row (no field while it is hidden).
     void aggiornaScansione();
-    void nonDisponibile(Azione a);
     void riempiComboReport();
     void guida();
     void leggiLayout();

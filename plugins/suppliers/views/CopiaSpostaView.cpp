@@ -79,10 +79,7 @@ CopiaSpostaDlgView::CopiaSpostaDlgView(TCopiaSpostaDlg& logica, QWidget* parent)
 
 void CopiaSpostaDlgView::mostra()
 {
-    archivi_->clear();
-    for (const std::string& a : logica_.Archivi)
-        archivi_->addItem(QString::fromStdString(a));
-    archivi_->setCurrentIndex(logica_.Scelto);
+    RiempiArchivi(archivi_, logica_.Archivi, logica_.Scelto);
 }
 
 void CopiaSpostaDlgView::done(int esito)

@@ -131,14 +131,7 @@ void TImmagineScansione::MostraRiga(engine::Session& sessione, Bersaglio b)
         return;
     }
     engine::Record r = cursore_->makeRecord();
-    const int chiave = r.fieldNumber(b.campoChiave);
-    bool trovata = false;
-    while (chiave > 0 && !trovata && cursore_->next(&r) == rc::Ok) {
-        std::int64_t v = 0;
-        bool vuoto = false;
-        trovata = r.getInt64(chiave, &v, &vuoto) == rc::Ok && !vuoto && v == b.chiave;
-    }
-    if (!trovata) {
+    if (!VaiARiga(*cursore_, b, r)) {
         cursore_.reset();
         return;
     }

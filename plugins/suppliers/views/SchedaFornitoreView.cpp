@@ -136,9 +136,9 @@ QComboBox* SchedaFornitoreView::lista(const report::MemTable& voci, const char* 
     auto* c = new QComboBox;
     c->setObjectName(QString::fromUtf8(campo));
     c->addItem(QString(), QString());
+    const int descrizione = voci.fieldIndex("Descrizione"), sigla = voci.fieldIndex("Sigla");
     for (int i = 0; i < voci.recordCount(); ++i)
-        c->addItem(q(voci.textAt(i, voci.fieldIndex("Descrizione"))),
-                   q(voci.textAt(i, voci.fieldIndex("Sigla"))));
+        c->addItem(q(voci.textAt(i, descrizione)), q(voci.textAt(i, sigla)));
     QObject::connect(c, &QComboBox::activated, this,
                      [this, c, campo](int i) { imposta(campo, c->itemData(i).toString().toStdString()); });
     return c;
