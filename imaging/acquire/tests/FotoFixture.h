@@ -6,6 +6,7 @@
 #include "imaging/acquire/FotoPaziente.h"
 #include "imaging/acquire/Telecamera.h"
 #include "imaging/acquire/views/Form1.h"
+#include "platform/ipc/tests/IpcTestSupport.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/scripted/ScriptedUi.h"
 #include "tests/support/ScopedEnv.h"
@@ -120,6 +121,9 @@ protected:
         return {};
     }
 
+    // The window's endpoint and the fake proxies in a messaging folder of this test's own: test
+    // programs running beside it have a "Clinora_Foto" and proxies of their own.
+    ipctest::RuntimeSandbox messaggi;
     test::TempFolder folder{"clinora-foto"};
     test::RedirectedRegistry registry{folder / "config", folder / "machine" / "registry.ini"};
     std::unique_ptr<engine::Session> session;
